@@ -7,11 +7,15 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <unordered_set>
+#include <utility>
 
 #include <vessa/result.h>
 
 namespace quillmere {
+
+inline constexpr const char* POISONED_LOCK_MESSAGE = "poisoned lock: another task failed inside";
 
 template <typename T>
 class PoisonableMutex {
@@ -30,13 +34,44 @@ private:
     T m_value{};
 };
 
+template <typename T>
+template <typename F>
+auto PoisonableMutex<T>::with_lock(F&& operation) -> vessa::Result<decltype(operation(std::declval<T&>()))> {
+    using Value = decltype(operation(std::declval<T&>()));
+    std::lock_guard lock(m_mutex);
+    if (m_poisoned)
+        return vessa::Error(POISONED_LOCK_MESSAGE);
+    try {
+        if constexpr (std::is_void_v<Value>) {
+            operation(m_value);
+            return {};
+        } else {
+            return vessa::Result<Value>(operation(m_value));
+        }
+    } catch (...) {
+        // The value may be half changed; nobody may trust it after this.
+        m_poisoned = true;
+        throw;
+    }
+}
+
+template <typename T>
+bool PoisonableMutex<T>::poisoned() const {
+    std::lock_guard lock(m_mutex);
+    return m_poisoned;
+}
+
+template <typename T>
+void PoisonableMutex<T>::poison_for_testing() {
+    std::lock_guard lock(m_mutex);
+    m_poisoned = true;
+}
+
 using PendingDeepLinkSlot = PoisonableMutex<std::optional<std::string>>;
 using CancelledDownloadSet = PoisonableMutex<std::unordered_set<std::string>>;
 
 // Created on first use, living until the process ends.
 PendingDeepLinkSlot& pending_deep_link();
 CancelledDownloadSet& cancelled_downloads();
-
-inline constexpr const char* POISONED_LOCK_MESSAGE = "poisoned lock: another task failed inside";
 
 } // namespace quillmere
