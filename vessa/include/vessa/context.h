@@ -5,8 +5,10 @@
 // source that defines `generate_context()`; nothing in the record changes at run time.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <vessa/json.h>
@@ -77,8 +79,30 @@ struct Context {
 
     const WindowConfig* window(std::string_view label) const;
     // The allowed entry for a command called from a window, or null when the table refuses it.
+    // The window label must match a window pattern of a capability ('*' is a wildcard) and the
+    // command must be one of that capability's allowed names; both comparisons are case-sensitive.
     const AllowedCommand* find_allowed(std::string_view window_label, std::string_view command) const;
 };
+
+// Builds the record from the JSON document that vessa-gen-context writes into the generated source.
+// The icon pixels and the asset store live outside the document and are attached by the caller.
+Result<Context> context_from_json(std::string_view json_text);
+
+// A facility command name split into its parts: "plugin:fs|read_file" gives {"fs", "read_file"}.
+// Nothing for a name that is not of that form (the program's own commands, for instance).
+struct FacilityCommand {
+    std::string_view facility;
+    std::string_view command;
+};
+std::optional<FacilityCommand> split_facility_command(std::string_view name);
+
+// The framework's rejection texts, as the page's promise sees them.
+// "Command {name} not allowed by ACL": a facility command that the capability table refuses.
+std::string acl_refusal(std::string_view command);
+// "Command {name} not found": no facility and no program handler knows the name.
+std::string not_found(std::string_view command);
+// A facility command that the table allows but whose facility is not registered in this program.
+std::string facility_unavailable(std::string_view command, std::string_view facility);
 
 } // namespace vessa
 

@@ -1,0 +1,79 @@
+#include "bridge_protocol.h"
+
+#include <vessa/scope.h>
+
+namespace vessa::bridge {
+
+bool constant_time_equal(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    unsigned char diff = 0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return diff == 0;
+}
+
+bool is_app_origin_url(std::string_view url) {
+    if (!url.starts_with(app_origin))
+        return false;
+    auto rest = url.substr(app_origin.size());
+    return rest.empty() || rest.front() == '/';
+}
+
+Result<Call> parse_call(const RawCall& raw, std::string_view expected_key) {
+    if (raw.method != "POST")
+        return make_error("command calls must be POST requests");
+    if (!raw.key || !constant_time_equal(*raw.key, expected_key))
+        return make_error("command call refused: missing or wrong invoke key");
+    // WebKit sends an Origin with every POST; a Referer is checked as well when present, so that a
+    // request made by a document of another origin is refused even if it learnt the key.
+    if (!raw.origin || !is_app_origin_url(*raw.origin))
+        return make_error("command call refused: not from the app origin");
+    if (raw.referer && !is_app_origin_url(*raw.referer))
+        return make_error("command call refused: not from the app origin");
+    if (!raw.command || raw.command->empty())
+        return make_error("command call refused: no command name");
+    if (raw.command->size() > max_command_bytes * 3)
+        return make_error("command name is longer than " + std::to_string(max_command_bytes) + " bytes");
+    auto name = percent_decode(*raw.command);
+    if (!name)
+        return make_error("command name is not valid percent-encoded text");
+    if (name->empty())
+        return make_error("command call refused: no command name");
+    if (name->size() > max_command_bytes)
+        return make_error("command name is longer than " + std::to_string(max_command_bytes) + " bytes");
+
+    Json args = Json::object();
+    if (!raw.body.empty()) {
+        args = Json::parse(raw.body, nullptr, false);
+        if (args.is_discarded())
+            return make_error("arguments of " + *name + " are not valid JSON");
+        if (args.is_null())
+            args = Json::object();
+        if (!args.is_object())
+            return make_error("arguments of " + *name + " must be a JSON object");
+    }
+    return Call{name.release_value(), std::move(args)};
+}
+
+HttpAnswer encode_answer(InvokeAnswer answer) {
+    HttpAnswer http;
+    switch (answer.kind) {
+    case InvokeAnswer::Kind::Json:
+        http.content_type = "application/json";
+        http.body.assign(answer.json.begin(), answer.json.end());
+        break;
+    case InvokeAnswer::Kind::Bytes:
+        http.content_type = "application/octet-stream";
+        http.body = std::move(answer.bytes);
+        break;
+    case InvokeAnswer::Kind::Error:
+        http.status = 400;
+        http.content_type = "text/plain; charset=utf-8";
+        http.body.assign(answer.error.begin(), answer.error.end());
+        break;
+    }
+    return http;
+}
+
+} // namespace vessa::bridge

@@ -1,0 +1,65 @@
+#pragma once
+
+// The command bridge's wire form, shared by every back end. A call is a POST to
+// "vessa://localhost/__vessa__/invoke" with three parts:
+//   - header "Vessa-Invoke-Key": the per-launch key (20 characters of Z85),
+//   - header "Vessa-Command": the command name, percent-encoded UTF-8,
+//   - body: the argument object as JSON text (an empty body means no arguments).
+// The answer is one HTTP response: 200 with application/json (the promise resolves with the parsed
+// value), 200 with application/octet-stream (an ArrayBuffer), or 400 with text/plain whose body is
+// the rejection text. The back end only carries these bytes; the checks live here.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <vessa/invoke.h>
+#include <vessa/json.h>
+#include <vessa/result.h>
+
+namespace vessa::bridge {
+
+inline constexpr std::string_view app_scheme = "vessa";
+inline constexpr std::string_view app_origin = "vessa://localhost";
+inline constexpr std::string_view invoke_path = "/__vessa__/invoke";
+inline constexpr std::string_view key_header = "Vessa-Invoke-Key";
+inline constexpr std::string_view command_header = "Vessa-Command";
+inline constexpr std::size_t max_command_bytes = 256;
+
+// What the back end read off one request of the app scheme.
+struct RawCall {
+    std::string method;
+    std::optional<std::string> key;
+    std::optional<std::string> command;  // still percent-encoded
+    std::optional<std::string> origin;
+    std::optional<std::string> referer;
+    std::string body;
+};
+
+struct Call {
+    std::string command;
+    Json args;
+};
+
+// Compares two texts in time that depends only on their lengths, so that a caller cannot learn
+// the key a character at a time from how long a refusal takes.
+bool constant_time_equal(std::string_view a, std::string_view b);
+
+// True when a URL (an Origin or Referer value) belongs to the app origin.
+bool is_app_origin_url(std::string_view url);
+
+// Checks the key, the origin, the command name and the arguments of one call.
+Result<Call> parse_call(const RawCall& raw, std::string_view expected_key);
+
+struct HttpAnswer {
+    int status = 200;
+    std::string content_type;
+    std::vector<std::uint8_t> body;
+};
+
+HttpAnswer encode_answer(InvokeAnswer answer);
+
+} // namespace vessa::bridge
