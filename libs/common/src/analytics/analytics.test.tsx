@@ -1,0 +1,78 @@
+import { render, screen, waitFor } from '@testing-library/react';
+import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
+import { startLoopbackCollector, type LoopbackCollector } from '../testing/loopbackCollector';
+
+const values = vi.hoisted(() => ({
+  NO_ANALYTICS: false,
+  NO_ERROR_REPORTING: false,
+  ANALYTICS_HOST: '',
+  ERROR_REPORTING_DSN: '',
+  ERROR_REPORTING_ORG: 'quillmere',
+  COMMIT_SHA: 'abc1234',
+  COMMIT_DATE: '2024-05-01T10:00:00Z',
+  APP_ENV: 'test',
+}));
+vi.mock('../build-values/buildValues', () => ({ buildValues: values }));
+
+const { Analytics, useAnalytics } = await import('./Analytics');
+const { recordError, trackEvent, tryCatchAndNotify } = await import('./services');
+const { default: posthog } = await import('posthog-js');
+
+const KEY = 'phc_' + 'k'.repeat(43);
+
+function FlagProbe() {
+  const { isFeatureEnabled } = useAnalytics();
+  return <p data-testid="flag">{String(isFeatureEnabled('beta-feedback-button'))}</p>;
+}
+
+describe('analytics and error reporting with a key', () => {
+  let collector: LoopbackCollector;
+  beforeAll(async () => {
+    collector = await startLoopbackCollector({ 'beta-feedback-button': true });
+    values.ANALYTICS_HOST = collector.origin;
+    values.ERROR_REPORTING_DSN = `http://${'a'.repeat(32)}@${collector.origin.slice('http://'.length)}/42`;
+  });
+  afterAll(() => collector.close());
+
+  const person = { sub: 'user-1', email: 'pupil@school.test', firstName: 'Ada', lastName: 'Byron', role: 'student', institution: 'i1' };
+
+  it('sends events, identifies the user, loads flags and reports scrubbed errors', async () => {
+    const view = render(
+      <Analytics apiKey={KEY} user={person}>
+        <FlagProbe />
+      </Analytics>,
+    );
+    await waitFor(() => expect(screen.getByTestId('flag').textContent).toBe('true'), { timeout: 10000 });
+
+    const result = trackEvent('Webapp/TileClicked', { bookId: 'b1' });
+    expect(result?.uuid).toEqual(expect.any(String));
+
+    recordError(new Error('Load failed for https://api.test/cb?code=secret-code&x=1'));
+    expect(tryCatchAndNotify(() => { throw new Error('second'); }, () => 'fallback')).toBe('fallback');
+
+    await waitFor(
+      async () => {
+        const events = collector.events();
+        const tile = events.find((e) => e.event === 'Webapp/TileClicked');
+        expect(tile?.properties).toMatchObject({ bookId: 'b1', commitSHA: 'abc1234', commitDate: Date.parse(values.COMMIT_DATE) });
+        const identify = events.find((e) => e.event === '$identify');
+        expect(identify?.properties.distinct_id).toBe(person.sub);
+        expect(identify?.$set).toMatchObject({ email: person.email, name: 'Ada Byron', role: 'student' });
+        expect(collector.errorReports()).toHaveLength(2);
+      },
+      { timeout: 10000, interval: 200 },
+    );
+    const wire = collector.requests.map((r) => r.body).join('\n');
+    expect(wire).not.toContain('secret-code');
+    expect(wire).toContain('code=[Filtered]');
+
+    // Signing out forgets the person, so the next user of the computer starts fresh.
+    const identifiedAs = posthog.get_distinct_id();
+    view.rerender(
+      <Analytics apiKey={KEY} user={null}>
+        <FlagProbe />
+      </Analytics>,
+    );
+    await waitFor(() => expect(posthog.get_distinct_id()).not.toBe(identifiedAs));
+  });
+});
