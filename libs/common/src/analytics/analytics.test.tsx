@@ -1,24 +1,14 @@
 import { render, screen, waitFor } from '@testing-library/react';
-import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
-import { startLoopbackCollector, type LoopbackCollector } from '../testing/loopbackCollector';
+import { describe, expect, it, vi } from 'vitest';
+import { buildValues as values, TEST_ANALYTICS_KEY, useLoopbackServices } from '../testing/loopbackServices';
 
-const values = vi.hoisted(() => ({
-  NO_ANALYTICS: false,
-  NO_ERROR_REPORTING: false,
-  ANALYTICS_HOST: '',
-  ERROR_REPORTING_DSN: '',
-  ERROR_REPORTING_ORG: 'quillmere',
-  COMMIT_SHA: 'abc1234',
-  COMMIT_DATE: '2024-05-01T10:00:00Z',
-  APP_ENV: 'test',
-}));
-vi.mock('../build-values/buildValues', () => ({ buildValues: values }));
+vi.mock('../build-values/buildValues', () => import('../testing/loopbackServices'));
 
 const { Analytics, useAnalytics } = await import('./Analytics');
 const { recordError, trackEvent, tryCatchAndNotify } = await import('./services');
 const { default: posthog } = await import('posthog-js');
 
-const KEY = 'phc_' + 'k'.repeat(43);
+const KEY = TEST_ANALYTICS_KEY;
 
 function FlagProbe() {
   const { isFeatureEnabled } = useAnalytics();
@@ -26,13 +16,7 @@ function FlagProbe() {
 }
 
 describe('analytics and error reporting with a key', () => {
-  let collector: LoopbackCollector;
-  beforeAll(async () => {
-    collector = await startLoopbackCollector({ 'beta-feedback-button': true });
-    values.ANALYTICS_HOST = collector.origin;
-    values.ERROR_REPORTING_DSN = `http://${'a'.repeat(32)}@${collector.origin.slice('http://'.length)}/42`;
-  });
-  afterAll(() => collector.close());
+  const collector = useLoopbackServices({}, { 'beta-feedback-button': true });
 
   const person = { sub: 'user-1', email: 'pupil@school.test', firstName: 'Ada', lastName: 'Byron', role: 'student', institution: 'i1' };
 
@@ -52,17 +36,17 @@ describe('analytics and error reporting with a key', () => {
 
     await waitFor(
       async () => {
-        const events = collector.events();
+        const events = collector().events();
         const tile = events.find((e) => e.event === 'Webapp/TileClicked');
-        expect(tile?.properties).toMatchObject({ bookId: 'b1', commitSHA: 'abc1234', commitDate: Date.parse(values.COMMIT_DATE) });
+        expect(tile?.properties).toMatchObject({ bookId: 'b1', commitSHA: values.COMMIT_SHA, commitDate: Date.parse(values.COMMIT_DATE) });
         const identify = events.find((e) => e.event === '$identify');
         expect(identify?.properties.distinct_id).toBe(person.sub);
         expect(identify?.$set).toMatchObject({ email: person.email, name: 'Ada Byron', role: 'student' });
-        expect(collector.errorReports()).toHaveLength(2);
+        expect(collector().errorReports()).toHaveLength(2);
       },
       { timeout: 10000, interval: 200 },
     );
-    const wire = collector.requests.map((r) => r.body).join('\n');
+    const wire = collector().requests.map((r) => r.body).join('\n');
     expect(wire).not.toContain('secret-code');
     expect(wire).toContain('code=[Filtered]');
 

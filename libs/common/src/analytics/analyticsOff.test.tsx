@@ -1,30 +1,14 @@
 import { render, screen } from '@testing-library/react';
-import { afterAll, beforeAll, expect, it, vi } from 'vitest';
-import { startLoopbackCollector, type LoopbackCollector } from '../testing/loopbackCollector';
+import { expect, it, vi } from 'vitest';
+import { TEST_ANALYTICS_KEY, useLoopbackServices } from '../testing/loopbackServices';
 
 // The key and both service addresses are configured: only the off switch keeps them silent.
-const values = vi.hoisted(() => ({
-  NO_ANALYTICS: true,
-  NO_ERROR_REPORTING: false,
-  ANALYTICS_HOST: '',
-  ERROR_REPORTING_DSN: '',
-  ERROR_REPORTING_ORG: 'quillmere',
-  COMMIT_SHA: 'abc1234',
-  COMMIT_DATE: '',
-  APP_ENV: 'test',
-}));
-vi.mock('../build-values/buildValues', () => ({ buildValues: values }));
+vi.mock('../build-values/buildValues', () => import('../testing/loopbackServices'));
 
 const { Analytics, useAnalytics } = await import('./Analytics');
 const { recordError, trackEvent } = await import('./services');
 
-let collector: LoopbackCollector;
-beforeAll(async () => {
-  collector = await startLoopbackCollector({ 'beta-feedback-button': true });
-  values.ANALYTICS_HOST = collector.origin;
-  values.ERROR_REPORTING_DSN = `http://${'a'.repeat(32)}@${collector.origin.slice('http://'.length)}/42`;
-});
-afterAll(() => collector.close());
+const collector = useLoopbackServices({ NO_ANALYTICS: true }, { 'beta-feedback-button': true });
 
 function FlagProbe() {
   const { isFeatureEnabled } = useAnalytics();
@@ -33,7 +17,7 @@ function FlagProbe() {
 
 it('sends nothing, identifies no one and keeps every flag off when analytics is switched off', async () => {
   render(
-    <Analytics apiKey={'phc_' + 'k'.repeat(43)} user={{ sub: 'user-1', email: 'a@b.test' }}>
+    <Analytics apiKey={TEST_ANALYTICS_KEY} user={{ sub: 'user-1', email: 'a@b.test' }}>
       <FlagProbe />
     </Analytics>,
   );
@@ -41,7 +25,7 @@ it('sends nothing, identifies no one and keeps every flag off when analytics is 
   recordError(new Error('boom'));
   await new Promise((resolve) => setTimeout(resolve, 1500));
   expect(screen.getByTestId('flag').textContent).toBe('false');
-  expect(collector.requests).toEqual([]);
+  expect(collector().requests).toEqual([]);
 });
 
 it('useAnalytics outside the provider names the missing provider', () => {
