@@ -1,0 +1,284 @@
+import type http from 'node:http';
+import type { SeedAccount, StoredRecord } from '../seed/demo-school.ts';
+import { applyCors, readJson, sendJson } from '../http-util.ts';
+import { ApiRefusal, refuse } from './errors.ts';
+import type { CollectionName, RecordStore } from './store.ts';
+import { bearerToken, type AccessTokenVerifier } from './tokens.ts';
+
+interface Call {
+  url: URL;
+  params: string[];
+  user: SeedAccount;
+  body: unknown;
+}
+
+type Route = [method: string, path: RegExp, handler: (store: RecordStore, call: Call) => unknown];
+
+/** The full load's option keys and the answer lists they ask for. */
+const FULL_LOAD_LISTS: [option: string, key: string, collection: CollectionName][] = [
+  ['userOpts', 'users', 'users'],
+  ['bookOpts', 'books', 'books'],
+  ['annotationOpts', 'annotations', 'annotations'],
+  ['bookmarkOpts', 'bookmarks', 'bookmarks'],
+  ['cloudOpts', 'clouds', 'clouds'],
+  ['commentOpts', 'comments', 'comments'],
+  ['tagOpts', 'tags', 'tags'],
+  ['appStateOpts', 'appStates', 'appStates'],
+];
+
+/** Per-collection delta paths and the singular key each answers under. */
+const DELTA_KEYS: Record<string, [key: string, collection: CollectionName]> = {
+  annotations: ['annotation', 'annotations'],
+  comments: ['comment', 'comments'],
+  bookmarks: ['bookmark', 'bookmarks'],
+  books: ['book', 'books'],
+  clouds: ['cloud', 'clouds'],
+  tags: ['tag', 'tags'],
+  users: ['user', 'users'],
+};
+
+interface ListOpts {
+  get?: boolean;
+  offset?: number;
+  limit?: number;
+  order?: string;
+}
+
+function page(records: StoredRecord[], opts: ListOpts): StoredRecord[] {
+  let list = records;
+  if (typeof opts.order === 'string' && opts.order !== '') {
+    const desc = opts.order.startsWith('-');
+    const field = desc ? opts.order.slice(1) : opts.order;
+    list = [...list].sort((a, b) => {
+      const x = String(a[field] ?? '');
+      const y = String(b[field] ?? '');
+      return (x < y ? -1 : x > y ? 1 : 0) * (desc ? -1 : 1);
+    });
+  }
+  const offset = Number(opts.offset ?? 0) || 0;
+  const limit = opts.limit === undefined ? undefined : Number(opts.limit);
+  return list.slice(offset, limit === undefined ? undefined : offset + limit);
+}
+
+/**
+ * A teacher may load another user's records by e-mail (the review of a student's notes); for
+ * anybody else, naming another user is refused rather than silently answered with their own.
+ */
+function subjectUser(store: RecordStore, user: SeedAccount, email: unknown): SeedAccount {
+  if (typeof email !== 'string' || email === '' || email === user.email) return user;
+  if (user.role === 'Student') refuse(403, "Students may not load another user's records");
+  return store.accounts.find((a) => a.email === email) ?? refuse(404, `No user with e-mail ${email}`);
+}
+
+function cloudPermissions(cloud: StoredRecord, userId: string) {
+  const admin = (cloud.admins as string[]).includes(userId);
+  return { cloudId: cloud.id, canEdit: admin, canAddContent: admin || !cloud.addBookAdminOnly, canRemoveContent: admin, canDelete: admin };
+}
+
+function fullLoad(store: RecordStore, { body, user }: Call) {
+  const request = (body ?? {}) as Record<string, unknown>;
+  const subject = subjectUser(store, user, request.userEmail);
+  const filterBookIds = Array.isArray(request.filterBookIds) ? new Set(request.filterBookIds as string[]) : undefined;
+  const result: Record<string, unknown> = { serverMillisec: store.now() };
+  for (const [option, key, collection] of FULL_LOAD_LISTS) {
+    const opts = request[option] as ListOpts | undefined;
+    if (opts?.get !== true) continue;
+    let records = store.visible(collection, subject.id);
+    if (filterBookIds && (collection === 'annotations' || collection === 'bookmarks')) {
+      records = records.filter((r) => filterBookIds.has(String(r.book ?? r.bookId)));
+    }
+    result[key] = page(records, opts);
+  }
+  const cloudLists: StoredRecord[] = [];
+  if (Array.isArray(result.clouds)) cloudLists.push(...(result.clouds as StoredRecord[]));
+  const schoolOpts = request.schoolCloudOpts as ListOpts | undefined;
+  if (schoolOpts?.get === true) {
+    result.schoolClouds = page(store.schoolClouds(subject.id), schoolOpts);
+    cloudLists.push(...(result.schoolClouds as StoredRecord[]));
+  }
+  if ((request.cloudOpts as ListOpts | undefined)?.get === true || schoolOpts?.get === true) {
+    result.cloudPermissions = Object.fromEntries(cloudLists.map((c) => [c.id, cloudPermissions(c, subject.id)]));
+    result.permissions = { canAddCloud: subject.role !== 'Student' || subject.permissions.includes('AddUserClouds') };
+  }
+  return result;
+}
+
+function delta(store: RecordStore, call: Call, keys: string[]) {
+  const millisec = Number(call.url.searchParams.get('millisec') ?? 0) || 0;
+  const subject = subjectUser(store, call.user, call.url.searchParams.get('userEmail'));
+  const result: Record<string, unknown> = { serverMillisec: store.now() };
+  for (const name of keys) {
+    const [singular, collection] = DELTA_KEYS[name];
+    result[singular] = store.visible(collection, subject.id, millisec);
+  }
+  return result;
+}
+
+const idParam = (call: Call, name = 'id'): string =>
+  call.url.searchParams.get(name) || refuse(400, `the query parameter ${name} is required`);
+
+const record = (body: unknown) => (body && typeof body === 'object' && !Array.isArray(body) ? (body as StoredRecord) : undefined);
+
+const OWN: Record<string, 'annotations' | 'comments' | 'bookmarks'> = {
+  annotation: 'annotations',
+  comment: 'comments',
+  bookmark: 'bookmarks',
+};
+
+const routes: Route[] = [
+  ['POST', /^\/api\/qm\/v14\/get\/all$/, fullLoad],
+  [
+    'GET',
+    /^\/api\/v14\/delta\/all$/,
+    (store, call) => {
+      const result = delta(store, call, Object.keys(DELTA_KEYS));
+      // Clients read this answer under plural keys, while per-collection deltas use singular ones;
+      // both are sent so that either reading finds the records.
+      for (const [plural, [singular]] of Object.entries(DELTA_KEYS)) result[plural] = result[singular];
+      return result;
+    },
+  ],
+  ['GET', /^\/api\/v14\/delta\/(annotations|comments|bookmarks|books|clouds|tags|users)$/, (store, call) => delta(store, call, [call.params[0]])],
+  [
+    'POST',
+    /^\/api\/v14\/add\/(annotation|comment|bookmark)$/,
+    (store, call) => {
+      const saved = store.saveOwn(OWN[call.params[0]], record(call.body) ?? refuse(400, 'a JSON object is required'), call.user.id, 'add');
+      return { id: saved.id, status: 'created' };
+    },
+  ],
+  [
+    'PUT',
+    /^\/api\/v14\/update\/(annotation|comment|bookmark)$/,
+    (store, call) => {
+      const id = idParam(call);
+      const body = record(call.body) ?? refuse(400, 'a JSON object is required');
+      if (body.id !== undefined && body.id !== id) refuse(400, 'the body id differs from the query id');
+      const saved = store.saveOwn(OWN[call.params[0]], { ...body, id }, call.user.id, 'update');
+      return { id: saved.id, status: 'updated', revision: saved.revision };
+    },
+  ],
+  [
+    'DELETE',
+    /^\/api\/v14\/delete\/(annotation|comment|bookmark|tag)$/,
+    (store, call) => {
+      const id = idParam(call);
+      store.deleteOwn(call.params[0] === 'tag' ? 'tags' : OWN[call.params[0]], id, call.user.id);
+      return { id, status: 'deleted' };
+    },
+  ],
+  ['POST', /^\/api\/v14\/add\/cloud$/, (store, call) => ({ id: store.addCloud(record(call.body), call.user.id).id })],
+  [
+    'PUT',
+    /^\/api\/v14\/update\/cloud$/,
+    (store, call) => ({ id: store.updateCloud(idParam(call, 'cloudId'), record(call.body), call.user.id).id, status: 'updated' }),
+  ],
+  [
+    'DELETE',
+    /^\/api\/v14\/delete\/cloud$/,
+    (store, call) => {
+      const id = idParam(call, 'cloudId');
+      store.deleteCloud(id, call.user.id);
+      return { id, status: 'deleted' };
+    },
+  ],
+  ['POST', /^\/api\/v14\/add\/tag$/, (store, call) => store.saveTag(record(call.body), call.user.id)],
+  ['PUT', /^\/api\/v14\/update\/tag$/, (store, call) => store.saveTag(record(call.body), call.user.id)],
+  ['PUT', /^\/api\/v14\/update\/app_state$/, (store, call) => store.writeAppStates(call.body, call.user.id)],
+  ['PUT', /^\/api\/v14\/update\/book_epub_pages\/wc$/, (store, call) => (store.setEpubPages(record(call.body)), { status: 'updated' })],
+  ['POST', /^\/api\/v14\/add\/statistics$/, (store, call) => ({ count: store.appendOwned('statistics', call.body, call.user.id) })],
+  ['POST', /^\/api\/v14\/user_activity$/, (store, call) => ({ count: store.appendOwned('userActivity', call.body, call.user.id) })],
+  [
+    'POST',
+    /^\/api\/v14\/book_page_statistics$/,
+    (store, call) => {
+      // Pages read per book and page, from the statistics the user's own reader sent.
+      const request: StoredRecord | Record<string, unknown> = record(call.body) ?? {};
+      const bookIds = new Set([request.bookID, request.bookId, ...((request.bookIds as string[]) ?? [])].filter(Boolean));
+      const counts = new Map<string, { bookID: string; page: number; reads: number }>();
+      for (const s of store.visible('statistics', call.user.id)) {
+        if (bookIds.size > 0 && !bookIds.has(s.bookID)) continue;
+        const key = `${s.bookID}:${s.page}`;
+        const held = counts.get(key) ?? { bookID: String(s.bookID), page: Number(s.page), reads: 0 };
+        held.reads += 1;
+        counts.set(key, held);
+      }
+      return [...counts.values()];
+    },
+  ],
+  [
+    'GET',
+    /^\/api\/v14\/user_scope_params$/,
+    (_store, { user }) =>
+      user.userScopes.includes('U_Publisher_Author') ? { U_Publisher_Author: { publishers: ['Demo Press'] } } : {},
+  ],
+  ['POST', /^\/api\/v14\/annotations\/([^/]+)\/review$/, (store, call) => store.review(decodeURIComponent(call.params[0]), call.user, record(call.body))],
+  [
+    'POST',
+    /^\/api\/v14\/annotations\/review-all$/,
+    (store, call) => {
+      const body: Record<string, unknown> = record(call.body) ?? {};
+      const expected = (body.expectedRevisions ?? {}) as Record<string, number>;
+      let approved = 0;
+      let skipped = 0;
+      for (const id of (body.ids as string[]) ?? []) {
+        try {
+          store.review(id, call.user, { id, decision: 'approve', expectedRevision: expected[id] ?? 0 });
+          approved++;
+        } catch (err) {
+          if (err instanceof ApiRefusal && err.status === 403) throw err;
+          skipped++;
+        }
+      }
+      return { approved, skipped };
+    },
+  ],
+];
+
+export interface ApiHandlerOptions {
+  store: () => RecordStore;
+  verifier: AccessTokenVerifier;
+}
+
+/** Answers the REST API: Bearer token first, then the route, every answer under `result`. */
+export function createApiHandler({ store, verifier }: ApiHandlerOptions) {
+  return async (req: http.IncomingMessage, res: http.ServerResponse): Promise<void> => {
+    if (applyCors(req, res)) return;
+    const url = new URL(req.url ?? '/', 'http://api.invalid');
+    const method = req.method ?? 'GET';
+    const candidates = routes.filter(([, path]) => path.test(url.pathname));
+    if (candidates.length === 0) return sendJson(res, 404, { error: `No endpoint ${url.pathname}` });
+    const route = candidates.find(([m]) => m === method);
+    if (!route) return sendJson(res, 405, { error: `${method} is not allowed on ${url.pathname}` });
+
+    const token = bearerToken(req.headers.authorization);
+    let user: SeedAccount | undefined;
+    if (token) {
+      try {
+        const payload = await verifier.verify(token);
+        user = store().account(String(payload.sub));
+      } catch {
+        user = undefined;
+      }
+    }
+    if (!user) {
+      res.setHeader('WWW-Authenticate', `Bearer error="invalid_token"`);
+      return sendJson(res, 401, { error: token ? 'The access token is not valid' : 'An access token is required' });
+    }
+
+    let body: unknown;
+    try {
+      body = await readJson(req);
+    } catch {
+      return sendJson(res, 400, { error: 'The body is not valid JSON' });
+    }
+    try {
+      const params = route[1].exec(url.pathname)!.slice(1);
+      const result = route[2](store(), { url, params, user, body });
+      sendJson(res, 200, { result });
+    } catch (err) {
+      if (err instanceof ApiRefusal) return sendJson(res, err.status, { error: err.message });
+      throw err;
+    }
+  };
+}

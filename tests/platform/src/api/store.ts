@@ -1,0 +1,346 @@
+import { randomBytes } from 'node:crypto';
+import type { DemoSchool, SeedAccount, StoredRecord } from '../seed/demo-school.ts';
+import { refuse } from './errors.ts';
+
+export type CollectionName =
+  | 'users'
+  | 'books'
+  | 'clouds'
+  | 'annotations'
+  | 'comments'
+  | 'bookmarks'
+  | 'tags'
+  | 'appStates'
+  | 'statistics'
+  | 'userActivity';
+
+interface Entry {
+  record: StoredRecord;
+  /** Server time mark of the last write; deltas answer the entries written after a mark. */
+  stamp: number;
+  /** The user an app state, statistic or activity belongs to. */
+  owner?: string;
+}
+
+export const newObjectId = () => randomBytes(12).toString('hex');
+const OBJECT_ID = /^[0-9a-f]{24}$/;
+
+const tagsEqual = (a: unknown, b: unknown): boolean => {
+  const x = (a ?? {}) as Record<string, unknown>;
+  const y = (b ?? {}) as Record<string, unknown>;
+  const keys = Object.keys(x);
+  return keys.length === Object.keys(y).length && keys.every((k) => k in y && x[k] === y[k]);
+};
+
+const timeOf = (value: unknown): number => {
+  if (typeof value === 'number') return value;
+  if (typeof value === 'string') return /^\d+$/.test(value) ? Number(value) : Date.parse(value) || 0;
+  return 0;
+};
+
+const asStrings = (value: unknown): string[] => (Array.isArray(value) ? value.filter((v) => typeof v === 'string') : []);
+
+const isMember = (cloud: StoredRecord, userId: string) =>
+  asStrings(cloud.members).includes(userId) || asStrings(cloud.admins).includes(userId);
+
+/** The union of a cloud's `books` and its Book resources, the way clients read them. */
+export function cloudBookIds(cloud: StoredRecord): string[] {
+  const ids = asStrings(cloud.books).filter((id) => id !== '');
+  for (const r of (cloud.resources as { id?: string; type?: string }[] | undefined) ?? []) {
+    if (r?.type === 'Book' && r.id && !ids.includes(r.id)) ids.push(r.id);
+  }
+  return ids;
+}
+
+/** The platform's records, in memory, with a server clock that only moves forward. */
+export class RecordStore {
+  private collections = new Map<CollectionName, Map<string, Entry>>();
+  private clock = 0;
+  readonly accounts: SeedAccount[];
+
+  constructor(seed: DemoSchool) {
+    this.accounts = seed.accounts;
+    const load = (name: CollectionName, records: StoredRecord[]) => records.forEach((r) => this.write(name, r));
+    load(
+      'users',
+      seed.accounts.map((a) => ({
+        id: a.id,
+        created: '2024-02-01T08:00:00.000Z',
+        updated: '2024-02-01T08:00:00.000Z',
+        deleted: false,
+        email: a.email,
+        role: a.role,
+        firstName: a.firstName,
+        lastName: a.lastName,
+        institution: a.institution,
+        loginDateTime: '2024-02-01T08:00:00.000Z',
+        pollingDateTime: '2024-02-01T08:00:00.000Z',
+      })),
+    );
+    load('books', seed.books);
+    load('clouds', seed.clouds);
+    load('annotations', seed.annotations);
+    load('bookmarks', seed.bookmarks);
+    load('comments', seed.comments);
+    load('tags', seed.tags);
+    load('appStates', seed.appStates);
+  }
+
+  /** The current time mark: every later write gets a larger one. */
+  now(): number {
+    this.clock = Math.max(this.clock, Date.now());
+    return this.clock;
+  }
+
+  private tick(): number {
+    this.clock = Math.max(this.clock + 1, Date.now());
+    return this.clock;
+  }
+
+  private coll(name: CollectionName): Map<string, Entry> {
+    let c = this.collections.get(name);
+    if (!c) this.collections.set(name, (c = new Map()));
+    return c;
+  }
+
+  write(name: CollectionName, record: StoredRecord, owner?: string): StoredRecord {
+    const previous = this.coll(name).get(record.id);
+    this.coll(name).set(record.id, { record, stamp: this.tick(), owner: owner ?? previous?.owner });
+    return record;
+  }
+
+  get(name: CollectionName, id: string): StoredRecord | undefined {
+    return this.coll(name).get(id)?.record;
+  }
+
+  /** Every entry of a collection, deleted ones included, oldest write first. */
+  entries(name: CollectionName): Entry[] {
+    return [...this.coll(name).values()].sort((a, b) => a.stamp - b.stamp);
+  }
+
+  all(name: CollectionName): StoredRecord[] {
+    return this.entries(name).map((e) => e.record);
+  }
+
+  account(id: string): SeedAccount | undefined {
+    return this.accounts.find((a) => a.id === id);
+  }
+
+  // ---- What a user may see ----
+
+  cloudsOf(userId: string): StoredRecord[] {
+    return this.all('clouds').filter((c) => !c.deleted && isMember(c, userId));
+  }
+
+  private visibility(userId: string) {
+    const clouds = this.cloudsOf(userId);
+    const cloudIds = new Set(clouds.map((c) => c.id));
+    const bookIds = new Set(clouds.flatMap(cloudBookIds));
+    for (const b of this.all('books')) if (b.owner === userId) bookIds.add(b.id);
+    const userIds = new Set([userId, ...clouds.flatMap((c) => [...asStrings(c.members), ...asStrings(c.admins)])]);
+    const shared = (r: StoredRecord) =>
+      asStrings(r.visibleToUsers).includes(userId) || asStrings(r.visibleInClouds).some((id) => cloudIds.has(id));
+    return { cloudIds, bookIds, userIds, shared };
+  }
+
+  /** Filters entries down to what the user may see; `since` keeps only writes after a mark. */
+  visible(name: CollectionName, userId: string, since?: number): StoredRecord[] {
+    const v = this.visibility(userId);
+    const test: Record<CollectionName, (r: StoredRecord, e: Entry) => boolean> = {
+      users: (r) => v.userIds.has(r.id),
+      books: (r) => v.bookIds.has(r.id),
+      // A deleted cloud is still the member's to hear about in deltas.
+      clouds: (r) => isMember(r, userId),
+      annotations: (r) => v.bookIds.has(String(r.book)) && (r.author === userId || v.shared(r)),
+      comments: (r) => r.authorId === userId || v.shared(r),
+      bookmarks: (r) => r.authorId === userId,
+      tags: (r) => r.owner === userId,
+      appStates: (_r, e) => e.owner === userId,
+      statistics: (_r, e) => e.owner === userId,
+      userActivity: (_r, e) => e.owner === userId,
+    };
+    return this.entries(name)
+      .filter((e) => (since === undefined ? !e.record.deleted : e.stamp > since))
+      .filter((e) => test[name](e.record, e))
+      .map((e) => e.record);
+  }
+
+  schoolClouds(userId: string): StoredRecord[] {
+    const institution = this.account(userId)?.institution;
+    return this.all('clouds').filter((c) => !c.deleted && c.institution === institution);
+  }
+
+  // ---- Changes ----
+
+  private requireId(body: StoredRecord | undefined, what: string): string {
+    const id = body?.id;
+    if (typeof id !== 'string' || !OBJECT_ID.test(id)) refuse(400, `${what}: id must be 24 hexadecimal digits`);
+    return id as string;
+  }
+
+  private requireOwned(name: CollectionName, id: string, userId: string, ownerField: string, what: string): StoredRecord {
+    const held = this.get(name, id);
+    if (!held || held.deleted) return refuse(404, `${what} ${id} not found`);
+    if (held[ownerField] !== userId) refuse(403, `${what} ${id} belongs to another user`);
+    return held;
+  }
+
+  /**
+   * Adds or replaces a user's own record. An add of an id the user already has replaces it, so a
+   * change sent again by a client's outbox after a lost answer does not fail.
+   */
+  saveOwn(
+    name: 'annotations' | 'comments' | 'bookmarks',
+    body: StoredRecord,
+    userId: string,
+    mode: 'add' | 'update',
+  ): StoredRecord {
+    const what = { annotations: 'annotation', comments: 'comment', bookmarks: 'bookmark' }[name];
+    const ownerField = name === 'annotations' ? 'author' : 'authorId';
+    const id = this.requireId(body, what);
+    const held = this.get(name, id);
+    if (mode === 'update' && !held) refuse(404, `${what} ${id} not found`);
+    if (held && held[ownerField] !== userId) refuse(403, `${what} ${id} belongs to another user`);
+    const record: StoredRecord = { ...body, id };
+    if (name === 'annotations') {
+      record.author = body.author ?? body.authorID ?? userId;
+      record.book = body.book ?? body.bookID;
+      if (typeof record.book !== 'string' || record.book === '') refuse(400, 'annotation: book is required');
+      // The server counts revisions so that a teacher's review of an older text is refused.
+      if (held) record.revision = Number(held.revision ?? 0) + 1;
+      if (held?.moderation) record.moderation = held.moderation;
+    } else {
+      record.authorId = body.authorId || userId;
+      if (name === 'comments' && !body.subjectId) refuse(400, 'comment: subjectId is required');
+      if (name === 'bookmarks' && !body.bookId) refuse(400, 'bookmark: bookId is required');
+    }
+    if (record[ownerField] !== userId) refuse(403, `${what}: cannot save a record for another user`);
+    const now = new Date(this.now()).toISOString();
+    record.created = held?.created ?? body.created ?? now;
+    record.updated = body.updated ?? now;
+    record.deleted = false;
+    return this.write(name, record);
+  }
+
+  deleteOwn(name: 'annotations' | 'comments' | 'bookmarks' | 'tags', id: string, userId: string): void {
+    const ownerField = { annotations: 'author', comments: 'authorId', bookmarks: 'authorId', tags: 'owner' }[name];
+    const held = this.requireOwned(name, id, userId, ownerField, name.slice(0, -1));
+    this.write(name, { ...held, deleted: true, updated: new Date(this.now()).toISOString() });
+  }
+
+  addCloud(body: StoredRecord | undefined, userId: string): StoredRecord {
+    if (!body || typeof body.name !== 'string' || body.name.trim() === '') refuse(400, 'cloud: name is required');
+    const account = this.account(userId);
+    const members = new Set([...asStrings(body!.members), userId]);
+    const admins = new Set([...asStrings(body!.admins), userId]);
+    const now = new Date(this.now()).toISOString();
+    return this.write('clouds', {
+      type: 'User',
+      institution: account?.institution ?? '',
+      books: [],
+      resources: [],
+      ...body,
+      id: newObjectId(),
+      members: [...members],
+      admins: [...admins],
+      created: now,
+      updated: now,
+      deleted: false,
+    });
+  }
+
+  private adminCloud(cloudId: string, userId: string): StoredRecord {
+    const held = this.get('clouds', cloudId);
+    if (!held || held.deleted) return refuse(404, `cloud ${cloudId} not found`);
+    if (!asStrings(held.admins).includes(userId)) refuse(403, "Only the cloud's admins may change it");
+    return held;
+  }
+
+  updateCloud(cloudId: string, body: StoredRecord | undefined, userId: string): StoredRecord {
+    const held = this.adminCloud(cloudId, userId);
+    const next: StoredRecord = { ...held, ...body, id: cloudId, updated: new Date(this.now()).toISOString() };
+    // A `books` list replaces the cloud's books, and a Book resource missing from it is revoked.
+    if (Array.isArray(body?.books)) {
+      const books = asStrings(body!.books);
+      next.resources = ((held.resources as { id: string; type: string }[]) ?? []).filter(
+        (r) => r.type !== 'Book' || books.includes(r.id),
+      );
+    }
+    return this.write('clouds', next);
+  }
+
+  deleteCloud(cloudId: string, userId: string): void {
+    const held = this.adminCloud(cloudId, userId);
+    this.write('clouds', { ...held, deleted: true, updated: new Date(this.now()).toISOString() });
+  }
+
+  /**
+   * Writes app states: one is identified by its whole `tags` map, and the newest `date` wins, so a
+   * late write from another device never replaces a newer state.
+   */
+  writeAppStates(body: unknown, userId: string): { id: string; status: 'ok' | 'stale' }[] {
+    if (!Array.isArray(body)) return refuse(400, 'app_state: the body must be a list');
+    return body.map((item: StoredRecord) => {
+      if (!item || typeof item.tags !== 'object' || item.tags === null) return refuse(400, 'app_state: tags are required');
+      const held = this.entries('appStates').find((e) => e.owner === userId && tagsEqual(e.record.tags, item.tags));
+      if (held && timeOf(held.record.date) > timeOf(item.date)) return { id: held.record.id, status: 'stale' as const };
+      const now = new Date(this.now()).toISOString();
+      const id = held?.record.id ?? newObjectId();
+      this.write(
+        'appStates',
+        { ...item, id, created: held?.record.created ?? now, updated: now, deleted: false },
+        userId,
+      );
+      return { id, status: 'ok' as const };
+    });
+  }
+
+  saveTag(body: StoredRecord | undefined, userId: string): { id: string; status: string } {
+    if (!body || typeof body.name !== 'string') return refuse(400, 'tag: name is required');
+    const id = typeof body.id === 'string' && body.id ? body.id : newObjectId();
+    const held = this.get('tags', id);
+    if (held && held.owner !== userId) refuse(403, `tag ${id} belongs to another user`);
+    const now = new Date(this.now()).toISOString();
+    this.write('tags', {
+      version: '2',
+      bookIds: [],
+      ...body,
+      id,
+      owner: userId,
+      created: held?.created ?? now,
+      updated: now,
+      deleted: false,
+    });
+    return { id, status: held ? 'updated' : 'created' };
+  }
+
+  appendOwned(name: 'statistics' | 'userActivity', body: unknown, userId: string): number {
+    const items = Array.isArray(body) ? body : body && typeof body === 'object' ? [body] : refuse(400, 'a list of records is required');
+    for (const item of items as StoredRecord[]) this.write(name, { ...item, id: newObjectId() }, userId);
+    return (items as unknown[]).length;
+  }
+
+  setEpubPages(body: StoredRecord | undefined): void {
+    const book = typeof body?.bookId === 'string' ? this.get('books', body.bookId) : undefined;
+    if (!book) return refuse(404, `book ${String(body?.bookId)} not found`);
+    const options = { ...(book.options as object), epubPages: body!.epubPages };
+    this.write('books', { ...book, options, updated: new Date(this.now()).toISOString() });
+  }
+
+  review(id: string, reviewer: SeedAccount, body: StoredRecord | undefined): StoredRecord {
+    if (reviewer.role !== 'Teacher' && reviewer.role !== 'Admin' && reviewer.role !== 'SchoolAdmin') {
+      refuse(403, 'Only teachers may review notes');
+    }
+    const held = this.get('annotations', id);
+    if (!held || held.deleted) return refuse(404, `annotation ${id} not found`);
+    if (body?.decision !== 'approve' && body?.decision !== 'reject') return refuse(400, 'decision must be approve or reject');
+    if (Number(body.expectedRevision ?? 0) !== Number(held.revision ?? 0)) {
+      refuse(409, 'The note changed since it was shown; nothing was decided');
+    }
+    const moderation = {
+      status: body.decision === 'approve' ? 'Approved' : 'Rejected',
+      ...(typeof body.note === 'string' ? { note: body.note } : {}),
+    };
+    return this.write('annotations', { ...held, moderation, updated: new Date(this.now()).toISOString() });
+  }
+}

@@ -1,0 +1,44 @@
+/**
+ * Starts the whole local platform on fixed ports and prints the values the web client and the
+ * program are built with. Ports come from the environment: QM_API_PORT (4310), QM_IDP_PORT
+ * (4320) and QM_CONTENT_PORT (4300, one of the two ports whose files the program caches);
+ * QM_TOKEN_TTL sets the access tokens' lifetime in seconds; QM_VERBOSE=1 logs every request.
+ */
+import { startPlatform } from './platform.ts';
+
+const port = (name: string, fallback: number) => {
+  const value = process.env[name];
+  return value === undefined || value === '' ? fallback : Number(value);
+};
+
+const platform = await startPlatform({
+  apiPort: port('QM_API_PORT', 4310),
+  idpPort: port('QM_IDP_PORT', 4320),
+  contentPort: port('QM_CONTENT_PORT', 4300),
+  accessTokenTtlSeconds: port('QM_TOKEN_TTL', 3600),
+  verbose: process.env.QM_VERBOSE === '1',
+});
+
+const lines = [
+  'Quillmere test platform is running.',
+  '',
+  'Build values:',
+  `  USE_ABSOLUTE_PATH=${platform.urls.api}`,
+  `  ACCOUNTS_AUTHORITY=${platform.urls.authority}`,
+  `  CONTENT_APP_HOST=${platform.urls.content}`,
+  `  WEBAPP_ORIGIN=http://localhost:4200`,
+  '',
+  `Client ids: desktop ${platform.clients.desktop}, edition ${platform.clients.edition}, web ${platform.clients.web}`,
+  `Admin API: ${platform.urls.admin}/config, /requests, /faults, /reset, /records/<collection>`,
+  '',
+  'Users:',
+  ...platform.seed.accounts.map((a) => `  ${a.role.padEnd(8)} ${a.email}  password ${a.password}`),
+];
+console.log(lines.join('\n'));
+
+const stop = async () => {
+  await platform.stop();
+  process.exit(0);
+};
+process.on('SIGINT', stop);
+process.on('SIGTERM', stop);

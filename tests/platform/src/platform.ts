@@ -1,0 +1,201 @@
+import type http from 'node:http';
+import { createContentHandler } from './content/server.ts';
+import { ensureFixtures, FIXTURE_FILES } from './fixtures/index.ts';
+import { listen, readJson, sendJson, type Handler, type RunningServer } from './http-util.ts';
+import { CLIENT_IDS, DEFAULT_BROWSER_ORIGINS, DESKTOP_OAUTH_BASE, EDITION_OAUTH_BASE, SCOPE } from './identity/clients.ts';
+import { createIdentity } from './identity/provider.ts';
+import { createApiHandler } from './api/server.ts';
+import { RecordStore, type CollectionName } from './api/store.ts';
+import { createAccessTokenVerifier } from './api/tokens.ts';
+import { identityFaults, type IdentityPreset } from './presets.ts';
+import { demoSchool, type DemoSchool } from './seed/demo-school.ts';
+import { Traffic, type FaultRule, type LogFilter, type ServerName } from './traffic.ts';
+
+export interface PlatformOptions {
+  /** 0 (the default) picks a free port. */
+  apiPort?: number;
+  idpPort?: number;
+  /**
+   * The program's file cache only intercepts files on localhost port 4200 or 4300; pass 4300
+   * when the program must cache the books. The default 0 picks a free port.
+   */
+  contentPort?: number;
+  /** Lifetime of access tokens; short values exercise renewal. Default one hour. */
+  accessTokenTtlSeconds?: number;
+  /** Web origins beyond the defaults that may sign in and call the API from a page. */
+  browserOrigins?: string[];
+  /** Prints each request to standard error. */
+  verbose?: boolean;
+}
+
+export interface PlatformUrls {
+  /** The API origin (build value USE_ABSOLUTE_PATH). */
+  api: string;
+  /** The identity provider's authority and issuer (build value ACCOUNTS_AUTHORITY). */
+  authority: string;
+  /** The content host's origin (build value CONTENT_APP_HOST). */
+  content: string;
+  /** Base of the admin API that scripts faults and reads the request log. */
+  admin: string;
+}
+
+export interface Platform {
+  urls: PlatformUrls;
+  clients: typeof CLIENT_IDS;
+  seed: DemoSchool;
+  /** The records as the server holds them now; replaced by `reset`. */
+  store(): RecordStore;
+  log: {
+    requests(filter?: LogFilter): ReturnType<Traffic['requests']>;
+    waitFor: Traffic['waitForRequest'];
+    clear(): void;
+  };
+  faults: {
+    add(rule: FaultRule): number;
+    identity(preset: IdentityPreset): number;
+    remove(id: number): boolean;
+    clear(server?: ServerName): void;
+    list(): ReturnType<Traffic['listFaults']>;
+  };
+  /** Back to the seeded records, with no faults and an empty log. */
+  reset(): void;
+  stop(): Promise<void>;
+}
+
+const COLLECTIONS: CollectionName[] = ['users', 'books', 'clouds', 'annotations', 'comments', 'bookmarks', 'tags', 'appStates', 'statistics', 'userActivity'];
+
+export async function startPlatform(options: PlatformOptions = {}): Promise<Platform> {
+  const fixtures = await ensureFixtures();
+  const files = new Map(Object.entries(FIXTURE_FILES).map(([name, file]) => [file, fixtures[name as keyof typeof fixtures]]));
+  const traffic = new Traffic();
+  const browserOrigins = [...DEFAULT_BROWSER_ORIGINS, ...(options.browserOrigins ?? [])];
+
+  // The servers listen first, so that their URLs (with ports picked by the system) are known
+  // before the provider and the records that name them are made.
+  const handlers: Record<ServerName, Handler> = { api: () => {}, idp: () => {}, content: () => {} };
+  const servers: RunningServer[] = [];
+  const start = async (name: ServerName, port: number) => {
+    const server = await listen(port, async (req, res) => {
+      if (options.verbose) res.on('finish', () => console.error(`[${name}] ${req.method} ${req.url} -> ${res.statusCode}`));
+      if (name === 'api' && req.url?.startsWith('/__admin/')) return admin(req, res);
+      if (await traffic.intercept(name, req, res)) return;
+      return handlers[name](req, res);
+    });
+    servers.push(server);
+    return server.port;
+  };
+  let apiPort: number, idpPort: number, contentPort: number;
+  try {
+    apiPort = await start('api', options.apiPort ?? 0);
+    idpPort = await start('idp', options.idpPort ?? 0);
+    contentPort = await start('content', options.contentPort ?? 0);
+  } catch (err) {
+    await Promise.all(servers.map((s) => s.close()));
+    throw err;
+  }
+  const urls: PlatformUrls = {
+    api: `http://127.0.0.1:${apiPort}`,
+    authority: `http://127.0.0.1:${idpPort}`,
+    // By name, because the program's file-cache rule matches "localhost:<port>".
+    content: `http://localhost:${contentPort}`,
+    admin: `http://127.0.0.1:${apiPort}/__admin`,
+  };
+
+  const seed = demoSchool(urls.content);
+  let store = new RecordStore(demoSchool(urls.content));
+  const identity = await createIdentity({
+    issuer: urls.authority,
+    apiOrigin: urls.api,
+    accounts: () => store.accounts,
+    browserOrigins,
+    accessTokenTtlSeconds: options.accessTokenTtlSeconds ?? 3600,
+  });
+  handlers.idp = identity.handler;
+  handlers.api = createApiHandler({ store: () => store, verifier: createAccessTokenVerifier(identity.publicJwks, urls.authority, urls.api) });
+  handlers.content = createContentHandler(() => files);
+
+  const reset = () => {
+    store = new RecordStore(demoSchool(urls.content));
+    traffic.clearFaults();
+    traffic.clearLog();
+  };
+
+  const config = () => ({
+    urls,
+    clients: CLIENT_IDS,
+    scope: SCOPE,
+    redirectUris: {
+      desktop: `${DESKTOP_OAUTH_BASE}/authentication/callback`,
+      edition: `${EDITION_OAUTH_BASE}/authentication/callback`,
+      browser: browserOrigins.map((o) => `${o}/authentication/callback`),
+    },
+    users: seed.accounts.map(({ id, email, password, role, firstName, lastName }) => ({ id, email, password, role, firstName, lastName })),
+    books: Object.fromEntries(store.all('books').map((b) => [b.id, b.downloadURI])),
+  });
+
+  async function admin(req: http.IncomingMessage, res: http.ServerResponse) {
+    const url = new URL(req.url!, 'http://admin.invalid');
+    const parts = url.pathname.split('/').filter(Boolean).slice(1);
+    const q = url.searchParams;
+    const route = `${req.method} ${parts[0] ?? ''}`;
+    try {
+      if (route === 'GET config') return sendJson(res, 200, config());
+      if (route === 'GET requests') {
+        const since = q.get('since');
+        const filter: LogFilter = {
+          server: (q.get('server') as ServerName | null) ?? undefined,
+          method: q.get('method') ?? undefined,
+          path: q.get('path') ?? undefined,
+          since: since === null ? undefined : Number(since),
+        };
+        return sendJson(res, 200, { requests: traffic.requests(filter) });
+      }
+      if (route === 'DELETE requests') return (traffic.clearLog(), sendJson(res, 200, { cleared: true }));
+      if (route === 'GET faults') return sendJson(res, 200, { faults: traffic.listFaults() });
+      if (route === 'POST faults') {
+        const body = (await readJson(req)) as (FaultRule & { preset?: IdentityPreset }) | undefined;
+        if (!body) return sendJson(res, 400, { error: 'a fault rule is required' });
+        const preset = body.preset ? identityFaults[body.preset] : undefined;
+        if (body.preset && !preset) return sendJson(res, 400, { error: `unknown preset ${body.preset}` });
+        const rule = preset ? { ...preset(), ...(body.times ? { times: body.times } : {}) } : body;
+        if (!rule.server || !rule.path || !rule.action?.kind) return sendJson(res, 400, { error: 'server, path and action.kind are required' });
+        return sendJson(res, 201, traffic.addFault(rule));
+      }
+      if (route === 'DELETE faults') {
+        if (parts[1]) return sendJson(res, traffic.removeFault(Number(parts[1])) ? 200 : 404, { id: Number(parts[1]) });
+        traffic.clearFaults((q.get('server') as ServerName | null) ?? undefined);
+        return sendJson(res, 200, { cleared: true });
+      }
+      if (route === 'POST reset') return (reset(), sendJson(res, 200, { reset: true }));
+      if (route === 'GET records' && COLLECTIONS.includes(parts[1] as CollectionName)) {
+        return sendJson(res, 200, { records: store.all(parts[1] as CollectionName) });
+      }
+      sendJson(res, 404, { error: `no admin call ${route}` });
+    } catch (err) {
+      sendJson(res, 400, { error: err instanceof Error ? err.message : String(err) });
+    }
+  }
+
+  return {
+    urls,
+    clients: CLIENT_IDS,
+    seed,
+    store: () => store,
+    log: {
+      requests: (filter) => traffic.requests(filter),
+      waitFor: (filter, timeoutMs) => traffic.waitForRequest(filter, timeoutMs),
+      clear: () => traffic.clearLog(),
+    },
+    faults: {
+      add: (rule) => traffic.addFault(rule).id,
+      identity: (preset) => traffic.addFault(identityFaults[preset]()).id,
+      remove: (id) => traffic.removeFault(id),
+      clear: (server) => traffic.clearFaults(server),
+      list: () => traffic.listFaults(),
+    },
+    reset,
+    stop: async () => {
+      await Promise.all(servers.map((s) => s.close()));
+    },
+  };
+}

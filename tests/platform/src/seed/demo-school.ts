@@ -1,0 +1,163 @@
+import { FIXTURE_FILES } from '../fixtures/index.ts';
+
+export type UserRole = 'Admin' | 'ResellerAdmin' | 'SchoolAdmin' | 'Teacher' | 'Student';
+
+/** A user who can sign in, with the profile the access token carries. */
+export interface SeedAccount {
+  id: string;
+  email: string;
+  password: string;
+  firstName: string;
+  lastName: string;
+  role: UserRole;
+  institution: string;
+  /** Module switches ("Drawing", "TTS", ...) the token's `permissions` list carries. */
+  permissions: string[];
+  /** Extra scopes ("U_Publisher_Author", ...), carried as `userScopes` and `userScope`. */
+  userScopes: string[];
+}
+
+export type StoredRecord = Record<string, unknown> & { id: string };
+
+export interface DemoSchool {
+  institution: { id: string; name: string };
+  accounts: SeedAccount[];
+  clouds: StoredRecord[];
+  books: StoredRecord[];
+  annotations: StoredRecord[];
+  bookmarks: StoredRecord[];
+  comments: StoredRecord[];
+  tags: StoredRecord[];
+  appStates: StoredRecord[];
+}
+
+export const DEMO_INSTITUTION_ID = '65a000000000000000000001';
+export const DEMO_STUDENT_ID = '65a0000000000000000000a1';
+export const DEMO_TEACHER_ID = '65a0000000000000000000b1';
+export const DEMO_CLOUD_IDS = {
+  english: '65a0000000000000000000c1',
+  science: '65a0000000000000000000c2',
+  readingClub: '65a0000000000000000000c3',
+} as const;
+export const DEMO_BOOK_IDS = {
+  demoPdf: '65a0000000000000000000d1',
+  numberedPdf: '65a0000000000000000000d2',
+  demoEpub: '65a0000000000000000000d3',
+  toneWav: '65a0000000000000000000d4',
+} as const;
+
+const SEED_TIME = '2024-02-01T08:00:00.000Z';
+const ALL_MODULES = ['WebReader', 'WebApp', 'Drawing', 'Media', 'HTML', 'HTML_LEX', 'Immersive', 'TTS', 'Content', 'AddUserClouds'];
+
+const base = (id: string) => ({ id, created: SEED_TIME, updated: SEED_TIME, deleted: false });
+
+/** The demo school: one student, one teacher, three clouds and four books on the content host. */
+export function demoSchool(contentOrigin: string): DemoSchool {
+  const accounts: SeedAccount[] = [
+    {
+      id: DEMO_STUDENT_ID,
+      email: 'sam.student@demo-school.test',
+      password: 'student-pass',
+      firstName: 'Sam',
+      lastName: 'Student',
+      role: 'Student',
+      institution: DEMO_INSTITUTION_ID,
+      permissions: ALL_MODULES,
+      userScopes: [],
+    },
+    {
+      id: DEMO_TEACHER_ID,
+      email: 'tara.teacher@demo-school.test',
+      password: 'teacher-pass',
+      firstName: 'Tara',
+      lastName: 'Teacher',
+      role: 'Teacher',
+      institution: DEMO_INSTITUTION_ID,
+      permissions: ALL_MODULES,
+      userScopes: ['U_Publisher_Author'],
+    },
+  ];
+  const book = (id: string, title: string, file: string, folder: 'books' | 'media', extra: Record<string, unknown>) => ({
+    ...base(id),
+    title,
+    owner: DEMO_TEACHER_ID,
+    authorName: 'Demo School',
+    description: `${title}, generated for tests.`,
+    downloadURI: `${contentOrigin}/${folder}/${file}`,
+    imageThumbnailURI: `${contentOrigin}/covers/${id}.svg`,
+    ...extra,
+  });
+  const books = [
+    book(DEMO_BOOK_IDS.demoPdf, 'Demo Reader', FIXTURE_FILES.demoPdf, 'books', {
+      type: 'EBook',
+      pdfURI: `${contentOrigin}/books/${FIXTURE_FILES.demoPdf}`,
+      options: { printable: true, disableComments: false, pageCount: 6 },
+    }),
+    book(DEMO_BOOK_IDS.numberedPdf, 'Numbered Pages', FIXTURE_FILES.numberedPdf, 'books', {
+      type: 'EBook',
+      pdfURI: `${contentOrigin}/books/${FIXTURE_FILES.numberedPdf}`,
+      options: { printable: false, pageCount: 400 },
+    }),
+    book(DEMO_BOOK_IDS.demoEpub, 'The Lighthouse Keeper', FIXTURE_FILES.demoEpub, 'books', {
+      type: 'EBook',
+      options: { printable: false },
+    }),
+    book(DEMO_BOOK_IDS.toneWav, 'Tuning Tone', FIXTURE_FILES.toneWav, 'media', { type: 'Media' }),
+  ];
+  const cloud = (id: string, name: string, bookIds: string[], resources: string[] = []) => ({
+    ...base(id),
+    name,
+    description: `${name} at the demo school`,
+    institution: DEMO_INSTITUTION_ID,
+    type: 'Class',
+    members: [DEMO_STUDENT_ID, DEMO_TEACHER_ID],
+    admins: [DEMO_TEACHER_ID],
+    books: bookIds,
+    // A book held only as a resource, so that clients must merge `books` and `resources`.
+    resources: resources.map((r) => ({ id: r, type: 'Book' })),
+    addBookAdminOnly: true,
+    persistent: true,
+    customBookSortOrder: false,
+    subject: name.split(' ').pop(),
+    yearLevel: '9',
+    archivedFor: [],
+    institutions: [DEMO_INSTITUTION_ID],
+    resellers: [],
+    extConfig: {},
+  });
+  const clouds = [
+    cloud(DEMO_CLOUD_IDS.english, 'Year 9 English', [DEMO_BOOK_IDS.demoEpub, DEMO_BOOK_IDS.demoPdf]),
+    cloud(DEMO_CLOUD_IDS.science, 'Year 9 Science', [DEMO_BOOK_IDS.numberedPdf], [DEMO_BOOK_IDS.toneWav]),
+    cloud(DEMO_CLOUD_IDS.readingClub, 'Reading Club', [DEMO_BOOK_IDS.demoPdf]),
+  ];
+  const annotations = [
+    {
+      ...base('65a0000000000000000000e1'),
+      type: 'Text',
+      author: DEMO_TEACHER_ID,
+      book: DEMO_BOOK_IDS.demoPdf,
+      bookType: 'PDF',
+      color: '#FFF100',
+      location: { pageNumber: 3 },
+      selectedText: 'photosynthesis',
+      text: 'Remember this word for the quiz.',
+      data: { rects: [{ x: 60, y: 100, width: 120, height: 16 }], scaleWithPage: true },
+      visibleInClouds: [DEMO_CLOUD_IDS.english],
+      visibleToUsers: [],
+      version: '3',
+      tags: [],
+      options: { type: null, status: null },
+    },
+  ];
+  return {
+    institution: { id: DEMO_INSTITUTION_ID, name: 'Demo School' },
+    accounts,
+    clouds,
+    books,
+    annotations,
+    bookmarks: [],
+    comments: [],
+    tags: [],
+    appStates: [],
+  };
+}

@@ -1,0 +1,203 @@
+import type http from 'node:http';
+import { readBody, sendHtml, sendJson, sleep } from './http-util.ts';
+
+export type ServerName = 'api' | 'idp' | 'content';
+
+export type FaultAction =
+  /** Answers with this status and body (JSON unless the body is a string). */
+  | { kind: 'status'; status: number; body?: unknown; headers?: Record<string, string> }
+  /** Answers 200 with an HTML page, as a captive portal or a misrouted proxy would. */
+  | { kind: 'html' }
+  /** Answers 200 with a refusal in the body: `error`, or `result.error` when `inResult` is set. */
+  | { kind: 'error200'; error?: string; inResult?: boolean }
+  /** Closes the connection without any answer. */
+  | { kind: 'drop' }
+  /** Waits, then answers normally. */
+  | { kind: 'delay'; ms: number };
+
+export interface FaultRule {
+  server: ServerName;
+  /** Exact path, or a prefix ending in "*"; "*" alone matches every path. */
+  path: string;
+  /** Upper-case method; any method when absent. */
+  method?: string;
+  /** Only requests whose body contains this text (for example "grant_type=refresh_token"). */
+  bodyIncludes?: string;
+  action: FaultAction;
+  /** How many requests the rule answers before it retires; every request when absent. */
+  times?: number;
+}
+
+export interface ActiveFault extends FaultRule {
+  id: number;
+  hits: number;
+}
+
+export interface LoggedRequest {
+  seq: number;
+  server: ServerName;
+  method: string;
+  path: string;
+  query: Record<string, string>;
+  headers: Record<string, string>;
+  /** ISO time the request arrived. */
+  time: string;
+  /** Status of the answer, once sent; absent for a dropped or unfinished request. */
+  status?: number;
+  /** Id of the fault rule that answered, when one did. */
+  faultId?: number;
+}
+
+export interface LogFilter {
+  server?: ServerName;
+  method?: string;
+  /** Exact path, or a prefix ending in "*". */
+  path?: string;
+  /** Only entries with a sequence number above this. */
+  since?: number;
+}
+
+function pathMatches(pattern: string, path: string): boolean {
+  return pattern.endsWith('*') ? path.startsWith(pattern.slice(0, -1)) : pattern === path;
+}
+
+/** Never keep a credential in the log: tests read it, and it may be printed on failure. */
+function redactHeaders(headers: http.IncomingHttpHeaders): Record<string, string> {
+  const out: Record<string, string> = {};
+  for (const [name, value] of Object.entries(headers)) {
+    if (value === undefined) continue;
+    const text = Array.isArray(value) ? value.join(', ') : value;
+    if (name === 'authorization') {
+      const scheme = text.split(' ')[0];
+      out[name] = text.includes(' ') ? `${scheme} <redacted>` : '<redacted>';
+    } else if (name === 'cookie') {
+      out[name] = '<redacted>';
+    } else {
+      out[name] = text;
+    }
+  }
+  return out;
+}
+
+/** The request log and the fault rules of all three servers. */
+export class Traffic {
+  private entries: LoggedRequest[] = [];
+  private rules: ActiveFault[] = [];
+  private nextSeq = 1;
+  private nextFaultId = 1;
+
+  addFault(rule: FaultRule): ActiveFault {
+    const active = { ...rule, method: rule.method?.toUpperCase(), id: this.nextFaultId++, hits: 0 };
+    this.rules.push(active);
+    return active;
+  }
+
+  removeFault(id: number): boolean {
+    const before = this.rules.length;
+    this.rules = this.rules.filter((r) => r.id !== id);
+    return this.rules.length !== before;
+  }
+
+  clearFaults(server?: ServerName): void {
+    this.rules = server ? this.rules.filter((r) => r.server !== server) : [];
+  }
+
+  listFaults(): ActiveFault[] {
+    return this.rules.map((r) => ({ ...r }));
+  }
+
+  requests(filter: LogFilter = {}): LoggedRequest[] {
+    return this.entries.filter(
+      (e) =>
+        (!filter.server || e.server === filter.server) &&
+        (!filter.method || e.method === filter.method.toUpperCase()) &&
+        (!filter.path || pathMatches(filter.path, e.path)) &&
+        (filter.since === undefined || e.seq > filter.since),
+    );
+  }
+
+  clearLog(): void {
+    this.entries = [];
+  }
+
+  /** Resolves with the first matching entry, waiting for it when none has come yet. */
+  async waitForRequest(filter: LogFilter, timeoutMs = 5000): Promise<LoggedRequest> {
+    const deadline = Date.now() + timeoutMs;
+    for (;;) {
+      const found = this.requests(filter)[0];
+      if (found) return found;
+      if (Date.now() > deadline) throw new Error(`no request matching ${JSON.stringify(filter)} within ${timeoutMs} ms`);
+      await sleep(20);
+    }
+  }
+
+  /**
+   * Logs the request and applies the first fault rule that matches it. Returns true when the
+   * fault answered (or dropped) the request, false when the server should answer it itself.
+   */
+  async intercept(server: ServerName, req: http.IncomingMessage, res: http.ServerResponse): Promise<boolean> {
+    const url = new URL(req.url ?? '/', 'http://platform.invalid');
+    const entry: LoggedRequest = {
+      seq: this.nextSeq++,
+      server,
+      method: req.method ?? 'GET',
+      path: url.pathname,
+      query: Object.fromEntries(url.searchParams),
+      headers: redactHeaders(req.headers),
+      time: new Date().toISOString(),
+    };
+    this.entries.push(entry);
+    res.on('finish', () => {
+      entry.status = res.statusCode;
+    });
+
+    const candidates = this.rules.filter(
+      (r) => r.server === server && pathMatches(r.path, entry.path) && (!r.method || r.method === entry.method),
+    );
+    if (candidates.length === 0) return false;
+    let rule = candidates.find((r) => !r.bodyIncludes);
+    if (candidates.some((r) => r.bodyIncludes)) {
+      // The body is read here only when a rule needs it; the server then finds it on req.body
+      // (the identity provider accepts a body that was read before it).
+      const body = await readBody(req);
+      (req as http.IncomingMessage & { body?: Buffer }).body = body;
+      const text = body.toString('utf8');
+      rule = candidates.find((r) => !r.bodyIncludes || text.includes(r.bodyIncludes));
+    }
+    if (!rule) return false;
+
+    rule.hits += 1;
+    if (rule.times !== undefined && rule.hits >= rule.times) this.removeFault(rule.id);
+    entry.faultId = rule.id;
+    return applyAction(rule.action, res);
+  }
+}
+
+async function applyAction(action: FaultAction, res: http.ServerResponse): Promise<boolean> {
+  switch (action.kind) {
+    case 'delay':
+      await sleep(action.ms);
+      return false;
+    case 'drop':
+      res.socket?.destroy();
+      return true;
+    case 'html':
+      sendHtml(res, 200, '<!doctype html><html><body><h1>Sign in to the network</h1></body></html>');
+      return true;
+    case 'error200': {
+      const error = action.error ?? 'Refused by the test platform';
+      sendJson(res, 200, action.inResult ? { result: { error } } : { error });
+      return true;
+    }
+    case 'status': {
+      for (const [name, value] of Object.entries(action.headers ?? {})) res.setHeader(name, value);
+      if (typeof action.body === 'string') {
+        res.writeHead(action.status, { 'Content-Type': res.getHeader('Content-Type') ?? 'text/plain' });
+        res.end(action.body);
+      } else {
+        sendJson(res, action.status, action.body ?? { error: `Status ${action.status} from the test platform` });
+      }
+      return true;
+    }
+  }
+}
