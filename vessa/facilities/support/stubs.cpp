@@ -1,0 +1,26 @@
+// Facilities not written yet: each answers its commands with a clear "not available" text so that
+// the program builds and runs while they are filled in.
+
+#include <vessa/facilities.h>
+
+#include "unavailable.h"
+
+namespace vessa::facilities {
+
+namespace {
+std::unique_ptr<Facility> not_yet(const char* name) {
+    return unavailable_facility(name, std::string("The ") + name + " facility is not available in this build");
+}
+} // namespace
+
+std::unique_ptr<Facility> single_instance(SecondInstanceCallback) { return not_yet("single-instance"); }
+std::unique_ptr<Facility> opener() { return not_yet("opener"); }
+std::unique_ptr<Facility> sql() { return not_yet("sql"); }
+std::unique_ptr<Facility> http() { return not_yet("http"); }
+std::unique_ptr<Facility> shell() { return not_yet("shell"); }
+std::unique_ptr<Facility> fs() { return not_yet("fs"); }
+std::unique_ptr<Facility> web_auth() { return not_yet("web-auth"); }
+std::unique_ptr<Facility> deep_link() { return not_yet("deep-link"); }
+std::unique_ptr<Facility> updater() { return not_yet("updater"); }
+
+} // namespace vessa::facilities
