@@ -70,14 +70,20 @@ TEST_F(LoginShellImport, leaves_path_as_it_was_when_the_shell_fails_or_is_missin
     }
 }
 
-// Gone, or a zombie that nobody in this container reaps.
+// Gone, or a zombie that nobody in this container reaps. A killed process takes a moment to die,
+// so this waits for up to a second.
 bool process_is_gone(pid_t pid) {
-    if (::kill(pid, 0) != 0)
-        return true;
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string pid_field, name, state;
-    stat >> pid_field >> name >> state;
-    return state == "Z";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        if (::kill(pid, 0) != 0)
+            return true;
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string pid_field, name, state;
+        stat >> pid_field >> name >> state;
+        if (state == "Z")
+            return true;
+        ::usleep(10000);
+    }
+    return false;
 }
 
 TEST_F(LoginShellImport, gives_up_on_a_shell_that_hangs_and_kills_what_it_started) {

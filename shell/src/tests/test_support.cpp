@@ -1,7 +1,5 @@
 #include "test_support.h"
 
-#include <thread>
-
 #include "dispatcher.h"
 
 namespace quillmere::testing {
@@ -44,11 +42,3 @@ DispatchedCall dispatch(vessa::AppHandle& app, std::string command, vessa::Json 
 }
 
 } // namespace quillmere::testing
-
-namespace vessa {
-
-// The framework's task runner, for as long as the framework core does not provide one: a weak
-// definition gives way to the core's as soon as the core defines it.
-__attribute__((weak)) void spawn_task(std::function<void()> work) { std::thread(std::move(work)).detach(); }
-
-} // namespace vessa
