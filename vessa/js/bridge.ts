@@ -1,0 +1,110 @@
+// The page side of the command bridge, injected at document start into the top frame of the
+// window's page. The native side replaces the two placeholders below with JSON string literals
+// before it injects the script; the invoke key lives only inside this closure, so neither the
+// page's other scripts nor any frame can read it from a global.
+
+interface VessaEvent {
+  event: string;
+  payload: unknown;
+  id: number;
+}
+type EventHandler = (e: VessaEvent) => void;
+
+declare const __VESSA_INVOKE_KEY__: string;
+declare const __VESSA_STREAM_BASE__: string;
+
+((key: string, streamBase: string) => {
+  const INVOKE_URL = 'vessa://localhost/__vessa__/invoke';
+  const nativeFetch = window.fetch.bind(window);
+  const handlers = new Map<number, { event: string; handler: EventHandler }>();
+
+  async function invoke(cmd: string, args: Record<string, unknown> = {}): Promise<unknown> {
+    if (typeof cmd !== 'string') throw 'command name must be a string';
+    let body: string;
+    try {
+      body = JSON.stringify(args ?? {});
+    } catch (e) {
+      throw `arguments of ${cmd} cannot be encoded as JSON: ${String(e)}`;
+    }
+    let response: Response;
+    try {
+      response = await nativeFetch(INVOKE_URL, {
+        method: 'POST',
+        headers: {
+          'Content-Type': 'application/json',
+          'Vessa-Invoke-Key': key,
+          'Vessa-Command': encodeURIComponent(cmd),
+        },
+        body,
+      });
+    } catch (e) {
+      throw `command ${cmd} could not reach the native side: ${String(e)}`;
+    }
+    if (!response.ok) throw await response.text();
+    const type = response.headers.get('content-type') ?? '';
+    if (type.startsWith('application/octet-stream')) return response.arrayBuffer();
+    return JSON.parse(await response.text());
+  }
+
+  // Files under an asset scope: "asset" gives the loopback address that fetch and media players
+  // alike can load; any other protocol name gives "<protocol>://localhost/<path>".
+  function convertFileSrc(path: string, protocol = 'asset'): string {
+    const encoded = encodeURIComponent(path);
+    if (protocol === 'asset' && streamBase) return streamBase + encoded;
+    return `${protocol}://localhost/${encoded}`;
+  }
+
+  async function listen(event: string, handler: EventHandler): Promise<() => void> {
+    const id = (await invoke('plugin:event|listen', { event })) as number;
+    handlers.set(id, { event, handler });
+    return () => {
+      void unlisten(event, id);
+    };
+  }
+
+  async function once(event: string, handler: EventHandler): Promise<() => void> {
+    let stop: (() => void) | undefined;
+    let fired = false;
+    stop = await listen(event, (e) => {
+      if (fired) return;
+      fired = true;
+      stop?.();
+      handler(e);
+    });
+    return stop;
+  }
+
+  async function unlisten(event: string, id: number): Promise<void> {
+    if (!handlers.delete(id)) return;
+    await invoke('plugin:event|unlisten', { event, eventId: id });
+  }
+
+  async function emit(event: string, payload?: unknown): Promise<void> {
+    await invoke('plugin:event|emit', { event, payload: payload ?? null });
+  }
+
+  async function emitTo(target: string | { label: string }, event: string, payload?: unknown): Promise<void> {
+    await invoke('plugin:event|emit_to', { target, event, payload: payload ?? null });
+  }
+
+  // Called by the native side with the event as JSON text. Every handler of the event's name
+  // runs, each with its own listener id; a throwing handler does not stop the others.
+  function dispatch(text: string): void {
+    const { event, payload } = JSON.parse(text) as { event: string; payload: unknown };
+    for (const [id, entry] of [...handlers]) {
+      if (entry.event !== event) continue;
+      try {
+        entry.handler({ event, payload, id });
+      } catch (e) {
+        console.error(`[vessa] listener of ${event} failed:`, e);
+      }
+    }
+  }
+
+  const api = Object.freeze({
+    core: Object.freeze({ invoke, convertFileSrc }),
+    event: Object.freeze({ listen, once, unlisten, emit, emitTo }),
+  });
+  Object.defineProperty(window, '__VESSA__', { value: api, writable: false, configurable: false, enumerable: true });
+  Object.defineProperty(window, '__VESSA_DISPATCH__', { value: dispatch, writable: false, configurable: false });
+})(__VESSA_INVOKE_KEY__, __VESSA_STREAM_BASE__);

@@ -1,0 +1,145 @@
+#include "loopback_server.h"
+
+#include <libsoup/soup.h>
+#include <sys/random.h>
+
+#include <future>
+
+#include "../../core/bridge_protocol.h"
+#include "file_serving.h"
+
+namespace vessa::gtk {
+
+struct LoopbackServer::State {
+    PathScope scope;
+    std::string origin;
+    std::string secret;
+    GMainContext* context = nullptr;
+    GMainLoop* loop = nullptr;
+    SoupServer* server = nullptr;
+};
+
+namespace {
+
+std::string fresh_secret() {
+    unsigned char bytes[16];
+    std::size_t got = 0;
+    while (got < sizeof bytes) {
+        ssize_t n = getrandom(bytes + got, sizeof bytes - got, 0);
+        if (n <= 0)
+            return {};
+        got += static_cast<std::size_t>(n);
+    }
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string out;
+    for (auto b : bytes) {
+        out.push_back(digits[b >> 4]);
+        out.push_back(digits[b & 15]);
+    }
+    return out;
+}
+
+void append_headers(SoupMessageHeaders* headers, const std::vector<std::pair<std::string, std::string>>& list) {
+    for (const auto& [name, value] : list) {
+        if (g_ascii_strcasecmp(name.c_str(), "Content-Length") != 0)
+            soup_message_headers_replace(headers, name.c_str(), value.c_str());
+    }
+}
+
+void handle(SoupServer*, SoupServerMessage* message, const char* path, GHashTable*, gpointer data) {
+    auto& state = *static_cast<LoopbackServer::State*>(data);
+    SoupMessageHeaders* response = soup_server_message_get_response_headers(message);
+    append_headers(response, cors_headers(state.origin));
+    const char* method = soup_server_message_get_method(message);
+    if (method == SOUP_METHOD_OPTIONS) {
+        soup_message_headers_replace(response, "Access-Control-Allow-Methods", "GET, HEAD");
+        soup_message_headers_replace(response, "Access-Control-Allow-Headers", "Range");
+        soup_server_message_set_status(message, SOUP_STATUS_NO_CONTENT, nullptr);
+        return;
+    }
+    if (method != SOUP_METHOD_GET && method != SOUP_METHOD_HEAD) {
+        soup_server_message_set_status(message, SOUP_STATUS_METHOD_NOT_ALLOWED, nullptr);
+        return;
+    }
+    // The path is "/{secret}/{percent-encoded absolute path}"; GUri keeps it encoded.
+    GUri* uri = soup_server_message_get_uri(message);
+    std::string_view full = g_uri_get_path(uri) ? g_uri_get_path(uri) : (path ? path : "");
+    if (full.starts_with('/'))
+        full.remove_prefix(1);
+    auto slash = full.find('/');
+    if (slash == std::string_view::npos || !bridge::constant_time_equal(full.substr(0, slash), state.secret)) {
+        soup_server_message_set_status(message, SOUP_STATUS_NOT_FOUND, nullptr);
+        return;
+    }
+    SoupMessageHeaders* request = soup_server_message_get_request_headers(message);
+    const char* range = soup_message_headers_get_one(request, "Range");
+    auto served = serve_scoped_file(state.scope, full.substr(slash + 1), range ? range : "", state.origin);
+    if (!served) {
+        soup_server_message_set_status(message, SOUP_STATUS_FORBIDDEN, nullptr);
+        return;
+    }
+    append_headers(response, served->answer.headers);
+    soup_server_message_set_status(message, served->answer.status, nullptr);
+    soup_message_headers_set_content_length(response, g_bytes_get_size(served->body));
+    if (method == SOUP_METHOD_GET)
+        soup_message_body_append_bytes(soup_server_message_get_response_body(message), served->body);
+    g_bytes_unref(served->body);
+}
+
+} // namespace
+
+Result<std::unique_ptr<LoopbackServer>> LoopbackServer::start(const PathScope& scope, std::string allowed_origin) {
+    auto state = std::make_unique<State>();
+    state->scope = scope;
+    state->origin = std::move(allowed_origin);
+    state->secret = fresh_secret();
+    if (state->secret.empty())
+        return make_error("the system's entropy source failed");
+    state->context = g_main_context_new();
+    state->loop = g_main_loop_new(state->context, FALSE);
+
+    std::unique_ptr<LoopbackServer> server(new LoopbackServer());
+    std::promise<Result<int>> listening;
+    auto* raw = state.get();
+    server->m_thread = std::thread([raw, &listening] {
+        g_main_context_push_thread_default(raw->context);
+        raw->server = soup_server_new("server-header", "", nullptr);
+        soup_server_add_handler(raw->server, nullptr, handle, raw, nullptr);
+        GError* error = nullptr;
+        if (!soup_server_listen_local(raw->server, 0, SOUP_SERVER_LISTEN_IPV4_ONLY, &error)) {
+            listening.set_value(make_error(std::string("loopback endpoint failed: ") + error->message));
+            g_clear_error(&error);
+        } else {
+            GSList* uris = soup_server_get_uris(raw->server);
+            int port = uris ? g_uri_get_port(static_cast<GUri*>(uris->data)) : 0;
+            g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
+            listening.set_value(port);
+            g_main_loop_run(raw->loop);
+        }
+        g_object_unref(raw->server);
+        raw->server = nullptr;
+        g_main_context_pop_thread_default(raw->context);
+    });
+    auto port = listening.get_future().get();
+    server->m_state = std::move(state);
+    if (!port) {
+        server->m_thread.join();
+        return port.release_error();
+    }
+    server->m_base_url = "http://127.0.0.1:" + std::to_string(*port) + "/" + server->m_state->secret + "/";
+    return server;
+}
+
+LoopbackServer::~LoopbackServer() {
+    if (m_state) {
+        g_main_loop_quit(m_state->loop);
+        if (m_thread.joinable())
+            m_thread.join();
+        g_main_loop_unref(m_state->loop);
+        g_main_context_unref(m_state->context);
+    } else if (m_thread.joinable()) {
+        m_thread.join();
+    }
+}
+
+} // namespace vessa::gtk
