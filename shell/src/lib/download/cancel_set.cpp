@@ -1,0 +1,22 @@
+#include "cancel_set.h"
+
+#include "globals.h"
+
+namespace quillmere {
+
+bool cancel_requested(const std::string& id) {
+    auto found = cancelled_downloads().with_lock([&](auto& ids) { return !ids.empty() && ids.contains(id); });
+    return found.ok() && found.value();
+}
+
+bool take_cancel_request(const std::string& id) {
+    auto found = cancelled_downloads().with_lock([&](auto& ids) { return ids.erase(id) > 0; });
+    return found.ok() && found.value();
+}
+
+void forget_cancel_request(const std::string& id) {
+    // A poisoned set keeps the id; it is unique to this download and can stop nothing else.
+    (void)cancelled_downloads().with_lock([&](auto& ids) { ids.erase(id); });
+}
+
+} // namespace quillmere

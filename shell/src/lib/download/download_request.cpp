@@ -1,0 +1,59 @@
+#include "download_request.h"
+
+#include "content_length.h"
+
+namespace quillmere {
+
+namespace {
+
+vessa::Result<std::vector<HttpHeader>> read_headers_arg(const vessa::Invoke& call) {
+    const auto& args = call.args();
+    auto it = args.find("headers");
+    if (it == args.end() || it->is_null())
+        return std::vector<HttpHeader>{};
+    if (!it->is_object())
+        return vessa::invalid_args_error(call.command(), "headers",
+                                         std::string("invalid type: ") + it->type_name() + ", expected a map");
+    std::vector<HttpHeader> headers;
+    for (const auto& [name, value] : it->items()) {
+        if (!value.is_string())
+            return vessa::invalid_args_error(call.command(), "headers",
+                                             std::string("invalid type: ") + value.type_name() + ", expected a string");
+        headers.push_back({name, value.get<std::string>()});
+    }
+    return headers;
+}
+
+} // namespace
+
+vessa::Result<DownloadArgs> read_download_args(const vessa::Invoke& call) {
+    DownloadArgs args;
+    args.id = VESSA_TRY(vessa::required_string_arg(call, "id"));
+    args.url = VESSA_TRY(vessa::required_string_arg(call, "url"));
+    args.filename = VESSA_TRY(vessa::required_string_arg(call, "filename"));
+    args.headers = VESSA_TRY(read_headers_arg(call));
+    return args;
+}
+
+vessa::Result<std::unique_ptr<HttpStream>> send_download_request(const DownloadArgs& args, const TransferLimits& limits) {
+    const std::string prefix = "Failed to send request: ";
+    auto opened = HttpStream::open(args.url, args.headers, limits);
+    if (!opened.ok())
+        return vessa::Error(prefix + opened.error().message);
+    auto response = opened.release_value();
+    long status = response->status();
+    if (status >= 400) {
+        const char* kind = status < 500 ? "client error" : "server error";
+        return vessa::Error(prefix + "HTTP status " + kind + " (" + std::to_string(status) + ") for url ("
+                            + response->url() + ")");
+    }
+    return response;
+}
+
+std::string http_error_text(long status) { return "HTTP error: " + std::to_string(status); }
+
+std::optional<std::uint64_t> announced_length(const HttpStream& response) {
+    return parse_content_length(response.header("content-length"));
+}
+
+} // namespace quillmere

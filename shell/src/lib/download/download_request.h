@@ -1,0 +1,43 @@
+#pragma once
+
+// What the two download commands share before their read loops differ: their arguments, the
+// request with its status rules, and the announced length of the body.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <vessa/invoke.h>
+#include <vessa/result.h>
+
+#include "http_stream.h"
+
+namespace quillmere {
+
+// Both commands read their body in reads of this size.
+inline constexpr std::size_t DOWNLOAD_READ_SIZE = 8192;
+
+struct DownloadArgs {
+    std::string id;
+    std::string url;
+    std::string filename;
+    std::vector<HttpHeader> headers;
+};
+
+// Reads `id`, `url`, `filename` and the optional object of strings `headers`; the error is the
+// invalid-args text for the first argument that is missing or of the wrong type.
+vessa::Result<DownloadArgs> read_download_args(const vessa::Invoke& call);
+
+// Sends the GET and waits for the final response head. A failure to get one, and a status of 400
+// or above, come back as "Failed to send request: " and the client's description.
+vessa::Result<std::unique_ptr<HttpStream>> send_download_request(const DownloadArgs& args, const TransferLimits& limits);
+
+// The rejection text for a final status other than 200.
+std::string http_error_text(long status);
+
+// The body's announced length, when the response gives a usable one.
+std::optional<std::uint64_t> announced_length(const HttpStream& response);
+
+} // namespace quillmere

@@ -1,0 +1,93 @@
+// download_file: a media file streamed straight into the cache folder, answered with a small
+// DownloadResult record.
+
+#include "cancel_set.h"
+#include "commands.h"
+#include "download_path.h"
+#include "download_progress.h"
+#include "download_request.h"
+#include "downloads.h"
+#include "partial_file.h"
+
+namespace quillmere {
+
+namespace {
+
+// The record is written by hand so that its members keep their documented order.
+void resolve_result(vessa::Invoke& call, const std::optional<std::string>& file_path, const std::optional<std::string>& error) {
+    nlohmann::ordered_json result;
+    result["success"] = file_path.has_value();
+    result["file_path"] = file_path ? nlohmann::ordered_json(*file_path) : nlohmann::ordered_json(nullptr);
+    result["error"] = error ? nlohmann::ordered_json(*error) : nlohmann::ordered_json(nullptr);
+    call.resolve_json_text(result.dump());
+}
+
+void resolve_failure(vessa::Invoke& call, std::string error) { resolve_result(call, std::nullopt, std::move(error)); }
+
+} // namespace
+
+void download_file(vessa::AppHandle& app, vessa::Invoke call, const TransferLimits& limits) {
+    auto args = read_download_args(call);
+    if (!args.ok())
+        return call.reject(args.error().message);
+    auto sent = send_download_request(*args, limits);
+    if (!sent.ok())
+        return call.reject(sent.error().message);
+    auto response = sent.release_value();
+    if (response->status() != 200)
+        return resolve_failure(call, http_error_text(response->status()));
+    auto length = announced_length(*response);
+
+    auto folder = ensure_cache_folder(app.paths());
+    if (!folder.ok())
+        return call.reject(folder.error().message);
+    switch (auto problem = check_download_filename(args->filename)) {
+    case FilenameProblem::None:
+        break;
+    case FilenameProblem::PathTraversal:
+        return resolve_failure(call, filename_problem_text(problem));
+    default:
+        return call.reject(filename_problem_text(problem));
+    }
+    auto path = *folder / std::filesystem::path(args->filename);
+
+    // The body goes to a temporary file that takes the final name only when it is complete; on
+    // every other way out the file is dropped and with it the partial body.
+    auto created = PartialFile::create(path);
+    if (!created.ok())
+        return call.reject("Failed to create file: " + created.error().message);
+    auto file = created.release_value();
+    std::vector<std::uint8_t> chunk(DOWNLOAD_READ_SIZE);
+    std::uint64_t received = 0;
+    for (;;) {
+        if (take_cancel_request(args->id)) {
+            file.discard();
+            return resolve_failure(call, "Canceled");
+        }
+        auto count = response->read(chunk);
+        if (!count.ok())
+            return call.reject("Failed to read chunk: " + count.error().message);
+        if (count.value() == 0)
+            break;
+        auto bytes = std::span<const std::uint8_t>(chunk).first(count.value());
+        if (auto written = file.write(bytes); !written.ok())
+            return call.reject("Failed to write chunk: " + written.error().message);
+        received += count.value();
+        if (!length)
+            continue;
+        auto emitted = emit_download_progress(app, {received, length, download_percentage(received, *length)});
+        if (!emitted.ok())
+            return call.reject("Failed to emit progress: " + emitted.error().message);
+    }
+    forget_cancel_request(args->id);
+    response.reset();
+    if (auto committed = file.commit(); !committed.ok())
+        return call.reject("Failed to write chunk: " + committed.error().message);
+    resolve_result(call, path.string(), std::nullopt);
+}
+
+void download_file(vessa::AppHandle& app, vessa::Invoke call) {
+    download_file(app, std::move(call), TransferLimits{});
+}
+
+} // namespace quillmere

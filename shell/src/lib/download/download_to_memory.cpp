@@ -1,0 +1,128 @@
+// download_file_to_memory: a book streamed into memory and answered as raw bytes, with a copy
+// written into the cache folder after the answer.
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <new>
+
+#include "cancel_set.h"
+#include "commands.h"
+#include "download_path.h"
+#include "download_progress.h"
+#include "download_request.h"
+#include "downloads.h"
+#include "partial_file.h"
+
+namespace quillmere {
+
+namespace {
+
+// The announced length is reserved up front so that a book is assembled without re-growing, but
+// only up to this much: a server may announce any length, and the buffer still grows past it.
+constexpr std::uint64_t MAX_UP_FRONT_RESERVATION = 64ull * 1024 * 1024;
+
+// The loop runs on the command's own thread. Any exception out of it, such as an allocation that
+// failed on a huge body, fails this download alone instead of the process.
+vessa::Result<std::vector<std::uint8_t>> run_read_loop(
+    HttpStream& response, std::optional<std::uint64_t> length, const std::string& id, vessa::AppHandle& app) {
+    try {
+        return stream_download_to_memory(response, length, id, app);
+    } catch (const std::bad_alloc&) {
+        return vessa::Error("Download task failed: out of memory");
+    } catch (const std::exception& error) {
+        return vessa::Error(std::string("Download task failed: ") + error.what());
+    }
+}
+
+void start_background_copy(const std::filesystem::path& path, std::vector<std::uint8_t> copy) {
+    vessa::spawn_task([path, copy = std::move(copy)] { persist_download(path, copy); });
+}
+
+} // namespace
+
+vessa::Result<std::vector<std::uint8_t>> stream_download_to_memory(
+    HttpStream& response, std::optional<std::uint64_t> length, const std::string& id, vessa::AppHandle& app) {
+    std::vector<std::uint8_t> body;
+    if (length)
+        body.reserve(static_cast<std::size_t>(std::min(*length, MAX_UP_FRONT_RESERVATION)));
+    std::vector<std::uint8_t> chunk(DOWNLOAD_READ_SIZE);
+    std::uint64_t received = 0;
+    std::int32_t last_reported = -1;
+    for (;;) {
+        if (cancel_requested(id))
+            return vessa::Error("Canceled");
+        auto count = response.read(chunk);
+        if (!count.ok())
+            return vessa::Error("Failed to read chunk: " + count.error().message);
+        if (count.value() == 0)
+            return body;
+        body.insert(body.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(count.value()));
+        received += count.value();
+        if (!length)
+            continue;
+        // One event per whole percent keeps a large book from flooding the page with events.
+        double percentage = download_percentage(received, *length);
+        std::int32_t whole = whole_percentage(percentage);
+        if (whole == last_reported)
+            continue;
+        (void)emit_download_progress(app, {received, length, percentage});
+        last_reported = whole;
+    }
+}
+
+void persist_download(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+    auto written = [&]() -> vessa::Result<void> {
+        auto file = VESSA_TRY(PartialFile::create(path));
+        VESSA_TRY(file.write(bytes));
+        return file.commit();
+    }();
+    if (!written.ok()) {
+        // u8string would throw on bytes that are not UTF-8; the line must be written regardless.
+        std::fprintf(stderr, "[download_file_to_memory] Failed to persist %s: %s\n", path.c_str(),
+                     written.error().message.c_str());
+    }
+}
+
+void download_file_to_memory(vessa::AppHandle& app, vessa::Invoke call, const TransferLimits& limits) {
+    auto args = read_download_args(call);
+    if (!args.ok())
+        return call.reject(args.error().message);
+    auto sent = send_download_request(*args, limits);
+    if (!sent.ok())
+        return call.reject(sent.error().message);
+    auto response = sent.release_value();
+    if (response->status() != 200)
+        return call.reject(http_error_text(response->status()));
+    auto length = announced_length(*response);
+    // The path is resolved only once the head is in, so a bad name still costs the request.
+    auto path = resolve_download_path(app.paths(), args->filename);
+    if (!path.ok())
+        return call.reject(path.error().message);
+
+    auto body = run_read_loop(*response, length, args->id, app);
+    response.reset();
+    if (!body.ok())
+        return call.reject(body.error().message);
+    forget_cancel_request(args->id);
+
+    std::vector<std::uint8_t> copy;
+    bool copied = false;
+    try {
+        copy = body.value();
+        copied = true;
+    } catch (const std::bad_alloc&) {
+        // The reader still gets its book; only the cache misses it.
+        std::fprintf(stderr, "[download_file_to_memory] Failed to persist %s: out of memory\n", path->c_str());
+    }
+    call.resolve_bytes(body.release_value());
+    // Started only after the answer, so that the write can never delay the reader.
+    if (copied)
+        start_background_copy(*path, std::move(copy));
+}
+
+void download_file_to_memory(vessa::AppHandle& app, vessa::Invoke call) {
+    download_file_to_memory(app, std::move(call), TransferLimits{});
+}
+
+} // namespace quillmere

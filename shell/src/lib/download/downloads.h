@@ -1,0 +1,31 @@
+#pragma once
+
+// The two download commands with their transfer limits open, so that tests can shorten the read
+// time-out; the dispatcher calls the two-argument forms of commands.h, which use the defaults.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <vessa/app_handle.h>
+#include <vessa/invoke.h>
+#include <vessa/result.h>
+
+#include "http_stream.h"
+
+namespace quillmere {
+
+void download_file_to_memory(vessa::AppHandle& app, vessa::Invoke call, const TransferLimits& limits);
+void download_file(vessa::AppHandle& app, vessa::Invoke call, const TransferLimits& limits);
+
+// The read loop of download_file_to_memory: the whole body, or "Canceled" or a
+// "Failed to read chunk: " text.
+vessa::Result<std::vector<std::uint8_t>> stream_download_to_memory(
+    HttpStream& response, std::optional<std::uint64_t> length, const std::string& id, vessa::AppHandle& app);
+
+// Writes the background copy of a downloaded book; a failure only leaves a line on standard error.
+void persist_download(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
+
+} // namespace quillmere

@@ -1,0 +1,98 @@
+#pragma once
+
+// A blocking HTTP GET whose body is pulled by the caller in reads of the caller's size, the way a
+// socket is read. libcurl pushes data through callbacks instead, so the stream drives a private
+// multi handle and pauses the transfer whenever the caller has not yet taken the last chunk; at
+// most one chunk of curl's buffer size is ever held beyond what the caller asked for.
+//
+// Each stream owns its own curl handles: nothing is pooled or shared between downloads, and a
+// stream may be used on any one thread at a time.
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <vessa/result.h>
+
+namespace quillmere {
+
+struct TransferLimits {
+    // The longest wait for a connection to be established.
+    std::chrono::milliseconds connect_timeout{std::chrono::seconds(10)};
+    // The longest wait for any single read, including the wait for the response head.
+    std::chrono::milliseconds read_timeout{std::chrono::seconds(60)};
+    int max_redirects = 5;
+};
+
+struct HttpHeader {
+    std::string name;
+    std::string value;
+};
+
+class HttpStream {
+public:
+    // Sends a GET for `url` with `headers` and waits for the head of the final response,
+    // following redirects itself. An error is the client's own description of why no response
+    // head arrived (connection, name resolution, TLS, bad URL or header, too many redirects).
+    static vessa::Result<std::unique_ptr<HttpStream>> open(
+        const std::string& url, std::vector<HttpHeader> headers, const TransferLimits& limits);
+
+    ~HttpStream();
+    HttpStream(const HttpStream&) = delete;
+    HttpStream& operator=(const HttpStream&) = delete;
+
+    long status() const { return m_status; }
+    // The URL of the final response, after redirects.
+    const std::string& url() const { return m_url; }
+    // The last value of a response header, matched without regard to case.
+    std::optional<std::string> header(std::string_view name) const;
+
+    // Reads up to `buffer.size()` bytes of the body; 0 is the end of the body. Fails when the
+    // connection breaks, when the body ends before its announced length, or when no byte
+    // arrives within the read time-out.
+    vessa::Result<std::size_t> read(std::span<std::uint8_t> buffer);
+
+private:
+    explicit HttpStream(const TransferLimits& limits);
+
+    vessa::Result<void> start(const std::string& url, const std::vector<HttpHeader>& headers);
+    vessa::Result<void> wait_for_head();
+    // Lets curl work for at most `wait`; returns whether the transfer has ended.
+    bool pump(std::chrono::milliseconds wait);
+    std::string describe_failure() const;
+    void take_framing_length();
+
+    static std::size_t on_header(char* data, std::size_t size, std::size_t count, void* self);
+    static std::size_t on_body(char* data, std::size_t size, std::size_t count, void* self);
+    std::size_t accept_header(std::string_view line);
+    std::size_t accept_body(std::string_view data);
+
+    struct Handles;
+    std::unique_ptr<Handles> m_handles;
+    TransferLimits m_limits;
+
+    std::string m_url;
+    long m_status = 0;
+    bool m_head_complete = false;
+    std::vector<std::pair<std::string, std::string>> m_response_headers;
+    std::chrono::steady_clock::time_point m_last_activity;
+
+    // The body is framed here rather than by curl, which refuses a response whose
+    // Content-Length it cannot parse; see take_framing_length.
+    std::optional<std::uint64_t> m_framing_length;
+    std::uint64_t m_body_received = 0;
+    std::vector<std::uint8_t> m_pending;
+    std::size_t m_pending_offset = 0;
+    bool m_paused = false;
+    bool m_transfer_done = false;
+    int m_transfer_result = 0;
+};
+
+} // namespace quillmere

@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "content_length.h"
+#include "download_progress.h"
+
+namespace quillmere {
+namespace {
+
+TEST(ContentLength, AcceptsOnlyUnsignedDecimalsThatFit64Bits) {
+    struct Case {
+        std::string value;
+        std::optional<std::uint64_t> expected;
+    };
+    const Case cases[] = {
+        {"1024", 1024},
+        {"+1024", 1024},
+        {"0", 0},
+        {"007", 7},
+        {"18446744073709551615", std::numeric_limits<std::uint64_t>::max()},
+        {"18446744073709551616", std::nullopt},
+        {"", std::nullopt},
+        {"+", std::nullopt},
+        {"-5", std::nullopt},
+        {"+-5", std::nullopt},
+        {"++5", std::nullopt},
+        {"12abc", std::nullopt},
+        {"abc", std::nullopt},
+        {"1 024", std::nullopt},
+        {"0x10", std::nullopt},
+        {"1.5", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(parse_content_length(std::string_view(c.value)), c.expected) << '"' << c.value << '"';
+    EXPECT_EQ(parse_content_length(std::optional<std::string>{}), std::nullopt);
+}
+
+TEST(WholePercentage, TruncatesTowardZeroAndSaturates) {
+    EXPECT_EQ(whole_percentage(0.0), 0);
+    EXPECT_EQ(whole_percentage(0.99), 0);
+    EXPECT_EQ(whole_percentage(40.96), 40);
+    EXPECT_EQ(whole_percentage(100.0), 100);
+    EXPECT_EQ(whole_percentage(-0.5), 0);
+    EXPECT_EQ(whole_percentage(1e12), std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(whole_percentage(-1e12), std::numeric_limits<std::int32_t>::min());
+    EXPECT_EQ(whole_percentage(std::nan("")), 0);
+    EXPECT_EQ(whole_percentage(std::numeric_limits<double>::infinity()), std::numeric_limits<std::int32_t>::max());
+}
+
+} // namespace
+} // namespace quillmere

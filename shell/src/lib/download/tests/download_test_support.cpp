@@ -1,0 +1,125 @@
+#include "download_test_support.h"
+
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include <stdlib.h>
+
+#include "downloads.h"
+#include "globals.h"
+
+namespace quillmere::testing {
+
+TemporaryFolder::TemporaryFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "qm-download-test-XXXXXX").string();
+    if (!::mkdtemp(pattern.data()))
+        throw std::runtime_error("mkdtemp failed");
+    m_path = pattern;
+}
+
+TemporaryFolder::~TemporaryFolder() {
+    std::error_code ignored;
+    std::filesystem::permissions(m_path, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ignored);
+    std::filesystem::remove_all(m_path, ignored);
+}
+
+void RecordingResponder::respond(vessa::InvokeAnswer answer) {
+    {
+        std::lock_guard lock(m_mutex);
+        m_answer = std::move(answer);
+    }
+    m_changed.notify_all();
+}
+
+std::optional<vessa::InvokeAnswer> RecordingResponder::wait(std::chrono::milliseconds timeout) {
+    std::unique_lock lock(m_mutex);
+    m_changed.wait_for(lock, timeout, [&] { return m_answer.has_value(); });
+    return m_answer;
+}
+
+FakeApp::FakeApp(std::filesystem::path app_data) {
+    m_context.identifier = "com.Quillmere.qm";
+    m_paths.app_data = std::move(app_data);
+}
+
+vessa::Result<void> FakeApp::emit(std::string_view event, const vessa::Json& payload) {
+    std::function<void(const vessa::Event&)> hook;
+    vessa::Event recorded{std::string(event), payload, {}};
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_fail_emits)
+            return vessa::Error("the event bridge is closed");
+        m_emitted.push_back(recorded);
+        hook = m_hook;
+    }
+    if (hook)
+        hook(recorded);
+    return {};
+}
+
+void FakeApp::on_emit(std::function<void(const vessa::Event&)> hook) {
+    std::lock_guard lock(m_mutex);
+    m_hook = std::move(hook);
+}
+
+std::vector<vessa::Event> FakeApp::emitted() const {
+    std::lock_guard lock(m_mutex);
+    return m_emitted;
+}
+
+namespace {
+
+using DownloadCommand = void (*)(vessa::AppHandle&, vessa::Invoke, const TransferLimits&);
+
+vessa::InvokeAnswer run_download(const char* name, DownloadCommand command, vessa::AppHandle& app, vessa::Json args,
+                                 const TransferLimits& limits) {
+    auto responder = std::make_shared<RecordingResponder>();
+    command(app, vessa::Invoke(name, std::move(args), "main", responder), limits);
+    auto answer = responder->wait(std::chrono::milliseconds(0));
+    if (!answer)
+        throw std::logic_error(std::string(name) + " returned without answering");
+    return *answer;
+}
+
+} // namespace
+
+vessa::InvokeAnswer run_to_memory(vessa::AppHandle& app, vessa::Json args, const TransferLimits& limits) {
+    return run_download("download_file_to_memory", download_file_to_memory, app, std::move(args), limits);
+}
+
+vessa::InvokeAnswer run_to_disk(vessa::AppHandle& app, vessa::Json args, const TransferLimits& limits) {
+    return run_download("download_file", download_file, app, std::move(args), limits);
+}
+
+vessa::Json download_args(const std::string& id, const std::string& url, const std::string& filename,
+                          vessa::Json headers) {
+    vessa::Json args = {{"id", id}, {"url", url}, {"filename", filename}};
+    if (!headers.is_null())
+        args["headers"] = std::move(headers);
+    return args;
+}
+
+std::string read_file(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::filesystem::path> folder_entries(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> entries;
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ignored))
+        entries.push_back(entry.path().filename());
+    return entries;
+}
+
+bool id_is_cancelled(const std::string& id) {
+    auto found = cancelled_downloads().with_lock([&](auto& ids) { return ids.contains(id); });
+    return found.ok() && found.value();
+}
+
+void request_cancel(const std::string& id) {
+    (void)cancelled_downloads().with_lock([&](auto& ids) { ids.insert(id); });
+}
+
+} // namespace quillmere::testing
