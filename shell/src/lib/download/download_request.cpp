@@ -50,6 +50,20 @@ vessa::Result<std::unique_ptr<HttpStream>> send_download_request(const DownloadA
     return response;
 }
 
+std::optional<OpenedDownload> open_download(vessa::Invoke& call, const TransferLimits& limits) {
+    auto args = read_download_args(call);
+    if (!args.ok()) {
+        call.reject(args.error().message);
+        return std::nullopt;
+    }
+    auto sent = send_download_request(*args, limits);
+    if (!sent.ok()) {
+        call.reject(sent.error().message);
+        return std::nullopt;
+    }
+    return OpenedDownload{args.release_value(), sent.release_value()};
+}
+
 std::string http_error_text(long status) { return "HTTP error: " + std::to_string(status); }
 
 std::optional<std::uint64_t> announced_length(const HttpStream& response) {

@@ -34,6 +34,15 @@ vessa::Result<DownloadArgs> read_download_args(const vessa::Invoke& call);
 // or above, come back as "Failed to send request: " and the client's description.
 vessa::Result<std::unique_ptr<HttpStream>> send_download_request(const DownloadArgs& args, const TransferLimits& limits);
 
+struct OpenedDownload {
+    DownloadArgs args;
+    std::unique_ptr<HttpStream> response;
+};
+
+// Reads the arguments and sends the request, up to the final response head. On failure the call
+// has been rejected with the invalid-args or "Failed to send request: " text.
+std::optional<OpenedDownload> open_download(vessa::Invoke& call, const TransferLimits& limits);
+
 // The rejection text for a final status other than 200.
 std::string http_error_text(long status);
 

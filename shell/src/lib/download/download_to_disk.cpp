@@ -27,13 +27,11 @@ void resolve_failure(vessa::Invoke& call, std::string error) { resolve_result(ca
 } // namespace
 
 void download_file(vessa::AppHandle& app, vessa::Invoke call, const TransferLimits& limits) {
-    auto args = read_download_args(call);
-    if (!args.ok())
-        return call.reject(args.error().message);
-    auto sent = send_download_request(*args, limits);
-    if (!sent.ok())
-        return call.reject(sent.error().message);
-    auto response = sent.release_value();
+    auto opened = open_download(call, limits);
+    if (!opened)
+        return;
+    auto& args = opened->args;
+    auto& response = opened->response;
     if (response->status() != 200)
         return resolve_failure(call, http_error_text(response->status()));
     auto length = announced_length(*response);
@@ -41,7 +39,7 @@ void download_file(vessa::AppHandle& app, vessa::Invoke call, const TransferLimi
     auto folder = ensure_cache_folder(app.paths());
     if (!folder.ok())
         return call.reject(folder.error().message);
-    switch (auto problem = check_download_filename(args->filename)) {
+    switch (auto problem = check_download_filename(args.filename)) {
     case FilenameProblem::None:
         break;
     case FilenameProblem::PathTraversal:
@@ -49,7 +47,7 @@ void download_file(vessa::AppHandle& app, vessa::Invoke call, const TransferLimi
     default:
         return call.reject(filename_problem_text(problem));
     }
-    auto path = *folder / std::filesystem::path(args->filename);
+    auto path = *folder / std::filesystem::path(args.filename);
 
     // The body goes to a temporary file that takes the final name only when it is complete; on
     // every other way out the file is dropped and with it the partial body.
@@ -60,7 +58,7 @@ void download_file(vessa::AppHandle& app, vessa::Invoke call, const TransferLimi
     std::vector<std::uint8_t> chunk(DOWNLOAD_READ_SIZE);
     std::uint64_t received = 0;
     for (;;) {
-        if (take_cancel_request(args->id)) {
+        if (take_cancel_request(args.id)) {
             file.discard();
             return resolve_failure(call, "Canceled");
         }
@@ -79,7 +77,7 @@ void download_file(vessa::AppHandle& app, vessa::Invoke call, const TransferLimi
         if (!emitted.ok())
             return call.reject("Failed to emit progress: " + emitted.error().message);
     }
-    forget_cancel_request(args->id);
+    forget_cancel_request(args.id);
     response.reset();
     if (auto committed = file.commit(); !committed.ok())
         return call.reject("Failed to write chunk: " + committed.error().message);

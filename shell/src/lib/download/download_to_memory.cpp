@@ -85,26 +85,24 @@ void persist_download(const std::filesystem::path& path, const std::vector<std::
 }
 
 void download_file_to_memory(vessa::AppHandle& app, vessa::Invoke call, const TransferLimits& limits) {
-    auto args = read_download_args(call);
-    if (!args.ok())
-        return call.reject(args.error().message);
-    auto sent = send_download_request(*args, limits);
-    if (!sent.ok())
-        return call.reject(sent.error().message);
-    auto response = sent.release_value();
+    auto opened = open_download(call, limits);
+    if (!opened)
+        return;
+    auto& args = opened->args;
+    auto& response = opened->response;
     if (response->status() != 200)
         return call.reject(http_error_text(response->status()));
     auto length = announced_length(*response);
     // The path is resolved only once the head is in, so a bad name still costs the request.
-    auto path = resolve_download_path(app.paths(), args->filename);
+    auto path = resolve_download_path(app.paths(), args.filename);
     if (!path.ok())
         return call.reject(path.error().message);
 
-    auto body = run_read_loop(*response, length, args->id, app);
+    auto body = run_read_loop(*response, length, args.id, app);
     response.reset();
     if (!body.ok())
         return call.reject(body.error().message);
-    forget_cancel_request(args->id);
+    forget_cancel_request(args.id);
 
     std::vector<std::uint8_t> copy;
     bool copied = false;
