@@ -13,3 +13,38 @@ export {
   type AnalyticsPerson,
 } from './analytics/services';
 export { scrubUrl, scrubText, scrubDeep } from './analytics/scrubSecrets';
+export * from './device/deviceUtils';
+export { useHasWindowFocus } from './device/useHasWindowFocus';
+export { useMediaQuery } from './device/useMediaQuery';
+export {
+  useIsOnline,
+  checkIsOnline,
+  verifyOnlineStatus,
+  setFetchWrapperLoader,
+  type FetchWrapperOnlineState,
+  type FetchWrapperLoader,
+} from './online/onlineState';
+export { rewriteResourceURL } from './resources/rewriteResourceURL';
+export {
+  buildQmsResourceUrl,
+  getLatestQmsResources,
+  type QMSResource,
+  type QMSResourceType,
+  type QMSBookData,
+  type LatestQmsResources,
+} from './resources/qmsResources';
+export { safeHref } from './resources/safeHref';
+export { stringSimilarity, FuzzySearcher } from './text/stringSimilarity';
+export { matchesAllTokens, TOKEN_SIMILARITY_THRESHOLD } from './text/matchesAllTokens';
+export { uuidV4 } from './misc/uuidV4';
+export { personName, type NamedPerson } from './misc/personName';
+export { timeCall } from './misc/timeCall';
+export { makeEventChangeCb, makeSecondArgChangeCb } from './misc/changeCallbacks';
+export { isBrowser, isFunction, getPixelRatio, getDpr, cssPropertyKeys } from './misc/environment';
+export {
+  makeFinalFormValidator,
+  typeOnlySchema,
+  type FormSchema,
+  type TypeOnlySchema,
+} from './forms/makeFinalFormValidator';
+export { makeTypedFormHooksAndComponents } from './forms/makeTypedFormHooksAndComponents';
