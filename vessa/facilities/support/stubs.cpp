@@ -15,7 +15,6 @@ std::unique_ptr<Facility> not_yet(const char* name) {
 
 std::unique_ptr<Facility> single_instance(SecondInstanceCallback) { return not_yet("single-instance"); }
 std::unique_ptr<Facility> opener() { return not_yet("opener"); }
-std::unique_ptr<Facility> sql() { return not_yet("sql"); }
 std::unique_ptr<Facility> http() { return not_yet("http"); }
 std::unique_ptr<Facility> shell() { return not_yet("shell"); }
 std::unique_ptr<Facility> fs() { return not_yet("fs"); }

@@ -1,0 +1,122 @@
+// The SQL facility: SQLite databases in the application's configuration folder, named by the page
+// as "sqlite:{file name}". Each database has one connection and one worker thread, so the page's
+// statements run in the order it sent them.
+
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include <vessa/facilities.h>
+
+#include "database.h"
+#include "db_name.h"
+
+namespace vessa::facilities {
+
+namespace {
+
+class SqlFacility final : public Facility {
+public:
+    std::string_view name() const override { return "sql"; }
+
+    void invoke(AppHandle& app, std::string_view command, Invoke call, const AllowedCommand&) override {
+        if (command == "load")
+            return load(app, std::move(call));
+        if (command == "execute" || command == "select")
+            return run(command, std::move(call));
+        if (command == "close")
+            return close(std::move(call));
+        call.reject(not_found(call.command()));
+    }
+
+private:
+    void load(AppHandle& app, Invoke call) {
+        auto db = required_string_arg(call, "db");
+        if (!db)
+            return call.reject(db.error().message);
+        auto file = sqldb::database_file(*db, app.paths().app_config);
+        if (!file)
+            return call.reject(file.error().message);
+
+        std::lock_guard lock(m_mutex);
+        if (!m_open.contains(*db)) {
+            std::error_code ignored;
+            std::filesystem::create_directories(file->parent_path(), ignored);
+            auto opened = sqldb::Database::open(*file);
+            if (!opened)
+                return call.reject(opened.error().message);
+            m_open.emplace(*db, opened.release_value());
+        }
+        call.resolve(*db);
+    }
+
+    void run(std::string_view command, Invoke call) {
+        auto db = required_string_arg(call, "db");
+        if (!db)
+            return call.reject(db.error().message);
+        auto query = required_string_arg(call, "query");
+        if (!query)
+            return call.reject(query.error().message);
+        Json values = call.args().contains("values") ? call.args()["values"] : Json::array();
+        if (!values.is_array() && !values.is_null())
+            return call.reject(invalid_args_error(call.command(), "values", "expected a list of values").message);
+
+        auto database = find(*db);
+        if (!database)
+            return call.reject("database " + *db + " is not loaded");
+
+        auto shared_call = std::make_shared<Invoke>(std::move(call));
+        if (command == "execute") {
+            database->execute(*query, std::move(values), [shared_call](Result<sqldb::ExecuteResult> outcome) {
+                if (!outcome)
+                    return shared_call->reject(outcome.error().message);
+                shared_call->resolve(Json::array({outcome->rows_affected, outcome->last_insert_id}));
+            });
+        } else {
+            database->select(*query, std::move(values), [shared_call](Result<Json> outcome) {
+                if (!outcome)
+                    return shared_call->reject(outcome.error().message);
+                // Text columns may hold bytes that are not UTF-8; they reach the page replaced, not lost
+                // in an encoder exception.
+                shared_call->resolve_json_text(outcome->dump(-1, ' ', false, Json::error_handler_t::replace));
+            });
+        }
+    }
+
+    void close(Invoke call) {
+        auto db = optional_string_arg(call, "db");
+        if (!db)
+            return call.reject(db.error().message);
+        std::map<std::string, std::shared_ptr<sqldb::Database>> closing;
+        {
+            std::lock_guard lock(m_mutex);
+            if (db->has_value()) {
+                auto it = m_open.find(**db);
+                if (it == m_open.end())
+                    return call.reject("database " + **db + " is not loaded");
+                closing.insert(m_open.extract(it));
+            } else {
+                closing.swap(m_open);
+            }
+        }
+        // Statements queued before the close still run: close waits for them.
+        for (auto& [name, database] : closing)
+            database->close();
+        call.resolve(true);
+    }
+
+    std::shared_ptr<sqldb::Database> find(const std::string& db) {
+        std::lock_guard lock(m_mutex);
+        auto it = m_open.find(db);
+        return it == m_open.end() ? nullptr : it->second;
+    }
+
+    std::mutex m_mutex;
+    std::map<std::string, std::shared_ptr<sqldb::Database>> m_open;
+};
+
+} // namespace
+
+std::unique_ptr<Facility> sql() { return std::make_unique<SqlFacility>(); }
+
+} // namespace vessa::facilities

@@ -1,0 +1,106 @@
+#include "fake_app.h"
+
+#include <cstdlib>
+#include <stdexcept>
+
+namespace vessa::testing {
+
+ScratchDir::ScratchDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "vessa-fac-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+        throw std::runtime_error("cannot create a temporary folder");
+    m_path = std::filesystem::canonical(pattern);
+}
+
+ScratchDir::~ScratchDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(m_path, ignored);
+}
+
+void AnswerBox::respond(InvokeAnswer answer) {
+    std::lock_guard lock(m_mutex);
+    m_answer = std::move(answer);
+    m_cv.notify_all();
+}
+
+InvokeAnswer AnswerBox::wait(std::chrono::milliseconds limit) {
+    std::unique_lock lock(m_mutex);
+    if (!m_cv.wait_for(lock, limit, [&] { return m_answer.has_value(); }))
+        return InvokeAnswer{InvokeAnswer::Kind::Error, {}, {}, "test: no answer in time"};
+    return *m_answer;
+}
+
+FakeApp::FakeApp(const std::filesystem::path& root) {
+    m_context.product_name = "Quillmere";
+    m_context.version = "6.1.14";
+    m_context.identifier = "com.Quillmere.qm";
+    m_paths.app_data = root / "data";
+    m_paths.app_local_data = root / "data";
+    m_paths.app_config = root / "config";
+    m_paths.app_cache = root / "cache";
+    m_paths.app_log = root / "log";
+    m_paths.runtime = root / "runtime";
+    m_paths.website_data = root / "website";
+    m_paths.home = root / "home";
+    m_paths.downloads = root / "home" / "Downloads";
+    for (auto* folder : {&m_paths.app_data, &m_paths.app_config, &m_paths.app_cache, &m_paths.home})
+        std::filesystem::create_directories(*folder);
+}
+
+Result<void> FakeApp::emit(std::string_view event, const Json& payload) {
+    std::vector<EventListener> targets;
+    {
+        std::lock_guard lock(m_mutex);
+        m_emitted.push_back(Event{std::string(event), payload, {}});
+        for (auto& [id, entry] : m_listeners)
+            if (entry.first == event)
+                targets.push_back(entry.second);
+    }
+    for (auto& listener : targets)
+        listener(Event{std::string(event), payload, {}});
+    return {};
+}
+
+ListenerId FakeApp::listen(std::string event, EventListener listener) {
+    std::lock_guard lock(m_mutex);
+    ListenerId id = m_next_id++;
+    m_listeners.emplace(id, std::pair{std::move(event), std::move(listener)});
+    return id;
+}
+
+void FakeApp::unlisten(ListenerId id) {
+    std::lock_guard lock(m_mutex);
+    m_listeners.erase(id);
+}
+
+Result<void> FakeApp::open_external(std::string_view url) {
+    if (external_opener)
+        return external_opener(url);
+    return make_error("no opener");
+}
+
+void FakeApp::set_external_opener(ExternalOpener opener) { external_opener = std::move(opener); }
+
+std::vector<Event> FakeApp::emitted() const {
+    std::lock_guard lock(m_mutex);
+    return m_emitted;
+}
+
+InvokeAnswer call(Facility& facility, AppHandle& app, std::string_view command, Json args,
+                  const AllowedCommand& allowed) {
+    auto box = std::make_shared<AnswerBox>();
+    std::string full = "plugin:" + std::string(facility.name()) + "|" + std::string(command);
+    Invoke invoke(full, std::move(args), "main", box);
+    facility.invoke(app, command, std::move(invoke), allowed);
+    return box->wait();
+}
+
+Json json_of(const InvokeAnswer& answer) {
+    if (answer.kind == InvokeAnswer::Kind::Error)
+        return Json{{"test_error", answer.error}};
+    if (answer.kind == InvokeAnswer::Kind::Bytes)
+        return Json{{"test_bytes", answer.bytes.size()}};
+    return Json::parse(answer.json);
+}
+
+} // namespace vessa::testing
