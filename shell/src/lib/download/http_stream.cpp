@@ -114,12 +114,14 @@ struct HttpStream::Handles {
         curl_slist_free_all(request_headers);
     }
 
-    milliseconds connect_duration() const {
+    // Zero until the connection stands (a loopback connect takes well under a millisecond, so the
+    // value stays in microseconds).
+    std::chrono::microseconds connect_duration() const {
         curl_off_t tcp = 0;
         curl_off_t tls = 0;
         curl_easy_getinfo(easy, CURLINFO_CONNECT_TIME_T, &tcp);
         curl_easy_getinfo(easy, CURLINFO_APPCONNECT_TIME_T, &tls);
-        return std::chrono::duration_cast<milliseconds>(std::chrono::microseconds(std::max(tcp, tls)));
+        return std::chrono::microseconds(std::max(tcp, tls));
     }
 };
 

@@ -1,0 +1,224 @@
+import assert from 'node:assert/strict';
+import { after, before, beforeEach, describe, it } from 'node:test';
+import { generateKeyPair, SignJWT } from 'jose';
+import { startPlatform, type Platform } from '../src/platform.ts';
+import { DEMO_BOOK_IDS, DEMO_CLOUD_IDS } from '../src/seed/demo-school.ts';
+import { api, decodePayload, objectId, signIn, student, teacher } from './helpers.ts';
+
+let platform: Platform;
+let studentToken: string;
+let teacherToken: string;
+
+before(async () => {
+  platform = await startPlatform();
+  studentToken = (await signIn(platform, student(platform))).access_token;
+  teacherToken = (await signIn(platform, teacher(platform))).access_token;
+});
+after(() => platform.stop());
+beforeEach(() => platform.reset());
+
+const fullLoad = (token: string, opts: Record<string, unknown>) =>
+  api(platform, token, 'POST', '/api/qm/v14/get/all', { upToVersion: '3', ...opts });
+
+const annotation = (author: string, extra: Record<string, unknown> = {}) => ({
+  id: objectId(),
+  authorID: author,
+  bookID: DEMO_BOOK_IDS.demoPdf,
+  type: 'Text',
+  bookType: 'PDF',
+  color: '#FFF100',
+  location: { pageNumber: 2 },
+  selectedText: 'leaves',
+  text: '',
+  textFormat: 'PLAIN',
+  version: '3',
+  visibleInClouds: [],
+  visibleToUsers: [],
+  data: { rects: [], scaleWithPage: true },
+  ...extra,
+});
+
+describe('Bearer tokens', () => {
+  it('answers 401 unless the token is signed by the provider for this API and still valid', async () => {
+    const { privateKey } = await generateKeyPair('RS256');
+    const claims = decodePayload(studentToken);
+    const sign = (key: CryptoKey, exp: number) =>
+      new SignJWT({ ...claims, exp }).setProtectedHeader({ alg: 'RS256', kid: 'other' }).sign(key);
+    const cases: [string, string | undefined][] = [
+      ['no token', undefined],
+      ['not a JWT', 'garbage'],
+      ['signed by another key', await sign(privateKey, claims.exp)],
+      ['payload changed after signing', studentToken.replace(/\.[^.]+\./, `.${Buffer.from(JSON.stringify({ ...claims, role: 'Admin' })).toString('base64url')}.`)],
+    ];
+    for (const [name, token] of cases) {
+      const res = await fullLoad(token as string, { cloudOpts: { get: true } });
+      assert.equal(res.status, 401, name);
+      assert.equal(typeof res.json.error, 'string', name);
+      assert.match(res.headers.get('www-authenticate') ?? '', /^Bearer/, name);
+    }
+    const expiring = await startPlatform({ accessTokenTtlSeconds: 1 });
+    try {
+      const token = (await signIn(expiring, student(expiring))).access_token;
+      await new Promise((r) => setTimeout(r, 2100));
+      assert.equal((await api(expiring, token, 'POST', '/api/qm/v14/get/all', {})).status, 401, 'expired');
+    } finally {
+      await expiring.stop();
+    }
+  });
+});
+
+describe('full load', () => {
+  it('answers only the asked lists under result, with the time mark and cloud permissions', async () => {
+    const res = await fullLoad(studentToken, { cloudOpts: { get: true, order: '-updated' }, bookOpts: { get: false } });
+    assert.equal(res.status, 200);
+    const { result } = res.json;
+    assert.equal(typeof result.serverMillisec, 'number');
+    assert.equal(result.books, undefined);
+    assert.deepEqual(result.clouds.map((c: { id: string }) => c.id).sort(), Object.values(DEMO_CLOUD_IDS).sort());
+    assert.deepEqual(result.cloudPermissions[DEMO_CLOUD_IDS.english], {
+      cloudId: DEMO_CLOUD_IDS.english,
+      canEdit: false,
+      canAddContent: false,
+      canRemoveContent: false,
+      canDelete: false,
+    });
+    assert.equal(typeof result.permissions.canAddCloud, 'boolean');
+  });
+
+  it('answers books held only as cloud resources, users of shared clouds, and pages by offset and limit', async () => {
+    const { result } = (await fullLoad(studentToken, { bookOpts: { get: true }, userOpts: { get: true, order: '-updated' } })).json;
+    assert.ok(result.books.some((b: { id: string }) => b.id === DEMO_BOOK_IDS.toneWav), 'resource-only book is listed');
+    assert.equal(result.users.length, 2);
+    const page = (await fullLoad(studentToken, { bookOpts: { get: true, order: 'title', offset: 1, limit: 2 } })).json.result.books;
+    assert.deepEqual(page.map((b: { title: string }) => b.title), ['Numbered Pages', 'The Lighthouse Keeper']);
+  });
+
+  it("lets a teacher load a student's records by e-mail but not a student the teacher's", async () => {
+    const s = student(platform);
+    const a = annotation(s.id);
+    assert.equal((await api(platform, studentToken, 'POST', '/api/v14/add/annotation', a)).status, 200);
+    const asTeacher = await fullLoad(teacherToken, { annotationOpts: { get: true }, userEmail: s.email });
+    assert.ok(asTeacher.json.result.annotations.some((x: { id: string }) => x.id === a.id));
+    const asStudent = await fullLoad(studentToken, { annotationOpts: { get: true }, userEmail: teacher(platform).email });
+    assert.equal(asStudent.status, 403);
+  });
+});
+
+describe('changes and deltas', () => {
+  it('shows an added, updated and deleted annotation in the deltas after the time mark', async () => {
+    const s = student(platform);
+    const mark = (await fullLoad(studentToken, { annotationOpts: { get: true } })).json.result.serverMillisec;
+    const a = annotation(s.id);
+    const added = await api(platform, studentToken, 'POST', '/api/v14/add/annotation', a);
+    assert.deepEqual(added.json, { result: { id: a.id, status: 'created' } });
+
+    const delta = (await api(platform, studentToken, 'GET', `/api/v14/delta/annotations?millisec=${mark}&upToVersion=3&userEmail=`)).json.result;
+    assert.deepEqual(delta.annotation.map((x: { id: string }) => x.id), [a.id]);
+    assert.equal(delta.annotation[0].author, s.id);
+    assert.ok(delta.serverMillisec >= mark);
+
+    const nothing = (await api(platform, studentToken, 'GET', `/api/v14/delta/annotations?millisec=${delta.serverMillisec}`)).json.result;
+    assert.deepEqual(nothing.annotation, []);
+
+    await api(platform, studentToken, 'PUT', `/api/v14/update/annotation?id=${a.id}`, { ...a, text: 'a note' });
+    assert.equal((await api(platform, studentToken, 'DELETE', `/api/v14/delete/annotation?id=${a.id}`)).status, 200);
+    const all = (await api(platform, studentToken, 'GET', `/api/v14/delta/all?millisec=${delta.serverMillisec}&upToVersion=3`)).json.result;
+    assert.equal(all.annotations[0].deleted, true);
+    assert.equal(all.annotation[0].deleted, true, 'the singular key carries the same list');
+    const reload = (await fullLoad(studentToken, { annotationOpts: { get: true } })).json.result.annotations;
+    assert.ok(!reload.some((x: { id: string }) => x.id === a.id), 'a full load leaves deleted records out');
+  });
+
+  it('accepts an add sent twice, as an outbox replay after a lost answer does', async () => {
+    const a = annotation(student(platform).id);
+    for (let i = 0; i < 2; i++) assert.equal((await api(platform, studentToken, 'POST', '/api/v14/add/annotation', a)).status, 200);
+    assert.equal(platform.store().all('annotations').filter((x) => x.id === a.id).length, 1);
+  });
+
+  it('shows a note shared with a class to the teacher, and a private one to nobody else', async () => {
+    const s = student(platform);
+    const shared = annotation(s.id, { visibleInClouds: [DEMO_CLOUD_IDS.english] });
+    const own = annotation(s.id);
+    for (const a of [shared, own]) await api(platform, studentToken, 'POST', '/api/v14/add/annotation', a);
+    const seen = (await fullLoad(teacherToken, { annotationOpts: { get: true } })).json.result.annotations.map((x: { id: string }) => x.id);
+    assert.ok(seen.includes(shared.id));
+    assert.ok(!seen.includes(own.id));
+  });
+
+  it('keeps the newest app state for a tags map and ignores an older write', async () => {
+    const tags = { webComponent: 'Reader', realm: 'ViewState', bookId: DEMO_BOOK_IDS.demoPdf };
+    const write = (state: object, date: string | number) =>
+      api(platform, studentToken, 'PUT', `/api/v14/update/app_state?currentDateMs=${Date.now()}`, [{ tags, state, date, version: '3' }]);
+    await write({ location: '5' }, '2024-03-01T10:00:00.000Z');
+    const stale = await write({ location: '2' }, Date.parse('2024-03-01T09:00:00.000Z'));
+    assert.equal(stale.json.result[0].status, 'stale');
+    const states = (await fullLoad(studentToken, { appStateOpts: { get: true } })).json.result.appStates;
+    assert.deepEqual(states.map((x: { state: object }) => x.state), [{ location: '5' }]);
+    const other = (await fullLoad(teacherToken, { appStateOpts: { get: true } })).json.result.appStates;
+    assert.deepEqual(other, [], "app states are their user's own");
+  });
+
+  it('records read statistics and user activity for the signed-in user', async () => {
+    const stats = [4, 5, 6].map((page) => ({ bookID: DEMO_BOOK_IDS.demoPdf, userID: student(platform).id, page, timeOpened: '2024-03-01T10:00:00Z', timeClosed: '2024-03-01T10:00:09Z' }));
+    assert.deepEqual((await api(platform, studentToken, 'POST', '/api/v14/add/statistics', stats)).json, { result: { count: 3 } });
+    const pages = (await api(platform, studentToken, 'POST', '/api/v14/book_page_statistics', { bookID: DEMO_BOOK_IDS.demoPdf })).json.result;
+    assert.deepEqual(pages.map((p: { page: number }) => p.page), [4, 5, 6]);
+    const activity = [{ type: 'BookOpen', result: 'Success', date: new Date().toISOString(), data: { bookId: DEMO_BOOK_IDS.demoPdf } }];
+    assert.equal((await api(platform, studentToken, 'POST', '/api/v14/user_activity', activity)).status, 200);
+    assert.equal(platform.store().all('userActivity')[0].type, 'BookOpen');
+  });
+
+  it("answers the user's scope parameters", async () => {
+    assert.deepEqual((await api(platform, studentToken, 'GET', '/api/v14/user_scope_params')).json, { result: {} });
+    const t = (await api(platform, teacherToken, 'GET', '/api/v14/user_scope_params')).json.result;
+    assert.deepEqual(t.U_Publisher_Author.publishers, ['Demo Press']);
+  });
+
+  it('lets the maker of a cloud change it, and merges a books list with its resources', async () => {
+    const made = await api(platform, studentToken, 'POST', '/api/v14/add/cloud', { name: 'Study group', description: '', members: [], admins: [] });
+    const id = made.json.result.id;
+    assert.match(id, /^[0-9a-f]{24}$/);
+    assert.equal((await api(platform, studentToken, 'PUT', `/api/v14/update/cloud?cloudId=${id}`, { name: 'Study group 2' })).status, 200);
+    assert.equal(platform.store().get('clouds', id)!.name, 'Study group 2');
+    // The science cloud holds the tone only as a resource; a books list without it revokes it.
+    await api(platform, teacherToken, 'PUT', `/api/v14/update/cloud?cloudId=${DEMO_CLOUD_IDS.science}`, { books: [DEMO_BOOK_IDS.numberedPdf] });
+    assert.deepEqual(platform.store().get('clouds', DEMO_CLOUD_IDS.science)!.resources, []);
+  });
+});
+
+describe('refusals', () => {
+  it('refuses with a status and an error text in the body', async () => {
+    const s = student(platform);
+    const teachers = annotation(teacher(platform).id);
+    const unknown = annotation(s.id);
+    await api(platform, teacherToken, 'POST', '/api/v14/add/annotation', teachers);
+    const cases: [string, string, string, unknown, number][] = [
+      ['comment without a subject', 'POST', '/api/v14/add/comment', { id: objectId(), subjectId: '', subjectType: 'Unknown', text: 'hi', version: '2' }, 400],
+      ['annotation without an ObjectId', 'POST', '/api/v14/add/annotation', annotation(s.id, { id: 'abc' }), 400],
+      ['annotation for another author', 'POST', '/api/v14/add/annotation', annotation(teacher(platform).id), 403],
+      ["update of the teacher's annotation", 'PUT', `/api/v14/update/annotation?id=${teachers.id}`, { ...teachers, authorID: s.id }, 403],
+      ['update of an unknown annotation', 'PUT', `/api/v14/update/annotation?id=${unknown.id}`, unknown, 404],
+      ['student changing a class cloud', 'PUT', `/api/v14/update/cloud?cloudId=${DEMO_CLOUD_IDS.english}`, { name: 'Mine' }, 403],
+      ['app state that is not a list', 'PUT', '/api/v14/update/app_state?currentDateMs=1', { tags: {} }, 400],
+      ['student reviewing a note', 'POST', `/api/v14/annotations/${teachers.id}/review`, { decision: 'approve', expectedRevision: 0 }, 403],
+      ['unknown endpoint', 'GET', '/api/v14/nothing/here', undefined, 404],
+    ];
+    for (const [name, method, path, body, status] of cases) {
+      const res = await api(platform, studentToken, method, path, body);
+      assert.equal(res.status, status, name);
+      assert.equal(typeof res.json.error, 'string', name);
+    }
+  });
+
+  it('refuses a review of a note that changed since the teacher saw it with 409', async () => {
+    const a = annotation(student(platform).id, { visibleInClouds: [DEMO_CLOUD_IDS.english] });
+    await api(platform, studentToken, 'POST', '/api/v14/add/annotation', a);
+    await api(platform, studentToken, 'PUT', `/api/v14/update/annotation?id=${a.id}`, { ...a, text: 'edited' });
+    const review = (expectedRevision: number) =>
+      api(platform, teacherToken, 'POST', `/api/v14/annotations/${a.id}/review`, { decision: 'approve', expectedRevision });
+    assert.equal((await review(0)).status, 409);
+    const ok = await review(1);
+    assert.equal(ok.status, 200);
+    assert.equal(ok.json.result.moderation.status, 'Approved');
+  });
+});

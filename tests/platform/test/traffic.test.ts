@@ -1,0 +1,93 @@
+import assert from 'node:assert/strict';
+import { after, before, beforeEach, describe, it } from 'node:test';
+import { startPlatform, type Platform } from '../src/platform.ts';
+import { api, signIn, student } from './helpers.ts';
+
+let platform: Platform;
+let token: string;
+before(async () => {
+  platform = await startPlatform();
+  token = (await signIn(platform, student(platform))).access_token;
+});
+after(() => platform.stop());
+beforeEach(() => platform.reset());
+
+const PATH = '/api/v14/user_scope_params';
+const call = () => api(platform, token, 'GET', PATH);
+
+describe('fault scripting', () => {
+  it('answers the scripted forms, then the real answer once the count is used up', async () => {
+    const cases = [
+      { action: { kind: 'status', status: 503 }, expect: (r: Awaited<ReturnType<typeof call>>) => assert.equal(r.status, 503) },
+      { action: { kind: 'html' }, expect: (r: Awaited<ReturnType<typeof call>>) => { assert.equal(r.status, 200); assert.match(r.headers.get('content-type')!, /text\/html/); } },
+      { action: { kind: 'error200', error: 'nope' }, expect: (r: Awaited<ReturnType<typeof call>>) => assert.deepEqual([r.status, r.json], [200, { error: 'nope' }]) },
+      { action: { kind: 'error200', error: 'nope', inResult: true }, expect: (r: Awaited<ReturnType<typeof call>>) => assert.deepEqual(r.json, { result: { error: 'nope' } }) },
+    ] as const;
+    for (const { action, expect } of cases) {
+      platform.faults.add({ server: 'api', path: PATH, action, times: 2 });
+      expect(await call());
+      expect(await call());
+      assert.deepEqual((await call()).json, { result: {} }, `${action.kind} retires after two answers`);
+    }
+  });
+
+  it('drops the connection, delays, and matches by method and path prefix', async () => {
+    platform.faults.add({ server: 'api', path: '/api/v14/*', method: 'GET', action: { kind: 'drop' }, times: 1 });
+    await assert.rejects(call());
+    assert.equal((await call()).status, 200);
+
+    platform.faults.add({ server: 'api', path: PATH, action: { kind: 'delay', ms: 250 } });
+    const started = Date.now();
+    assert.equal((await call()).status, 200);
+    assert.ok(Date.now() - started >= 240);
+
+    platform.faults.clear();
+    platform.faults.add({ server: 'api', path: PATH, method: 'POST', action: { kind: 'status', status: 500 } });
+    assert.equal((await call()).status, 200, 'a POST-only rule leaves GET alone');
+  });
+});
+
+describe('request log', () => {
+  it('records method, path, query, status and time, without the token', async () => {
+    await api(platform, token, 'GET', '/api/v14/delta/annotations?millisec=7&upToVersion=3');
+    const [entry] = platform.log.requests({ server: 'api', path: '/api/v14/delta/*' });
+    assert.equal(entry.method, 'GET');
+    assert.equal(entry.path, '/api/v14/delta/annotations');
+    assert.deepEqual(entry.query, { millisec: '7', upToVersion: '3' });
+    assert.equal(entry.status, 200);
+    assert.equal(entry.headers.authorization, 'Bearer <redacted>');
+    assert.ok(!JSON.stringify(platform.log.requests()).includes(token));
+    assert.ok(Math.abs(Date.parse(entry.time) - Date.now()) < 5000);
+  });
+});
+
+describe('admin API', () => {
+  it('scripts faults and reads the log over HTTP', async () => {
+    const admin = (method: string, path: string, body?: unknown) =>
+      fetch(`${platform.urls.admin}${path}`, { method, headers: { 'content-type': 'application/json' }, body: body && JSON.stringify(body) }).then(async (r) => ({ status: r.status, json: await r.json() }));
+
+    const added = await admin('POST', '/faults', { server: 'api', path: PATH, action: { kind: 'status', status: 429 } });
+    assert.equal(added.status, 201);
+    assert.equal((await call()).status, 429);
+    assert.equal((await admin('GET', '/faults')).json.faults.length, 1);
+    assert.equal((await admin('DELETE', `/faults/${added.json.id}`)).status, 200);
+    assert.equal((await call()).status, 200);
+
+    assert.equal((await admin('POST', '/faults', { preset: 'invalidGrant' })).status, 201);
+    assert.equal((await admin('POST', '/faults', { preset: 'nonsense' })).status, 400);
+    assert.equal((await admin('POST', '/faults', { server: 'api' })).status, 400);
+
+    const log = (await admin('GET', `/requests?server=api&path=${encodeURIComponent(PATH)}`)).json.requests;
+    assert.deepEqual(log.map((e: { status: number }) => e.status), [429, 200]);
+    assert.ok(!log.some((e: { path: string }) => e.path.startsWith('/__admin')), 'admin calls are not logged');
+    const since = (await admin('GET', `/requests?since=${log[0].seq}`)).json.requests;
+    assert.deepEqual(since.map((e: { seq: number }) => e.seq), [log[1].seq]);
+
+    assert.equal((await admin('POST', '/reset')).status, 200);
+    assert.deepEqual((await admin('GET', '/requests')).json.requests, []);
+    assert.deepEqual((await admin('GET', '/faults')).json.faults, []);
+    const config = (await admin('GET', '/config')).json;
+    assert.equal(config.urls.api, platform.urls.api);
+    assert.equal(config.users.length, 2);
+  });
+});
