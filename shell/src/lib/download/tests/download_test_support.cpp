@@ -4,7 +4,11 @@
 #include <iterator>
 #include <stdexcept>
 
+#include <csignal>
+#include <thread>
+
 #include <stdlib.h>
+#include <sys/resource.h>
 
 #include "downloads.h"
 #include "globals.h"
@@ -111,6 +115,33 @@ std::vector<std::filesystem::path> folder_entries(const std::filesystem::path& f
     for (const auto& entry : std::filesystem::directory_iterator(folder, ignored))
         entries.push_back(entry.path().filename());
     return entries;
+}
+
+bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
+    auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+FileSizeLimit::FileSizeLimit(std::uint64_t bytes) {
+    // Past the limit the kernel sends SIGXFSZ, which would end the test process.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    m_previous_soft = limit.rlim_cur;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+FileSizeLimit::~FileSizeLimit() {
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = m_previous_soft;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
 }
 
 bool id_is_cancelled(const std::string& id) {

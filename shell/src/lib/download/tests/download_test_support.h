@@ -88,6 +88,20 @@ vessa::Json download_args(const std::string& id, const std::string& url, const s
 std::string read_file(const std::filesystem::path& path);
 std::vector<std::filesystem::path> folder_entries(const std::filesystem::path& folder);
 
+// Waits until `condition` holds or `limit` passes; returns whether it held.
+bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::seconds(5));
+
+// Lowers the largest file this process may write, so that writes fail part-way as on a full
+// disk (EFBIG instead of ENOSPC); the old limit returns when the value is destroyed.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(std::uint64_t bytes);
+    ~FileSizeLimit();
+
+private:
+    std::uint64_t m_previous_soft = 0;
+};
+
 bool id_is_cancelled(const std::string& id);
 void request_cancel(const std::string& id);
 
