@@ -1,4 +1,10 @@
 import assert from 'node:assert/strict';
+import { execFile } from 'node:child_process';
+import { mkdtemp, readFile, writeFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { promisify } from 'node:util';
 import { after, before, beforeEach, describe, it } from 'node:test';
 import { CookieJar, followSignIn } from '../src/browser/stand-in.ts';
 import { EDITION_OAUTH_BASE } from '../src/identity/clients.ts';
@@ -121,6 +127,22 @@ describe('authorisation code with PKCE', () => {
       });
     assert.match(await edition(`${EDITION_OAUTH_BASE}/authentication/callback`), /^com\.tezra\.ebooks:\/\/app\/authentication\/callback\?code=/);
     await assert.rejects(edition(DESKTOP_REDIRECT), /redirect_uri/);
+  });
+
+  it('launches the program with the redirect, as the desktop does, from the fake-browser command', async () => {
+    const dir = await mkdtemp(path.join(tmpdir(), 'qm-browser-'));
+    const program = path.join(dir, 'program.sh');
+    await writeFile(program, `#!/bin/sh\nprintf '%s' "$1" > "${dir}/launched"\n`, { mode: 0o755 });
+    const { challenge } = pkcePair();
+    const bin = fileURLToPath(new URL('../bin/fake-browser', import.meta.url));
+    const url = authorizationUrl(platform, { code_challenge: challenge, code_challenge_method: 'S256' });
+    await promisify(execFile)(bin, [url], { env: { ...process.env, QM_BROWSER_LAUNCH: program, QM_BROWSER_USER: teacher(platform).email, QM_BROWSER_PASSWORD: teacher(platform).password } });
+    let launched = '';
+    for (let i = 0; i < 50 && !launched; i++) {
+      launched = await readFile(path.join(dir, 'launched'), 'utf8').catch(() => '');
+      if (!launched) await new Promise((r) => setTimeout(r, 50));
+    }
+    assert.match(launched, /^com\.quillmere\.nativeapp:\/\/app\/authentication\/callback\?code=[^&]+&state=st/);
   });
 
   it('signs out through the end-session page back to the OAuth scheme', async () => {

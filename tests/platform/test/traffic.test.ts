@@ -64,7 +64,7 @@ describe('request log', () => {
 describe('admin API', () => {
   it('scripts faults and reads the log over HTTP', async () => {
     const admin = (method: string, path: string, body?: unknown) =>
-      fetch(`${platform.urls.admin}${path}`, { method, headers: { 'content-type': 'application/json' }, body: body && JSON.stringify(body) }).then(async (r) => ({ status: r.status, json: await r.json() }));
+      fetch(`${platform.urls.admin}${path}`, { method, headers: { 'content-type': 'application/json' }, body: body === undefined ? undefined : JSON.stringify(body) }).then(async (r) => ({ status: r.status, json: await r.json() }));
 
     const added = await admin('POST', '/faults', { server: 'api', path: PATH, action: { kind: 'status', status: 429 } });
     assert.equal(added.status, 201);
