@@ -48,3 +48,29 @@ export {
   type TypeOnlySchema,
 } from './forms/makeFinalFormValidator';
 export { makeTypedFormHooksAndComponents } from './forms/makeTypedFormHooksAndComponents';
+export type { Brand, BrandAssets, BrandCssVariable, BrandStyle, CloudNames } from './brand/brandTypes';
+export {
+  SUBDOMAINS,
+  type Subdomain,
+  domainsToClientId,
+  domainsToLogo,
+  domainsToStyle,
+  domainsToCloudName,
+  institutionsToSubdomain,
+  DEFAULT_STYLE,
+  DEFAULT_CLOUD_NAMES,
+  PRODUCT_LOGO,
+  getBrandFor,
+} from './brand/brandTables';
+export {
+  getSubdomain,
+  getSubdomainAssets,
+  usesSchoolBranding,
+  useBrandInstitution,
+  brandAssetsFor,
+  getBrandAssets,
+  useBrandAssets,
+  isTezraApp,
+  isTezraBrand,
+  brandName,
+} from './brand/brandSelection';

@@ -2,7 +2,7 @@ import { render, screen, waitFor } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
 import { buildValues as values, TEST_ANALYTICS_KEY, useLoopbackServices } from '../testing/loopbackServices';
 
-vi.mock('../build-values/buildValues', () => import('../testing/loopbackServices'));
+vi.mock('../build-values/buildValues', () => import('../testing/testBuildValues'));
 
 const { Analytics, useAnalytics } = await import('./Analytics');
 const { recordError, trackEvent, tryCatchAndNotify } = await import('./services');

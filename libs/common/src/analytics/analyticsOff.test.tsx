@@ -3,7 +3,7 @@ import { expect, it, vi } from 'vitest';
 import { TEST_ANALYTICS_KEY, useLoopbackServices } from '../testing/loopbackServices';
 
 // The key and both service addresses are configured: only the off switch keeps them silent.
-vi.mock('../build-values/buildValues', () => import('../testing/loopbackServices'));
+vi.mock('../build-values/buildValues', () => import('../testing/testBuildValues'));
 
 const { Analytics, useAnalytics } = await import('./Analytics');
 const { recordError, trackEvent } = await import('./services');

@@ -2,7 +2,7 @@ import { render, waitFor } from '@testing-library/react';
 import { expect, it, vi } from 'vitest';
 import { TEST_ANALYTICS_KEY, useLoopbackServices } from '../testing/loopbackServices';
 
-vi.mock('../build-values/buildValues', () => import('../testing/loopbackServices'));
+vi.mock('../build-values/buildValues', () => import('../testing/testBuildValues'));
 
 const { Analytics } = await import('./Analytics');
 const { recordError, trackEvent } = await import('./services');

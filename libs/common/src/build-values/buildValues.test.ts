@@ -7,7 +7,6 @@ import { build } from 'vite';
 import { afterAll, describe, expect, it } from 'vitest';
 import { buildValues } from './buildValues';
 import { BuildValueError, DEVELOPMENT_BUILD_VALUES, resolveBuildValues } from './resolveBuildValues';
-import { quillmereBuildValues } from './vitePlugin';
 
 const PRODUCTION_ENV = { QM_API_ORIGIN: 'https://api.example.test/', QM_AUTHORITY: 'https://accounts.example.test' };
 
@@ -56,11 +55,9 @@ describe('the build plugin', () => {
     Object.assign(process.env, env);
     return build({
       root: fixture,
-      configFile: false,
-      logLevel: 'silent',
+      configFile: join(fixture, 'vite.config.ts'),
       mode: 'production',
-      plugins: [quillmereBuildValues()],
-      build: { outDir, emptyOutDir: true, minify: false },
+      build: { outDir, emptyOutDir: true },
     }).finally(() => {
       process.env = saved;
     });

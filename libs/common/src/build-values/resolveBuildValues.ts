@@ -41,7 +41,7 @@ const COMMON_DEFAULTS: BuildValues = {
   CONTENT_APP_HOST: '',
   WEBAPP_ORIGIN: '',
   TEZRA_APP: false,
-  SUBDOMAIN: 'quillmere',
+  SUBDOMAIN: '',
   APP_ENV: 'production',
   NO_ANALYTICS: false,
   NO_ERROR_REPORTING: false,

@@ -1,17 +1,9 @@
 import { afterAll, beforeAll } from 'vitest';
 import type { BuildValues } from '../build-values/buildValueTypes';
-import { resolveBuildValues } from '../build-values/resolveBuildValues';
 import { startLoopbackCollector, type LoopbackCollector } from './loopbackCollector';
+import { buildValues } from './testBuildValues';
 
-/**
- * Build values that a test file hands to the services in place of the real
- * ones, with `vi.mock('../build-values/buildValues', () => import('../testing/loopbackServices'))`.
- */
-export const buildValues: BuildValues = {
-  ...resolveBuildValues({}, 'test'),
-  COMMIT_SHA: 'abc1234',
-  COMMIT_DATE: '2024-05-01T10:00:00Z',
-};
+export { buildValues };
 
 /** A key of the analytics service's shape: a vendor prefix and 43 characters. */
 export const TEST_ANALYTICS_KEY = 'phc_' + 'k'.repeat(43);
