@@ -17,7 +17,6 @@ std::unique_ptr<Facility> single_instance(SecondInstanceCallback) { return not_y
 std::unique_ptr<Facility> opener() { return not_yet("opener"); }
 std::unique_ptr<Facility> http() { return not_yet("http"); }
 std::unique_ptr<Facility> shell() { return not_yet("shell"); }
-std::unique_ptr<Facility> fs() { return not_yet("fs"); }
 std::unique_ptr<Facility> web_auth() { return not_yet("web-auth"); }
 std::unique_ptr<Facility> deep_link() { return not_yet("deep-link"); }
 std::unique_ptr<Facility> updater() { return not_yet("updater"); }
