@@ -33,7 +33,10 @@ export async function listen(port: number, handler: Handler): Promise<RunningSer
   };
 }
 
+/** Reads the whole body; a body the fault rules already read is kept on `req.body`. */
 export async function readBody(req: http.IncomingMessage): Promise<Buffer> {
+  const early = (req as http.IncomingMessage & { body?: Buffer }).body;
+  if (Buffer.isBuffer(early)) return early;
   const chunks: Buffer[] = [];
   for await (const chunk of req) chunks.push(chunk as Buffer);
   return Buffer.concat(chunks);

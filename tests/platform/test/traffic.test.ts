@@ -44,6 +44,14 @@ describe('fault scripting', () => {
     platform.faults.clear();
     platform.faults.add({ server: 'api', path: PATH, method: 'POST', action: { kind: 'status', status: 500 } });
     assert.equal((await call()).status, 200, 'a POST-only rule leaves GET alone');
+
+    // A rule on the body reads it first; the API must still find the body it was sent.
+    platform.faults.add({ server: 'api', path: '/api/v14/add/*', bodyIncludes: '"name":"Refused"', action: { kind: 'status', status: 400 } });
+    const add = (name: string) => api(platform, token, 'POST', '/api/v14/add/cloud', { name });
+    assert.equal((await add('Refused')).status, 400);
+    const accepted = await add('Accepted');
+    assert.equal(accepted.status, 200);
+    assert.equal(platform.store().get('clouds', accepted.json.result.id)!.name, 'Accepted');
   });
 });
 
