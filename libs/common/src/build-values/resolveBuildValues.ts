@@ -26,12 +26,17 @@ export const BUILD_VALUE_ENV_NAMES: Readonly<Record<keyof BuildValues, string>> 
 /** The analytics service's default cloud endpoint. */
 export const DEFAULT_ANALYTICS_HOST = 'https://us.i.posthog.com';
 
-/** Local platform ports used when nothing else is configured outside production. */
+/**
+ * The local platform's fixed ports (tests/platform/run-dev.sh), used when
+ * nothing else is configured outside production. The content host is named
+ * "localhost" because the shell's file cache recognises local files only
+ * under that name.
+ */
 export const DEVELOPMENT_BUILD_VALUES: Readonly<Partial<BuildValues>> = {
-  USE_ABSOLUTE_PATH: 'http://127.0.0.1:4010',
-  ACCOUNTS_AUTHORITY: 'http://127.0.0.1:4011',
-  CONTENT_APP_HOST: 'http://127.0.0.1:4012',
-  WEBAPP_ORIGIN: 'http://127.0.0.1:4200',
+  USE_ABSOLUTE_PATH: 'http://127.0.0.1:4310',
+  ACCOUNTS_AUTHORITY: 'http://127.0.0.1:4320',
+  CONTENT_APP_HOST: 'http://localhost:4300',
+  WEBAPP_ORIGIN: 'http://localhost:4200',
   APP_ENV: 'development',
 };
 
