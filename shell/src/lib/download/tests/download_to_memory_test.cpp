@@ -204,6 +204,10 @@ TEST_F(DownloadToMemoryTest, TheReaderGetsItsBytesWhenTheBackgroundCopyCannotBeW
     auto answer = fetch("mem-persist-fails", server.url("/book"));
     ASSERT_EQ(answer.kind, vessa::InvokeAnswer::Kind::Bytes) << answer.error;
     EXPECT_EQ(as_text(answer.bytes), "secret");
+    // The failed background copy removes its temporary file and leaves the folder in the way alone.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(testing::eventually([&] { return !has_temporary_files(m_cache); }));
+    EXPECT_TRUE(std::filesystem::is_directory(m_cache / "book.pdf"));
 }
 
 TEST(PersistDownload, WritesTheWholeFileUnderItsNameWithTheUsualMode) {
