@@ -80,13 +80,17 @@ function(vessa_generate_context)
     endif()
   endif()
 
+  # As for the assets: a deleted capability or catalogue file changes this listing.
+  string(REPLACE ";" "\n" input_listing "${inputs}")
+  file(GENERATE OUTPUT "${out}/inputs.txt" CONTENT "${input_listing}\n")
+
   add_custom_command(
     OUTPUT "${out}/context.cpp" "${out}/icon.rgba"
     COMMAND vessa-gen-context
       --config "${config}" --capabilities "${capabilities}" --permissions "${permissions}"
       --settings "${out}/settings.txt" ${icon_args}
       --output "${out}/context.cpp" --icon-output "${out}/icon.rgba"
-    DEPENDS vessa-gen-context ${inputs} "${out}/settings.txt"
+    DEPENDS vessa-gen-context ${inputs} "${out}/settings.txt" "${out}/inputs.txt"
     COMMENT "Generating the configuration context of ${ARG_TARGET}"
     VERBATIM)
   target_sources(${ARG_TARGET} PRIVATE "${out}/context.cpp")
@@ -104,10 +108,14 @@ function(vessa_embed_assets)
   # CONFIGURE_DEPENDS re-lists the folder on every build, so a new or deleted file re-runs the
   # packer as well as a changed one. A missing folder lists nothing; the packer then fails.
   file(GLOB_RECURSE asset_files CONFIGURE_DEPENDS LIST_DIRECTORIES false "${dir}/*")
+  # A deleted file leaves the dependency list without making anything newer, so the list itself
+  # is a dependency too: file(GENERATE) rewrites it only when the set of files changes.
+  string(REPLACE ";" "\n" asset_listing "${asset_files}")
+  file(GENERATE OUTPUT "${out}/files.txt" CONTENT "${asset_listing}\n")
   add_custom_command(
     OUTPUT "${out}/assets.bin" "${out}/assets.S"
     COMMAND vessa-pack-assets --dir "${dir}" --blob "${out}/assets.bin" --asm "${out}/assets.S"
-    DEPENDS vessa-pack-assets ${asset_files}
+    DEPENDS vessa-pack-assets ${asset_files} "${out}/files.txt"
     COMMENT "Packing the web client's files of ${dir} into the asset store of ${ARG_TARGET}"
     VERBATIM)
   target_sources(${ARG_TARGET} PRIVATE "${out}/assets.S" "${VESSA_CMAKE_DIR}/embedded_asset_blob.cpp")
