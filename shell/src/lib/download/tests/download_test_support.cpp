@@ -12,6 +12,7 @@
 
 #include "downloads.h"
 #include "globals.h"
+#include "loopback_server.h"
 
 namespace quillmere::testing {
 
@@ -142,6 +143,24 @@ FileSizeLimit::~FileSizeLimit() {
     ::getrlimit(RLIMIT_FSIZE, &limit);
     limit.rlim_cur = m_previous_soft;
     ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+void serve_body_paused_until(Connection& connection, const std::atomic<bool>& resume) {
+    connection.send("HTTP/1.1 200 OK\r\nContent-Length: 1048576\r\n\r\n");
+    connection.send(std::string(1000, 'p'));
+    eventually([&] { return resume.load(); });
+    for (int i = 0; i < 64; ++i)
+        connection.send(std::string(8192, 'q'));
+    connection.hold(std::chrono::seconds(5));
+}
+
+void cancel_at_first_event(FakeApp& app, std::string id, std::atomic<bool>& cancelled) {
+    app.on_emit([&cancelled, id = std::move(id)](const vessa::Event&) {
+        if (!cancelled.load()) {
+            request_cancel(id);
+            cancelled = true;
+        }
+    });
 }
 
 bool id_is_cancelled(const std::string& id) {

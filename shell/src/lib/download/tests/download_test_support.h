@@ -3,6 +3,7 @@
 // A fake application handle that records emits and keeps its folders in a fresh temporary
 // folder, an in-memory responder, and a way to run one download command to its answer.
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -101,6 +102,14 @@ public:
 private:
     std::uint64_t m_previous_soft = 0;
 };
+
+class Connection;
+
+// Serves a 1 MiB response that sends 1000 bytes, waits until `resume` is set, then offers enough
+// for many more reads: a body during which a test can cancel.
+void serve_body_paused_until(Connection& connection, const std::atomic<bool>& resume);
+// Cancels `id` at the first event `app` emits and then sets `cancelled`.
+void cancel_at_first_event(FakeApp& app, std::string id, std::atomic<bool>& cancelled);
 
 bool id_is_cancelled(const std::string& id);
 void request_cancel(const std::string& id);

@@ -101,19 +101,11 @@ TEST_F(DownloadToDiskTest, StatusesNamesAndFoldersResolveOrRejectAsTheyShould) {
 TEST_F(DownloadToDiskTest, ACancelDeletesThePartialFileAndRemovesTheId) {
     std::atomic<bool> cancelled{false};
     LoopbackServer server([&](const ReceivedRequest& request, Connection& connection) {
-        connection.send("HTTP/1.1 200 OK\r\nContent-Length: 1048576\r\n\r\n");
         if (request.target == "/early")
-            return connection.send(std::string(1048576, 'e'));
-        connection.send(std::string(1000, 'f'));
-        testing::eventually([&] { return cancelled.load(); });
-        for (int i = 0; i < 64; ++i)
-            connection.send(std::string(8192, 'g'));
-        connection.hold(std::chrono::seconds(5));
+            return connection.respond(200, {"Content-Length: 1048576"}, std::string(1048576, 'e'));
+        testing::serve_body_paused_until(connection, cancelled);
     });
-    m_app.on_emit([&](const vessa::Event&) {
-        if (!cancelled.exchange(true))
-            testing::request_cancel("disk-cancel-mid");
-    });
+    testing::cancel_at_first_event(m_app, "disk-cancel-mid", cancelled);
     EXPECT_EQ(fetch("disk-cancel-mid", server.url("/mid")).json, failure("Canceled"));
     EXPECT_LE(m_app.emitted().size(), 2u);
     EXPECT_FALSE(testing::id_is_cancelled("disk-cancel-mid"));

@@ -166,19 +166,9 @@ TEST_F(DownloadToMemoryTest, ACancelBeforeTheFirstReadStillSendsTheRequestAndKee
 
 TEST_F(DownloadToMemoryTest, ACancelDuringTheBodyStopsBeforeTheNextRead) {
     std::atomic<bool> cancelled{false};
-    LoopbackServer server([&](const ReceivedRequest&, Connection& connection) {
-        connection.send("HTTP/1.1 200 OK\r\nContent-Length: 1048576\r\n\r\n");
-        connection.send(std::string(1000, 'd'));
-        testing::eventually([&] { return cancelled.load(); });
-        // Enough for many more reads, if the loop went on reading.
-        for (int i = 0; i < 64; ++i)
-            connection.send(std::string(8192, 'e'));
-        connection.hold(std::chrono::seconds(5));
-    });
-    m_app.on_emit([&](const vessa::Event&) {
-        if (!cancelled.exchange(true))
-            testing::request_cancel("mem-cancel-mid");
-    });
+    LoopbackServer server(
+        [&](const ReceivedRequest&, Connection& connection) { testing::serve_body_paused_until(connection, cancelled); });
+    testing::cancel_at_first_event(m_app, "mem-cancel-mid", cancelled);
     auto answer = fetch("mem-cancel-mid", server.url("/book"));
     EXPECT_EQ(answer.error, "Canceled");
     EXPECT_TRUE(testing::id_is_cancelled("mem-cancel-mid"));
