@@ -39,11 +39,9 @@ export function Analytics({ apiKey, user, children }: AnalyticsProps) {
   latestUser.current = user;
   useEffect(() => {
     if (!analyticsOn) return;
-    if (sub && latestUser.current) {
-      identifyAnalyticsPerson(latestUser.current);
-    } else if (identified.current) {
-      resetAnalyticsIdentity();
-    }
+    // A different person on the same computer must not inherit the previous one's identity.
+    if (identified.current && identified.current !== sub) resetAnalyticsIdentity();
+    if (sub && latestUser.current) identifyAnalyticsPerson(latestUser.current);
     identified.current = sub;
   }, [sub, analyticsOn]);
 

@@ -50,13 +50,28 @@ describe('analytics and error reporting with a key', () => {
     expect(wire).not.toContain('secret-code');
     expect(wire).toContain('code=[Filtered]');
 
-    // Signing out forgets the person, so the next user of the computer starts fresh.
-    const identifiedAs = posthog.get_distinct_id();
+    // A second pupil on the same computer is a new person, and signing out forgets whoever was last.
+    expect(posthog.get_distinct_id()).toBe(person.sub);
+    view.rerender(
+      <Analytics apiKey={KEY} user={{ sub: 'user-2', firstName: 'Grace' }}>
+        <FlagProbe />
+      </Analytics>,
+    );
+    await waitFor(() => expect(posthog.get_distinct_id()).toBe('user-2'));
+    await waitFor(
+      () => {
+        const second = collector().events().find((e) => e.event === '$identify' && e.properties.distinct_id === 'user-2');
+        expect(second).toBeDefined();
+        expect(second?.properties.$anon_distinct_id).not.toBe(person.sub);
+      },
+      { timeout: 10000, interval: 200 },
+    );
     view.rerender(
       <Analytics apiKey={KEY} user={null}>
         <FlagProbe />
       </Analytics>,
     );
-    await waitFor(() => expect(posthog.get_distinct_id()).not.toBe(identifiedAs));
+    await waitFor(() => expect(posthog.get_distinct_id()).not.toBe('user-2'));
+    expect(posthog.get_distinct_id()).not.toBe(person.sub);
   });
 });

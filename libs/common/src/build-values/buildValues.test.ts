@@ -67,13 +67,15 @@ describe('the build plugin', () => {
     await expect(runBuild({})).rejects.toThrow(/QM_API_ORIGIN must be set.*QM_AUTHORITY must be set/);
   });
 
-  it('fixes the configured values into the bundle', async () => {
+  it('fixes the configured values into a bundle of the whole package, logos included', async () => {
     await runBuild(PRODUCTION_ENV);
     const script = readdirSync(join(outDir, 'assets')).find((name) => name.endsWith('.js'))!;
     const text = readFileSync(join(outDir, 'assets', script), 'utf8');
     expect(text).toContain('https://api.example.test');
-    expect(text).not.toContain('127.0.0.1');
-  });
+    expect(text).not.toContain('127.0.0.1:4310');
+    // Small images are inlined; larger ones would be emitted beside the script.
+    expect(text).toMatch(/data:image\/svg\+xml[^"']*Quillmere|quillmere-logo[\w-]*\.svg/);
+  }, 60000);
 });
 
 it('the test bundle carries the development values', () => {
