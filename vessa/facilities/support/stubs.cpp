@@ -14,11 +14,7 @@ std::unique_ptr<Facility> not_yet(const char* name) {
 } // namespace
 
 std::unique_ptr<Facility> single_instance(SecondInstanceCallback) { return not_yet("single-instance"); }
-std::unique_ptr<Facility> opener() { return not_yet("opener"); }
 std::unique_ptr<Facility> http() { return not_yet("http"); }
-std::unique_ptr<Facility> shell() { return not_yet("shell"); }
-std::unique_ptr<Facility> web_auth() { return not_yet("web-auth"); }
 std::unique_ptr<Facility> deep_link() { return not_yet("deep-link"); }
-std::unique_ptr<Facility> updater() { return not_yet("updater"); }
 
 } // namespace vessa::facilities
