@@ -100,8 +100,9 @@ TEST_F(DownloadToMemoryTest, ALengthThatCannotBeReadMeansNoProgressButTheWholeBo
         EXPECT_EQ(as_text(answer.bytes), body) << cases[i].name;
         auto events = app.emitted();
         EXPECT_EQ(!events.empty(), cases[i].known) << cases[i].name;
-        if (!events.empty())
+        if (!events.empty()) {
             EXPECT_EQ(events.back().payload.at("total_bytes"), 1024) << cases[i].name;
+        }
     }
 }
 
