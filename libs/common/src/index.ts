@@ -3,6 +3,7 @@ export { buildValues } from './build-values/buildValues';
 export * from './hosts';
 export * from './logger/qmLogger';
 export type { FeatureFlagKey } from './analytics/featureFlags';
+export { ANALYTICS_EVENTS, type AnalyticsEventName } from './analytics/analyticsEvents';
 export { Analytics, useAnalytics, type AnalyticsContextValue, type AnalyticsProps } from './analytics/Analytics';
 export {
   trackEvent,

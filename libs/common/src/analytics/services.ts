@@ -2,6 +2,7 @@ import * as Sentry from '@sentry/react';
 import posthog, { type CaptureResult, type Properties } from 'posthog-js';
 import { buildValues } from '../build-values/buildValues';
 import { areaLogger } from '../logger/qmLogger';
+import type { AnalyticsEventName } from './analyticsEvents';
 import { analyticsSwitches, projectNumberOfDsn, type AnalyticsSwitches } from './analyticsSwitches';
 import { scrubDeep } from './scrubSecrets';
 import { TRACE_PROPAGATION_TARGETS } from './tracePropagationTargets';
@@ -71,7 +72,7 @@ export function startAnalyticsServices(apiKey: string | undefined): Readonly<Ana
  * Records a user action. Every event carries the build's commit so that
  * changes in behaviour can be tied to a release.
  */
-export function trackEvent(name: string, properties: Properties = {}): CaptureResult | undefined {
+export function trackEvent(name: AnalyticsEventName, properties: Properties = {}): CaptureResult | undefined {
   if (!active.analytics) return undefined;
   try {
     const commitMillis = Date.parse(buildValues.COMMIT_DATE);

@@ -1,7 +1,10 @@
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
+import { recordError } from '../analytics/services';
 import { buildQmsResourceUrl, getLatestQmsResources, type QMSResource } from './qmsResources';
 import { rewriteResourceURL } from './rewriteResourceURL';
 import { safeHref } from './safeHref';
+
+vi.mock('../analytics/services', () => ({ recordError: vi.fn() }));
 
 describe('rewriteResourceURL', () => {
   it.each([
@@ -15,6 +18,14 @@ describe('rewriteResourceURL', () => {
     ['unparsable input', 'not a url', undefined],
   ])('%s', (_name, input, expected) => {
     expect(rewriteResourceURL(input)).toBe(expected);
+  });
+
+  it('reports an unparsable URL but not an empty one', () => {
+    vi.mocked(recordError).mockClear();
+    rewriteResourceURL('');
+    expect(recordError).not.toHaveBeenCalled();
+    rewriteResourceURL('::bad::');
+    expect(recordError).toHaveBeenCalledOnce();
   });
 });
 
