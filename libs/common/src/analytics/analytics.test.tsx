@@ -39,6 +39,8 @@ describe('analytics and error reporting with a key', () => {
         const events = collector().events();
         const tile = events.find((e) => e.event === 'Webapp/TileClicked');
         expect(tile?.properties).toMatchObject({ bookId: 'b1', commitSHA: values.COMMIT_SHA, commitDate: Date.parse(values.COMMIT_DATE) });
+        // The project key travels with each event; the scrubber must leave it for the service to accept the batch.
+        expect(tile?.properties.token).toBe(KEY);
         const identify = events.find((e) => e.event === '$identify');
         expect(identify?.properties.distinct_id).toBe(person.sub);
         expect(identify?.$set).toMatchObject({ email: person.email, name: 'Ada Byron', role: 'student' });

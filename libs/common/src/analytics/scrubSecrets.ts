@@ -17,10 +17,14 @@ const SECRET_PARAMS = new Set([
   'client_secret',
   'password',
   'code_verifier',
-  'sentry_key',
 ]);
 
-const SECRET_KEYS = /^(authorization|cookie|set-cookie|x-api-key|access_token|id_token|refresh_token|token|password|client_secret|code_verifier)$/i;
+/**
+ * Keys whose values are secrets wherever they appear. A bare "token" is not
+ * among them: analytics events carry the project key under that name, and the
+ * service refuses events without it.
+ */
+const SECRET_KEYS = /^(authorization|cookie|set-cookie|x-api-key|access_token|accesstoken|id_token|refresh_token|refreshtoken|password|client_secret|code_verifier)$/i;
 
 const URL_IN_TEXT = /\b[a-z][a-z0-9+.-]*:\/\/[^\s"'<>)]+/gi;
 const BEARER = /\b(Bearer|Basic)\s+[A-Za-z0-9._~+/=-]+/gi;
