@@ -15,6 +15,5 @@ std::unique_ptr<Facility> not_yet(const char* name) {
 
 std::unique_ptr<Facility> single_instance(SecondInstanceCallback) { return not_yet("single-instance"); }
 std::unique_ptr<Facility> http() { return not_yet("http"); }
-std::unique_ptr<Facility> deep_link() { return not_yet("deep-link"); }
 
 } // namespace vessa::facilities
