@@ -41,7 +41,9 @@ export { uuidV4 } from './misc/uuidV4';
 export { personName, type NamedPerson } from './misc/personName';
 export { timeCall } from './misc/timeCall';
 export { makeEventChangeCb, makeSecondArgChangeCb } from './misc/changeCallbacks';
-export { isBrowser, isFunction, getPixelRatio, getDpr, cssPropertyKeys } from './misc/environment';
+export { isBrowser, isFunction } from './misc/environment';
+export { getPixelRatio, getDpr } from './misc/pixelRatio';
+export { cssPropertyKeys } from './misc/cssPropertyKeys';
 export {
   makeFinalFormValidator,
   typeOnlySchema,

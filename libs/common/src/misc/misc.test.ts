@@ -1,7 +1,8 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { qmLogger } from '../logger/qmLogger';
 import { makeEventChangeCb, makeSecondArgChangeCb } from './changeCallbacks';
-import { cssPropertyKeys, getDpr } from './environment';
+import { cssPropertyKeys } from './cssPropertyKeys';
+import { getDpr } from './pixelRatio';
 import { personName } from './personName';
 import { timeCall } from './timeCall';
 import { uuidV4 } from './uuidV4';

@@ -1,0 +1,13 @@
+// @vitest-environment node
+import { expect, it } from 'vitest';
+
+// Pure modules of other packages run their tests under Node and import this package;
+// nothing may touch the window while the package loads.
+it('loads without a window and answers as outside any browser', async () => {
+  const common = await import('./index');
+  expect(common.isVessa()).toBe(false);
+  expect(common.isBrowser).toBe(false);
+  expect(common.cssPropertyKeys).toEqual([]);
+  expect(common.getSubdomain()).toBe('');
+  expect(common.checkIsOnline()).toBe(true);
+});
