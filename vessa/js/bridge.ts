@@ -30,6 +30,8 @@ declare const __VESSA_STREAM_BASE__: string;
     try {
       response = await nativeFetch(INVOKE_URL, {
         method: 'POST',
+        // The native side checks the Referer; this keeps it even under a page's no-referrer policy.
+        referrerPolicy: 'same-origin',
         headers: {
           'Content-Type': 'application/json',
           'Vessa-Invoke-Key': key,
@@ -46,12 +48,20 @@ declare const __VESSA_STREAM_BASE__: string;
     return JSON.parse(await response.text());
   }
 
-  // Files under an asset scope: "asset" gives the loopback address that fetch and media players
-  // alike can load; any other protocol name gives "<protocol>://localhost/<path>".
+  // The loopback endpoint carries a file's path as base64url of its UTF-8 bytes.
+  function pathToken(path: string): string {
+    let binary = '';
+    for (const byte of new TextEncoder().encode(path)) binary += String.fromCharCode(byte);
+    return btoa(binary).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
+  }
+
+  // Files within the asset scope: "asset" gives the loopback address, which fetch and media
+  // players alike can load (WebKitGTK's players cannot load custom schemes); any other protocol
+  // name, or "asset" when the endpoint could not start, gives
+  // "<protocol>://localhost/<percent-encoded path>".
   function convertFileSrc(path: string, protocol = 'asset'): string {
-    const encoded = encodeURIComponent(path);
-    if (protocol === 'asset' && streamBase) return streamBase + encoded;
-    return `${protocol}://localhost/${encoded}`;
+    if (protocol === 'asset' && streamBase) return streamBase + pathToken(path);
+    return `${protocol}://localhost/${encodeURIComponent(path)}`;
   }
 
   async function listen(event: string, handler: EventHandler): Promise<() => void> {

@@ -25,11 +25,12 @@ Result<Call> parse_call(const RawCall& raw, std::string_view expected_key) {
         return make_error("command calls must be POST requests");
     if (!raw.key || !constant_time_equal(*raw.key, expected_key))
         return make_error("command call refused: missing or wrong invoke key");
-    // WebKit sends an Origin with every POST; a Referer is checked as well when present, so that a
-    // request made by a document of another origin is refused even if it learnt the key.
-    if (!raw.origin || !is_app_origin_url(*raw.origin))
+    // WebKit sends no Origin with a same-origin POST on a custom scheme, but the page script asks
+    // for a Referer on every call. Whichever of the two is present must name the app origin, and
+    // at least one must be present, so a document of another origin is refused even with the key.
+    if (!raw.origin && !raw.referer)
         return make_error("command call refused: not from the app origin");
-    if (raw.referer && !is_app_origin_url(*raw.referer))
+    if ((raw.origin && !is_app_origin_url(*raw.origin)) || (raw.referer && !is_app_origin_url(*raw.referer)))
         return make_error("command call refused: not from the app origin");
     if (!raw.command || raw.command->empty())
         return make_error("command call refused: no command name");

@@ -42,14 +42,18 @@ GBytes* body_bytes(const FileAnswer& answer, GMappedFile* mapped) {
 
 } // namespace
 
-Result<ServedFile> serve_scoped_file(const PathScope& scope, std::string_view encoded_path,
-                                     std::string_view range_header, std::string_view origin) {
-    while (encoded_path.starts_with('/'))
-        encoded_path.remove_prefix(1);
-    auto decoded = VESSA_TRY(percent_decode(encoded_path));
+Result<std::string> asset_url_path(std::string_view request_path) {
+    if (request_path.starts_with('/'))
+        request_path.remove_prefix(1);
+    auto decoded = VESSA_TRY(percent_decode(request_path));
     if (!decoded.starts_with('/'))
         return make_error("asset path is not absolute");
-    auto canonical = VESSA_TRY(scope.check(decoded));
+    return decoded;
+}
+
+Result<ServedFile> serve_scoped_file(const PathScope& scope, std::string_view path, std::string_view range_header,
+                                     std::string_view origin) {
+    auto canonical = VESSA_TRY(scope.check(path));
 
     struct stat info {};
     if (::stat(canonical.c_str(), &info) != 0 || !S_ISREG(info.st_mode))

@@ -21,9 +21,12 @@ struct ServedFile {
     GBytes* body = nullptr;  // owned by the caller
 };
 
-// `encoded_path` is the percent-encoded absolute path taken from the URL; it is decoded exactly
-// once, canonicalised and checked against the scope. An error names why the file is refused.
-Result<ServedFile> serve_scoped_file(const PathScope& scope, std::string_view encoded_path,
-                                     std::string_view range_header, std::string_view origin);
+// `path` is an absolute path, already decoded; it is canonicalised and checked against the scope.
+// An error names why the file is refused.
+Result<ServedFile> serve_scoped_file(const PathScope& scope, std::string_view path, std::string_view range_header,
+                                     std::string_view origin);
+
+// The path of an asset-scheme URL: the percent-encoded path after the host's '/', decoded once.
+Result<std::string> asset_url_path(std::string_view request_path);
 
 } // namespace vessa::gtk

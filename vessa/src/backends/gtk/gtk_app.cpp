@@ -121,6 +121,13 @@ std::string GtkApp::page_script() const {
 int GtkApp::run() {
     g_idle_add(on_first_idle, this);
     gtk_main();
+    // Windows still open when the loop ends close now, so that their observers (the window
+    // state) see the close as they would when the user closes them.
+    std::vector<WebWindow*> open;
+    for (auto& [label, window] : m_windows)
+        open.push_back(window.get());
+    for (auto* window : open)
+        window->close();
     return m_exit_code;
 }
 
@@ -319,6 +326,8 @@ void GtkApp::set_external_opener(ExternalOpener opener) {
 }
 
 std::string GtkApp::convert_file_src(std::string_view path) const {
+    if (m_loopback)
+        return m_loopback->base_url() + encode_path_token(path);
     std::string encoded;
     for (unsigned char c : path) {
         if (g_ascii_isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
@@ -329,8 +338,6 @@ std::string GtkApp::convert_file_src(std::string_view path) const {
             encoded += escape;
         }
     }
-    if (m_loopback)
-        return m_loopback->base_url() + encoded;
     return "asset://localhost/" + encoded;
 }
 

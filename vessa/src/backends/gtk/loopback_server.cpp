@@ -61,9 +61,9 @@ void handle(SoupServer*, SoupServerMessage* message, const char* path, GHashTabl
         soup_server_message_set_status(message, SOUP_STATUS_METHOD_NOT_ALLOWED, nullptr);
         return;
     }
-    // The path is "/{secret}/{percent-encoded absolute path}"; GUri keeps it encoded.
-    GUri* uri = soup_server_message_get_uri(message);
-    std::string_view full = g_uri_get_path(uri) ? g_uri_get_path(uri) : (path ? path : "");
+    // The path is "/{secret}/{base64url of the absolute path}". libsoup decodes percent escapes
+    // itself, so the file's path travels in a form that no decoding step can change.
+    std::string_view full = path ? path : "";
     if (full.starts_with('/'))
         full.remove_prefix(1);
     auto slash = full.find('/');
@@ -71,9 +71,11 @@ void handle(SoupServer*, SoupServerMessage* message, const char* path, GHashTabl
         soup_server_message_set_status(message, SOUP_STATUS_NOT_FOUND, nullptr);
         return;
     }
+    auto file_path = decode_path_token(full.substr(slash + 1));
     SoupMessageHeaders* request = soup_server_message_get_request_headers(message);
     const char* range = soup_message_headers_get_one(request, "Range");
-    auto served = serve_scoped_file(state.scope, full.substr(slash + 1), range ? range : "", state.origin);
+    auto served = file_path ? serve_scoped_file(state.scope, *file_path, range ? range : "", state.origin)
+                            : Result<ServedFile>(make_error("malformed file token"));
     if (!served) {
         soup_server_message_set_status(message, SOUP_STATUS_FORBIDDEN, nullptr);
         return;
@@ -81,12 +83,50 @@ void handle(SoupServer*, SoupServerMessage* message, const char* path, GHashTabl
     append_headers(response, served->answer.headers);
     soup_server_message_set_status(message, served->answer.status, nullptr);
     soup_message_headers_set_content_length(response, g_bytes_get_size(served->body));
-    if (method == SOUP_METHOD_GET)
+    if (method == SOUP_METHOD_GET && g_bytes_get_size(served->body) > 0)
         soup_message_body_append_bytes(soup_server_message_get_response_body(message), served->body);
     g_bytes_unref(served->body);
 }
 
 } // namespace
+
+std::string encode_path_token(std::string_view path) {
+    gchar* base64 = g_base64_encode(reinterpret_cast<const guchar*>(path.data()), path.size());
+    std::string token(base64);
+    g_free(base64);
+    for (auto& c : token) {
+        if (c == '+')
+            c = '-';
+        else if (c == '/')
+            c = '_';
+    }
+    while (!token.empty() && token.back() == '=')
+        token.pop_back();
+    return token;
+}
+
+std::optional<std::string> decode_path_token(std::string_view token) {
+    std::string base64;
+    for (char c : token) {
+        if (c == '-')
+            base64.push_back('+');
+        else if (c == '_')
+            base64.push_back('/');
+        else if (g_ascii_isalnum(c))
+            base64.push_back(c);
+        else
+            return std::nullopt;
+    }
+    while (base64.size() % 4 != 0)
+        base64.push_back('=');
+    gsize length = 0;
+    guchar* bytes = g_base64_decode(base64.c_str(), &length);
+    std::string path(reinterpret_cast<const char*>(bytes), length);
+    g_free(bytes);
+    if (path.empty() || path.front() != '/')
+        return std::nullopt;
+    return path;
+}
 
 Result<std::unique_ptr<LoopbackServer>> LoopbackServer::start(const PathScope& scope, std::string allowed_origin) {
     auto state = std::make_unique<State>();

@@ -1,0 +1,140 @@
+// Functional tests of the command bridge and the events, in a real WebKitGTK window.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "test_app.h"
+
+namespace vessa::testing {
+namespace {
+
+class Bridge : public ::testing::Test {
+protected:
+    TempHome home;
+};
+
+TEST_F(Bridge, AnswersJsonBytesAndErrorsAsThePagePromisesExpect) {
+    TestApp app;
+    app.run([](TestApp& app) {
+        EXPECT_EQ(app.eval("return window.sawVessaFirst;")["ok"], true)
+            << "__VESSA__ must exist before the page's first inline script";
+        EXPECT_EQ(app.eval("return await __VESSA__.core.invoke('echo', {a: 1, text: 'ü</script>'});")["ok"],
+                  (Json{{"a", 1}, {"text", "ü</script>"}}));
+        EXPECT_EQ(app.eval("return await __VESSA__.core.invoke('echo');")["ok"], Json::object());
+        EXPECT_EQ(app.eval("return await __VESSA__.core.invoke('answer_later');")["ok"], "late answer");
+
+        auto bytes = app.eval(R"(
+            const value = await __VESSA__.core.invoke('bytes', {size: 1048576});
+            if (!(value instanceof ArrayBuffer)) return 'not an ArrayBuffer: ' + Object.prototype.toString.call(value);
+            const view = new Uint8Array(value);
+            for (let i = 0; i < view.length; i++)
+              if (view[i] !== ((i * 31 + 7) & 0xff)) return 'wrong byte at ' + i;
+            const digest = new Uint8Array(await crypto.subtle.digest('SHA-256', value));
+            return {length: value.byteLength, digestLength: digest.length};
+        )");
+        EXPECT_EQ(bytes["ok"], (Json{{"length", 1048576}, {"digestLength", 32}})) << bytes.dump();
+
+        struct Case {
+            const char* call;
+            const char* rejection;
+        };
+        const Case cases[] = {
+            {"invoke('fail')", "it failed on purpose"},
+            {"invoke('nope')", "Command nope not found"},
+            {"invoke('Echo')", "Command Echo not found"},
+            {"invoke('throws')", "Command throws failed: handler threw"},
+            {"invoke('plugin:window|set_title', {title: 'x'})", "Command plugin:window|set_title not allowed by ACL"},
+            {"invoke('plugin:os|arch')", "Command plugin:os|arch is not available: no os facility is registered"},
+            {"invoke('x'.repeat(300))", "command name is longer than 256 bytes"},
+            {"invoke('plugin:path|join', {paths: 3})",
+             "invalid args `paths` for command `plugin:path|join`: expected a list of strings"},
+        };
+        for (const auto& c : cases) {
+            auto result = app.eval(std::string("return await __VESSA__.core.") + c.call + ";");
+            EXPECT_EQ(result["error"], c.rejection) << c.call << " gave " << result.dump();
+        }
+
+        EXPECT_EQ(app.eval("return await __VESSA__.core.invoke('plugin:window|title');")["ok"], "Test Page")
+            << "the document's title is mirrored to the window";
+        EXPECT_EQ(app.eval("return await __VESSA__.core.invoke('plugin:app|version');")["ok"], "6.1.14");
+        EXPECT_EQ(app.eval("return await __VESSA__.core.invoke('plugin:window|inner_size');")["ok"],
+                  (Json{{"width", 800}, {"height", 600}}));
+        EXPECT_EQ(app.eval("document.title = 'Changed'; await new Promise(r => setTimeout(r, 100));"
+                           "return await __VESSA__.core.invoke('plugin:window|title');")["ok"],
+                  "Changed");
+    });
+}
+
+TEST_F(Bridge, RefusesCallsWithoutTheKeyAndGivesFramesNoApi) {
+    TestApp app;
+    app.run([](TestApp& app) {
+        // A hand-made call, as a script that never saw the key would send it.
+        const std::string raw = R"(
+            const response = await fetch('vessa://localhost/__vessa__/invoke', {
+              method: 'POST', headers: HEADERS, body: '{}'});
+            return {status: response.status, text: await response.text()};
+        )";
+        auto with_headers = [&](const std::string& headers) {
+            auto body = raw;
+            body.replace(body.find("HEADERS"), 7, headers);
+            return app.eval(body)["ok"];
+        };
+        auto no_key = with_headers("{'Vessa-Command': 'echo'}");
+        EXPECT_EQ(no_key["status"], 403);
+        EXPECT_EQ(no_key["text"], "command call refused: missing or wrong invoke key");
+        auto wrong_key = with_headers("{'Vessa-Command': 'echo', 'Vessa-Invoke-Key': '00000000000000000000'}");
+        EXPECT_EQ(wrong_key["status"], 403);
+
+        auto frame = app.eval(R"(
+            const frame = document.createElement('iframe');
+            frame.src = '/frame.html';
+            await new Promise(resolve => { frame.onload = resolve; document.body.appendChild(frame); });
+            return {api: typeof frame.contentWindow.__VESSA__, dispatch: typeof frame.contentWindow.__VESSA_DISPATCH__};
+        )");
+        EXPECT_EQ(frame["ok"], (Json{{"api", "undefined"}, {"dispatch", "undefined"}}));
+
+        auto frozen = app.eval(R"(
+            'use strict';
+            try { __VESSA__.core.invoke = null; } catch (e) {}
+            try { window.__VESSA__ = {}; } catch (e) {}
+            return Object.isFrozen(__VESSA__) && typeof __VESSA__.core.invoke === 'function';
+        )");
+        EXPECT_EQ(frozen["ok"], true);
+    });
+}
+
+TEST_F(Bridge, EventsFromAWorkerThreadReachPageListenersUntilUnlisten) {
+    std::atomic<int> native_hits = 0;
+    Json native_payload;
+    TestApp app;
+    app.handle().listen("from-page", [&](const Event& event) {
+        native_payload = event.payload;
+        ++native_hits;
+    });
+    app.run([&](TestApp& app) {
+        auto received = app.eval(R"(
+            const seen = [];
+            const stop = await __VESSA__.event.listen('tick', e => seen.push(e));
+            await __VESSA__.event.once('tick', e => seen.push({once: e.payload.from}));
+            await __VESSA__.core.invoke('emit_from_thread', {event: 'tick'});
+            for (let i = 0; i < 100 && seen.length < 2; i++) await new Promise(r => setTimeout(r, 20));
+            stop();
+            await new Promise(r => setTimeout(r, 50));
+            await __VESSA__.core.invoke('emit_from_thread', {event: 'tick'});
+            await new Promise(r => setTimeout(r, 200));
+            return seen.map(e => e.once ? e : {event: e.event, payload: e.payload, hasId: typeof e.id === 'number'});
+        )");
+        Json payload = {{"from", "worker"}, {"text", "</script>\"'\u2028"}};
+        EXPECT_EQ(received["ok"],
+                  (Json::array({{{"event", "tick"}, {"payload", payload}, {"hasId", true}}, {{"once", "worker"}}})))
+            << received.dump();
+
+        EXPECT_EQ(app.eval("await __VESSA__.event.emit('from-page', {n: 5}); return true;")["ok"], true);
+        EXPECT_EQ(native_hits.load(), 1);
+        EXPECT_EQ(native_payload, (Json{{"n", 5}}));
+    });
+}
+
+} // namespace
+} // namespace vessa::testing
