@@ -13,7 +13,6 @@ std::unique_ptr<Facility> not_yet(const char* name) {
 }
 } // namespace
 
-std::unique_ptr<Facility> single_instance(SecondInstanceCallback) { return not_yet("single-instance"); }
 std::unique_ptr<Facility> http() { return not_yet("http"); }
 
 } // namespace vessa::facilities
