@@ -1,0 +1,158 @@
+import { afterEach, describe, expect, it } from 'vitest';
+import { Database, fs, http, isVessa, invoke, onOpenUrl, openUrl, getCurrent, path, BaseDirectory } from './index.ts';
+import { installFakeVessa, removeFakeVessa } from './testing/fakeVessa.ts';
+
+afterEach(() => removeFakeVessa());
+
+describe('outside the shell', () => {
+  it.each([
+    ['invoke', () => invoke('plugin:app|version')],
+    ['Database.load', () => Database.load('sqlite:quillmere.sqlite')],
+    ['fs.exists', () => fs.exists('quillmere/a.pdf', { baseDir: BaseDirectory.AppData })],
+    ['http.fetch', () => http.fetch('https://example.org/')],
+    ['openUrl', () => openUrl('https://example.org/')],
+    ['path.appDataDir', () => path.appDataDir()],
+  ])('%s rejects saying it is not running in the shell', async (_name, call) => {
+    expect(isVessa()).toBe(false);
+    await expect(call()).rejects.toThrow(/Not running in the Quillmere desktop shell/);
+  });
+});
+
+describe('sql', () => {
+  it('loads once, binds values and maps the execute answer to an object', async () => {
+    const fake = installFakeVessa({
+      'plugin:sql|load': (a) => a.db,
+      'plugin:sql|execute': () => [2, 7],
+      'plugin:sql|select': () => [{ id: 'a', data: '{}' }],
+    });
+    const db = await Database.load('sqlite:quillmere.sqlite');
+    expect(await db.execute('INSERT INTO t VALUES (?, ?), (?, ?)', ['a', 1, 'b', 2])).toEqual({ rowsAffected: 2, lastInsertId: 7 });
+    expect(await db.select('SELECT * FROM t WHERE id = ?', ['a'])).toEqual([{ id: 'a', data: '{}' }]);
+    expect(fake.calls[1]).toEqual({
+      cmd: 'plugin:sql|execute',
+      args: { db: 'sqlite:quillmere.sqlite', query: 'INSERT INTO t VALUES (?, ?), (?, ?)', values: ['a', 1, 'b', 2] },
+    });
+  });
+
+  it("passes SQLite's own error text on", async () => {
+    installFakeVessa({ 'plugin:sql|load': (a) => a.db, 'plugin:sql|select': () => Promise.reject('no such table: t') });
+    const db = await Database.load('sqlite:quillmere.sqlite');
+    await expect(db.select('SELECT * FROM t')).rejects.toBe('no such table: t');
+  });
+});
+
+describe('fs', () => {
+  it('sends the base directory and turns raw answers into bytes and dates', async () => {
+    const fake = installFakeVessa({
+      'plugin:fs|read_file': () => new Uint8Array([1, 2, 3]).buffer,
+      'plugin:fs|stat': () => ({ isFile: true, isDirectory: false, isSymlink: false, size: 3, mtime: 1000, atime: null, birthtime: null, readonly: false, mode: 0o100644 }),
+      'plugin:fs|write_file': () => null,
+    });
+    expect(await fs.readFile('quillmere/a.pdf', { baseDir: BaseDirectory.AppData })).toEqual(new Uint8Array([1, 2, 3]));
+    const info = await fs.stat('quillmere/a.pdf', { baseDir: BaseDirectory.AppData });
+    expect(info.mtime).toEqual(new Date(1000));
+    expect(info.atime).toBeNull();
+    await fs.writeFile('x.bin', new Uint8Array([0, 255]), { baseDir: BaseDirectory.AppData });
+    expect(fake.calls[0].args).toEqual({ path: 'quillmere/a.pdf', options: { baseDir: 14 } });
+    expect(fake.calls[2].args).toEqual({ path: 'x.bin', data: [0, 255], options: { baseDir: 14 } });
+  });
+
+  it('reads lines until the native side reports the end', async () => {
+    const lines: [string | null, boolean][] = [['one', false], ['two', false], [null, true]];
+    installFakeVessa({ 'plugin:fs|read_text_file_lines': () => 5, 'plugin:fs|read_text_file_lines_next': () => lines.shift() });
+    const seen: string[] = [];
+    for await (const line of fs.readTextFileLines('a.txt', { baseDir: BaseDirectory.AppData })) seen.push(line);
+    expect(seen).toEqual(['one', 'two']);
+  });
+});
+
+describe('http.fetch', () => {
+  function fakeServer(chunks: Uint8Array[], status = 200, statusText = 'OK') {
+    return installFakeVessa({
+      'plugin:http|fetch': () => 1,
+      'plugin:http|fetch_send': () => ({
+        status,
+        statusText,
+        headers: [['content-type', 'application/json']],
+        url: 'https://api.example.org/final',
+        rid: 2,
+      }),
+      'plugin:http|fetch_read_body': () => (chunks.shift() ?? new Uint8Array()).buffer,
+      'plugin:http|fetch_cancel': () => null,
+      'plugin:http|fetch_cancel_body': () => null,
+    });
+  }
+
+  it('builds a Response from the status, headers and streamed body', async () => {
+    const enc = new TextEncoder();
+    const fake = fakeServer([enc.encode('{"a":'), enc.encode('1}')], 201, 'Created');
+    const response = await http.fetch('https://api.example.org/x', {
+      method: 'POST',
+      headers: { Authorization: 'Bearer t' },
+      body: '{"q":1}',
+    });
+    expect(response.status).toBe(201);
+    expect(response.statusText).toBe('Created');
+    expect(response.url).toBe('https://api.example.org/final');
+    expect(response.headers.get('content-type')).toBe('application/json');
+    expect(await response.json()).toEqual({ a: 1 });
+    const config = (fake.calls[0].args as { clientConfig: Record<string, unknown> }).clientConfig;
+    expect(config.method).toBe('POST');
+    expect(config.data).toBe('{"q":1}');
+    expect(config.headers).toContainEqual(['authorization', 'Bearer t']);
+  });
+
+  it('sends binary bodies as bytes and no body for a GET', async () => {
+    const fake = fakeServer([]);
+    await http.fetch('https://api.example.org/u', { method: 'PUT', body: new Uint8Array([9, 8]) });
+    await http.fetch('https://api.example.org/g');
+    const configs = fake.calls.filter((c) => c.cmd === 'plugin:http|fetch').map((c) => (c.args as { clientConfig: { data: unknown } }).clientConfig);
+    expect(configs[0].data).toEqual([9, 8]);
+    expect(configs[1].data).toBeNull();
+  });
+
+  it('an abort before sending rejects at once; an abort while reading cancels the body', async () => {
+    const controller = new AbortController();
+    controller.abort();
+    await expect(http.fetch('https://api.example.org/', { signal: controller.signal })).rejects.toThrow(/aborted/);
+
+    const fake = fakeServer([new Uint8Array([1])]);
+    const reading = new AbortController();
+    const response = await http.fetch('https://api.example.org/', { signal: reading.signal });
+    reading.abort();
+    expect(fake.calls.some((c) => c.cmd === 'plugin:http|fetch_cancel_body')).toBe(true);
+    await response.body?.cancel();
+  });
+
+  it('a 204 answer has no body and reads nothing', async () => {
+    const fake = fakeServer([], 204, 'No Content');
+    const response = await http.fetch('https://api.example.org/');
+    expect(response.body).toBeNull();
+    expect(fake.calls.some((c) => c.cmd === 'plugin:http|fetch_read_body')).toBe(false);
+  });
+});
+
+describe('opener, deep links and paths', () => {
+  it('opens a URL without naming an application', async () => {
+    const fake = installFakeVessa({ 'plugin:opener|open_url': () => null });
+    await openUrl(new URL('https://idp.example.org/auth?x=1'));
+    expect(fake.calls[0]).toEqual({ cmd: 'plugin:opener|open_url', args: { url: 'https://idp.example.org/auth?x=1', with: null } });
+  });
+
+  it('hands deep-link URLs to the handler and answers the current ones', async () => {
+    const fake = installFakeVessa({ 'plugin:deep-link|get_current': () => null });
+    const seen: string[][] = [];
+    const stop = await onOpenUrl((urls) => seen.push(urls));
+    fake.raise('deep-link://new-url', ['quillmere:///read/c/b']);
+    stop();
+    fake.raise('deep-link://new-url', ['quillmere:///read/c/other']);
+    expect(seen).toEqual([['quillmere:///read/c/b']]);
+    expect(await getCurrent()).toBeNull();
+  });
+
+  it('resolves the application-data folder by its directory number', async () => {
+    const fake = installFakeVessa({ 'plugin:path|resolve_directory': (a) => (a.directory === 14 ? '/data/com.Quillmere.qm' : null) });
+    expect(await path.appDataDir()).toBe('/data/com.Quillmere.qm');
+    expect(fake.calls[0].args).toEqual({ directory: BaseDirectory.AppData });
+  });
+});

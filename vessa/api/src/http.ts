@@ -1,0 +1,92 @@
+import { invoke } from './core.ts';
+import { bytesFromBridge, bytesToBridge, textToBridge, type BridgeBytes } from './transport.ts';
+
+interface FetchSendAnswer {
+  status: number;
+  statusText: string;
+  headers: [string, string][];
+  url: string;
+  rid: number;
+}
+
+const NULL_BODY_STATUSES = new Set([101, 103, 204, 205, 304]);
+
+function abortError(): DOMException {
+  return new DOMException('The request was aborted', 'AbortError');
+}
+
+// The request's body as the bridge carries it: text stays text, anything else (forms, blobs,
+// buffers) is serialised by a Request first, which also sets the content type a form needs.
+async function bodyForBridge(request: Request, init?: RequestInit): Promise<BridgeBytes | null> {
+  if (init?.body === undefined || init.body === null) {
+    if (request.body === null) return null;
+  } else if (typeof init.body === 'string') {
+    return textToBridge(init.body);
+  }
+  const bytes = new Uint8Array(await request.arrayBuffer());
+  return bytes.length === 0 ? null : bytesToBridge(bytes);
+}
+
+// The HTTP client facility's fetch: the request goes through the shell (system proxy settings,
+// the app's cookie file) and the answer is a standard Response whose body streams in chunks.
+export async function fetch(input: URL | Request | string, init?: RequestInit): Promise<Response> {
+  const signal = init?.signal ?? (input instanceof Request ? input.signal : undefined);
+  if (signal?.aborted) throw abortError();
+
+  const request = new Request(input, init);
+  const data = await bodyForBridge(request, init);
+  const headers: [string, string][] = [];
+  request.headers.forEach((value, name) => headers.push([name, value]));
+
+  const rid = await invoke<number>('plugin:http|fetch', {
+    clientConfig: { method: request.method, url: request.url, headers, data },
+  });
+  const cancel = () => void invoke('plugin:http|fetch_cancel', { rid }).catch(() => {});
+  signal?.addEventListener('abort', cancel, { once: true });
+
+  let answer: FetchSendAnswer;
+  try {
+    answer = await invoke<FetchSendAnswer>('plugin:http|fetch_send', { rid });
+  } catch (e) {
+    if (signal?.aborted) throw abortError();
+    throw e;
+  } finally {
+    signal?.removeEventListener('abort', cancel);
+  }
+
+  const bodyRid = answer.rid;
+  const cancelBody = () => void invoke('plugin:http|fetch_cancel_body', { rid: bodyRid }).catch(() => {});
+  let body: ReadableStream<Uint8Array> | null = null;
+  if (NULL_BODY_STATUSES.has(answer.status) || request.method === 'HEAD') {
+    cancelBody();
+  } else {
+    signal?.addEventListener('abort', cancelBody, { once: true });
+    body = new ReadableStream<Uint8Array>({
+      async pull(controller) {
+        try {
+          const chunk = bytesFromBridge(await invoke<ArrayBuffer>('plugin:http|fetch_read_body', { rid: bodyRid }));
+          if (chunk.byteLength === 0) {
+            signal?.removeEventListener('abort', cancelBody);
+            controller.close();
+          } else {
+            controller.enqueue(chunk);
+          }
+        } catch (e) {
+          controller.error(signal?.aborted ? abortError() : e);
+        }
+      },
+      cancel() {
+        cancelBody();
+      },
+    });
+  }
+
+  const response = new Response(body, {
+    status: answer.status,
+    statusText: answer.statusText,
+    headers: answer.headers,
+  });
+  // A Response built by hand has an empty url; the page may read the final address after redirects.
+  Object.defineProperty(response, 'url', { value: answer.url });
+  return response;
+}

@@ -1,0 +1,58 @@
+import type { VessaEventMessage, VessaGlobal } from '../core.ts';
+
+type Handler = (args: Record<string, unknown>) => unknown;
+
+// A stand-in for the shell's bridge: commands answered by handlers the test installs, every call
+// recorded, and events delivered to the listeners the page registered.
+export function installFakeVessa(handlers: Record<string, Handler> = {}) {
+  const calls: { cmd: string; args: Record<string, unknown> }[] = [];
+  const listeners = new Map<number, { event: string; handler: (e: VessaEventMessage) => void }>();
+  let nextId = 1;
+  const api: VessaGlobal = {
+    core: {
+      async invoke(cmd, args = {}) {
+        calls.push({ cmd, args });
+        const handler = handlers[cmd];
+        if (!handler) throw `Command ${cmd} not found`;
+        return handler(args);
+      },
+      convertFileSrc: (path, protocol = 'asset') => `${protocol}://localhost/${encodeURIComponent(path)}`,
+    },
+    event: {
+      async listen(event, handler) {
+        const id = nextId++;
+        listeners.set(id, { event, handler });
+        return () => listeners.delete(id);
+      },
+      async once(event, handler) {
+        const id = nextId++;
+        listeners.set(id, {
+          event,
+          handler: (e) => {
+            listeners.delete(id);
+            handler(e);
+          },
+        });
+        return () => listeners.delete(id);
+      },
+      async emit(event, payload) {
+        calls.push({ cmd: 'emit', args: { event, payload } });
+      },
+      async unlisten(_event, id) {
+        listeners.delete(id);
+      },
+    },
+  };
+  Object.defineProperty(window, '__VESSA__', { value: api, configurable: true, writable: true });
+  return {
+    calls,
+    handlers,
+    raise(event: string, payload: unknown) {
+      for (const [id, l] of [...listeners]) if (l.event === event) l.handler({ event, payload, id });
+    },
+  };
+}
+
+export function removeFakeVessa() {
+  delete (window as { __VESSA__?: unknown }).__VESSA__;
+}
