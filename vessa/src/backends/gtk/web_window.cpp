@@ -63,10 +63,14 @@ WebWindow::WebWindow(GtkApp& app, const WindowConfig& config, WebKitWebContext* 
     g_signal_connect(m_view, "notify::title", G_CALLBACK(on_title), this);
     g_signal_connect(m_view, "decide-policy", G_CALLBACK(on_decide_policy), this);
     g_signal_connect(m_view, "create", G_CALLBACK(on_create), this);
+    g_signal_connect(m_view, "load-changed", G_CALLBACK(on_load_changed), this);
+    g_signal_connect(m_view, "load-failed", G_CALLBACK(on_load_failed), this);
     g_signal_connect(m_view, "close", G_CALLBACK(on_view_close), this);
 }
 
 WebWindow::~WebWindow() {
+    if (m_return_source)
+        g_source_remove(m_return_source);
     if (m_window) {
         g_signal_handlers_disconnect_by_data(m_window, this);
         g_signal_handlers_disconnect_by_data(m_view, this);
@@ -156,14 +160,40 @@ gboolean WebWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decis
         webkit_policy_decision_ignore(decision);
         return TRUE;
     }
-    // The page itself stays on the app scheme; frames inside it may show other content.
-    const char* frame = webkit_navigation_action_get_frame_name(action);
-    bool main_frame = frame == nullptr;
-    if (main_frame && scheme != bridge::app_scheme && scheme != "about" && scheme != "blob" && scheme != "data") {
-        webkit_policy_decision_ignore(decision);
-        return TRUE;
-    }
+    // Navigations of frames are allowed here: WebKitGTK does not say which frame a navigation is
+    // for, so the page's own navigations are held on the app scheme in on_load_changed instead.
     return FALSE;
+}
+
+void WebWindow::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+    auto& self = *static_cast<WebWindow*>(data);
+    // "load-changed" reports only the main frame. A load that would leave the app scheme is
+    // stopped; when the web view has already swapped processes for it (it then shows a blank
+    // page), the last page of the app is loaded again.
+    std::string uri = webkit_web_view_get_uri(view) ? webkit_web_view_get_uri(view) : "";
+    std::string scheme = scheme_of(uri.c_str());
+    if (event == WEBKIT_LOAD_COMMITTED && scheme == bridge::app_scheme)
+        self.m_last_app_uri = uri;
+    if (event != WEBKIT_LOAD_STARTED && event != WEBKIT_LOAD_REDIRECTED)
+        return;
+    if (scheme == bridge::app_scheme)
+        return;
+    webkit_web_view_stop_loading(view);
+    if (self.m_return_source)
+        return;
+    self.m_return_source = g_idle_add_full(G_PRIORITY_DEFAULT, [](gpointer data) -> gboolean {
+        auto& self = *static_cast<WebWindow*>(data);
+        self.m_return_source = 0;
+        const char* now = self.m_view ? webkit_web_view_get_uri(self.m_view) : nullptr;
+        if (self.m_window && scheme_of(now) != bridge::app_scheme && !self.m_last_app_uri.empty())
+            webkit_web_view_load_uri(self.m_view, self.m_last_app_uri.c_str());
+        return G_SOURCE_REMOVE;
+    }, &self, nullptr);
+}
+
+gboolean WebWindow::on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar*, GError* error, gpointer) {
+    // A navigation stopped above ends as cancelled; no error page replaces the shown page.
+    return g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED);
 }
 
 GtkWidget* WebWindow::on_create(WebKitWebView*, WebKitNavigationAction*, gpointer) {

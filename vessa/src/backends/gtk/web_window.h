@@ -66,6 +66,8 @@ private:
     static gboolean on_window_state(GtkWidget*, GdkEventWindowState*, gpointer self);
     static void on_title(GObject*, GParamSpec*, gpointer self);
     static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer self);
+    static void on_load_changed(WebKitWebView*, WebKitLoadEvent, gpointer self);
+    static gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer self);
     static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer self);
     static void on_view_close(WebKitWebView*, gpointer self);
 
@@ -75,6 +77,8 @@ private:
     WebKitWebView* m_view = nullptr;
     GdkWindowState m_state = GdkWindowState(0);
     bool m_closing = false;
+    std::string m_last_app_uri;
+    guint m_return_source = 0;
 };
 
 } // namespace vessa::gtk
