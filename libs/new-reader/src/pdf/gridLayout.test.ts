@@ -1,0 +1,105 @@
+import { describe, expect, it } from 'vitest';
+import { baseScale, mostCommon } from './cellSizes';
+import { GridLayout, zoomScrollOffset, type GridLayoutInput } from './gridLayout';
+
+const portrait = { width: 800, height: 1000 };
+const landscape = { width: 1000, height: 800 };
+
+function layout(partial: Partial<GridLayoutInput>) {
+  return new GridLayout({
+    count: 10,
+    measured: new Map(),
+    viewScale: 1,
+    gutter: 16,
+    flow: 'Horizontal',
+    continuous: true,
+    viewer: { width: 1000, height: 1000 },
+    ...partial,
+  });
+}
+
+describe('size estimation', () => {
+  it('takes the most common value, the smaller one on a tie', () => {
+    expect(mostCommon([3, 5, 5, 3, 7])).toBe(3);
+    expect(mostCommon([9, 9, 2])).toBe(9);
+    expect(mostCommon([])).toBeUndefined();
+  });
+
+  it('fits the most common page by the tighter side', () => {
+    expect(baseScale(undefined, { width: 1000, height: 600 }, 16)).toBe(1);
+    expect(baseScale(portrait, { width: 1000, height: 600 }, 16)).toBeCloseTo((600 - 16) / 1000);
+    expect(baseScale(landscape, { width: 500, height: 1000 }, 16)).toBeCloseTo((500 - 16) / 1000);
+  });
+});
+
+describe('GridLayout', () => {
+  it('places measured cells at their own size and the rest at the most common size', () => {
+    const measured = new Map([
+      [2, portrait],
+      [3, portrait],
+      [4, landscape],
+    ]);
+    const grid = layout({ measured });
+    // Position 1 is unmeasured (800 + 16), 2 and 3 are measured portraits, 4 a measured landscape.
+    expect(grid.offset(1)).toBe(0);
+    expect(grid.offset(2)).toBe(816);
+    expect(grid.offset(4)).toBe(816 * 3);
+    expect(grid.offset(5)).toBe(816 * 3 + 1016);
+    expect(grid.offset(6)).toBe(816 * 4 + 1016);
+    // Three measured (816 + 816 + 1016 − 16) and seven estimated (816 each).
+    expect(grid.contentLength).toBe(816 + 816 + 1016 - 16 + 7 * 816);
+    expect(grid.contentCross).toBe(1000);
+  });
+
+  it('gives every page at least a whole viewer length when not continuous', () => {
+    const measured = new Map([[1, { width: 200, height: 300 }]]);
+    const grid = layout({ measured, continuous: false, count: 3 });
+    expect(grid.offset(2)).toBe(1000);
+    expect(grid.offset(3)).toBe(2000);
+    // One gutter comes off the measured sum, even when the viewer length rounded it up.
+    expect(grid.contentLength).toBe(1000 - 16 + 2 * 1000);
+  });
+
+  it('uses the window height for unmeasured pages in vertical non-continuous flow', () => {
+    const measured = new Map([[1, { width: 200, height: 300 }]]);
+    const grid = layout({ measured, continuous: false, count: 3, flow: 'Vertical', windowInnerHeight: 1200 });
+    expect(grid.offset(3)).toBe(1000 + 1200);
+  });
+
+  it('centres the first and last cells with the margins', () => {
+    const measured = new Map([
+      [1, { width: 600, height: 900 }],
+      [2, portrait],
+      [3, portrait],
+    ]);
+    const grid = layout({ measured, count: 3 });
+    expect(grid.margins.left).toBe(200);
+    expect(grid.margins.right).toBe(100);
+    expect(grid.margins.top).toBe(0);
+  });
+
+  it('scrolls so that a page is centred, and reads back the same page', () => {
+    const measured = new Map([
+      [299, portrait],
+      [300, portrait],
+      [301, portrait],
+    ]);
+    const grid = layout({ measured, count: 400 });
+    const offset = grid.scrollOffsetOf(300);
+    expect(offset).toBe(grid.offset(300) + grid.leadingMargin - 500 + 400);
+    expect(grid.positionAt(offset)).toBe(300);
+    expect(grid.positionAt(offset + 816 * 5)).toBe(305);
+    expect(grid.scrollOffsetOf(310) - grid.scrollOffsetOf(300)).toBe(816 * 10);
+    expect(grid.positionAt(-10_000)).toBe(1);
+    expect(grid.positionAt(10_000_000)).toBe(400);
+  });
+});
+
+describe('zoomScrollOffset', () => {
+  it('keeps the content point under the origin still', () => {
+    // At content length 1000, scrolled 100, the origin 50 px into the viewer is content point 150.
+    const next = zoomScrollOffset({ previousScroll: 100, oldLength: 1000, newLength: 2000, newMargin: 0, origin: 50 })!;
+    expect(next + 50).toBe(300);
+    expect(zoomScrollOffset({ previousScroll: 0, oldLength: 0, newLength: 10, newMargin: 0, origin: 0 })).toBeUndefined();
+  });
+});
