@@ -16,6 +16,7 @@
 
 #include <vessa/facilities.h>
 
+#include "bytes_arg.h"
 #include "fs_paths.h"
 
 namespace vessa::facilities {
@@ -62,22 +63,6 @@ Json file_info(const struct stat& st) {
         {"blksize", st.st_blksize},
         {"blocks", st.st_blocks},
     };
-}
-
-// Bytes handed over by the page: text as its UTF-8 bytes, or a list of byte values.
-Result<std::string> data_arg(const Json& data) {
-    if (data.is_string())
-        return data.get<std::string>();
-    if (!data.is_array())
-        return make_error("data must be text or a list of bytes");
-    std::string bytes;
-    bytes.reserve(data.size());
-    for (const Json& b : data) {
-        if (!b.is_number_integer() || b.get<std::int64_t>() < 0 || b.get<std::int64_t>() > 255)
-            return make_error("data must be text or a list of bytes");
-        bytes.push_back(static_cast<char>(b.get<std::int64_t>()));
-    }
-    return bytes;
 }
 
 Result<void> write_all(int fd, std::string_view bytes) {
@@ -217,7 +202,7 @@ const std::map<std::string, FsFacility::Handler>& FsFacility::handlers() {
     static const Handler write_whole = [](Context& c, Invoke& call) {
         answer_with(call, [&]() -> Result<Json> {
             auto path = FS_PATH(c);
-            auto data = VESSA_TRY(data_arg(call.args().value("data", Json())));
+            auto data = VESSA_TRY(bytes_from_json(call.args().value("data", Json())));
             int flags = O_WRONLY | (c.flag("append") ? O_APPEND : O_TRUNC);
             if (c.flag("create", true)) flags |= O_CREAT;
             if (c.flag("createNew")) flags |= O_CREAT | O_EXCL;
@@ -373,7 +358,7 @@ const std::map<std::string, FsFacility::Handler>& FsFacility::handlers() {
         {"write", [](Context& c, Invoke& call) {
              answer_with(call, [&]() -> Result<Json> {
                  auto res = VESSA_TRY(c.self->resource(call));
-                 auto data = VESSA_TRY(data_arg(call.args().value("data", Json())));
+                 auto data = VESSA_TRY(bytes_from_json(call.args().value("data", Json())));
                  std::lock_guard lock(res->mutex);
                  VESSA_TRY(write_all(res->fd, data));
                  return Json(data.size());

@@ -1,0 +1,171 @@
+// The HTTP client facility: the page's fetch through libcurl, limited to http(s) URLs that the
+// command's scope admits, with the system's proxy variables and a cookie file in the app's cache
+// folder. A request is a resource: "fetch" describes it, "fetch_send" starts it and answers the
+// head, "fetch_read_body" pulls the body chunk by chunk, and either cancel frees it at once.
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include <curl/curl.h>
+
+#include <vessa/facilities.h>
+#include <vessa/scope.h>
+
+#include "bytes_arg.h"
+#include "transfer.h"
+
+namespace vessa::facilities {
+
+namespace {
+
+using httpfac::Transfer;
+
+bool is_http_url(std::string_view url) {
+    auto colon = url.find("://");
+    if (colon == std::string_view::npos)
+        return false;
+    std::string scheme(url.substr(0, colon));
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
+    return scheme == "http" || scheme == "https";
+}
+
+Result<httpfac::RequestSpec> request_spec(const Invoke& call) {
+    auto config = call.args().find("clientConfig");
+    if (config == call.args().end() || !config->is_object())
+        return invalid_args_error(call.command(), "clientConfig", "expected the request as an object");
+    httpfac::RequestSpec spec;
+    spec.url = config->value("url", "");
+    spec.method = config->value("method", "GET");
+    std::transform(spec.method.begin(), spec.method.end(), spec.method.begin(), [](unsigned char c) { return std::toupper(c); });
+    if (spec.method.empty() || spec.method.find_first_of(" \r\n\t") != std::string::npos)
+        return make_error("invalid request method");
+    if (auto headers = config->find("headers"); headers != config->end() && headers->is_array()) {
+        for (const auto& pair : *headers) {
+            if (!pair.is_array() || pair.size() != 2 || !pair[0].is_string() || !pair[1].is_string())
+                return make_error("headers must be a list of name and value pairs");
+            auto name = pair[0].get<std::string>();
+            auto value = pair[1].get<std::string>();
+            // A line break would let a header value smuggle further headers into the request.
+            if (name.empty() || (name + value).find_first_of("\r\n") != std::string::npos || name.find(':') != std::string::npos)
+                return make_error("invalid header " + name);
+            spec.headers.emplace_back(std::move(name), std::move(value));
+        }
+    }
+    if (auto data = config->find("data"); data != config->end() && !data->is_null())
+        spec.body = VESSA_TRY(bytes_from_json(*data));
+    return spec;
+}
+
+Json head_json(const httpfac::ResponseHead& head, std::uint32_t rid) {
+    Json headers = Json::array();
+    for (const auto& [name, value] : head.headers)
+        headers.push_back(Json::array({name, value}));
+    return {{"status", head.status}, {"statusText", head.status_text}, {"headers", headers}, {"url", head.url}, {"rid", rid}};
+}
+
+class HttpFacility final : public Facility {
+public:
+    HttpFacility() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+
+    std::string_view name() const override { return "http"; }
+
+    Result<void> initialise(AppHandle& app) override {
+        m_cookies = std::make_unique<httpfac::CookieStore>(app.paths().app_cache / "cookies.txt");
+        return {};
+    }
+
+    void invoke(AppHandle& app, std::string_view command, Invoke call, const AllowedCommand& allowed) override {
+        if (!m_cookies)
+            (void)initialise(app);
+        if (command == "fetch")
+            return create(std::move(call), allowed);
+        auto rid = call.args().find("rid");
+        if (rid == call.args().end() || !rid->is_number_unsigned())
+            return call.reject(invalid_args_error(call.command(), "rid", "expected a resource id").message);
+        const auto id = rid->get<std::uint32_t>();
+        if (command == "fetch_send")
+            return send(id, std::move(call));
+        if (command == "fetch_read_body")
+            return read_body(id, std::move(call));
+        if (command == "fetch_cancel" || command == "fetch_cancel_body") {
+            if (auto transfer = take(id))
+                transfer->cancel();
+            return call.resolve(nullptr);
+        }
+        call.reject(not_found(call.command()));
+    }
+
+private:
+    void create(Invoke call, const AllowedCommand& allowed) {
+        auto spec = request_spec(call);
+        if (!spec)
+            return call.reject(spec.error().message);
+        // The URL itself stays out of the refusal: it may carry tokens.
+        if (!is_http_url(spec->url) || !url_allowed(allowed, spec->url))
+            return call.reject("url not allowed on the configured scope: only http and https URLs are");
+        std::lock_guard lock(m_mutex);
+        const std::uint32_t id = m_next_rid++;
+        m_transfers.emplace(id, std::make_shared<Transfer>(spec.release_value(), *m_cookies));
+        call.resolve(id);
+    }
+
+    void send(std::uint32_t id, Invoke call) {
+        auto transfer = find(id);
+        if (!transfer)
+            return call.reject("request " + std::to_string(id) + " is unknown or was cancelled");
+        auto shared = std::make_shared<Invoke>(std::move(call));
+        auto started = transfer->start([shared, id](Result<httpfac::ResponseHead> head) {
+            if (!head)
+                return shared->reject(head.error().message);
+            shared->resolve(head_json(*head, id));
+        });
+        if (!started)
+            shared->reject("request " + std::to_string(id) + " was sent already");
+    }
+
+    void read_body(std::uint32_t id, Invoke call) {
+        auto transfer = find(id);
+        if (!transfer)
+            return call.reject("response body " + std::to_string(id) + " is unknown or was cancelled");
+        spawn_task([this, id, transfer, call = std::make_shared<Invoke>(std::move(call))] {
+            auto chunk = transfer->next_chunk();
+            if (!chunk) {
+                take(id);
+                return call->reject(chunk.error().message);
+            }
+            if (chunk->empty())
+                take(id);  // the end: the request's resources go now
+            call->resolve_bytes(chunk.release_value());
+        });
+    }
+
+    std::shared_ptr<Transfer> find(std::uint32_t id) {
+        std::lock_guard lock(m_mutex);
+        auto it = m_transfers.find(id);
+        return it == m_transfers.end() ? nullptr : it->second;
+    }
+
+    std::shared_ptr<Transfer> take(std::uint32_t id) {
+        std::lock_guard lock(m_mutex);
+        auto it = m_transfers.find(id);
+        if (it == m_transfers.end())
+            return nullptr;
+        auto transfer = std::move(it->second);
+        m_transfers.erase(it);
+        return transfer;
+    }
+
+    std::unique_ptr<httpfac::CookieStore> m_cookies;
+    std::mutex m_mutex;
+    std::map<std::uint32_t, std::shared_ptr<Transfer>> m_transfers;
+    std::uint32_t m_next_rid = 1;
+};
+
+} // namespace
+
+std::unique_ptr<Facility> http() { return std::make_unique<HttpFacility>(); }
+
+} // namespace vessa::facilities

@@ -1,0 +1,238 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include <httplib.h>
+
+#include <vessa/facilities.h>
+
+#include "fake_app.h"
+#include "transfer.h"
+
+using namespace vessa;
+using namespace std::chrono_literals;
+using vessa::testing::call;
+using vessa::testing::json_of;
+
+namespace {
+
+// The facility's entries in the capability table.
+AllowedCommand http_scope() {
+    AllowedCommand allowed;
+    allowed.scope_allow = {Json{{"url", "http://**"}}, Json{{"url", "https://**"}}, Json{{"url", "http://*:*"}},
+                           Json{{"url", "https://*:*"}}};
+    return allowed;
+}
+
+// A loopback server on a free port, run on its own thread.
+class LoopbackServer {
+public:
+    httplib::Server server;
+    int port = 0;
+
+    void start() {
+        port = server.bind_to_any_port("127.0.0.1");
+        m_thread = std::thread([this] { server.listen_after_bind(); });
+        while (!server.is_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ~LoopbackServer() {
+        server.stop();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
+
+private:
+    std::thread m_thread;
+};
+
+// Clears the proxy variables for a test and puts them back afterwards.
+class ProxyEnvironment {
+public:
+    ProxyEnvironment() {
+        for (const char* name : kNames)
+            if (const char* value = std::getenv(name))
+                m_saved.emplace_back(name, value);
+        for (const char* name : kNames)
+            unsetenv(name);
+    }
+    ~ProxyEnvironment() {
+        for (const char* name : kNames)
+            unsetenv(name);
+        for (const auto& [name, value] : m_saved)
+            setenv(name.c_str(), value.c_str(), 1);
+    }
+
+private:
+    static constexpr const char* kNames[] = {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy",
+                                             "ALL_PROXY", "no_proxy", "NO_PROXY"};
+    std::vector<std::pair<std::string, std::string>> m_saved;
+};
+
+class HttpFacilityTest : public ::testing::Test {
+protected:
+    ProxyEnvironment proxy_env;
+    vessa::testing::ScratchDir dir;
+    vessa::testing::FakeApp app{dir.path()};
+    std::unique_ptr<Facility> facility = facilities::http();
+    AllowedCommand scope = http_scope();
+    LoopbackServer server;
+
+    InvokeAnswer raw(std::string_view command, Json args) { return call(*facility, app, command, std::move(args), scope); }
+    Json run(std::string_view command, Json args) { return json_of(raw(command, std::move(args))); }
+
+    Json send(const std::string& url, const std::string& method = "GET", Json data = nullptr, Json headers = Json::array()) {
+        auto rid = run("fetch", {{"clientConfig", {{"method", method}, {"url", url}, {"headers", headers}, {"data", data}}}});
+        if (!rid.is_number())
+            return rid;
+        return run("fetch_send", {{"rid", rid}});
+    }
+    std::string read_all(const Json& head) {
+        std::string body;
+        for (;;) {
+            auto chunk = raw("fetch_read_body", {{"rid", head["rid"]}});
+            EXPECT_EQ(chunk.kind, InvokeAnswer::Kind::Bytes) << chunk.error;
+            if (chunk.kind != InvokeAnswer::Kind::Bytes || chunk.bytes.empty())
+                return body;
+            body.append(chunk.bytes.begin(), chunk.bytes.end());
+        }
+    }
+};
+
+TEST_F(HttpFacilityTest, AnswersStatusTextHeadersAndTheBodyInChunks) {
+    const std::string big(3 << 20, 'q');
+    server.server.Get("/teapot", [&](const httplib::Request&, httplib::Response& res) {
+        res.status = 418;
+        res.reason = "I'm a teapot";
+        res.set_header("X-Thing", "one");
+        res.set_content(big, "text/plain");
+    });
+    server.start();
+    auto head = send(server.url("/teapot"));
+    ASSERT_EQ(head["status"], 418) << head.dump();
+    EXPECT_EQ(head["statusText"], "I'm a teapot");
+    EXPECT_EQ(head["url"], server.url("/teapot"));
+    EXPECT_NE(std::find(head["headers"].begin(), head["headers"].end(), Json::array({"x-thing", "one"})), head["headers"].end());
+    EXPECT_EQ(read_all(head), big);
+    // The request was freed at the end of its body.
+    EXPECT_TRUE(run("fetch_read_body", {{"rid", head["rid"]}}).contains("test_error"));
+}
+
+TEST_F(HttpFacilityTest, SendsTheMethodHeadersAndBodyAsGiven) {
+    server.server.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
+        res.set_content(req.get_header_value("X-Token") + "|" + req.body, "application/octet-stream");
+    });
+    server.server.Put("/echo", [](const httplib::Request& req, httplib::Response& res) { res.set_content(req.body, "application/octet-stream"); });
+    server.start();
+    auto text = send(server.url("/echo"), "post", "{\"q\":1}", Json::array({Json::array({"X-Token", "abc"})}));
+    EXPECT_EQ(read_all(text), "abc|{\"q\":1}");
+    auto binary = send(server.url("/echo"), "PUT", Json::array({0, 255, 10, 13}));
+    EXPECT_EQ(read_all(binary), std::string("\x00\xff\n\r", 4));
+}
+
+TEST_F(HttpFacilityTest, OnlyHttpAndHttpsUrlsWithinTheScopeAreFetched) {
+    server.start();
+    for (const char* url : {"file:///etc/passwd", "ftp://127.0.0.1/x", "gopher://x", "not a url"}) {
+        auto answer = run("fetch", {{"clientConfig", {{"url", url}}}});
+        ASSERT_TRUE(answer.contains("test_error")) << url;
+        EXPECT_EQ(answer["test_error"].get<std::string>().find(url), std::string::npos);
+    }
+    EXPECT_TRUE(run("fetch", {{"clientConfig", {{"url", "https://example.org:8443/x"}}}}).is_number());
+    scope = {};
+    EXPECT_TRUE(run("fetch", {{"clientConfig", {{"url", server.url("/")}}}}).contains("test_error"));
+}
+
+TEST_F(HttpFacilityTest, AHeaderWithALineBreakIsRefused) {
+    auto answer = run("fetch", {{"clientConfig", {{"url", "http://127.0.0.1/"}, {"headers", Json::array({Json::array({"X", "a\r\nHost: evil"})})}}}});
+    EXPECT_TRUE(answer.contains("test_error"));
+}
+
+TEST_F(HttpFacilityTest, ConnectionFailuresUseTheNetworkWordsAndNeverTheUrl) {
+    server.start();
+    const int closed_port = server.port;
+    server.server.stop();  // nothing listens on the port any more
+    const std::string url = "http://127.0.0.1:" + std::to_string(closed_port) + "/secret?token=abc";
+    auto answer = send(url);
+    ASSERT_TRUE(answer.contains("test_error")) << answer.dump();
+    const auto text = answer["test_error"].get<std::string>();
+    EXPECT_NE(text.find("error sending request"), std::string::npos) << text;
+    EXPECT_NE(text.find("connection"), std::string::npos) << text;
+    EXPECT_EQ(text.find("token=abc"), std::string::npos);
+    EXPECT_EQ(text.find("127.0.0.1"), std::string::npos);
+}
+
+TEST(HttpFailureText, EachKindOfFailureNamesWhatTheNetworkRuleLooksFor) {
+    EXPECT_NE(httpfac::failure_text(6 /* could not resolve host */).find("dns"), std::string::npos);
+    EXPECT_NE(httpfac::failure_text(28 /* timed out */).find("timeout"), std::string::npos);
+    EXPECT_NE(httpfac::failure_text(56 /* receive error */).find("connection"), std::string::npos);
+}
+
+TEST_F(HttpFacilityTest, RequestsGoThroughTheProxyOfTheEnvironment) {
+    std::string seen_target;
+    server.server.Get(R"(.*)", [&](const httplib::Request& req, httplib::Response& res) {
+        seen_target = req.target;
+        res.set_content("via proxy", "text/plain");
+    });
+    server.start();
+    setenv("http_proxy", server.url("").c_str(), 1);
+    auto head = send("http://books.example.invalid/file.pdf");
+    ASSERT_EQ(head["status"], 200) << head.dump();
+    EXPECT_EQ(read_all(head), "via proxy");
+    EXPECT_EQ(seen_target, "http://books.example.invalid/file.pdf");
+}
+
+TEST_F(HttpFacilityTest, CookiesAreKeptInTheCacheFolderAcrossARestart) {
+    server.server.Get("/set", [](const httplib::Request&, httplib::Response& res) {
+        res.set_header("Set-Cookie", "session=s1; Max-Age=3600; Path=/");
+        res.set_content("set", "text/plain");
+    });
+    server.server.Get("/check", [](const httplib::Request& req, httplib::Response& res) {
+        res.set_content(req.get_header_value("Cookie"), "text/plain");
+    });
+    server.start();
+    ASSERT_TRUE(facility->initialise(app).ok());
+    read_all(send(server.url("/set")));
+    EXPECT_TRUE(std::filesystem::exists(app.paths().app_cache / "cookies.txt"));
+    EXPECT_EQ(std::filesystem::status(app.paths().app_cache / "cookies.txt").permissions() &
+                  (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
+              std::filesystem::perms::none);
+
+    facility = facilities::http();  // as after a restart of the program
+    ASSERT_TRUE(facility->initialise(app).ok());
+    EXPECT_EQ(read_all(send(server.url("/check"))), "session=s1");
+}
+
+TEST_F(HttpFacilityTest, CancellingABodyEndsTheTransferAndFreesTheConnection) {
+    std::atomic<bool> sender_ended{false};
+    server.server.Get("/endless", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider("application/octet-stream",
+                                         [&](std::size_t, httplib::DataSink& sink) {
+                                             std::string piece(64 * 1024, 'x');
+                                             std::this_thread::sleep_for(5ms);
+                                             return sink.write(piece.data(), piece.size());
+                                         },
+                                         [&](bool) { sender_ended = true; });
+    });
+    server.start();
+    auto head = send(server.url("/endless"));
+    ASSERT_EQ(head["status"], 200);
+    auto first = raw("fetch_read_body", {{"rid", head["rid"]}});
+    EXPECT_FALSE(first.bytes.empty());
+    EXPECT_EQ(run("fetch_cancel_body", {{"rid", head["rid"]}}), nullptr);
+    EXPECT_TRUE(run("fetch_read_body", {{"rid", head["rid"]}}).contains("test_error"));
+    for (int i = 0; i < 200 && !sender_ended; ++i)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_TRUE(sender_ended) << "the server still sends: the connection was not closed";
+}
+
+TEST_F(HttpFacilityTest, ARequestCancelledBeforeItIsSentIsGone) {
+    auto rid = run("fetch", {{"clientConfig", {{"url", "http://127.0.0.1:1/"}}}});
+    EXPECT_EQ(run("fetch_cancel", {{"rid", rid}}), nullptr);
+    EXPECT_TRUE(run("fetch_send", {{"rid", rid}}).contains("test_error"));
+}
+
+} // namespace
