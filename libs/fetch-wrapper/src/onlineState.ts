@@ -1,0 +1,103 @@
+import { buildValues } from '@quillmere/common';
+import { adaptiveFetch } from './adaptiveFetch';
+import { onlineStateLogger } from './logger';
+
+/** A throttled verification starts at most this often. */
+export const VERIFICATION_THROTTLE_MS = 5000;
+/** The probe of the identity provider is aborted after this long. */
+export const VERIFICATION_TIMEOUT_MS = 5000;
+
+const PROBE_PATH = '/.well-known/openid-configuration';
+
+type OnlineListener = (isOnline: boolean) => void;
+
+let _isOnline = true;
+let authorityUrl: string | undefined;
+const listeners = new Set<OnlineListener>();
+let verificationRunning = false;
+let lastVerificationStart: number | undefined;
+
+export function getIsOnline(): boolean {
+  return _isOnline;
+}
+export const checkIsOnlineVessa = getIsOnline;
+
+export function setOnlineState(value: boolean): void {
+  if (value === _isOnline) return;
+  _isOnline = value;
+  for (const listener of [...listeners]) {
+    try {
+      listener(value);
+    } catch (error) {
+      onlineStateLogger.error('An online-state listener failed:', error);
+    }
+  }
+}
+
+/** Adds a listener, calls it at once with the current state, and returns the function that removes it. */
+export function subscribeToOnlineState(listener: OnlineListener): () => void {
+  listeners.add(listener);
+  listener(_isOnline);
+  return () => {
+    listeners.delete(listener);
+  };
+}
+
+/** The identity provider's authority, whose discovery document is the connectivity probe. */
+export function setOidcAuthorityUrl(url: string | null | undefined): void {
+  authorityUrl = url || undefined;
+}
+
+const probeUrl = () => `${(authorityUrl ?? buildValues.ACCOUNTS_AUTHORITY).replace(/\/+$/, '')}${PROBE_PATH}`;
+
+/** Any answer of the probe, whatever its status, means the platform is reachable. */
+async function probe(): Promise<boolean> {
+  const controller = new AbortController();
+  const timer = setTimeout(() => controller.abort(), VERIFICATION_TIMEOUT_MS);
+  try {
+    await adaptiveFetch(probeUrl(), { method: 'HEAD', signal: controller.signal });
+    return true;
+  } catch {
+    return false;
+  } finally {
+    clearTimeout(timer);
+  }
+}
+
+/** The unthrottled verification: probes now and sets the state from the outcome. */
+export async function verifyOnlineStatus(): Promise<boolean> {
+  const online = await probe();
+  setOnlineState(online);
+  return online;
+}
+
+/**
+ * The throttled verification that network failures start: nothing while
+ * offline already, while another one runs, or within 5 s of the last start.
+ */
+export async function verifyOfflineStatus(): Promise<void> {
+  if (!_isOnline || verificationRunning) return;
+  const now = Date.now();
+  if (lastVerificationStart !== undefined && now - lastVerificationStart < VERIFICATION_THROTTLE_MS) return;
+  lastVerificationStart = now;
+  verificationRunning = true;
+  try {
+    setOnlineState(await probe());
+  } finally {
+    verificationRunning = false;
+  }
+}
+
+/** For a reader whose document failed to load: checks, within the throttle, whether the platform went away. */
+export function reportNetworkError(): void {
+  void verifyOfflineStatus();
+}
+
+/** Back to the state of a fresh page, for tests. */
+export function resetOnlineStateForTests(): void {
+  _isOnline = true;
+  authorityUrl = undefined;
+  listeners.clear();
+  verificationRunning = false;
+  lastVerificationStart = undefined;
+}
