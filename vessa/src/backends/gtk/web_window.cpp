@@ -129,9 +129,9 @@ gboolean WebWindow::on_window_state(GtkWidget*, GdkEventWindowState* event, gpoi
 void WebWindow::on_title(GObject*, GParamSpec*, gpointer data) {
     auto& self = *static_cast<WebWindow*>(data);
     const char* title = webkit_web_view_get_title(self.m_view);
-    // A document without a title keeps the configured one.
-    if (title && *title && self.m_window)
-        gtk_window_set_title(self.gtk_window(), title);
+    // A document without a title shows the configured one.
+    if (self.m_window)
+        gtk_window_set_title(self.gtk_window(), title && *title ? title : self.m_config.title.c_str());
 }
 
 gboolean WebWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,

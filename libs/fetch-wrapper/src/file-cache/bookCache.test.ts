@@ -1,0 +1,159 @@
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import {
+  cancelVessaDownloadByUrl,
+  deleteBookCache,
+  handleVessaFetch,
+  isFileCached,
+  resolveVessaBookAssetInfo,
+} from './bookCache';
+import { downloadIds } from './globals';
+import { configureFileCache } from './host';
+import { deferred, fakeShell } from './fakeShell.test-helper';
+
+const BOOK = 'http://localhost:4300/books/demo.pdf';
+
+afterEach(() => configureFileCache(undefined));
+
+describe('file requests', () => {
+  it('answers a cached file from disk without any native download', async () => {
+    const shell = fakeShell({ 'quillmere/demo.pdf': '%PDF-cached' });
+    const response = await handleVessaFetch(BOOK, { headers: { accept: '*/*' } });
+    expect(response.status).toBe(200);
+    expect(response.headers.get('content-type')).toBe('application/pdf');
+    expect(response.headers.get('accept')).toBe('*/*');
+    expect(await response.text()).toBe('%PDF-cached');
+    expect(shell.calls).toEqual([]);
+  });
+
+  it('errors the body when the cached file cannot be read', async () => {
+    const shell = fakeShell({ 'quillmere/demo.pdf': 'x' });
+    vi.mocked(shell.host.readFile).mockRejectedValueOnce(new Error('EIO'));
+    const error = vi.spyOn(console, 'error').mockImplementation(() => {});
+    const response = await handleVessaFetch(BOOK);
+    await expect(response.arrayBuffer()).rejects.toThrow('EIO');
+    expect(error).toHaveBeenCalledWith('ReadableStream: Error reading file from disk:', expect.any(Error));
+    error.mockRestore();
+  });
+
+  it('downloads a miss into memory, passing progress and remembering the id while it runs', async () => {
+    const shell = fakeShell();
+    const answer = deferred<ArrayBuffer>();
+    shell.on('download_file_to_memory', () => answer.promise);
+    const progress: number[] = [];
+    const starts: unknown[] = [];
+    const pending = handleVessaFetch(BOOK, {
+      headers: { accept: '*/*' },
+      onProgress: (p) => progress.push(p),
+      onDownloadStart: (start) => starts.push(start),
+    });
+    await vi.waitFor(() => expect(shell.commandCalls('download_file_to_memory')).toHaveLength(1));
+    const { args } = shell.commandCalls('download_file_to_memory')[0];
+    expect(args).toEqual({ id: expect.stringMatching(/^\d+-0(\.\d+)?$/), url: BOOK, filename: 'demo.pdf', headers: { accept: '*/*' } });
+    expect(starts).toEqual([{ id: args.id, url: BOOK, filename: 'demo.pdf' }]);
+    expect(downloadIds().get(BOOK)).toBe(args.id);
+
+    shell.progress(12.5);
+    shell.progress(100);
+    answer.resolve(new TextEncoder().encode('%PDF-new').buffer as ArrayBuffer);
+    const response = await pending;
+    expect(await response.text()).toBe('%PDF-new');
+    expect(response.headers.get('content-type')).toBe('application/pdf');
+    expect(progress).toEqual([12.5, 100]);
+    expect(shell.listenerCount()).toBe(0);
+    expect(downloadIds().has(BOOK)).toBe(false);
+  });
+
+  it.each([
+    ['Failed to send request: connection refused', true],
+    ['Failed to read chunk: unexpected end of file', false],
+    ['Canceled', false],
+  ])('a rejected download "%s" throws its text; the online check runs: %s', async (text, checksOnline) => {
+    const shell = fakeShell();
+    shell.on('download_file_to_memory', () => Promise.reject(text));
+    await expect(handleVessaFetch(BOOK, { onProgress: () => {} })).rejects.toThrow(text);
+    expect(vi.mocked(shell.host.verifyOnline).mock.calls.length > 0).toBe(checksOnline);
+    expect(shell.listenerCount()).toBe(0);
+    expect(downloadIds().has(BOOK)).toBe(false);
+  });
+
+  it('downloads again after the cached copy was deleted', async () => {
+    const shell = fakeShell({ 'quillmere/demo.pdf': 'old' });
+    shell.on('download_file_to_memory', () => new TextEncoder().encode('new').buffer);
+    expect(await isFileCached(BOOK)).toBe(true);
+    expect(await deleteBookCache(BOOK)).toBe(true);
+    expect(await isFileCached(BOOK)).toBe(false);
+    expect(await (await handleVessaFetch(BOOK)).text()).toBe('new');
+    expect(shell.commandCalls('download_file_to_memory')).toHaveLength(1);
+  });
+});
+
+describe('cancelling by URL', () => {
+  it('cancels the running download with its id, and a URL without one does nothing', async () => {
+    const shell = fakeShell();
+    const answer = deferred<ArrayBuffer>();
+    shell.on('download_file_to_memory', () => answer.promise);
+    shell.on('cancel_download', (args) => {
+      answer.reject('Canceled');
+      return args;
+    });
+    const pending = handleVessaFetch(BOOK);
+    await vi.waitFor(() => expect(downloadIds().has(BOOK)).toBe(true));
+    const id = downloadIds().get(BOOK);
+
+    await cancelVessaDownloadByUrl('http://localhost:4300/books/other.pdf');
+    expect(shell.commandCalls('cancel_download')).toEqual([]);
+
+    await cancelVessaDownloadByUrl(BOOK);
+    expect(shell.commandCalls('cancel_download')).toEqual([{ command: 'cancel_download', args: { id } }]);
+    await expect(pending).rejects.toThrow('Canceled');
+  });
+
+  it('keeps a retry of the same URL cancellable when the earlier download ends first', async () => {
+    const shell = fakeShell();
+    const answers = [deferred<ArrayBuffer>(), deferred<ArrayBuffer>()];
+    let n = 0;
+    shell.on('download_file_to_memory', () => answers[n++].promise);
+    shell.on('cancel_download', () => null);
+    const first = handleVessaFetch(BOOK);
+    await vi.waitFor(() => expect(n).toBe(1));
+    const second = handleVessaFetch(BOOK);
+    await vi.waitFor(() => expect(n).toBe(2));
+    const secondId = downloadIds().get(BOOK);
+
+    answers[0].reject('Failed to read chunk: reset');
+    await expect(first).rejects.toThrow();
+    expect(downloadIds().get(BOOK)).toBe(secondId);
+
+    await cancelVessaDownloadByUrl(BOOK);
+    expect(shell.commandCalls('cancel_download')[0].args).toEqual({ id: secondId });
+    answers[1].reject('Canceled');
+    await expect(second).rejects.toThrow('Canceled');
+  });
+});
+
+describe('cache tests and deletion', () => {
+  it('gives a cached file as an asset URL with its size, and nothing for a missing one', async () => {
+    fakeShell({ 'quillmere/demo.pdf': '12345' });
+    expect(await resolveVessaBookAssetInfo(BOOK)).toEqual({
+      assetUrl: `http://127.0.0.1:9/f/${encodeURIComponent('/data/app/quillmere/demo.pdf')}`,
+      size: 5,
+    });
+    expect(await resolveVessaBookAssetInfo('http://localhost:4300/books/missing.pdf')).toBeUndefined();
+  });
+
+  it('answers false everywhere outside the shell', async () => {
+    configureFileCache(null);
+    expect(await isFileCached(BOOK)).toBe(false);
+    expect(await deleteBookCache(BOOK)).toBe(false);
+    expect(await resolveVessaBookAssetInfo(BOOK)).toBeUndefined();
+  });
+
+  it('reports a failed deletion as false', async () => {
+    const shell = fakeShell({ 'quillmere/demo.pdf': 'x' });
+    vi.mocked(shell.host.remove).mockRejectedValueOnce(new Error('EACCES'));
+    const error = vi.spyOn(console, 'error').mockImplementation(() => {});
+    expect(await deleteBookCache(BOOK)).toBe(false);
+    expect(error).toHaveBeenCalledWith('Failed to delete cached file:', expect.any(Error));
+    error.mockRestore();
+  });
+});

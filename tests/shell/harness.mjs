@@ -1,0 +1,127 @@
+// Drives the real program through WebKit's WebDriver: each session gets a fresh HOME and XDG
+// folders (or the folders of an earlier session, to test what survives a restart), its own
+// WebKitWebDriver on a free loopback port, and is torn down completely afterwards.
+
+import { spawn } from 'node:child_process';
+import { mkdtempSync, rmSync, mkdirSync, existsSync } from 'node:fs';
+import { createServer } from 'node:net';
+import { tmpdir } from 'node:os';
+import { join, resolve, dirname } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { Builder } from 'selenium-webdriver';
+
+export const repo = resolve(dirname(fileURLToPath(import.meta.url)), '..', '..');
+export const binary = process.env.QM_BINARY ?? join(repo, 'build', 'shell', 'quillmere');
+const webdriverBinary = process.env.QM_WEBDRIVER ?? '/usr/bin/WebKitWebDriver';
+
+function freePort() {
+  return new Promise((resolvePort, reject) => {
+    const server = createServer();
+    server.unref();
+    server.on('error', reject);
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      server.close(() => resolvePort(port));
+    });
+  });
+}
+
+async function waitForServer(url, deadline) {
+  while (Date.now() < deadline) {
+    try {
+      const response = await fetch(`${url}/status`);
+      if (response.ok) return;
+    } catch {
+      // Not listening yet.
+    }
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  throw new Error(`WebKitWebDriver did not answer at ${url}`);
+}
+
+// A folder tree that plays the user's home for one or more sessions.
+export function makeHome() {
+  const root = mkdtempSync(join(tmpdir(), 'qm-shell-e2e-'));
+  for (const dir of ['data', 'config', 'cache', 'runtime', 'Downloads']) mkdirSync(join(root, dir), { mode: 0o700 });
+  return {
+    root,
+    env: {
+      HOME: root,
+      XDG_DATA_HOME: join(root, 'data'),
+      XDG_CONFIG_HOME: join(root, 'config'),
+      XDG_CACHE_HOME: join(root, 'cache'),
+      XDG_RUNTIME_DIR: join(root, 'runtime'),
+      MESA_SHADER_CACHE_DISABLE: 'true',
+    },
+    remove() {
+      rmSync(root, { recursive: true, force: true });
+    },
+  };
+}
+
+// Starts WebKitWebDriver and a session whose browser is the program. Returns {driver, stop}.
+export async function startShell(home) {
+  if (!existsSync(binary)) throw new Error(`the program is not built: ${binary} (set QM_BINARY)`);
+  const port = await freePort();
+  const env = { ...process.env, ...home.env };
+  const server = spawn(webdriverBinary, [`--port=${port}`, '--host=127.0.0.1'], {
+    env,
+    stdio: ['ignore', 'ignore', 'pipe'],
+  });
+  let log = '';
+  server.stderr.on('data', (chunk) => {
+    log += chunk;
+  });
+  const url = `http://127.0.0.1:${port}`;
+  let driver;
+  const stop = async () => {
+    try {
+      await driver?.quit();
+    } catch {
+      // The program may already have ended.
+    }
+    if (server.exitCode === null) {
+      server.kill('SIGTERM');
+      await new Promise((r) => {
+        const timer = setTimeout(() => {
+          server.kill('SIGKILL');
+          r();
+        }, 3000);
+        server.once('exit', () => {
+          clearTimeout(timer);
+          r();
+        });
+      });
+    }
+  };
+  try {
+    await waitForServer(url, Date.now() + 10_000);
+    driver = await new Builder()
+      .usingServer(url)
+      .withCapabilities({
+        // The name the program reports to automation: its product name.
+        browserName: 'Quillmere',
+        'webkitgtk:browserOptions': { binary, args: [] },
+      })
+      .build();
+    await driver.manage().setTimeouts({ script: 20_000 });
+  } catch (error) {
+    await stop();
+    throw new Error(`${error.message}\n${log}`);
+  }
+  return { driver, stop };
+}
+
+// Runs `body` in the page as an async function and returns its result; a rejection comes back as
+// {error: text} so that tests can compare rejection texts.
+export async function inPage(driver, body, ...args) {
+  const script = `const done = arguments[arguments.length - 1];
+    (async (...args) => { ${body} })(...Array.from(arguments).slice(0, -1))
+      .then((ok) => done({ ok: ok === undefined ? null : ok }),
+            (e) => done({ error: typeof e === 'string' ? e : String(e) }));`;
+  return driver.executeAsyncScript(script, ...args);
+}
+
+export async function waitForPage(driver) {
+  await driver.wait(async () => (await driver.executeScript('return document.readyState')) === 'complete', 20_000);
+}
