@@ -77,4 +77,4 @@ export {
   isTezraBrand,
   brandName,
 } from './brand/brandSelection';
-export { decodeJwt, type DecodedJwt } from './auth/jwt';
+export * from './auth';

@@ -283,7 +283,7 @@ export class SessionController<U extends RefreshableUser> {
     let url: string;
     try {
       const prompt = localStorage.getItem(FORCE_LOGIN_KEY) === 'true' ? 'login' : undefined;
-      url = await client.createSignInUrl({ state: state ?? { returnUrl: '/' }, extraQueryParams, prompt });
+      url = await client.createSignInUrl({ state: state ?? { returnUrl: returnUrlOf(addressOf(host.currentUrl())) }, extraQueryParams, prompt });
     } catch (err) {
       this.setState({ error: asError(err, 'Signin redirect failed'), activeNavigator: null });
       return;
