@@ -25,6 +25,13 @@ bool EventRegistry::remove(ListenerId id, std::string_view window_label) {
     return true;
 }
 
+void EventRegistry::remove_window(std::string_view window_label) {
+    if (window_label.empty())
+        return;
+    std::lock_guard lock(m_mutex);
+    std::erase_if(m_entries, [&](const auto& item) { return item.second.window_label == window_label; });
+}
+
 std::vector<EventListener> EventRegistry::native_listeners(std::string_view event) const {
     std::lock_guard lock(m_mutex);
     std::vector<EventListener> out;

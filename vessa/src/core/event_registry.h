@@ -21,6 +21,8 @@ public:
     ListenerId add_page(std::string window_label, std::string event);
     // Removes either kind; a page can only remove its own listeners.
     bool remove(ListenerId id, std::string_view window_label = {});
+    // Drops every page listener of a window, whose page has gone (reloaded or navigated).
+    void remove_window(std::string_view window_label);
 
     // Copies, so that listeners run without the lock and may listen or unlisten themselves.
     std::vector<EventListener> native_listeners(std::string_view event) const;

@@ -172,8 +172,11 @@ void WebWindow::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpoi
     // page), the last page of the app is loaded again.
     std::string uri = webkit_web_view_get_uri(view) ? webkit_web_view_get_uri(view) : "";
     std::string scheme = scheme_of(uri.c_str());
-    if (event == WEBKIT_LOAD_COMMITTED && scheme == bridge::app_scheme)
+    if (event == WEBKIT_LOAD_COMMITTED && scheme == bridge::app_scheme) {
         self.m_last_app_uri = uri;
+        // The new document starts without listeners; those of the old one would never be removed.
+        self.m_app.events().remove_window(self.m_config.label);
+    }
     if (event != WEBKIT_LOAD_STARTED && event != WEBKIT_LOAD_REDIRECTED)
         return;
     if (scheme == bridge::app_scheme)
