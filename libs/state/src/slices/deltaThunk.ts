@@ -20,7 +20,7 @@ export function createDeltaThunk<T>(options: {
   mark: (state: RootState) => number | undefined;
   setMark: (mark: number | undefined) => PayloadAction<number | undefined>;
 }) {
-  return createAppAsyncThunk(`${options.slice}/delta`, async (args: DeltaArgs | undefined, api) => {
+  return createAppAsyncThunk(`${options.slice}/delta`, async (args: DeltaArgs | void, api) => {
     const response = await apiRequest(api, {
       method: 'GET',
       path: `/api/v14/delta/${options.collection}`,

@@ -76,7 +76,8 @@ function annotationEventProperties(annotation: Annotation, state: RootState) {
   };
 }
 
-const get = createAppAsyncThunk('annotations/get', async (args: LoadArgs = {}, api) => {
+const get = createAppAsyncThunk('annotations/get', async (loadArgs: LoadArgs | void, api) => {
+  const args = loadArgs ?? {};
   const result = await fetchGetAll(api, 'Notes', { annotationOpts: {}, commentOpts: {} }, args);
   // Only the answer to the latest load may touch the time marks and the comments.
   if (isLatestLoad(api.getState().AnnotationsState, { meta: { requestId: api.requestId } })) {

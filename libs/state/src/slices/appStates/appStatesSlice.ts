@@ -56,9 +56,10 @@ function putState(list: AppState[], tags: AppStateTags, state: unknown, date?: s
 
 const getAppStates = createAsyncThunk<
   AppState[],
-  LoadArgs | undefined,
+  LoadArgs | void,
   ThunkConfig & { fulfilledMeta: { userId: string | undefined } }
->('appStates/getAppStates', async (args = {}, api) => {
+>('appStates/getAppStates', async (loadArgs, api) => {
+  const args = loadArgs ?? {};
   const result = await fetchGetAll(api, 'Your saved settings', { appStateOpts: {} }, args);
   if (!Array.isArray(result.appStates)) throw new Error("Your saved settings couldn't be loaded");
   if (isLatestLoad(api.getState().AppStatesState, { meta: { requestId: api.requestId } })) {

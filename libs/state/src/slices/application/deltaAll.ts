@@ -27,7 +27,8 @@ interface DeltaAllResult {
  * fixed order through each slice's delta action; a failed answer leaves the
  * marks alone so the next poll asks again from the same place.
  */
-export const getDeltaAll = createAppAsyncThunk('application/getDeltaAll', async (args: { userEmail?: string } = {}, api) => {
+export const getDeltaAll = createAppAsyncThunk('application/getDeltaAll', async (deltaArgs: { userEmail?: string } | void, api) => {
+  const args = deltaArgs ?? {};
   const response = await apiRequest(api, {
     method: 'GET',
     path: '/api/v14/delta/all',

@@ -18,7 +18,8 @@ export interface BookmarksStateT {
 
 export const initialBookmarksState: BookmarksStateT = { bookmarks: [], bookmarkPageLabels: {} };
 
-const get = createAppAsyncThunk('bookmarks/get', async (args: LoadArgs = {}, api) => {
+const get = createAppAsyncThunk('bookmarks/get', async (loadArgs: LoadArgs | void, api) => {
+  const args = loadArgs ?? {};
   const result = await fetchGetAll(api, 'Bookmarks', { bookmarkOpts: {} }, args);
   storeServerMark(api.dispatch, result);
   // The API leaves the list out for a user without bookmarks.

@@ -36,7 +36,8 @@ export const initialBooksState: BooksStateT = {
   loadRequestId: undefined,
 };
 
-const getConnectedBooks = createAppAsyncThunk('books/getConnectedBooks', async (args: LoadArgs = {}, api) => {
+const getConnectedBooks = createAppAsyncThunk('books/getConnectedBooks', async (loadArgs: LoadArgs | void, api) => {
+  const args = loadArgs ?? {};
   const result = await fetchGetAll(api, 'Your books', { bookOpts: pageOpts(args, '-updated') }, args);
   // A load overtaken by a newer one (or by a sign-out) must not move the time marks either.
   if (isLatestLoad(api.getState().BooksState, { meta: { requestId: api.requestId } })) {

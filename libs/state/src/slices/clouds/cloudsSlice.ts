@@ -56,7 +56,8 @@ function userRights(result: GetAllResult): UserCloudRights {
   return (result.permissions ?? { canAddCloud: false }) as UserCloudRights;
 }
 
-const getClouds = createAppAsyncThunk('clouds/getClouds', async (args: LoadArgs = {}, api) => {
+const getClouds = createAppAsyncThunk('clouds/getClouds', async (loadArgs: LoadArgs | void, api) => {
+  const args = loadArgs ?? {};
   const result = await fetchGetAll(api, 'My clouds', { cloudOpts: pageOpts(args, '-updated') }, args);
   if (isLatestLoad(api.getState().CloudsState, { meta: { requestId: api.requestId } })) {
     storeServerMark(api.dispatch, result);
@@ -64,7 +65,8 @@ const getClouds = createAppAsyncThunk('clouds/getClouds', async (args: LoadArgs 
   return { clouds: withPermissions(result.clouds, result), permissions: userRights(result) };
 });
 
-const getInstitutionClouds = createAppAsyncThunk('clouds/getInstitutionClouds', async (args: LoadArgs = {}, api) => {
+const getInstitutionClouds = createAppAsyncThunk('clouds/getInstitutionClouds', async (loadArgs: LoadArgs | void, api) => {
+  const args = loadArgs ?? {};
   const result = await fetchGetAll(api, 'School clouds', { schoolCloudOpts: pageOpts(args, '-updated') }, args);
   storeServerMark(api.dispatch, result);
   return { schoolClouds: withPermissions(result.schoolClouds, result), permissions: userRights(result) };

@@ -17,7 +17,8 @@ export interface CommentsStateT {
 
 export const initialCommentsState: CommentsStateT = { comments: [] };
 
-const get = createAppAsyncThunk('comment/get', async (args: LoadArgs = {}, api) => {
+const get = createAppAsyncThunk('comment/get', async (loadArgs: LoadArgs | void, api) => {
+  const args = loadArgs ?? {};
   const result = await fetchGetAll(api, 'Comments', { commentOpts: pageOpts(args, 'updated') }, args);
   storeServerMark(api.dispatch, result);
   return result.comments ?? [];

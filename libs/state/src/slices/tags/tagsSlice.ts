@@ -12,7 +12,8 @@ export interface TagsStateT {
 
 export const initialTagsState: TagsStateT = { tags: [] };
 
-const getTags = createAppAsyncThunk('tags/getTags', async (args: LoadArgs = {}, api) => {
+const getTags = createAppAsyncThunk('tags/getTags', async (loadArgs: LoadArgs | void, api) => {
+  const args = loadArgs ?? {};
   const result = await fetchGetAll(api, 'Tags', { tagOpts: {} }, args);
   storeServerMark(api.dispatch, result);
   return result.tags ?? [];

@@ -41,7 +41,8 @@ export const initialUserState: UserStateT = {
   apiRequestResult: initialRequestResult,
 };
 
-const getConnectedUsers = createAppAsyncThunk('users/getConnectedUsers', async (args: LoadArgs = {}, api) => {
+const getConnectedUsers = createAppAsyncThunk('users/getConnectedUsers', async (loadArgs: LoadArgs | void, api) => {
+  const args = loadArgs ?? {};
   const result = await fetchGetAll(api, 'People', { userOpts: { order: '-updated' } }, args);
   storeServerMark(api.dispatch, result);
   return result.users ?? [];
