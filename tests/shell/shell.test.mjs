@@ -98,13 +98,14 @@ describe('the main window of a fresh start', () => {
   });
 });
 
-test('the window keeps its size and position across a restart', async () => {
+test('the window keeps its size and position, and the page its local storage, across a restart', async () => {
   const home = makeHome();
   try {
     const wanted = { x: 40, y: 50, width: 900, height: 700 };
     let shell = await startShell(home);
     try {
       await waitForPage(shell.driver);
+      await shell.driver.executeScript("localStorage.setItem('qm-e2e', 'kept')");
       await shell.driver.manage().window().setRect(wanted);
       await shell.driver.wait(async () => {
         const rect = await shell.driver.manage().window().getRect();
@@ -120,6 +121,8 @@ test('the window keeps its size and position across a restart', async () => {
       assert.deepEqual(size.ok, { width: wanted.width, height: wanted.height });
       const position = await inPage(shell.driver, "return await __VESSA__.core.invoke('plugin:window|outer_position');");
       assert.deepEqual(position.ok, { x: wanted.x, y: wanted.y });
+      assert.equal(await shell.driver.executeScript("return localStorage.getItem('qm-e2e')"), 'kept',
+        'local storage lives in the persistent website data');
     } finally {
       await shell.stop();
     }

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <mutex>
 
+#include "../../src/core/window.h"
 #include "test_app.h"
 
 namespace vessa::testing {
@@ -57,6 +58,55 @@ TEST(Navigation, ThePageStaysHomeFramesLoadAndNewWindowsOpenExternally) {
     });
     std::lock_guard lock(mutex);
     EXPECT_EQ(opened, (std::vector<std::string>{"https://example.invalid/new", "mailto:someone@example.invalid"}));
+}
+
+} // namespace
+} // namespace vessa::testing
+
+namespace vessa::testing {
+namespace {
+
+// Records the order in which the application calls its facilities and the setup hook.
+struct OrderFacility : Facility {
+    OrderFacility(std::string name, std::vector<std::string>& log) : m_name(std::move(name)), m_log(log) {}
+    std::string_view name() const override { return m_name; }
+    Result<void> initialise(AppHandle&) override {
+        m_log.push_back("initialise " + m_name);
+        return {};
+    }
+    void on_ready(AppHandle& app) override {
+        auto* host = window_host(app);
+        m_log.push_back("ready " + m_name + (host && host->window("main") ? " with window" : " without window"));
+    }
+    void invoke(AppHandle&, std::string_view, Invoke call, const AllowedCommand&) override { call.reject("unused"); }
+    std::string m_name;
+    std::vector<std::string>& m_log;
+};
+
+TEST(Lifecycle, FacilitiesStartInOrderAndAFailingSetupStopsTheLoopWithAnError) {
+    TempHome home;
+    std::vector<std::string> log;
+    auto builder = Builder::create();
+    ASSERT_TRUE(builder.ok());
+    builder->facility(std::make_unique<OrderFacility>("first", log));
+    builder->facility(std::make_unique<OrderFacility>("second", log));
+    builder->setup([&](AppHandle&) -> Result<void> {
+        log.push_back("setup");
+        return make_error("no deep links today");
+    });
+    static char name[] = "vessa-gtk-test";
+    static char* argv[] = {name, nullptr};
+    auto app = builder->build(test_context(), 1, argv);
+    ASSERT_TRUE(app.ok()) << app.error().message;
+    EXPECT_EQ(log, (std::vector<std::string>{"initialise first", "initialise second"}));
+
+    ::testing::internal::CaptureStderr();
+    int code = (*app)->run();
+    auto errors = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(code, 0);
+    EXPECT_NE(errors.find("Failed to setup app: no deep links today"), std::string::npos) << errors;
+    EXPECT_EQ(log, (std::vector<std::string>{"initialise first", "initialise second", "ready first with window",
+                                             "ready second with window", "setup"}));
 }
 
 } // namespace
