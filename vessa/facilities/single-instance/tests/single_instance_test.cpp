@@ -1,3 +1,4 @@
+#include <csignal>
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -166,6 +167,8 @@ TEST(SingleInstance, ALaunchOfAnotherUserIsDroppedUnheard) {
     if (child == 0) {
         if (setgid(65534) != 0 || setuid(65534) != 0)
             _exit(3);
+        // The primary may drop the stranger before its writes finish; that must not kill it.
+        signal(SIGPIPE, SIG_IGN);
         // The stranger's own election cannot take the root-owned lock, so it speaks the protocol by hand.
         int fd = socket(AF_UNIX, SOCK_STREAM, 0);
         sockaddr_un addr{};
