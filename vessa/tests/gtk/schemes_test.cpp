@@ -62,6 +62,8 @@ TEST_F(Schemes, FilesInScopeAnswerRangesAndEverythingElseIsRefused) {
     auto data = app.handle().paths().app_data;
     write_file(data / "books" / "a book.pdf", 10000);
     write_file(home.root() / "outside.txt", 100);
+    // Decoded exactly once: a second decoding would look for "üA.txt".
+    write_file(data / "\u00fc%41.txt", 10);
     std::filesystem::create_symlink(home.root() / "outside.txt", data / "link.txt");
 
     app.run([&](TestApp& app) {
@@ -81,6 +83,10 @@ TEST_F(Schemes, FilesInScopeAnswerRangesAndEverythingElseIsRefused) {
             EXPECT_EQ(whole["status"], 200);
             EXPECT_EQ(whole["length"], 10000);
             EXPECT_EQ(whole["type"], "application/pdf");
+
+            auto escaped = fetch(data / "\u00fc%41.txt", "");
+            EXPECT_EQ(escaped["status"], 200);
+            EXPECT_EQ(escaped["body"], "abcdefghij");
 
             auto one = fetch(data / "books" / "a book.pdf", "bytes=0-1023");
             EXPECT_EQ(one["status"], 206);
