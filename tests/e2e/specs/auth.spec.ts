@@ -76,7 +76,7 @@ test.beforeEach(() => platform.reset());
 async function openSignedIn(page: Page, account = { email: 'sam.student@demo-school.test', password: 'student-pass' }) {
   await page.addInitScript((cfg) => Object.assign(window, { __authConfig: cfg }), {
     authority: platform.urls.authority,
-    clientId: platform.clients.browser ?? 'REU5956',
+    clientId: platform.clients.web,
   });
   await page.goto(origin);
   // No stored user: the page goes to the provider's sign-in form at once.
@@ -105,7 +105,11 @@ test('renewal rotates the refresh token without ever presenting a used one', asy
   const firstToken = await page.evaluate(() => JSON.parse(sessionStorage.getItem(Object.keys(sessionStorage).find((k) => k.startsWith('oidc.user:'))!)!).access_token);
   // Tokens live 20 s here, so renewals come round every 10 s; focus wake-ups meanwhile join the same flight.
   for (let i = 0; i < 5; i++) {
-    await page.evaluate(() => window.dispatchEvent(new Event('focus')));
+    // Two wake-ups at the same moment must share one token request.
+    await page.evaluate(() => {
+      window.dispatchEvent(new Event('focus'));
+      window.dispatchEvent(new Event('online'));
+    });
     await page.waitForTimeout(5_000);
   }
   const tokenCalls = platform.log.requests({ server: 'idp', path: '/token', method: 'POST' });

@@ -1,4 +1,4 @@
-import { Log, OidcClient, RefreshState, User, WebStorageStateStore } from 'oidc-client-ts';
+import { Log, OidcClient, User, WebStorageStateStore } from 'oidc-client-ts';
 import type { RefreshableUser } from './tokenRefresh';
 
 /** The signed-in user as the session keeps it: the OIDC client's user record. */
@@ -38,6 +38,8 @@ export interface OidcSettings {
   automaticSilentRenew?: boolean;
   extraQueryParams?: Record<string, string>;
 }
+
+type RefreshArgs = Parameters<OidcClient['useRefreshToken']>[0];
 
 // The library's debug lines carry request URLs with codes and states, which must never reach the console.
 Log.setLevel(Log.NONE);
@@ -107,13 +109,14 @@ export function createOidcSessionClient(settings: OidcSettings, store: Storage):
     },
     async refresh(user) {
       if (!user.refresh_token) throw new Error('No refresh token');
-      const state = new RefreshState({
+      // The library declares a RefreshState class but does not export it at run time; the request only reads these fields.
+      const state: RefreshArgs['state'] = {
         refresh_token: user.refresh_token,
         id_token: user.id_token,
         session_state: user.session_state,
         scope: user.scope,
         profile: user.profile,
-      });
+      };
       const response = await client.useRefreshToken({ state });
       return new User({ ...state, ...response });
     },
