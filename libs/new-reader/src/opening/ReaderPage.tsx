@@ -43,7 +43,9 @@ export function ReaderPage() {
 
   useEffect(() => {
     if (!bookId || !cloudId || books.length === 0) return;
-    setPicked(readerCloud(bookId, cloudId, books, clouds, user?.id));
+    const next = readerCloud(bookId, cloudId, books, clouds, user?.id);
+    // The same pick keeps its object, so the book data below is not rebuilt on every refresh.
+    setPicked((previous) => (previous && previous.book === next.book && previous.cloud === next.cloud ? previous : next));
   }, [books, clouds, bookId, cloudId, user?.id]);
 
   const { book, cloud } = picked ?? {};

@@ -1,6 +1,7 @@
-import { describe, expect, it } from 'vitest';
+import { renderHook } from '@testing-library/react';
+import { describe, expect, it, vi } from 'vitest';
 import type { AppState } from '@quillmere/data';
-import { annotationPollMs } from './annotationFreshness';
+import { annotationPollMs, useAnnotationFreshness } from './annotationFreshness';
 import { startingViewState } from './bookData';
 import { parseInitialPlace } from './initialPlace';
 
@@ -42,5 +43,31 @@ describe('the annotation poll', () => {
     [true, 0, 1000, undefined],
   ])('focused %s, interval %s s, mark %s: every %s ms', (focused, seconds, mark, every) => {
     expect(annotationPollMs(focused, seconds, mark)).toBe(every);
+  });
+});
+
+describe('useAnnotationFreshness', () => {
+  it('asks on every focus and every interval while focused, and stops on blur', () => {
+    vi.useFakeTimers();
+    const request = vi.fn();
+    const { rerender, unmount } = renderHook(({ focused, mark }) => useAnnotationFreshness(focused, 30, mark, request), {
+      initialProps: { focused: false, mark: undefined as number | undefined },
+    });
+    rerender({ focused: true, mark: undefined });
+    expect(request).toHaveBeenCalledTimes(1);
+    // No server time mark yet: no timer.
+    vi.advanceTimersByTime(60_000);
+    expect(request).toHaveBeenCalledTimes(1);
+    rerender({ focused: true, mark: 1000 });
+    vi.advanceTimersByTime(60_000);
+    expect(request).toHaveBeenCalledTimes(3);
+    rerender({ focused: false, mark: 1000 });
+    vi.advanceTimersByTime(60_000);
+    expect(request).toHaveBeenCalledTimes(3);
+    rerender({ focused: true, mark: 1000 });
+    unmount();
+    vi.advanceTimersByTime(60_000);
+    expect(request).toHaveBeenCalledTimes(4);
+    vi.useRealTimers();
   });
 });

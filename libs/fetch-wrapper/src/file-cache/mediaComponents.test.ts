@@ -1,0 +1,60 @@
+import { act, cleanup, render, renderHook, screen, waitFor } from '@testing-library/react';
+import { createElement } from 'react';
+import { afterEach, describe, expect, it } from 'vitest';
+import { deleteBookCache } from './bookCache';
+import { configureFileCache } from './host';
+import { useIsBookCached } from './useIsBookCached';
+import { VessaImage } from './VessaImage';
+import { fakeShell } from './fakeShell.test-helper';
+
+const COVER = 'https://content.quillmere.com/covers/c1.png';
+const DISK = `http://127.0.0.1:9/f/${encodeURIComponent('/data/app/quillmere/c1.png')}`;
+
+afterEach(() => {
+  cleanup();
+  configureFileCache(undefined);
+});
+
+describe('VessaImage', () => {
+  it('shows a placeholder of its size while resolving, then the cached file; later mounts show it at once', async () => {
+    fakeShell({ 'quillmere/c1.png': 'png' });
+    const { container, unmount } = render(createElement(VessaImage, { src: COVER, alt: 'cover', width: 120, className: 'tile' }));
+    const box = container.firstElementChild as HTMLElement;
+    expect(box.getAttribute('aria-busy')).toBe('true');
+    expect(box.className).toBe('qm-animate-pulse qm-bg-gray-200 qm-rounded tile');
+    expect(box.style.width).toBe('120px');
+    expect(box.style.height).toBe('200px');
+    await waitFor(() => expect(screen.getByAltText('cover').getAttribute('src')).toBe(DISK));
+    unmount();
+
+    render(createElement(VessaImage, { src: COVER, alt: 'again' }));
+    expect(screen.getByAltText('again').getAttribute('src')).toBe(DISK);
+  });
+
+  it('uses the URL as it is outside the shell', () => {
+    configureFileCache(null);
+    render(createElement(VessaImage, { src: COVER, alt: 'cover' }));
+    expect(screen.getByAltText('cover').getAttribute('src')).toBe(COVER);
+  });
+});
+
+describe('useIsBookCached', () => {
+  const BOOK = 'http://localhost:4300/books/demo.pdf';
+
+  it('tests the cache folder, and again on refresh', async () => {
+    fakeShell({ 'quillmere/demo.pdf': 'pdf' });
+    const { result } = renderHook(() => useIsBookCached(BOOK));
+    expect(result.current.isLoading).toBe(true);
+    await waitFor(() => expect(result.current).toMatchObject({ isCached: true, isLoading: false }));
+    await deleteBookCache(BOOK);
+    act(() => result.current.refresh());
+    await waitFor(() => expect(result.current).toMatchObject({ isCached: false, isLoading: false }));
+  });
+
+  it('is neither cached nor loading without a URL or outside the shell', () => {
+    fakeShell();
+    expect(renderHook(() => useIsBookCached(undefined)).result.current).toMatchObject({ isCached: false, isLoading: false });
+    configureFileCache(null);
+    expect(renderHook(() => useIsBookCached(BOOK)).result.current).toMatchObject({ isCached: false, isLoading: false });
+  });
+});
