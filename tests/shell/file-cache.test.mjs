@@ -21,6 +21,7 @@ import { createRoot } from 'react-dom/client';
 import { setFileRoad } from './libs/fetch-wrapper/src/requestRoads.ts';
 import { vessaFileRoad } from './libs/fetch-wrapper/src/file-cache/fileRoad.ts';
 import { handleVessaFetch, isFileCached, resolveVessaBookAssetInfo, cancelVessaDownloadByUrl, deleteBookCache } from './libs/fetch-wrapper/src/file-cache/bookCache.ts';
+import { resolveVessaMediaUrl } from './libs/fetch-wrapper/src/file-cache/mediaUrls.ts';
 import { prepareVessaDocument } from './libs/new-reader/src/opening/prepareVessaDocument.ts';
 import { usePrepareDocument } from './libs/new-reader/src/opening/usePrepareDocument.ts';
 
@@ -37,7 +38,7 @@ function Probe() {
 const host = document.createElement('div');
 document.body.appendChild(host);
 createRoot(host).render(createElement(Probe));
-window.__qmFileCache = { handleVessaFetch, isFileCached, resolveVessaBookAssetInfo, cancelVessaDownloadByUrl, deleteBookCache, prepareVessaDocument, probe };
+window.__qmFileCache = { handleVessaFetch, isFileCached, resolveVessaBookAssetInfo, cancelVessaDownloadByUrl, deleteBookCache, resolveVessaMediaUrl, prepareVessaDocument, probe };
 `;
 
 async function bundle() {
@@ -156,6 +157,15 @@ describe('the file cache in the program', () => {
       return false;
     `, url);
     assert.deepEqual(cached, { ok: true });
+
+    // The next request of the book is answered from disk through the file-system facility.
+    await platform.clearLog();
+    const again = await page(`
+      const response = await fc.handleVessaFetch(arguments[0], { onDownloadStart: () => { throw new Error('downloaded again'); } });
+      return (await response.arrayBuffer()).byteLength;
+    `, url);
+    assert.deepEqual(again, { ok: BIG_SIZE });
+    assert.deepEqual(await platform.contentRequests(), []);
   });
 
   test('offline, the cached PDF opens from its asset URL in byte ranges without touching the content host', async () => {
@@ -182,6 +192,18 @@ describe('the file cache in the program', () => {
     const offline = await page(`const p = await fc.prepareVessaDocument({ fileUrl: arguments[0] }); return { type: p.type, isUrl: typeof p.data === 'string' };`, url);
     assert.deepEqual(offline, { ok: { type: 'PDF', isUrl: true } });
     platform = await startPlatform();
+  });
+
+  test('media resolve to a disk URL that loads, and a missing file leaves its own URL', async () => {
+    const tone = `${CONTENT}/media/tone.wav`;
+    const missing = `${CONTENT}/status/404/gone.mp3`;
+    const result = await page(`
+      const url = await fc.resolveVessaMediaUrl(arguments[0], 'audio/wav');
+      const response = await fetch(url);
+      return { local: url.startsWith('http://127.0.0.1:'), status: response.status, size: (await response.arrayBuffer()).byteLength,
+        missing: await fc.resolveVessaMediaUrl(arguments[1], 'audio/mpeg') };
+    `, tone, missing);
+    assert.deepEqual(result, { ok: { local: true, status: 200, size: 32044, missing } });
   });
 
   test('cancelling a running download by its URL makes it reject with "Canceled"', async () => {
