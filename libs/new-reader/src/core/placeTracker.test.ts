@@ -8,8 +8,8 @@ function makeTracker(overrides: Partial<PlaceTrackerDeps> = {}) {
     applyScale: vi.fn(),
     epubPageIndex: vi.fn((cfi: string | undefined) => Number(cfi?.match(/page(\d+)/)?.[1] ?? 0)),
     isPdf: vi.fn(() => true),
-    ...overrides,
   };
+  Object.assign(deps, overrides);
   return { tracker: new PlaceTracker(deps), deps };
 }
 

@@ -1,0 +1,130 @@
+import { Component, useEffect, type ReactNode, type RefObject } from 'react';
+import type { ErrorType } from '@quillmere/data';
+import { makePageLabelsByLocation } from './constants';
+import { useDocumentWithExtras, type DocumentData } from './DocumentWithExtrasContext';
+import { useReaderBindings } from './readerBindings';
+import { BookLoading, type LoadingBook } from './BookLoading';
+import { ErrorScreen } from './ErrorScreen';
+import { chooseScreen, errorMessage } from './screenChoice';
+import { PDFViewer } from '../pdf/PDFViewer';
+import { ImageViewer } from '../media/ImageViewer';
+import { MediaViewer } from '../media/MediaViewer';
+
+export interface ReaderDocumentData {
+  error?: ErrorType;
+  data?: DocumentData;
+  type?: string;
+  progress?: number;
+  loading?: boolean;
+}
+
+class ViewerBoundary extends Component<
+  { children: ReactNode; onReload?: () => void; onGoBack?: () => void },
+  { error?: unknown }
+> {
+  override state: { error?: unknown } = {};
+  static getDerivedStateFromError(error: unknown) {
+    return { error };
+  }
+  override render() {
+    if (this.state.error !== undefined) {
+      return (
+        <ErrorScreen
+          message={errorMessage(this.state.error as { type?: string })}
+          onReload={() => {
+            this.setState({ error: undefined });
+            this.props.onReload?.();
+          }}
+          onGoBack={this.props.onGoBack}
+        />
+      );
+    }
+    return this.props.children;
+  }
+}
+
+export function DocumentViewer({
+  documentData,
+  book,
+  containerRef,
+  onGoBack,
+  onReload,
+  epubViewer,
+}: {
+  documentData: ReaderDocumentData;
+  book?: LoadingBook;
+  containerRef?: RefObject<HTMLDivElement | null>;
+  onGoBack?: () => void;
+  onReload?: () => void;
+  /** The EPUB viewer, which lives in its own module. */
+  epubViewer?: ReactNode;
+}) {
+  const context = useDocumentWithExtras();
+  const bindings = useReaderBindings();
+  const { setData, setType, setProgress, setPrepareError, setPreparingDocumentData } = context;
+
+  useEffect(() => {
+    setData(documentData.data);
+    setType(documentData.type || undefined);
+    setProgress(documentData.progress);
+    setPrepareError(documentData.error);
+    setPreparingDocumentData(!!documentData.loading);
+  }, [documentData, setData, setType, setProgress, setPrepareError, setPreparingDocumentData]);
+
+  // A viewer must never act on a navigation request made in another book.
+  const { clearDocumentControl, setToolbarsOpen, setPageLabels } = bindings;
+  useEffect(() => {
+    clearDocumentControl();
+    return () => clearDocumentControl();
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [bindings.bookId]);
+
+  const failed = !!(context.prepareError ?? context.error);
+  useEffect(() => {
+    if (failed) setToolbarsOpen(false);
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [failed]);
+
+  const labels = context.extras.labels;
+  useEffect(() => {
+    if (!labels) return;
+    setPageLabels({ pageLabelsByLocation: makePageLabelsByLocation(labels), loadingPageLabels: false, numPages: labels.length });
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [labels]);
+
+  const screen = chooseScreen({
+    prepareError: context.prepareError,
+    error: context.error,
+    loading: context.loading,
+    type: context.type,
+  });
+
+  let content: ReactNode;
+  switch (screen.kind) {
+    case 'error':
+      content = <ErrorScreen message={screen.message} onReload={onReload} onGoBack={onGoBack} />;
+      break;
+    case 'PDF':
+      content = <PDFViewer documentData={context.data} />;
+      break;
+    case 'EPUB':
+      content = epubViewer ?? null;
+      break;
+    case 'PLAYER':
+      content = <MediaViewer data={context.data} onGoBack={onGoBack} />;
+      break;
+    case 'IMAGE':
+      content = <ImageViewer url={context.data} />;
+      break;
+    default:
+      content = <BookLoading book={book} progress={context.progress} onCancel={onGoBack} />;
+  }
+
+  return (
+    <div ref={containerRef} className="qm-document-viewer" style={{ position: 'relative', flex: 1, minHeight: 0, display: 'flex' }}>
+      <ViewerBoundary onReload={onReload} onGoBack={onGoBack}>
+        {content}
+      </ViewerBoundary>
+    </div>
+  );
+}

@@ -1,0 +1,64 @@
+import { useRef, type ComponentType, type ReactNode } from 'react';
+import { DocumentWithExtrasProvider } from './DocumentWithExtrasContext';
+import { DocumentViewer, type ReaderDocumentData } from './DocumentViewer';
+import { ReaderPositionInUrl } from './ReaderPositionInUrl';
+import type { LoadingBook } from './BookLoading';
+
+/**
+ * The parts of the reader built in other modules (toolbars, sidebars, the EPUB viewer, the
+ * annotation card, the drawing palette, tours) and the providers they need inside the document
+ * state. Each is optional so the reader shows a document on its own.
+ */
+export interface ReaderSlots {
+  /** Providers inside the document state, outermost first (EPUB, selection, notes, drawing, reader view). */
+  providers?: ComponentType<{ children: ReactNode }>[];
+  topToolbar?: ReactNode;
+  bottomToolbar?: ReactNode;
+  sidebars?: ReactNode;
+  toasts?: ReactNode;
+  deepLinks?: ReactNode;
+  epubViewer?: ReactNode;
+  floating?: ReactNode;
+}
+
+export function NewReader({
+  documentData,
+  book,
+  onGoBack,
+  onReload,
+  className,
+  slots = {},
+}: {
+  documentData: ReaderDocumentData;
+  book?: LoadingBook;
+  onGoBack?: () => void;
+  onReload?: () => void;
+  className?: string;
+  slots?: ReaderSlots;
+}) {
+  const containerRef = useRef<HTMLDivElement>(null);
+  let inner: ReactNode = (
+    <div
+      className={['qm-new-reader', className].filter(Boolean).join(' ')}
+      style={{ display: 'flex', flexDirection: 'column', height: '100%', ['--notes-accent' as string]: '#7a5af8' }}
+    >
+      {slots.topToolbar}
+      <DocumentViewer
+        documentData={documentData}
+        book={book}
+        containerRef={containerRef}
+        onGoBack={onGoBack}
+        onReload={onReload}
+        epubViewer={slots.epubViewer}
+      />
+      {slots.bottomToolbar}
+      {slots.sidebars}
+      {slots.toasts}
+      {slots.deepLinks}
+      <ReaderPositionInUrl />
+      {slots.floating}
+    </div>
+  );
+  for (const Provider of [...(slots.providers ?? [])].reverse()) inner = <Provider>{inner}</Provider>;
+  return <DocumentWithExtrasProvider>{inner}</DocumentWithExtrasProvider>;
+}

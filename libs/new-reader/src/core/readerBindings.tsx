@@ -1,0 +1,126 @@
+import { createContext, useContext, useMemo, useState, type ReactNode } from 'react';
+import type { DocumentControlActions, PageLabel, ViewState } from '@quillmere/data';
+import type { Flow } from '../pdf/cellSizes';
+import type { ReadStatRecord } from './readStats';
+
+export interface PdfSettings {
+  bufferSize: number;
+  flow: Flow;
+  continuous: boolean;
+  gutterSize: number;
+  darkMode: boolean;
+}
+
+export const defaultPdfSettings: PdfSettings = {
+  bufferSize: 3,
+  flow: 'Horizontal',
+  continuous: true,
+  gutterSize: 16,
+  darkMode: true,
+};
+
+export interface PdfLayoutReport {
+  baseScale: number;
+  scale: number;
+  mostCommonHeight: number;
+  mostCommonWidth: number;
+}
+
+export interface PageLabelsReport {
+  pageLabelsByLocation: Record<string, PageLabel>;
+  loadingPageLabels: false;
+  numPages: number;
+}
+
+/**
+ * What the reader takes from the application store. The store's reader and PDF slices are
+ * wired in by the frame; the reader itself only reads these values and calls these intents,
+ * so it can also run on a page of its own (the end-to-end test page) with local state.
+ */
+export interface ReaderBindings {
+  bookId?: string;
+  cloudId?: string;
+  userId?: string;
+  bookTitle?: string;
+  bookOptions?: { printable?: boolean } | null;
+  /** The store's local view state of the open book. */
+  viewState?: ViewState;
+  /** Saves the whole "ViewState" state of the open book. */
+  updateViewState(state: ViewState): Promise<unknown> | void;
+  createReadStat(records: ReadStatRecord[]): Promise<unknown> | void;
+  minTimeOnPageSec?: number;
+  pdfSettings: PdfSettings;
+  setPdfLayout(layout: PdfLayoutReport): void;
+  /** The last navigation request; each request object is carried out once. */
+  documentControl?: DocumentControlActions;
+  requestNavigation(action: DocumentControlActions): void;
+  clearDocumentControl(): void;
+  setPageLabels(report: PageLabelsReport): void;
+  setToolbarsOpen(open: boolean): void;
+  printMode: boolean;
+  setPrintMode(on: boolean): void;
+  /** Shows a failure to the user as a toast. */
+  addJob(description: string): void;
+  /** Opens a web address outside the program (the system browser inside the shell). */
+  openExternalLink(url: string): void;
+}
+
+const ReaderBindingsContext = createContext<ReaderBindings | null>(null);
+
+export function ReaderBindingsProvider({ value, children }: { value: ReaderBindings; children: ReactNode }) {
+  return <ReaderBindingsContext.Provider value={value}>{children}</ReaderBindingsContext.Provider>;
+}
+
+export function useReaderBindings(): ReaderBindings {
+  const bindings = useContext(ReaderBindingsContext);
+  if (!bindings) throw new Error('The reader needs its store bindings (ReaderBindingsProvider).');
+  return bindings;
+}
+
+/**
+ * Bindings that keep everything in component state: for a reader shown outside the application
+ * store, such as a test page. Saves go to the given callbacks, if any.
+ */
+export function useLocalReaderBindings(
+  initial: Partial<Pick<ReaderBindings, 'bookId' | 'userId' | 'bookTitle' | 'bookOptions' | 'viewState' | 'minTimeOnPageSec'>> & {
+    pdfSettings?: Partial<PdfSettings>;
+    onSaveViewState?: (state: ViewState) => void;
+    onReadStat?: (records: ReadStatRecord[]) => void;
+    onExternalLink?: (url: string) => void;
+  } = {},
+): ReaderBindings & { setPdfSettings(settings: Partial<PdfSettings>): void } {
+  const [viewState, setViewState] = useState<ViewState | undefined>(initial.viewState);
+  const [documentControl, setDocumentControl] = useState<DocumentControlActions | undefined>();
+  const [printMode, setPrintMode] = useState(false);
+  const [pdfSettings, setSettings] = useState<PdfSettings>({ ...defaultPdfSettings, ...initial.pdfSettings });
+  return useMemo(
+    () => ({
+      bookId: initial.bookId,
+      userId: initial.userId,
+      bookTitle: initial.bookTitle,
+      bookOptions: initial.bookOptions,
+      minTimeOnPageSec: initial.minTimeOnPageSec,
+      viewState,
+      updateViewState: (state: ViewState) => {
+        setViewState(state);
+        initial.onSaveViewState?.(state);
+      },
+      createReadStat: (records: ReadStatRecord[]) => initial.onReadStat?.(records),
+      pdfSettings,
+      setPdfSettings: (settings: Partial<PdfSettings>) => setSettings((s) => ({ ...s, ...settings })),
+      setPdfLayout: () => {},
+      documentControl,
+      requestNavigation: (action: DocumentControlActions) => setDocumentControl({ ...action }),
+      clearDocumentControl: () => setDocumentControl(undefined),
+      setPageLabels: () => {},
+      setToolbarsOpen: () => {},
+      printMode,
+      setPrintMode,
+      addJob: (description: string) => console.warn('[reader]', description),
+      openExternalLink: (url: string) => initial.onExternalLink?.(url),
+    }),
+    // The callbacks in `initial` are taken once, like the initial values.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+    [viewState, documentControl, printMode, pdfSettings],
+  );
+}

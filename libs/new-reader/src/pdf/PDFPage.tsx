@@ -1,0 +1,106 @@
+import { useEffect, useRef, useState } from 'react';
+import type { PDFPageProxy } from 'pdfjs-dist';
+import { areaLogger } from '@quillmere/common';
+import { useDocumentWithExtras } from '../core/DocumentWithExtrasContext';
+import { PDFPageView } from './pdfViewerLib';
+
+const log = areaLogger('pdf');
+const REDRAW_DELAY_MS = 400;
+
+const isCancel = (error: unknown) => (error as { name?: string } | null)?.name === 'RenderingCancelledException';
+
+/**
+ * One page drawn by the renderer's page view, with its text layer (selection and find) and its
+ * link layer. A zoom first stretches the existing drawing and redraws once it has settled.
+ */
+export function PDFPage({
+  page,
+  scale,
+  height,
+  width,
+  customTextSelection = false,
+}: {
+  page: PDFPageProxy;
+  /** The view scale (base scale × zoom). */
+  scale: number;
+  height: number;
+  width: number;
+  customTextSelection?: boolean;
+  pdfViewerContainer?: HTMLElement | null;
+  pdfGridContainer?: HTMLElement | null;
+  pdfGridCell?: HTMLElement | null;
+}) {
+  const { extras } = useDocumentWithExtras();
+  const { eventBus, pdfFindController, linkService } = extras;
+  const hostRef = useRef<HTMLDivElement>(null);
+  const viewRef = useRef<PDFPageView | undefined>(undefined);
+  const [drawn, setDrawn] = useState(false);
+  const scaleRef = useRef(scale);
+  scaleRef.current = scale;
+
+  useEffect(() => {
+    const host = hostRef.current;
+    if (!host || !eventBus) return;
+    const view = new PDFPageView({
+      container: host,
+      eventBus,
+      id: page.pageNumber,
+      scale: scaleRef.current,
+      defaultViewport: page.getViewport({ scale: scaleRef.current * (96 / 72) }),
+      textLayerMode: 1,
+      annotationMode: 1,
+      layerProperties: {
+        annotationEditorUIManager: null,
+        annotationStorage: null,
+        downloadManager: null,
+        enableScripting: false,
+        fieldObjectsPromise: null,
+        findController: pdfFindController ?? null,
+        hasJSActionsPromise: null,
+        linkService,
+      },
+    } as ConstructorParameters<typeof PDFPageView>[0]);
+    view.setPdfPage(page);
+    viewRef.current = view;
+    setDrawn(false);
+    document.documentElement.style.setProperty('--scale-factor', String(view.viewport.scale));
+    view.draw().then(
+      () => setDrawn(true),
+      (error: unknown) => {
+        if (!isCancel(error)) log.error('Could not draw page', page.pageNumber, error);
+      },
+    );
+    return () => {
+      view.destroy();
+      host.replaceChildren();
+      viewRef.current = undefined;
+    };
+  }, [page, eventBus, pdfFindController, linkService]);
+
+  useEffect(() => {
+    const view = viewRef.current;
+    if (!view || view.scale === scale) return;
+    view.update({ scale, drawingDelay: REDRAW_DELAY_MS });
+    document.documentElement.style.setProperty('--scale-factor', String(view.viewport.scale));
+    const timer = setTimeout(() => {
+      view.update({ scale });
+      view.draw().catch((error: unknown) => {
+        if (!isCancel(error)) log.error('Could not redraw page', page.pageNumber, error);
+      });
+    }, REDRAW_DELAY_MS);
+    return () => clearTimeout(timer);
+  }, [scale, page]);
+
+  return (
+    <div
+      className="qm-pdf-page"
+      data-pagenumber={page.pageNumber}
+      style={{ position: 'relative', width, height }}
+      onContextMenu={customTextSelection ? (event) => event.preventDefault() : undefined}
+    >
+      <div className="qm-pdf-page-template" style={{ position: 'absolute', inset: 0, background: 'white' }} />
+      <div ref={hostRef} className="pdfViewer qm-pdf-page-host" style={{ position: 'absolute', inset: 0 }} />
+      {!drawn && <div className="qm-pdf-page-loading" aria-hidden style={{ position: 'absolute', inset: 0 }} />}
+    </div>
+  );
+}

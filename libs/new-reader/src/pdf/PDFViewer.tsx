@@ -1,0 +1,71 @@
+import { useEffect, useRef } from 'react';
+import { useLocation } from 'react-router';
+import { useDocumentWithExtras } from '../core/DocumentWithExtrasContext';
+import { useReaderBindings } from '../core/readerBindings';
+import { useComponentSize } from './useComponentSize';
+import { PDFGrid } from './PDFGrid';
+import { PDFPrintIframe } from './PDFPrintIframe';
+import type { PdfData } from './pdfSource';
+
+export function PDFViewer({ documentData: _documentData }: { documentData?: PdfData }) {
+  const context = useDocumentWithExtras();
+  const bindings = useReaderBindings();
+  const address = useLocation();
+  const scrollRef = useRef<HTMLDivElement>(null);
+  const { width, height } = useComponentSize(scrollRef);
+  const { location, setLocation, setScale, pdfDocument } = context;
+
+  // The place to open at: the link's page, else the saved one.
+  useEffect(() => {
+    if (location !== undefined) return;
+    const p = new URLSearchParams(address.search).get('p');
+    const saved = bindings.viewState?.location;
+    const place = p ?? saved;
+    if (place) setLocation(place);
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [location]);
+
+  // The saved zoom, once; an undefined value would break every later zoom step.
+  const scaleApplied = useRef(false);
+  const savedScale = bindings.viewState?.scale;
+  useEffect(() => {
+    if (scaleApplied.current || typeof savedScale !== 'number' || !Number.isFinite(savedScale)) return;
+    scaleApplied.current = true;
+    setScale(savedScale);
+  }, [savedScale, setScale]);
+
+  const { requestNavigation } = bindings;
+  useEffect(() => {
+    const onKey = (event: KeyboardEvent) => {
+      if (!(event.ctrlKey || event.metaKey)) return;
+      if (event.key !== 'ArrowRight' && event.key !== 'ArrowLeft') return;
+      event.preventDefault();
+      requestNavigation({ type: event.key === 'ArrowRight' ? 'next' : 'prev' });
+    };
+    window.addEventListener('keydown', onKey);
+    return () => window.removeEventListener('keydown', onKey);
+  }, [requestNavigation]);
+
+  const printable = bindings.bookOptions?.printable === true;
+  return (
+    <div className="qm-pdf-viewer" style={{ position: 'relative', flex: 1, minWidth: 0, minHeight: 0, display: 'flex' }}>
+      <div
+        ref={scrollRef}
+        className="qm-pdf-scroll"
+        data-testid="pdf-scroll"
+        style={{
+          flex: 1,
+          overflow: 'auto',
+          overflowAnchor: 'none',
+          background: bindings.pdfSettings.darkMode ? '#1f2126' : '#e9ebef',
+        }}
+      >
+        {pdfDocument && width > 0 && height > 0 && <PDFGrid containerRef={scrollRef} outerWidth={width} outerHeight={height} />}
+      </div>
+      {!pdfDocument && <div className="qm-pdf-loading" role="progressbar" aria-valuenow={context.progress} style={{ position: 'absolute', inset: 0 }} />}
+      {printable && bindings.printMode && pdfDocument && (
+        <PDFPrintIframe document={pdfDocument} onClose={() => bindings.setPrintMode(false)} />
+      )}
+    </div>
+  );
+}
