@@ -5,3 +5,49 @@ export { prepareVessaDocument, type PreparedDocument, type PreparationDeps } fro
 export type { ErrorType, PreparationErrorType } from './opening/preparationFailure';
 export { useReaderState, bookFileUrl, loadingBook, type LoadingBook, type ReaderBookData, type StartingViewState } from './opening/bookData';
 export { parseInitialPlace, type InitialPlace } from './opening/initialPlace';
+export { NewReader, type ReaderSlots } from './core/NewReader';
+export { DocumentViewer, type ReaderDocumentData } from './core/DocumentViewer';
+export { BookLoading } from './core/BookLoading';
+export {
+  DocumentWithExtrasProvider,
+  useDocumentWithExtras,
+  type DocumentWithExtrasValue,
+  type DocumentExtras,
+  type EpubPageIndexer,
+} from './core/DocumentWithExtrasContext';
+export {
+  ReaderBindingsProvider,
+  useReaderBindings,
+  useLocalReaderBindings,
+  defaultPdfSettings,
+  type ReaderBindings,
+  type PdfSettings,
+  type PdfLayoutReport,
+  type PageLabelsReport,
+} from './core/readerBindings';
+export { ReaderPositionInUrl, isReaderPositionWrite } from './core/ReaderPositionInUrl';
+export { readerCloud, noCloud } from './core/readerCloud';
+export * as constants from './core/constants';
+export {
+  maxDictionaryQueryLength,
+  getType,
+  isPublisherOfBook,
+  canEditAnnotation,
+  makePageLabelsByLocation,
+  round,
+  type DocumentType,
+} from './core/constants';
+export { useDeepCompareMemoize } from './core/useDeepCompareMemoize';
+export type { ReadStatEvent, ReadStatRecord } from './core/readStats';
+export { ImageViewer } from './media/ImageViewer';
+export { MediaViewer } from './media/MediaViewer';
+export { PDFViewer } from './pdf/PDFViewer';
+export { PDFGrid } from './pdf/PDFGrid';
+export { PDFPage } from './pdf/PDFPage';
+export { usePDFDocument } from './pdf/usePDFDocument';
+export { getPDFDocument } from './pdf/getPDFDocument';
+export { usePDFGridNavigation } from './pdf/usePDFGridNavigation';
+export { useZoom } from './pdf/useZoom';
+export { useComponentSize } from './pdf/useComponentSize';
+export { makePageLabels } from './pdf/makePageLabels';
+export { PDFPrintIframe, PDFPrintContainer } from './pdf/PDFPrintIframe';
