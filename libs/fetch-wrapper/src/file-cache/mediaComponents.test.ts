@@ -5,6 +5,7 @@ import { deleteBookCache } from './bookCache';
 import { configureFileCache } from './host';
 import { useIsBookCached } from './useIsBookCached';
 import { VessaImage } from './VessaImage';
+import { VessaPlayer, singlePlayerUrl } from './VessaPlayer';
 import { fakeShell } from './fakeShell.test-helper';
 
 const COVER = 'https://content.quillmere.com/covers/c1.png';
@@ -56,5 +57,24 @@ describe('useIsBookCached', () => {
     expect(renderHook(() => useIsBookCached(undefined)).result.current).toMatchObject({ isCached: false, isLoading: false });
     configureFileCache(null);
     expect(renderHook(() => useIsBookCached(BOOK)).result.current).toMatchObject({ isCached: false, isLoading: false });
+  });
+});
+
+describe('VessaPlayer', () => {
+  it.each([
+    ['a text', 'https://h/a.mp4', 'https://h/a.mp4'],
+    ['a list of texts', ['https://h/a.mp4', 'https://h/b.webm'], 'https://h/a.mp4'],
+    ['a list of sources', [{ src: 'https://h/a.mp3' }, { src: 'https://h/b.mp3' }], 'https://h/a.mp3'],
+    ['a source object', { src: 'https://h/a.wav' }, 'https://h/a.wav'],
+    ['an empty list', [], undefined],
+  ])('plays one URL from %s', (_case, src, url) => {
+    expect(singlePlayerUrl(src as Parameters<typeof singlePlayerUrl>[0])).toBe(url);
+  });
+
+  it('hands the player the resolved disk URL inside the shell', async () => {
+    fakeShell({ 'quillmere/clip.mp4': 'mp4' });
+    const { container } = render(createElement(VessaPlayer, { src: 'https://content.quillmere.com/media/clip.mp4', controls: true }));
+    const disk = `http://127.0.0.1:9/f/${encodeURIComponent('/data/app/quillmere/clip.mp4')}`;
+    await waitFor(() => expect(container.querySelector('video')?.getAttribute('src')).toBe(disk));
   });
 });
