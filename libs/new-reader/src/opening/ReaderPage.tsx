@@ -27,7 +27,7 @@ export function ReaderPage() {
   const serverMillisec = services.useAnnotationsServerMillisec();
   const intervalSec = services.useDeltaIntervalSec();
   const focused = useHasWindowFocus();
-  const document = usePrepareDocument();
+  const prepared = usePrepareDocument();
 
   const [appStatesReady, setAppStatesReady] = useState(false);
   const [picked, setPicked] = useState<Picked | undefined>(undefined);
@@ -70,8 +70,8 @@ export function ReaderPage() {
   useEffect(() => {
     if (!book || !fileUrl || preparedBookId.current === book.id) return;
     preparedBookId.current = book.id;
-    void document.prepareDocument(fileUrl);
-  }, [book, fileUrl, document.prepareDocument]); // eslint-disable-line react-hooks/exhaustive-deps
+    void prepared.prepareDocument(fileUrl);
+  }, [book, fileUrl, prepared.prepareDocument]); // eslint-disable-line react-hooks/exhaustive-deps
 
   useEffect(() => {
     if (!book?.id) return;
@@ -91,7 +91,7 @@ export function ReaderPage() {
   }, [book?.title]); // eslint-disable-line react-hooks/exhaustive-deps
 
   const { Reader } = services;
-  const { prepareDocument, cancelPrepare, ...documentData } = document;
+  const { prepareDocument, cancelPrepare, ...documentData } = prepared;
   return (
     <Reader
       documentData={documentData}
