@@ -127,6 +127,20 @@ test('Ctrl with the wheel keeps the point under the pointer still', async ({ pag
   expect(Math.abs(moved.y - point.y)).toBeLessThanOrEqual(2);
 });
 
+test('switching to vertical flow keeps the relative place along the book', async ({ page }) => {
+  await open(page, 'p=300');
+  await expect.poll(() => centreCell(page)).toBe(300);
+  const scroll = page.getByTestId('pdf-scroll');
+  const box = (await scroll.boundingBox())!;
+  await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+  await page.mouse.wheel(0, 30);
+  await page.waitForTimeout(200);
+  await page.evaluate(() => window.__pdfPage.setSettings({ flow: 'Vertical' }));
+  await expect.poll(() => page.evaluate(() => document.querySelector('.qm-pdf-grid')!.clientHeight > document.querySelector('.qm-pdf-grid')!.clientWidth)).toBe(true);
+  // The kept fraction has two decimals, a little more than a page of a 400-page book.
+  await expect.poll(async () => Math.abs((await centreCell(page)) - 300)).toBeLessThanOrEqual(2);
+});
+
 test('printing renders the selected pages, one sheet each', async ({ page, browser }) => {
   await page.goto(`${base}?src=/books/demo-reader.pdf&printable=1`);
   await page.locator('.qm-pdf-grid-cell').first().waitFor();

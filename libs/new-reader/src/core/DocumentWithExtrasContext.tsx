@@ -172,16 +172,16 @@ export function DocumentWithExtrasProvider({ children }: { children: ReactNode }
     setLabels(undefined);
     if (!document) return;
     let current = true;
-    setPdfExtras(
-      createPdfExtras(document, {
-        currentPage: () => {
-          const page = Number(locationRef.current);
-          return Number.isFinite(page) && locationRef.current ? page : -1;
-        },
-        requestNavigation: (action) => bindingsRef.current.requestNavigation(action),
-        openExternal: (url) => bindingsRef.current.openExternalLink(url),
-      }),
-    );
+    void createPdfExtras(document, {
+      currentPage: () => {
+        const page = Number(locationRef.current);
+        return Number.isFinite(page) && locationRef.current ? page : -1;
+      },
+      requestNavigation: (action) => bindingsRef.current.requestNavigation(action),
+      openExternal: (url) => bindingsRef.current.openExternalLink(url),
+    }).then((made) => {
+      if (current) setPdfExtras(made);
+    });
     void Promise.all([
       makePageLabels(document),
       document.getOutline().catch((error: unknown) => {

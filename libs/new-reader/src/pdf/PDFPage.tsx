@@ -2,7 +2,8 @@ import { useEffect, useRef, useState } from 'react';
 import type { PDFPageProxy } from 'pdfjs-dist';
 import { areaLogger } from '@quillmere/common';
 import { useDocumentWithExtras } from '../core/DocumentWithExtrasContext';
-import { PDFPageView } from './pdfViewerLib';
+import type { PDFPageView } from './pdfViewerLib';
+import { loadPdfViewerLib } from './loadPdfViewerLib';
 
 const log = areaLogger('pdf');
 const REDRAW_DELAY_MS = 400;
@@ -41,37 +42,43 @@ export function PDFPage({
   useEffect(() => {
     const host = hostRef.current;
     if (!host || !eventBus) return;
-    const view = new PDFPageView({
-      container: host,
-      eventBus,
-      id: page.pageNumber,
-      scale: scaleRef.current,
-      defaultViewport: page.getViewport({ scale: scaleRef.current * (96 / 72) }),
-      textLayerMode: 1,
-      annotationMode: 1,
-      layerProperties: {
-        annotationEditorUIManager: null,
-        annotationStorage: null,
-        downloadManager: null,
-        enableScripting: false,
-        fieldObjectsPromise: null,
-        findController: pdfFindController ?? null,
-        hasJSActionsPromise: null,
-        linkService,
-      },
-    } as ConstructorParameters<typeof PDFPageView>[0]);
-    view.setPdfPage(page);
-    viewRef.current = view;
-    setDrawn(false);
-    document.documentElement.style.setProperty('--scale-factor', String(view.viewport.scale));
-    view.draw().then(
-      () => setDrawn(true),
-      (error: unknown) => {
-        if (!isCancel(error)) log.error('Could not draw page', page.pageNumber, error);
-      },
-    );
+    let view: PDFPageView | undefined;
+    let live = true;
+    void loadPdfViewerLib().then(({ PDFPageView }) => {
+      if (!live) return;
+      view = new PDFPageView({
+        container: host,
+        eventBus,
+        id: page.pageNumber,
+        scale: scaleRef.current,
+        defaultViewport: page.getViewport({ scale: scaleRef.current * (96 / 72) }),
+        textLayerMode: 1,
+        annotationMode: 1,
+        layerProperties: {
+          annotationEditorUIManager: null,
+          annotationStorage: null,
+          downloadManager: null,
+          enableScripting: false,
+          fieldObjectsPromise: null,
+          findController: pdfFindController ?? null,
+          hasJSActionsPromise: null,
+          linkService,
+        },
+      } as ConstructorParameters<typeof PDFPageView>[0]);
+      view.setPdfPage(page);
+      viewRef.current = view;
+      setDrawn(false);
+      document.documentElement.style.setProperty('--scale-factor', String(view.viewport.scale));
+      view.draw().then(
+        () => setDrawn(true),
+        (error: unknown) => {
+          if (!isCancel(error)) log.error('Could not draw page', page.pageNumber, error);
+        },
+      );
+    });
     return () => {
-      view.destroy();
+      live = false;
+      view?.destroy();
       host.replaceChildren();
       viewRef.current = undefined;
     };

@@ -1,7 +1,8 @@
 import type { PDFDocumentProxy } from 'pdfjs-dist';
 import type { DocumentControlActions } from '@quillmere/data';
 import { safeHref } from '@quillmere/common';
-import { EventBus, PDFFindController, PDFLinkService } from './pdfViewerLib';
+import type { EventBus, PDFFindController, PDFLinkService } from './pdfViewerLib';
+import { loadPdfViewerLib } from './loadPdfViewerLib';
 
 export interface PdfExtras {
   eventBus: EventBus;
@@ -60,45 +61,47 @@ class ReaderViewerStandIn {
   }
 }
 
-/**
- * A link service whose external links leave the program: a click opens the address in the
- * system browser instead of navigating the reader's own web view. Only web addresses are
- * followed; any other scheme in a document (javascript:, file:, the app's own) is left inert.
- */
-class ReaderLinkService extends PDFLinkService {
-  constructor(
-    options: ConstructorParameters<typeof PDFLinkService>[0],
-    private readonly openExternal: (url: string) => void,
-  ) {
-    super(options);
-  }
-
-  override addLinkAttributes(link: HTMLAnchorElement, url: string) {
-    const href = safeHref(url);
-    link.title = url;
-    link.rel = 'noopener noreferrer nofollow';
-    if (!href) {
-      link.removeAttribute('href');
-      link.onclick = () => false;
-      return;
-    }
-    link.href = href;
-    link.onclick = (event) => {
-      event.preventDefault();
-      this.openExternal(href);
-      return false;
-    };
-  }
-}
-
-export function createPdfExtras(
+export async function createPdfExtras(
   document: PDFDocumentProxy,
   options: {
     currentPage: () => number;
     requestNavigation: (action: DocumentControlActions) => void;
     openExternal: (url: string) => void;
   },
-): PdfExtras {
+): Promise<PdfExtras> {
+  const { EventBus, PDFFindController, PDFLinkService } = await loadPdfViewerLib();
+
+  /**
+   * A link service whose external links leave the program: a click opens the address in the
+   * system browser instead of navigating the reader's own web view. Only web addresses are
+   * followed; any other scheme in a document (javascript:, file:, the app's own) is left inert.
+   */
+  class ReaderLinkService extends PDFLinkService {
+    constructor(
+      options: ConstructorParameters<typeof PDFLinkService>[0],
+      private readonly openExternal: (url: string) => void,
+    ) {
+      super(options);
+    }
+
+    override addLinkAttributes(link: HTMLAnchorElement, url: string) {
+      const href = safeHref(url);
+      link.title = url;
+      link.rel = 'noopener noreferrer nofollow';
+      if (!href) {
+        link.removeAttribute('href');
+        link.onclick = () => false;
+        return;
+      }
+      link.href = href;
+      link.onclick = (event) => {
+        event.preventDefault();
+        this.openExternal(href);
+        return false;
+      };
+    }
+  }
+
   const eventBus = new EventBus();
   const linkService = new ReaderLinkService({ eventBus }, options.openExternal);
   const viewer = new ReaderViewerStandIn(document, options.currentPage, (page) =>
