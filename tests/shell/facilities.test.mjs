@@ -4,6 +4,7 @@ import { test, describe, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { createServer } from 'node:http';
+import { createHash } from 'node:crypto';
 import { makeHome, startShell, inPage, waitForPage, binary } from './harness.mjs';
 
 const invoke = (cmd, args) => `return await __VESSA__.core.invoke(${JSON.stringify(cmd)}, ${JSON.stringify(args)});`;
@@ -15,6 +16,17 @@ describe('the facilities from the page', () => {
   let port;
   before(async () => {
     server = createServer((req, res) => {
+      if (req.url === '/upload') {
+        // Answers the length and SHA-256 of what arrived, so the page can compare it with what it sent.
+        const hash = createHash('sha256');
+        let length = 0;
+        req.on('data', (chunk) => { hash.update(chunk); length += chunk.length; });
+        req.on('end', () => {
+          res.writeHead(200, { 'content-type': 'application/json' });
+          res.end(JSON.stringify({ length, sha256: hash.digest('hex'), type: req.headers['content-type'] }));
+        });
+        return;
+      }
       res.writeHead(202, 'Taken In', { 'content-type': 'text/plain' });
       res.end(`seen ${req.method} ${req.url}`);
     });
@@ -69,6 +81,31 @@ describe('the facilities from the page', () => {
     assert.deepEqual(result.ok, { status: 202, statusText: 'Taken In', body: 'seen POST /x' });
     const refused = await inPage(shell.driver, invoke('plugin:http|fetch', { clientConfig: { url: 'file:///etc/passwd' } }));
     assert.ok(refused.error);
+  });
+
+  test('binary uploads and file contents travel as raw bodies and arrive intact', async () => {
+    const result = await inPage(shell.driver, `
+      const bytes = new Uint8Array(8 << 20);
+      for (let i = 0; i < bytes.length; i++) bytes[i] = (i ^ (i >>> 8) ^ (i >>> 16)) & 0xff;
+      const hex = (b) => [...new Uint8Array(b)].map((x) => x.toString(16).padStart(2, '0')).join('');
+      const sent = hex(await crypto.subtle.digest('SHA-256', bytes));
+      const headers = [['content-type', 'application/octet-stream']];
+      const rid = await __VESSA__.core.invoke('plugin:http|fetch', { clientConfig: { method: 'PUT', url: 'http://127.0.0.1:${port}/upload', headers } }, { body: bytes });
+      const head = await __VESSA__.core.invoke('plugin:http|fetch_send', { rid });
+      let text = '';
+      for (;;) {
+        const chunk = new Uint8Array(await __VESSA__.core.invoke('plugin:http|fetch_read_body', { rid: head.rid }));
+        if (chunk.length === 0) break;
+        text += new TextDecoder().decode(chunk);
+      }
+      const upload = JSON.parse(text);
+      await __VESSA__.core.invoke('plugin:fs|write_file', { path: 'upload.bin', options: { baseDir: 14 } }, { body: bytes });
+      const back = await __VESSA__.core.invoke('plugin:fs|read_file', { path: 'upload.bin', options: { baseDir: 14 } });
+      return { uploadSame: upload.sha256 === sent, uploadLength: upload.length, type: upload.type,
+               fileSame: hex(await crypto.subtle.digest('SHA-256', back)) === sent, fileLength: back.byteLength };`);
+    assert.deepEqual(result.ok, {
+      uploadSame: true, uploadLength: 8 << 20, type: 'application/octet-stream', fileSame: true, fileLength: 8 << 20,
+    });
   });
 
   test('the opener refuses mailto; web authentication says it is not used here', async () => {

@@ -18,13 +18,48 @@ declare const __VESSA_STREAM_BASE__: string;
   const nativeFetch = window.fetch.bind(window);
   const handlers = new Map<number, { event: string; handler: EventHandler }>();
 
-  async function invoke(cmd: string, args: Record<string, unknown> = {}): Promise<unknown> {
+  type RawBody = ArrayBuffer | ArrayBufferView;
+  interface InvokeOptions {
+    body?: RawBody;
+  }
+
+  // Compared by tag, not instanceof: buffers made in another realm are buffers too.
+  function isRawBody(value: unknown): value is RawBody {
+    return Object.prototype.toString.call(value) === '[object ArrayBuffer]' || ArrayBuffer.isView(value);
+  }
+
+  // A call takes its arguments as a JSON object. Bytes (an upload, a file's contents) go as the
+  // request's own body instead, either as `options.body` or in place of the arguments; the
+  // arguments then travel percent-encoded in a header.
+  async function invoke(cmd: string, args: Record<string, unknown> | RawBody = {}, options: InvokeOptions = {}): Promise<unknown> {
     if (typeof cmd !== 'string') throw 'command name must be a string';
-    let body: string;
+    let raw: RawBody | undefined = options?.body;
+    if (raw !== undefined && !isRawBody(raw)) throw `the body of ${cmd} must be an ArrayBuffer or a typed array`;
+    let jsonArgs: unknown = args ?? {};
+    if (isRawBody(args)) {
+      if (raw !== undefined) throw `${cmd} was given two bodies`;
+      raw = args;
+      jsonArgs = {};
+    }
+    let text: string;
     try {
-      body = JSON.stringify(args ?? {});
+      text = JSON.stringify(jsonArgs);
     } catch (e) {
       throw `arguments of ${cmd} cannot be encoded as JSON: ${String(e)}`;
+    }
+    const headers: Record<string, string> = {
+      'Vessa-Invoke-Key': key,
+      'Vessa-Command': encodeURIComponent(cmd),
+    };
+    let body: BodyInit;
+    if (raw === undefined) {
+      headers['Content-Type'] = 'application/json';
+      body = text;
+    } else {
+      headers['Content-Type'] = 'application/octet-stream';
+      headers['Vessa-Args'] = encodeURIComponent(text);
+      // fetch sends a view's own bytes, not the rest of the buffer beneath it.
+      body = raw as BufferSource;
     }
     let response: Response;
     try {
@@ -32,11 +67,7 @@ declare const __VESSA_STREAM_BASE__: string;
         method: 'POST',
         // The native side checks the Referer; this keeps it even under a page's no-referrer policy.
         referrerPolicy: 'same-origin',
-        headers: {
-          'Content-Type': 'application/json',
-          'Vessa-Invoke-Key': key,
-          'Vessa-Command': encodeURIComponent(cmd),
-        },
+        headers,
         body,
       });
     } catch (e) {

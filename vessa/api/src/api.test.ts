@@ -1,3 +1,4 @@
+import { Blob as NodeBlob } from 'node:buffer';
 import { afterEach, describe, expect, it } from 'vitest';
 import { Database, fs, http, isVessa, invoke, onOpenUrl, openUrl, getCurrent, path, BaseDirectory } from './index.ts';
 import { installFakeVessa, removeFakeVessa } from './testing/fakeVessa.ts';
@@ -54,7 +55,36 @@ describe('fs', () => {
     expect(info.atime).toBeNull();
     await fs.writeFile('x.bin', new Uint8Array([0, 255]), { baseDir: BaseDirectory.AppData });
     expect(fake.calls[0].args).toEqual({ path: 'quillmere/a.pdf', options: { baseDir: 14 } });
-    expect(fake.calls[2].args).toEqual({ path: 'x.bin', data: [0, 255], options: { baseDir: 14 } });
+    expect(fake.calls[2].args).toEqual({ path: 'x.bin', options: { baseDir: 14 } });
+    expect(fake.calls[2].body).toEqual(new Uint8Array([0, 255]));
+  });
+
+  it('sends file contents as the raw body, a view only with its own bytes, and text as text', async () => {
+    const fake = installFakeVessa({
+      'plugin:fs|write_file': () => null,
+      'plugin:fs|write_text_file': () => null,
+      'plugin:fs|open': () => 3,
+      'plugin:fs|write': (_args, body) => body?.byteLength,
+    });
+    const all = Uint8Array.from({ length: 256 }, (_, i) => i);
+    await fs.writeFile('all.bin', all.buffer, { baseDir: BaseDirectory.AppData });
+    await fs.writeFile('part.bin', all.subarray(10, 13), { baseDir: BaseDirectory.AppData });
+    await fs.writeTextFile('a.txt', 'ü\n', { baseDir: BaseDirectory.AppData });
+    const file = await fs.open('b.bin', { write: true, baseDir: BaseDirectory.AppData });
+    expect(await file.write(new Uint8Array([7, 0, 9]))).toBe(3);
+
+    expect(fake.calls[0].body).toEqual(all);
+    expect(fake.calls[1].body).toEqual(new Uint8Array([10, 11, 12]));
+    expect(fake.calls[2]).toEqual({ cmd: 'plugin:fs|write_text_file', args: { path: 'a.txt', data: 'ü\n', options: { baseDir: 14 } } });
+    expect(fake.calls[4]).toEqual({ cmd: 'plugin:fs|write', args: { rid: 3 }, body: new Uint8Array([7, 0, 9]) });
+    for (const c of fake.calls) expect(JSON.stringify(c.args)).not.toMatch(/\[\d+(,\d+)*\]/);
+  });
+
+  it('closes an open file through the resource table', async () => {
+    const fake = installFakeVessa({ 'plugin:fs|open': () => 9, 'plugin:resources|close': () => null });
+    const file = await fs.open('a.bin', { read: true, baseDir: BaseDirectory.AppData });
+    await file.close();
+    expect(fake.calls[1]).toEqual({ cmd: 'plugin:resources|close', args: { rid: 9 } });
   });
 
   it('reads lines until the native side reports the end', async () => {
@@ -98,17 +128,31 @@ describe('http.fetch', () => {
     expect(await response.json()).toEqual({ a: 1 });
     const config = (fake.calls[0].args as { clientConfig: Record<string, unknown> }).clientConfig;
     expect(config.method).toBe('POST');
-    expect(config.data).toBe('{"q":1}');
+    expect(config).not.toHaveProperty('data');
+    expect(new TextDecoder().decode(fake.calls[0].body)).toBe('{"q":1}');
     expect(config.headers).toContainEqual(['authorization', 'Bearer t']);
   });
 
-  it('sends binary bodies as bytes and no body for a GET', async () => {
+  it('sends binary bodies, forms and blobs as the raw body and no body for a GET', async () => {
     const fake = fakeServer([]);
-    await http.fetch('https://api.example.org/u', { method: 'PUT', body: new Uint8Array([9, 8]) });
+    const all = Uint8Array.from({ length: 256 }, (_, i) => i);
+    await http.fetch('https://api.example.org/u', { method: 'PUT', body: all });
+    // Node's own Blob: the Request that serialises the body belongs to Node, not to jsdom.
+    await http.fetch('https://api.example.org/b', { method: 'POST', body: new NodeBlob([all.subarray(250)]) as Blob });
+    const form = new FormData();
+    form.append('file', new Blob([new Uint8Array([0, 1, 2])]), 'a.bin');
+    await http.fetch('https://api.example.org/f', { method: 'POST', body: form });
     await http.fetch('https://api.example.org/g');
-    const configs = fake.calls.filter((c) => c.cmd === 'plugin:http|fetch').map((c) => (c.args as { clientConfig: { data: unknown } }).clientConfig);
-    expect(configs[0].data).toEqual([9, 8]);
-    expect(configs[1].data).toBeNull();
+    const fetches = fake.calls.filter((c) => c.cmd === 'plugin:http|fetch');
+    const configs = fetches.map((c) => (c.args as { clientConfig: { data?: unknown; headers: [string, string][] } }).clientConfig);
+    expect(fetches[0].body).toEqual(all);
+    expect(fetches[1].body).toEqual(all.subarray(250));
+    const boundary = configs[2].headers.find(([name]) => name === 'content-type')?.[1].match(/boundary=(.+)$/)?.[1];
+    expect(boundary).toBeTruthy();
+    expect(new TextDecoder().decode(fetches[2].body)).toContain(`--${boundary}`);
+    for (const config of configs.slice(0, 3)) expect(config).not.toHaveProperty('data');
+    expect(fetches[3].body).toBeUndefined();
+    expect(configs[3].data).toBeNull();
   });
 
   it('an abort before sending rejects at once; an abort while reading cancels the body', async () => {

@@ -9,9 +9,14 @@ export interface VessaEventMessage<T = unknown> {
 
 export type UnlistenFn = () => void;
 
+export interface InvokeOptions {
+  // Bytes sent as the call's raw request body beside the JSON arguments.
+  body?: ArrayBuffer | ArrayBufferView;
+}
+
 export interface VessaGlobal {
   core: {
-    invoke(cmd: string, args?: Record<string, unknown>): Promise<unknown>;
+    invoke(cmd: string, args?: Record<string, unknown>, options?: InvokeOptions): Promise<unknown>;
     convertFileSrc(path: string, protocol?: string): string;
   };
   event: {
@@ -52,8 +57,9 @@ export function requireBridge(what: string): VessaGlobal {
   return api;
 }
 
-export async function invoke<T>(cmd: string, args: Record<string, unknown> = {}): Promise<T> {
-  return (await requireBridge(cmd).core.invoke(cmd, args)) as T;
+export async function invoke<T>(cmd: string, args: Record<string, unknown> = {}, options?: InvokeOptions): Promise<T> {
+  const api = requireBridge(cmd);
+  return (await (options ? api.core.invoke(cmd, args, options) : api.core.invoke(cmd, args))) as T;
 }
 
 export function convertFileSrc(path: string, protocol = 'asset'): string {

@@ -1,6 +1,6 @@
 import { invoke } from './core.ts';
 import { BaseDirectory } from './path.ts';
-import { bytesFromBridge, bytesToBridge, textToBridge } from './transport.ts';
+import { bytesFromBridge, bytesToBridge, type RawBody } from './transport.ts';
 
 export { BaseDirectory };
 
@@ -65,12 +65,13 @@ export interface WriteFileOptions extends FsOptions {
   createNew?: boolean;
 }
 
-export async function writeFile(path: string | URL, data: Uint8Array | ArrayBuffer, options?: WriteFileOptions) {
-  await invoke('plugin:fs|write_file', { path: pathString(path), data: bytesToBridge(data), options });
+// The contents go as the call's raw body; the path and options as its arguments.
+export async function writeFile(path: string | URL, data: RawBody, options?: WriteFileOptions) {
+  await invoke('plugin:fs|write_file', { path: pathString(path), options }, { body: bytesToBridge(data) });
 }
 
 export async function writeTextFile(path: string | URL, data: string, options?: WriteFileOptions) {
-  await invoke('plugin:fs|write_text_file', { path: pathString(path), data: textToBridge(data), options });
+  await invoke('plugin:fs|write_text_file', { path: pathString(path), data, options });
 }
 
 export async function* readTextFileLines(path: string | URL, options?: FsOptions): AsyncIterableIterator<string> {
@@ -126,7 +127,7 @@ export class FileHandle {
   async read(len: number): Promise<Uint8Array> {
     return bytesFromBridge(await invoke<ArrayBuffer>('plugin:fs|read', { rid: this.rid, len }));
   }
-  write = (data: Uint8Array) => invoke<number>('plugin:fs|write', { rid: this.rid, data: bytesToBridge(data) });
+  write = (data: RawBody) => invoke<number>('plugin:fs|write', { rid: this.rid }, { body: bytesToBridge(data) });
   seek = (offset: number, whence: SeekMode) => invoke<number>('plugin:fs|seek', { rid: this.rid, offset, whence });
   stat = async () => fileInfo(await invoke<RawFileInfo>('plugin:fs|fstat', { rid: this.rid }));
   truncate = async (len = 0) => {

@@ -1,5 +1,5 @@
 import { invoke } from './core.ts';
-import { bytesFromBridge, bytesToBridge, textToBridge, type BridgeBytes } from './transport.ts';
+import { bytesFromBridge } from './transport.ts';
 
 interface FetchSendAnswer {
   status: number;
@@ -15,16 +15,16 @@ function abortError(): DOMException {
   return new DOMException('The request was aborted', 'AbortError');
 }
 
-// The request's body as the bridge carries it: text stays text, anything else (forms, blobs,
-// buffers) is serialised by a Request first, which also sets the content type a form needs.
-async function bodyForBridge(request: Request, init?: RequestInit): Promise<BridgeBytes | null> {
+// The request's body as the raw body of the "fetch" call: text as its UTF-8 bytes, anything else
+// (forms, blobs, buffers) serialised by the Request, which also sets the content type a form
+// needs. Null when there is no body.
+async function requestBody(request: Request, init?: RequestInit): Promise<Uint8Array | null> {
   if (init?.body === undefined || init.body === null) {
     if (request.body === null) return null;
   } else if (typeof init.body === 'string') {
-    return textToBridge(init.body);
+    return new TextEncoder().encode(init.body);
   }
-  const bytes = new Uint8Array(await request.arrayBuffer());
-  return bytes.length === 0 ? null : bytesToBridge(bytes);
+  return new Uint8Array(await request.arrayBuffer());
 }
 
 // The HTTP client facility's fetch: the request goes through the shell (system proxy settings,
@@ -34,13 +34,14 @@ export async function fetch(input: URL | Request | string, init?: RequestInit): 
   if (signal?.aborted) throw abortError();
 
   const request = new Request(input, init);
-  const data = await bodyForBridge(request, init);
+  const body = await requestBody(request, init);
   const headers: [string, string][] = [];
   request.headers.forEach((value, name) => headers.push([name, value]));
 
-  const rid = await invoke<number>('plugin:http|fetch', {
-    clientConfig: { method: request.method, url: request.url, headers, data },
-  });
+  const clientConfig = { method: request.method, url: request.url, headers };
+  const rid = await (body === null
+    ? invoke<number>('plugin:http|fetch', { clientConfig: { ...clientConfig, data: null } })
+    : invoke<number>('plugin:http|fetch', { clientConfig }, { body }));
   const cancel = () => void invoke('plugin:http|fetch_cancel', { rid }).catch(() => {});
   signal?.addEventListener('abort', cancel, { once: true });
 
@@ -56,12 +57,12 @@ export async function fetch(input: URL | Request | string, init?: RequestInit): 
 
   const bodyRid = answer.rid;
   const cancelBody = () => void invoke('plugin:http|fetch_cancel_body', { rid: bodyRid }).catch(() => {});
-  let body: ReadableStream<Uint8Array> | null = null;
+  let responseBody: ReadableStream<Uint8Array> | null = null;
   if (NULL_BODY_STATUSES.has(answer.status) || request.method === 'HEAD') {
     cancelBody();
   } else {
     signal?.addEventListener('abort', cancelBody, { once: true });
-    body = new ReadableStream<Uint8Array>({
+    responseBody = new ReadableStream<Uint8Array>({
       async pull(controller) {
         try {
           const chunk = bytesFromBridge(await invoke<ArrayBuffer>('plugin:http|fetch_read_body', { rid: bodyRid }));
@@ -81,7 +82,7 @@ export async function fetch(input: URL | Request | string, init?: RequestInit): 
     });
   }
 
-  const response = new Response(body, {
+  const response = new Response(responseBody, {
     status: answer.status,
     statusText: answer.statusText,
     headers: answer.headers,

@@ -65,17 +65,27 @@ Json file_info(const struct stat& st) {
     };
 }
 
-Result<void> write_all(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t n = ::write(fd, bytes.data(), bytes.size());
+Result<void> write_all(int fd, const std::vector<std::uint8_t>& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
             return os_error("failed to write");
         }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
+        done += static_cast<std::size_t>(n);
     }
     return {};
+}
+
+// What write_file, write_text_file and write put down: the raw body or the "data" argument. A call
+// with neither is refused rather than taken as empty, which would truncate the file.
+Result<std::vector<std::uint8_t>> data_of(Invoke& call) {
+    auto data = VESSA_TRY(call_bytes(call, call.args().value("data", Json())));
+    if (!data)
+        return make_error("data must be text or a list of bytes");
+    return std::move(*data);
 }
 
 Result<std::vector<std::uint8_t>> read_whole(const stdfs::path& path) {
@@ -202,7 +212,7 @@ const std::map<std::string, FsFacility::Handler>& FsFacility::handlers() {
     static const Handler write_whole = [](Context& c, Invoke& call) {
         answer_with(call, [&]() -> Result<Json> {
             auto path = FS_PATH(c);
-            auto data = VESSA_TRY(bytes_from_json(call.args().value("data", Json())));
+            auto data = VESSA_TRY(data_of(call));
             int flags = O_WRONLY | (c.flag("append") ? O_APPEND : O_TRUNC);
             if (c.flag("create", true)) flags |= O_CREAT;
             if (c.flag("createNew")) flags |= O_CREAT | O_EXCL;
@@ -358,7 +368,7 @@ const std::map<std::string, FsFacility::Handler>& FsFacility::handlers() {
         {"write", [](Context& c, Invoke& call) {
              answer_with(call, [&]() -> Result<Json> {
                  auto res = VESSA_TRY(c.self->resource(call));
-                 auto data = VESSA_TRY(bytes_from_json(call.args().value("data", Json())));
+                 auto data = VESSA_TRY(data_of(call));
                  std::lock_guard lock(res->mutex);
                  VESSA_TRY(write_all(res->fd, data));
                  return Json(data.size());

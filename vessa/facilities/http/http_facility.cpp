@@ -32,7 +32,7 @@ bool is_http_url(std::string_view url) {
     return scheme == "http" || scheme == "https";
 }
 
-Result<httpfac::RequestSpec> request_spec(const Invoke& call) {
+Result<httpfac::RequestSpec> request_spec(Invoke& call) {
     auto config = call.args().find("clientConfig");
     if (config == call.args().end() || !config->is_object())
         return invalid_args_error(call.command(), "clientConfig", "expected the request as an object");
@@ -54,8 +54,9 @@ Result<httpfac::RequestSpec> request_spec(const Invoke& call) {
             spec.headers.emplace_back(std::move(name), std::move(value));
         }
     }
-    if (auto data = config->find("data"); data != config->end() && !data->is_null())
-        spec.body = VESSA_TRY(bytes_from_json(*data));
+    // The body: the call's raw body (the page's usual form), or the older "data" argument.
+    auto data = config->find("data");
+    spec.body = VESSA_TRY(call_bytes(call, data == config->end() ? Json(nullptr) : *data));
     return spec;
 }
 

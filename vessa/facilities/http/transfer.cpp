@@ -206,9 +206,14 @@ void Transfer::run() {
         curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
     } else if (method != "GET" || m_spec.body) {
         curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
-        const std::string& body = m_spec.body ? *m_spec.body : std::string();
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());
+        // libcurl reads the body while the transfer runs, so it must point at the spec's own bytes,
+        // which live as long as the transfer. An empty body still needs a pointer: a null one would
+        // make libcurl read the body from its read callback instead.
+        static const char empty = 0;
+        const bool has_bytes = m_spec.body && !m_spec.body->empty();
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
+                         static_cast<curl_off_t>(has_bytes ? m_spec.body->size() : 0));
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, has_bytes ? reinterpret_cast<const char*>(m_spec.body->data()) : &empty);
     }
 
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, +[](char* data, std::size_t size, std::size_t count, void* self) {

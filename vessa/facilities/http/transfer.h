@@ -26,7 +26,7 @@ struct RequestSpec {
     std::string method = "GET";
     std::string url;
     std::vector<std::pair<std::string, std::string>> headers;
-    std::optional<std::string> body;
+    std::optional<std::vector<std::uint8_t>> body;
 };
 
 struct ResponseHead {

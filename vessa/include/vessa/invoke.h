@@ -4,6 +4,9 @@
 // must be answered exactly once: with JSON, with raw bytes (an ArrayBuffer on the page) or with an
 // error text that the page's promise rejects with. An Invoke is move-only and may be answered from
 // any thread; a call dropped without an answer rejects on its own so that no promise hangs.
+//
+// A call may also carry a raw body: bytes that the page sent as an ArrayBuffer or typed array
+// beside its JSON arguments, so that uploads and file contents need neither Base64 nor JSON lists.
 
 #include <cstdint>
 #include <memory>
@@ -35,7 +38,8 @@ public:
 
 class Invoke {
 public:
-    Invoke(std::string command, Json args, std::string window_label, std::shared_ptr<InvokeResponder> responder);
+    Invoke(std::string command, Json args, std::string window_label, std::shared_ptr<InvokeResponder> responder,
+           std::optional<std::vector<std::uint8_t>> raw_body = std::nullopt);
     Invoke(Invoke&&) noexcept;
     Invoke& operator=(Invoke&&) noexcept;
     Invoke(const Invoke&) = delete;
@@ -48,6 +52,12 @@ public:
     const Json& args() const { return m_args; }
     // The label of the window whose page made the call.
     const std::string& window_label() const { return m_window_label; }
+    // The raw body of a call sent in the raw-body form (possibly empty), or null when the call
+    // carried JSON arguments only.
+    const std::vector<std::uint8_t>* raw_body() const { return m_raw_body ? &*m_raw_body : nullptr; }
+    // Moves the raw body out, so that a large upload is handed on without a copy; raw_body()
+    // then gives an empty body. An empty optional when the call had none.
+    std::optional<std::vector<std::uint8_t>> take_raw_body();
 
     void resolve(const Json& value);
     void resolve_json_text(std::string json_text);
@@ -64,6 +74,7 @@ private:
     std::string m_command;
     Json m_args;
     std::string m_window_label;
+    std::optional<std::vector<std::uint8_t>> m_raw_body;
     std::shared_ptr<InvokeResponder> m_responder;
 };
 

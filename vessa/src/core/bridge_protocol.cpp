@@ -20,7 +20,25 @@ bool is_app_origin_url(std::string_view url) {
     return rest.empty() || rest.front() == '/';
 }
 
-Result<Call> parse_call(const RawCall& raw, std::string_view expected_key) {
+namespace {
+
+Result<Json> parse_args(std::string_view text, const std::string& name) {
+    Json args = Json::object();
+    if (text.empty())
+        return args;
+    args = Json::parse(text, nullptr, false);
+    if (args.is_discarded())
+        return make_error("arguments of " + name + " are not valid JSON");
+    if (args.is_null())
+        return Json(Json::object());
+    if (!args.is_object())
+        return make_error("arguments of " + name + " must be a JSON object");
+    return args;
+}
+
+} // namespace
+
+Result<Call> parse_call(RawCall raw, std::string_view expected_key) {
     if (raw.method != "POST")
         return make_error("command calls must be POST requests");
     if (!raw.key || !constant_time_equal(*raw.key, expected_key))
@@ -44,17 +62,16 @@ Result<Call> parse_call(const RawCall& raw, std::string_view expected_key) {
     if (name->size() > max_command_bytes)
         return make_error("command name is longer than " + std::to_string(max_command_bytes) + " bytes");
 
-    Json args = Json::object();
-    if (!raw.body.empty()) {
-        args = Json::parse(raw.body, nullptr, false);
-        if (args.is_discarded())
-            return make_error("arguments of " + *name + " are not valid JSON");
-        if (args.is_null())
-            args = Json::object();
-        if (!args.is_object())
-            return make_error("arguments of " + *name + " must be a JSON object");
+    if (raw.args) {
+        auto text = percent_decode(*raw.args);
+        if (!text)
+            return make_error("arguments of " + *name + " are not valid percent-encoded text");
+        auto args = VESSA_TRY(parse_args(*text, *name));
+        return Call{name.release_value(), std::move(args), std::move(raw.body)};
     }
-    return Call{name.release_value(), std::move(args)};
+    std::string_view text(reinterpret_cast<const char*>(raw.body.data()), raw.body.size());
+    auto args = VESSA_TRY(parse_args(text, *name));
+    return Call{name.release_value(), std::move(args), std::nullopt};
 }
 
 HttpAnswer encode_answer(InvokeAnswer answer) {

@@ -5,6 +5,9 @@
 //   - header "Vessa-Invoke-Key": the per-launch key (20 characters of Z85),
 //   - header "Vessa-Command": the command name, percent-encoded UTF-8,
 //   - body: the argument object as JSON text (an empty body means no arguments).
+// A call with a raw body (an upload, a file's contents) sends the bytes as an
+// application/octet-stream body instead and its argument object, as percent-encoded JSON text, in
+// the header "Vessa-Args"; that header's presence is what marks the form.
 // The answer is one HTTP response: 200 with application/json (the promise resolves with the parsed
 // value), 200 with application/octet-stream (an ArrayBuffer), or 400 with text/plain whose body is
 // the rejection text. The back end only carries these bytes; the checks live here.
@@ -27,6 +30,7 @@ inline constexpr std::string_view app_origin = "vessa://localhost";
 inline constexpr std::string_view invoke_path = "/__vessa__/invoke";
 inline constexpr std::string_view key_header = "Vessa-Invoke-Key";
 inline constexpr std::string_view command_header = "Vessa-Command";
+inline constexpr std::string_view args_header = "Vessa-Args";
 inline constexpr std::size_t max_command_bytes = 256;
 
 // What the back end read off one request of the app scheme.
@@ -36,12 +40,14 @@ struct RawCall {
     std::optional<std::string> command;  // still percent-encoded
     std::optional<std::string> origin;
     std::optional<std::string> referer;
-    std::string body;
+    std::optional<std::string> args;  // the raw-body form's arguments, still percent-encoded
+    std::vector<std::uint8_t> body;
 };
 
 struct Call {
     std::string command;
     Json args;
+    std::optional<std::vector<std::uint8_t>> raw_body;  // set for the raw-body form only
 };
 
 // Compares two texts in time that depends only on their lengths, so that a caller cannot learn
@@ -51,8 +57,9 @@ bool constant_time_equal(std::string_view a, std::string_view b);
 // True when a URL (an Origin or Referer value) belongs to the app origin.
 bool is_app_origin_url(std::string_view url);
 
-// Checks the key, the origin, the command name and the arguments of one call.
-Result<Call> parse_call(const RawCall& raw, std::string_view expected_key);
+// Checks the key, the origin, the command name and the arguments of one call. Takes the request by
+// value so that a raw body moves into the call without a copy.
+Result<Call> parse_call(RawCall raw, std::string_view expected_key);
 
 struct HttpAnswer {
     int status = 200;

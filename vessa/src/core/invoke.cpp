@@ -2,16 +2,18 @@
 
 namespace vessa {
 
-Invoke::Invoke(std::string command, Json args, std::string window_label, std::shared_ptr<InvokeResponder> responder)
+Invoke::Invoke(std::string command, Json args, std::string window_label, std::shared_ptr<InvokeResponder> responder,
+               std::optional<std::vector<std::uint8_t>> raw_body)
     : m_command(std::move(command)), m_args(std::move(args)), m_window_label(std::move(window_label)),
-      m_responder(std::move(responder)) {
+      m_raw_body(std::move(raw_body)), m_responder(std::move(responder)) {
     if (m_args.is_null())
         m_args = Json::object();
 }
 
 Invoke::Invoke(Invoke&& other) noexcept
     : m_command(std::move(other.m_command)), m_args(std::move(other.m_args)),
-      m_window_label(std::move(other.m_window_label)), m_responder(std::move(other.m_responder)) {}
+      m_window_label(std::move(other.m_window_label)), m_raw_body(std::move(other.m_raw_body)),
+      m_responder(std::move(other.m_responder)) {}
 
 Invoke& Invoke::operator=(Invoke&& other) noexcept {
     if (this != &other) {
@@ -20,6 +22,7 @@ Invoke& Invoke::operator=(Invoke&& other) noexcept {
         m_command = std::move(other.m_command);
         m_args = std::move(other.m_args);
         m_window_label = std::move(other.m_window_label);
+        m_raw_body = std::move(other.m_raw_body);
         m_responder = std::move(other.m_responder);
     }
     return *this;
@@ -29,6 +32,14 @@ Invoke::~Invoke() {
     // A call that nobody answered must still settle its promise on the page.
     if (m_responder)
         send({InvokeAnswer::Kind::Error, {}, {}, "command " + m_command + " was dropped without an answer"});
+}
+
+std::optional<std::vector<std::uint8_t>> Invoke::take_raw_body() {
+    if (!m_raw_body)
+        return std::nullopt;
+    std::optional<std::vector<std::uint8_t>> body(std::move(*m_raw_body));
+    m_raw_body->clear();
+    return body;
 }
 
 void Invoke::send(InvokeAnswer answer) {

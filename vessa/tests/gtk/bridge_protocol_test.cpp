@@ -7,6 +7,8 @@ namespace {
 
 constexpr std::string_view key = "0123456789abcdefghij";
 
+std::vector<std::uint8_t> bytes(std::string_view text) { return {text.begin(), text.end()}; }
+
 RawCall good_call() {
     RawCall raw;
     raw.method = "POST";
@@ -14,7 +16,7 @@ RawCall good_call() {
     raw.command = "plugin%3Awindow%7Ctitle";
     raw.origin = "vessa://localhost";
     raw.referer = "vessa://localhost/index.html";
-    raw.body = R"({"a": 1})";
+    raw.body = bytes(R"({"a": 1})");
     return raw;
 }
 
@@ -52,8 +54,15 @@ TEST(BridgeProtocol, RefusesCallsThatFailAnyCheck) {
         {"no name", [](RawCall& r) { r.command = ""; }, "command call refused: no command name"},
         {"long name", [](RawCall& r) { r.command = std::string(257, 'a'); }, "command name is longer than 256 bytes"},
         {"bad escape", [](RawCall& r) { r.command = "a%zz"; }, "command name is not valid percent-encoded text"},
-        {"bad JSON", [](RawCall& r) { r.body = "{\"a\":"; }, "arguments of plugin:window|title are not valid JSON"},
-        {"array args", [](RawCall& r) { r.body = "[1]"; }, "arguments of plugin:window|title must be a JSON object"},
+        {"bad JSON", [](RawCall& r) { r.body = bytes("{\"a\":"); }, "arguments of plugin:window|title are not valid JSON"},
+        {"array args", [](RawCall& r) { r.body = bytes("[1]"); }, "arguments of plugin:window|title must be a JSON object"},
+        // The raw-body form passes the same checks; only its arguments come from elsewhere.
+        {"raw form without key", [](RawCall& r) { r.args = "%7B%7D"; r.key.reset(); }, "command call refused: missing or wrong invoke key"},
+        {"raw form from another origin", [](RawCall& r) { r.args = "%7B%7D"; r.origin = "https://example.com"; }, "command call refused: not from the app origin"},
+        {"raw form with a long name", [](RawCall& r) { r.args = "%7B%7D"; r.command = std::string(257, 'a'); }, "command name is longer than 256 bytes"},
+        {"raw form, bad escape in the arguments", [](RawCall& r) { r.args = "%7B%zz"; }, "arguments of plugin:window|title are not valid percent-encoded text"},
+        {"raw form, bad JSON in the arguments", [](RawCall& r) { r.args = "%7B"; }, "arguments of plugin:window|title are not valid JSON"},
+        {"raw form, array arguments", [](RawCall& r) { r.args = "%5B1%5D"; }, "arguments of plugin:window|title must be a JSON object"},
     };
     for (const auto& c : cases) {
         auto raw = good_call();
@@ -62,6 +71,35 @@ TEST(BridgeProtocol, RefusesCallsThatFailAnyCheck) {
         ASSERT_FALSE(call.ok()) << c.what;
         EXPECT_EQ(call.error().message, c.message) << c.what;
     }
+}
+
+TEST(BridgeProtocol, ARawBodyCallTakesItsArgumentsFromTheHeaderAndKeepsTheBytes) {
+    std::vector<std::uint8_t> all(256);
+    for (int i = 0; i < 256; ++i)
+        all[i] = static_cast<std::uint8_t>(i);
+    struct Case {
+        const char* what;
+        std::optional<std::string> args;
+        std::vector<std::uint8_t> body;
+        Json expected_args;
+    };
+    const Case cases[] = {
+        {"bytes with arguments", "%7B%22path%22%3A%22a%25.bin%22%7D", all, Json{{"path", "a%.bin"}}},
+        {"bytes that look like JSON are still bytes", "", bytes(R"({"a": 1})"), Json::object()},
+        {"an empty body", "%7B%7D", {}, Json::object()},
+    };
+    for (const auto& c : cases) {
+        auto raw = good_call();
+        raw.args = c.args;
+        raw.body = c.body;
+        auto call = parse_call(raw, key);
+        ASSERT_TRUE(call.ok()) << c.what << ": " << call.error().message;
+        EXPECT_EQ(call->args, c.expected_args) << c.what;
+        ASSERT_TRUE(call->raw_body.has_value()) << c.what;
+        EXPECT_EQ(*call->raw_body, c.body) << c.what;
+    }
+    // A JSON call has no raw body, even an empty one.
+    EXPECT_FALSE(parse_call(good_call(), key)->raw_body.has_value());
 }
 
 TEST(BridgeProtocol, NamesOfExactly256BytesPass) {

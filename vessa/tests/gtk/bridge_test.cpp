@@ -66,6 +66,57 @@ TEST_F(Bridge, AnswersJsonBytesAndErrorsAsThePagePromisesExpect) {
     });
 }
 
+TEST_F(Bridge, CarriesALargeRawBodyIntactBesideItsArguments) {
+    TestApp app;
+    app.run([](TestApp& app) {
+        // 32 MiB in which every byte value occurs at every position modulo 256 and beyond.
+        auto big = app.eval(R"(
+            const bytes = new Uint8Array(32 << 20);
+            for (let i = 0; i < bytes.length; i++) bytes[i] = (i ^ (i >>> 8) ^ (i >>> 16)) & 0xff;
+            const hex = b => [...new Uint8Array(b)].map(x => x.toString(16).padStart(2, '0')).join('');
+            const expected = hex(await crypto.subtle.digest('SHA-256', bytes));
+            const got = await __VESSA__.core.invoke('body_digest', {name: 'ü %2F & "q"', n: 1}, {body: bytes});
+            return {same: got.sha256 === expected, length: got.length, args: got.args};
+        )", std::chrono::seconds(60));
+        EXPECT_EQ(big["ok"], (Json{{"same", true}, {"length", 32 << 20}, {"args", {{"name", "ü %2F & \"q\""}, {"n", 1}}}}))
+            << big.dump();
+
+        struct Case {
+            const char* what;
+            const char* call;
+            Json expected;
+        };
+        const Case cases[] = {
+            {"a view sends only its own bytes",
+             "invoke('body_digest', {}, {body: new Uint8Array([9, 0, 1, 2, 9]).subarray(1, 4)})",
+             {{"args", Json::object()}, {"length", 3}, {"sha256", "ae4b3280e56e2faf83f414a6e3dabe9d5fbe18976544c05fed121accb85b53fc"}}},
+            {"a buffer in place of the arguments",
+             "invoke('body_digest', new Uint8Array([0, 1, 2]).buffer)",
+             {{"args", Json::object()}, {"length", 3}, {"sha256", "ae4b3280e56e2faf83f414a6e3dabe9d5fbe18976544c05fed121accb85b53fc"}}},
+            {"an empty body is still a raw body",
+             "invoke('body_digest', {a: 1}, {body: new ArrayBuffer(0)})",
+             {{"args", {{"a", 1}}}, {"length", 0}, {"sha256", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"}}},
+        };
+        for (const auto& c : cases) {
+            auto result = app.eval(std::string("return await __VESSA__.core.") + c.call + ";");
+            EXPECT_EQ(result["ok"], c.expected) << c.what << ": " << result.dump();
+        }
+        EXPECT_EQ(app.eval("return await __VESSA__.core.invoke('body_digest', {a: 1});")["error"], "no raw body")
+            << "a JSON call has no raw body";
+        EXPECT_EQ(app.eval("return await __VESSA__.core.invoke('echo', {a: 1}, {body: 'text'});")["error"],
+                  "the body of echo must be an ArrayBuffer or a typed array");
+
+        // The raw form is checked like any call: without the key it is refused.
+        auto no_key = app.eval(R"(
+            const response = await fetch('vessa://localhost/__vessa__/invoke', {method: 'POST',
+              headers: {'Vessa-Command': 'body_digest', 'Vessa-Args': '%7B%7D', 'Content-Type': 'application/octet-stream'},
+              body: new Uint8Array([1, 2, 3])});
+            return {status: response.status, text: await response.text()};
+        )");
+        EXPECT_EQ(no_key["ok"], (Json{{"status", 403}, {"text", "command call refused: missing or wrong invoke key"}}));
+    });
+}
+
 TEST_F(Bridge, RefusesCallsWithoutTheKeyAndGivesFramesNoApi) {
     TestApp app;
     app.run([](TestApp& app) {

@@ -72,6 +72,15 @@ bool test_commands(AppHandle& app, Invoke& call) {
         std::thread([&app, event] { (void)app.emit(event, Json{{"from", "worker"}, {"text", "</script>\"'\u2028"}}); })
             .join();
         call.resolve(nullptr);
+    } else if (name == "body_digest") {
+        // What arrived as the call's raw body: its length and SHA-256, beside the arguments.
+        const auto* body = call.raw_body();
+        if (!body)
+            return call.reject("no raw body"), true;
+        gchar* digest = g_compute_checksum_for_data(G_CHECKSUM_SHA256, body->data(), body->size());
+        Json answer = {{"args", call.args()}, {"length", body->size()}, {"sha256", digest}};
+        g_free(digest);
+        call.resolve(answer);
     } else if (name == "throws") {
         throw std::runtime_error("handler threw");
     } else {

@@ -56,6 +56,31 @@ TEST_F(FsFacilityTest, WritesReadsStatsAndRemovesAFileInTheCacheFolder) {
     EXPECT_EQ(run("exists", in_app_data("quillmere/book.pdf")), false);
 }
 
+TEST_F(FsFacilityTest, BinaryContentsSentAsTheRawBodyAreWrittenIntact) {
+    std::vector<std::uint8_t> all(3 * 256 + 17);
+    for (std::size_t i = 0; i < all.size(); ++i)
+        all[i] = static_cast<std::uint8_t>(255 - i % 256);
+    auto written = call(*facility, app, "write_file", in_app_data("all.bin"), scope, all);
+    EXPECT_EQ(json_of(written), nullptr);
+    EXPECT_EQ(raw("read_file", in_app_data("all.bin")).bytes, all);
+
+    // An open file takes its writes the same way, and an append keeps what was there.
+    auto rid = run("open", in_app_data("all.bin", {{"write", true}, {"append", true}}));
+    ASSERT_TRUE(rid.is_number()) << rid.dump();
+    EXPECT_EQ(json_of(call(*facility, app, "write", {{"rid", rid}}, scope, std::vector<std::uint8_t>{0, 13, 10, 0})), 4);
+    auto expected = all;
+    expected.insert(expected.end(), {0, 13, 10, 0});
+    EXPECT_EQ(raw("read_file", in_app_data("all.bin")).bytes, expected);
+
+    // Neither a raw body nor data: refused, and the file is not truncated.
+    EXPECT_TRUE(run("write_file", in_app_data("all.bin")).contains("test_error"));
+    EXPECT_EQ(raw("read_file", in_app_data("all.bin")).bytes.size(), expected.size());
+    Json both = in_app_data("all.bin");
+    both["data"] = "text";
+    EXPECT_EQ(json_of(call(*facility, app, "write_file", both, scope, std::vector<std::uint8_t>{1}))["test_error"],
+              "data of plugin:fs|write_file was sent both as the raw body and as an argument");
+}
+
 TEST_F(FsFacilityTest, AbsolutePathsInsideTheDataFolderAndTheFolderItselfAreAllowed) {
     const auto data = app.paths().app_data.string();
     EXPECT_EQ(run("exists", {{"path", data}}), true);

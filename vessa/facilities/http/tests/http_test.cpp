@@ -134,6 +134,49 @@ TEST_F(HttpFacilityTest, SendsTheMethodHeadersAndBodyAsGiven) {
     EXPECT_EQ(read_all(binary), std::string("\x00\xff\n\r", 4));
 }
 
+TEST_F(HttpFacilityTest, UploadsALargeBinaryRawBodyIntact) {
+    std::string received;
+    std::string content_type;
+    server.server.Put("/upload", [&](const httplib::Request& req, httplib::Response& res) {
+        received = req.body;
+        content_type = req.get_header_value("Content-Type");
+        res.set_content(std::to_string(req.body.size()), "text/plain");
+    });
+    server.start();
+    std::vector<std::uint8_t> body(32 << 20);
+    for (std::size_t i = 0; i < body.size(); ++i)
+        body[i] = static_cast<std::uint8_t>(i ^ (i >> 8) ^ (i >> 16));
+    Json config = {{"method", "PUT"}, {"url", server.url("/upload")},
+                   {"headers", Json::array({Json::array({"Content-Type", "application/pdf"})})}};
+    auto rid = json_of(call(*facility, app, "fetch", {{"clientConfig", config}}, scope, body));
+    ASSERT_TRUE(rid.is_number()) << rid.dump();
+    auto head = run("fetch_send", {{"rid", rid}});
+    ASSERT_EQ(head["status"], 200) << head.dump();
+    EXPECT_EQ(read_all(head), std::to_string(body.size()));
+    EXPECT_EQ(content_type, "application/pdf");
+    ASSERT_EQ(received.size(), body.size());
+    EXPECT_TRUE(std::equal(body.begin(), body.end(), received.begin(),
+                           [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); }));
+}
+
+TEST_F(HttpFacilityTest, AnEmptyRawBodyIsSentAsAnEmptyBodyAndBytesInTwoPlacesAreRefused) {
+    std::string seen = "unset";
+    server.server.Post("/empty", [&](const httplib::Request& req, httplib::Response& res) {
+        seen = req.body + "|" + req.get_header_value("Content-Length");
+        res.set_content("ok", "text/plain");
+    });
+    server.start();
+    Json config = {{"method", "POST"}, {"url", server.url("/empty")}};
+    auto rid = json_of(call(*facility, app, "fetch", {{"clientConfig", config}}, scope, std::vector<std::uint8_t>{}));
+    ASSERT_TRUE(rid.is_number()) << rid.dump();
+    read_all(run("fetch_send", {{"rid", rid}}));
+    EXPECT_EQ(seen, "|0");
+
+    config["data"] = "text";
+    auto both = json_of(call(*facility, app, "fetch", {{"clientConfig", config}}, scope, std::vector<std::uint8_t>{1}));
+    EXPECT_EQ(both["test_error"], "data of plugin:http|fetch was sent both as the raw body and as an argument");
+}
+
 TEST_F(HttpFacilityTest, OnlyHttpAndHttpsUrlsWithinTheScopeAreFetched) {
     server.start();
     for (const char* url : {"file:///etc/passwd", "ftp://127.0.0.1/x", "gopher://x", "not a url"}) {

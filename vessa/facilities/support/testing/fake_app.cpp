@@ -87,10 +87,10 @@ std::vector<Event> FakeApp::emitted() const {
 }
 
 InvokeAnswer call(Facility& facility, AppHandle& app, std::string_view command, Json args,
-                  const AllowedCommand& allowed) {
+                  const AllowedCommand& allowed, std::optional<std::vector<std::uint8_t>> raw_body) {
     auto box = std::make_shared<AnswerBox>();
     std::string full = "plugin:" + std::string(facility.name()) + "|" + std::string(command);
-    Invoke invoke(full, std::move(args), "main", box);
+    Invoke invoke(full, std::move(args), "main", box, std::move(raw_body));
     facility.invoke(app, command, std::move(invoke), allowed);
     return box->wait();
 }

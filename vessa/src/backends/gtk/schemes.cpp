@@ -62,19 +62,32 @@ std::optional<std::string> header(SoupMessageHeaders* headers, const char* name)
     return std::string(value);
 }
 
-std::string read_body(WebKitURISchemeRequest* request) {
-    std::string body;
+// The whole request body. A read that fails part-way is an error, never a shorter body: an upload
+// or a file's contents must arrive whole or not at all.
+Result<std::vector<std::uint8_t>> read_body(WebKitURISchemeRequest* request, SoupMessageHeaders* headers) {
+    std::vector<std::uint8_t> body;
     GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
     if (!stream)
         return body;
-    char buffer[64 * 1024];
+    if (headers) {
+        goffset length = soup_message_headers_get_content_length(headers);
+        if (length > 0)
+            body.reserve(static_cast<std::size_t>(length));
+    }
+    std::vector<std::uint8_t> buffer(256 * 1024);
+    GError* error = nullptr;
     for (;;) {
-        gssize n = g_input_stream_read(stream, buffer, sizeof buffer, nullptr, nullptr);
+        gssize n = g_input_stream_read(stream, buffer.data(), buffer.size(), nullptr, &error);
         if (n <= 0)
             break;
-        body.append(buffer, static_cast<std::size_t>(n));
+        body.insert(body.end(), buffer.begin(), buffer.begin() + n);
     }
     g_object_unref(stream);
+    if (error) {
+        std::string message = std::string("the call's body could not be read: ") + error->message;
+        g_error_free(error);
+        return make_error(std::move(message));
+    }
     return body;
 }
 
@@ -126,14 +139,21 @@ void handle_invoke(GtkApp& app, WebKitURISchemeRequest* request) {
     raw.command = header(headers, bridge::command_header.data());
     raw.origin = header(headers, "Origin");
     raw.referer = header(headers, "Referer");
-    raw.body = read_body(request);
-    auto call = bridge::parse_call(raw, app.invoke_key());
+    raw.args = header(headers, bridge::args_header.data());
+    auto body = read_body(request, headers);
+    if (!body) {
+        finish_text(request, 400, body.error().message);
+        return;
+    }
+    raw.body = body.release_value();
+    auto call = bridge::parse_call(std::move(raw), app.invoke_key());
     if (!call) {
         finish_text(request, 403, call.error().message);
         return;
     }
     auto responder = std::make_shared<SchemeResponder>(app, request);
-    app.route(Invoke(std::move(call->command), std::move(call->args), window->label(), std::move(responder)));
+    app.route(Invoke(std::move(call->command), std::move(call->args), window->label(), std::move(responder),
+                     std::move(call->raw_body)));
 }
 
 void handle_app_scheme(WebKitURISchemeRequest* request, gpointer data) {
