@@ -7,6 +7,13 @@ import { createServer } from 'node:http';
 import { createHash } from 'node:crypto';
 import { makeHome, startShell, inPage, waitForPage, binary } from './harness.mjs';
 
+// Page script that reads the body of the answer `head` chunk by chunk into the text `name`.
+const readBodyText = (name) => `let ${name} = '';
+      for (;;) {
+        const chunk = new Uint8Array(await __VESSA__.core.invoke('plugin:http|fetch_read_body', { rid: head.rid }));
+        if (chunk.length === 0) break;
+        ${name} += new TextDecoder().decode(chunk);
+      }`;
 const invoke = (cmd, args) => `return await __VESSA__.core.invoke(${JSON.stringify(cmd)}, ${JSON.stringify(args)});`;
 
 describe('the facilities from the page', () => {
@@ -71,12 +78,7 @@ describe('the facilities from the page', () => {
     const result = await inPage(shell.driver, `
       const rid = await __VESSA__.core.invoke('plugin:http|fetch', { clientConfig: { method: 'POST', url: 'http://127.0.0.1:${port}/x', headers: [], data: 'b' } });
       const head = await __VESSA__.core.invoke('plugin:http|fetch_send', { rid });
-      let body = '';
-      for (;;) {
-        const chunk = new Uint8Array(await __VESSA__.core.invoke('plugin:http|fetch_read_body', { rid: head.rid }));
-        if (chunk.length === 0) break;
-        body += new TextDecoder().decode(chunk);
-      }
+      ${readBodyText('body')}
       return { status: head.status, statusText: head.statusText, body };`);
     assert.deepEqual(result.ok, { status: 202, statusText: 'Taken In', body: 'seen POST /x' });
     const refused = await inPage(shell.driver, invoke('plugin:http|fetch', { clientConfig: { url: 'file:///etc/passwd' } }));
@@ -92,12 +94,7 @@ describe('the facilities from the page', () => {
       const headers = [['content-type', 'application/octet-stream']];
       const rid = await __VESSA__.core.invoke('plugin:http|fetch', { clientConfig: { method: 'PUT', url: 'http://127.0.0.1:${port}/upload', headers } }, { body: bytes });
       const head = await __VESSA__.core.invoke('plugin:http|fetch_send', { rid });
-      let text = '';
-      for (;;) {
-        const chunk = new Uint8Array(await __VESSA__.core.invoke('plugin:http|fetch_read_body', { rid: head.rid }));
-        if (chunk.length === 0) break;
-        text += new TextDecoder().decode(chunk);
-      }
+      ${readBodyText('text')}
       const upload = JSON.parse(text);
       await __VESSA__.core.invoke('plugin:fs|write_file', { path: 'upload.bin', options: { baseDir: 14 } }, { body: bytes });
       const back = await __VESSA__.core.invoke('plugin:fs|read_file', { path: 'upload.bin', options: { baseDir: 14 } });
