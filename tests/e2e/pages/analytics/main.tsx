@@ -1,0 +1,59 @@
+import { useEffect, useState } from 'react';
+import { createRoot } from 'react-dom/client';
+// By path: the package's barrel also loads the sign-in modules, which this page does not need.
+import { Analytics, useAnalytics } from '../../../../libs/common/src/analytics/Analytics.tsx';
+import { activeServices, recordError, trackEvent, tryCatchAndNotify, type AnalyticsPerson } from '../../../../libs/common/src/analytics/services.ts';
+import type { AnalyticsEventName } from '../../../../libs/common/src/analytics/analyticsEvents.ts';
+
+// The analytics provider on a page of its own. The key comes from the address (?key=...); the
+// spec drives the page through window.__analyticsPage and reads the flag from the page.
+
+type PageApi = {
+  services(): { analytics: boolean; errorReporting: boolean };
+  track(name: AnalyticsEventName, properties: Record<string, unknown>): { uuid?: string; event?: string } | null;
+  signIn(person: AnalyticsPerson | null): void;
+  report(message: string): void;
+  failInside(message: string): string;
+};
+declare global {
+  interface Window {
+    __analyticsPage: PageApi;
+  }
+}
+
+const apiKey = new URLSearchParams(window.location.search).get('key') ?? undefined;
+
+function Flag() {
+  const { isFeatureEnabled } = useAnalytics();
+  return <p data-testid="beta-feedback-button">{String(isFeatureEnabled('beta-feedback-button'))}</p>;
+}
+
+function Page() {
+  const [user, setUser] = useState<AnalyticsPerson | null>(null);
+  useEffect(() => {
+    window.__analyticsPage = {
+      services: () => ({ ...activeServices() }),
+      track: (name, properties) => {
+        const result = trackEvent(name, properties);
+        return result ? { uuid: result.uuid, event: result.event } : null;
+      },
+      signIn: setUser,
+      report: (message) => recordError(new Error(message)),
+      failInside: (message) =>
+        tryCatchAndNotify(
+          () => {
+            throw new Error(message);
+          },
+          () => 'caught',
+        ) ?? 'nothing',
+    };
+    document.title = 'ready';
+  }, []);
+  return (
+    <Analytics apiKey={apiKey} user={user}>
+      <Flag />
+    </Analytics>
+  );
+}
+
+createRoot(document.getElementById('root')!).render(<Page />);

@@ -1,0 +1,31 @@
+import { defineConfig } from 'vite';
+import react from '@vitejs/plugin-react';
+import { fileURLToPath } from 'node:url';
+import { BUILD_VALUES_GLOBAL } from '../../../../libs/common/src/build-values/vitePlugin.ts';
+import { resolveBuildValues } from '../../../../libs/common/src/build-values/resolveBuildValues.ts';
+
+/**
+ * Serves the analytics page with build values that point both services at `serviceOrigin`
+ * (a loopback stand-in). The analytics key is not a build value here: the page takes it from
+ * its address, so one server shows the page both with and without a key.
+ */
+export function analyticsPageConfig(serviceOrigin: string) {
+  const values = resolveBuildValues(
+    {
+      QM_ANALYTICS_HOST: serviceOrigin,
+      QM_ERROR_REPORTING_DSN: `http://${'a'.repeat(32)}@${new URL(serviceOrigin).host}/42`,
+      QM_COMMIT_SHA: 'abc1234',
+      QM_COMMIT_DATE: '2024-05-01T10:00:00Z',
+    },
+    'test',
+  );
+  return defineConfig({
+    configFile: false,
+    root: fileURLToPath(new URL('.', import.meta.url)),
+    logLevel: 'warn',
+    plugins: [react()],
+    define: { [BUILD_VALUES_GLOBAL]: JSON.stringify(values) },
+    optimizeDeps: { entries: ['index.html'], holdUntilCrawlEnd: true },
+    server: { host: '127.0.0.1', port: 0 },
+  });
+}

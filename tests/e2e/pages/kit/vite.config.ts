@@ -1,0 +1,34 @@
+import { defineConfig } from 'vite';
+import react from '@vitejs/plugin-react';
+import tailwindcss from 'tailwindcss';
+import autoprefixer from 'autoprefixer';
+import { fileURLToPath } from 'node:url';
+import { quillmerePreset } from '../../../../libs/component-library/src/theme/preset.ts';
+
+const here = (path: string) => fileURLToPath(new URL(path, import.meta.url));
+
+/**
+ * Serves the gallery of both component kits. The styles are built the way the client builds
+ * them: the client's Tailwind preset, with the kits' sources and the page listed as content.
+ */
+export function kitPageConfig() {
+  return defineConfig({
+    configFile: false,
+    root: here('.'),
+    logLevel: 'warn',
+    plugins: [react()],
+    css: {
+      postcss: {
+        plugins: [
+          tailwindcss({
+            presets: [quillmerePreset],
+            content: [here('./*.{html,tsx}'), here('../../../../ui/src/**/*.{ts,tsx}'), here('../../../../libs/component-library/src/**/*.{ts,tsx}')],
+          }),
+          autoprefixer(),
+        ],
+      },
+    },
+    optimizeDeps: { entries: ['index.html'], holdUntilCrawlEnd: true },
+    server: { host: '127.0.0.1', port: 0 },
+  });
+}
