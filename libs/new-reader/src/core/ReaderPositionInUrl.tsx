@@ -24,7 +24,7 @@ export function ReaderPositionInUrl() {
   placeRef.current = location;
 
   useEffect(() => {
-    const tracker = new ReaderPositionTracker(readP(window.location.search), placeRef.current, {
+    const tracker = new ReaderPositionTracker(readP(navigateRef.current.address.search), placeRef.current, {
       writeAddress: (p, { dropNoteAndComment }) => {
         const { navigate: go, address: current } = navigateRef.current;
         const params = new URLSearchParams(current.search);
