@@ -1,4 +1,4 @@
-import { useEffect, useRef } from 'react';
+import { useEffect, useRef, type PointerEvent } from 'react';
 import { useLocation } from 'react-router';
 import { useDocumentWithExtras } from '../core/DocumentWithExtrasContext';
 import { useReaderBindings } from '../core/readerBindings';
@@ -46,9 +46,13 @@ export function PDFViewer({ documentData: _documentData }: { documentData?: PdfD
     return () => window.removeEventListener('keydown', onKey);
   }, [requestNavigation]);
 
+  // A mouse selects with the browser's own selection; touch and pen use the reader's.
+  const { setCustomTextSelection } = bindings;
+  const onPointer = (event: PointerEvent) => setCustomTextSelection?.(event.pointerType !== 'mouse');
+
   const printable = bindings.bookOptions?.printable === true;
   return (
-    <div className="qm-pdf-viewer" style={{ position: 'relative', flex: 1, minWidth: 0, minHeight: 0, display: 'flex' }}>
+    <div className="qm-pdf-viewer" onPointerDown={onPointer} onPointerUp={onPointer} style={{ position: 'relative', flex: 1, minWidth: 0, minHeight: 0, display: 'flex' }}>
       <div
         ref={scrollRef}
         className="qm-pdf-scroll"
