@@ -13,7 +13,7 @@ import { makeHome, startShell, inPage, waitForPage, repo } from './harness.mjs';
 // The program's file cache only intercepts files on this port of localhost.
 const CONTENT = 'http://localhost:4300';
 const BIG = 'numbered-400.pdf';
-const BIG_SIZE = 84231;
+const BIG_SIZE = 84189;
 
 const entry = `
 import { createElement } from 'react';
