@@ -3,5 +3,7 @@
 #include <nlohmann/json.hpp>
 
 namespace vessa {
-using Json = nlohmann::json;
+// Objects keep their members in insertion order: several answers and event payloads have a set
+// member order that the page (and anyone reading the raw text) sees.
+using Json = nlohmann::ordered_json;
 } // namespace vessa

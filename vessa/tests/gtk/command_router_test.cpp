@@ -70,7 +70,7 @@ protected:
 
 TEST_F(Router, SendsEachKindOfCallWhereItBelongs) {
     EXPECT_EQ(call("mine").json, "\"program\"");
-    EXPECT_EQ(call("plugin:window|title").json, R"({"allowed":"plugin:window|title","command":"title"})");
+    EXPECT_EQ(call("plugin:window|title").json, R"({"command":"title","allowed":"plugin:window|title"})");
 
     struct Case {
         std::string name;

@@ -5,6 +5,7 @@
 
 #include "content_length.h"
 #include "download_progress.h"
+#include "download_test_support.h"
 
 namespace quillmere {
 namespace {
@@ -47,6 +48,19 @@ TEST(WholePercentage, TruncatesTowardZeroAndSaturates) {
     EXPECT_EQ(whole_percentage(-1e12), std::numeric_limits<std::int32_t>::min());
     EXPECT_EQ(whole_percentage(std::nan("")), 0);
     EXPECT_EQ(whole_percentage(std::numeric_limits<double>::infinity()), std::numeric_limits<std::int32_t>::max());
+}
+
+TEST(DownloadProgressEvent, CarriesItsMembersInTheirSetOrder) {
+    testing::TemporaryFolder folder;
+    testing::FakeApp app(folder.path());
+    ASSERT_TRUE(emit_download_progress(app, {1024, 4096, 25.0}).ok());
+    ASSERT_TRUE(emit_download_progress(app, {7, std::nullopt, 0.0}).ok());
+    auto events = app.emitted();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].name, "download-progress");
+    // The text as it goes to the page: members in this order, not sorted by name.
+    EXPECT_EQ(events[0].payload.dump(), R"({"bytes_received":1024,"total_bytes":4096,"percentage":25.0})");
+    EXPECT_EQ(events[1].payload.dump(), R"({"bytes_received":7,"total_bytes":null,"percentage":0.0})");
 }
 
 } // namespace
