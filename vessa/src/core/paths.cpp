@@ -22,7 +22,7 @@ fs::path home_folder() {
     return "/";
 }
 
-// An XDG variable counts only when it holds an absolute path; the specification says relative
+// An XDG variable counts only when it holds an absolute path; the XDG base-directory rules say relative
 // values are invalid and must be ignored.
 fs::path xdg_folder(const char* variable, const fs::path& fallback) {
     if (const char* value = std::getenv(variable); value && *value == '/')

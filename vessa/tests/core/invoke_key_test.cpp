@@ -7,7 +7,7 @@
 namespace {
 
 TEST(InvokeKey, Z85EncodesTheReferenceVector) {
-    // The example of the Z85 specification.
+    // The worked example that the Z85 encoding itself publishes.
     const std::uint8_t bytes[] = {0x86, 0x4F, 0xD2, 0x6F, 0xB5, 0x59, 0xF7, 0x5B};
     EXPECT_EQ(vessa::z85_encode(bytes), "HelloWorld");
 }
