@@ -9,7 +9,10 @@ namespace vessa::fsfac {
 Result<std::filesystem::path> base_folder(const Json& base_dir, const AppPaths& paths) {
     if (!base_dir.is_number_integer())
         return make_error("baseDir must be a directory number");
-    switch (static_cast<BaseDirectory>(base_dir.get<int>())) {
+    auto known = base_directory_from_number(base_dir.get<long long>());
+    if (!known)
+        return make_error("unknown base directory " + base_dir.dump());
+    switch (*known) {
     case BaseDirectory::AppConfig: return paths.app_config;
     case BaseDirectory::AppData: return paths.app_data;
     case BaseDirectory::AppLocalData: return paths.app_local_data;
@@ -23,6 +26,7 @@ Result<std::filesystem::path> base_folder(const Json& base_dir, const AppPaths& 
     case BaseDirectory::Config: return paths.app_config.parent_path();
     case BaseDirectory::Data:
     case BaseDirectory::LocalData: return paths.app_data.parent_path();
+    default: break;  // folders the application has no business in
     }
     return make_error("unknown base directory " + base_dir.dump());
 }

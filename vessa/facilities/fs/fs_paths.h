@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include <vessa/base_directory.h>
 #include <vessa/context.h>
 #include <vessa/json.h>
 #include <vessa/paths.h>
@@ -14,24 +15,8 @@
 
 namespace vessa::fsfac {
 
-// The page's directory enum, by number. Only folders that the application has are resolvable;
-// anything else is refused.
-enum class BaseDirectory : int {
-    Cache = 2,
-    Config = 3,
-    Data = 4,
-    LocalData = 5,
-    Download = 7,
-    Temp = 12,
-    AppConfig = 13,
-    AppData = 14,
-    AppLocalData = 15,
-    AppCache = 16,
-    AppLog = 17,
-    Home = 21,
-    Runtime = 22,
-};
-
+// The folder of a directory number (the page's directory enum). Only folders that the application
+// has are resolvable; anything else is refused.
 Result<std::filesystem::path> base_folder(const Json& base_dir, const AppPaths& paths);
 
 // Resolves `path` against `base_dir` (null for none: the path must then be absolute) and checks it

@@ -3,6 +3,8 @@
 
 #include <filesystem>
 
+#include <vessa/base_directory.h>
+
 #include "builtins.h"
 #include "command_table.h"
 #include "path_ops.h"
@@ -11,12 +13,6 @@ namespace vessa::builtin {
 
 namespace {
 
-// The page API's directory numbers.
-enum class BaseDirectory {
-    Audio = 1, Cache, Config, Data, LocalData, Document, Download, Picture, Public, Video, Resource, Temp,
-    AppConfig, AppData, AppLocalData, AppCache, AppLog, Desktop, Executable, Font, Home, Runtime, Template,
-};
-
 std::optional<std::filesystem::path> special(GUserDirectory kind) {
     const char* dir = g_get_user_special_dir(kind);
     if (!dir)
@@ -24,10 +20,13 @@ std::optional<std::filesystem::path> special(GUserDirectory kind) {
     return std::filesystem::path(dir);
 }
 
-Result<std::filesystem::path> directory(AppHandle& app, int number) {
+Result<std::filesystem::path> directory(AppHandle& app, long long number) {
     const auto& paths = app.paths();
+    auto known = base_directory_from_number(number);
+    if (!known)
+        return make_error("unknown base directory " + std::to_string(number));
     std::optional<std::filesystem::path> dir;
-    switch (static_cast<BaseDirectory>(number)) {
+    switch (*known) {
     case BaseDirectory::Audio: dir = special(G_USER_DIRECTORY_MUSIC); break;
     case BaseDirectory::Cache: dir = g_get_user_cache_dir(); break;
     case BaseDirectory::Config: dir = g_get_user_config_dir(); break;
@@ -61,7 +60,6 @@ Result<std::filesystem::path> directory(AppHandle& app, int number) {
     case BaseDirectory::Home: dir = paths.home; break;
     case BaseDirectory::Runtime: dir = paths.runtime; break;
     case BaseDirectory::Template: dir = special(G_USER_DIRECTORY_TEMPLATES); break;
-    default: return make_error("unknown base directory " + std::to_string(number));
     }
     if (!dir || dir->empty())
         return make_error("the directory " + std::to_string(number) + " is not known on this system");
@@ -94,7 +92,7 @@ public:
             auto number = call.args().find("directory");
             if (number == call.args().end() || !number->is_number_integer())
                 return invalid_args_error(call.command(), "directory", "expected a directory number");
-            auto base = VESSA_TRY(directory(app, number->get<int>()));
+            auto base = VESSA_TRY(directory(app, number->get<long long>()));
             auto sub = VESSA_TRY(optional_string_arg(call, "path"));
             if (sub && !sub->empty())
                 return Json(path_join({base.string(), *sub}));
