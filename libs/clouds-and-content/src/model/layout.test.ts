@@ -27,8 +27,9 @@ describe('applyCloudOrder', () => {
     ['no saved order keeps the default', ['A', 'B', 'C', 'D'], ['A', 'B', 'C', 'D'], undefined],
     ['an empty saved order keeps the default', ['A', 'B', 'C', 'D'], ['A', 'B', 'C', 'D'], []],
     ['the full saved order wins', ['D', 'C', 'B', 'A'], ['D', 'C', 'B', 'A'], ['D', 'C', 'B', 'A']],
-    // B is placed straight after A and D straight after C, each its nearest default predecessor.
-    ['unsaved clouds follow their default predecessor', ['C', 'D', 'A', 'B'], ['A', 'B', 'C', 'D'], ['C', 'A']],
+    // B follows A, its default predecessor; D follows C, its default predecessor, after the arranged run.
+    ['unsaved clouds follow their default predecessor', ['C', 'A', 'B', 'D'], ['A', 'B', 'C', 'D'], ['C', 'A']],
+    ['a new cloud goes after the last placed of its predecessors', ['D', 'B', 'A', 'C'], ['A', 'B', 'C', 'D'], ['D', 'B', 'A']],
     ['a first default cloud not saved goes first', ['A', 'C', 'B'], ['A', 'B', 'C'], ['C', 'B']],
     ['gone ids and repeats are ignored', ['B', 'A', 'C'], ['A', 'B', 'C'], ['gone', 'B', 'A', 'B', 'C']],
   ])('%s', (_name, expected, defaultOrder, saved) => {

@@ -37,34 +37,23 @@ export function parseCloudsPage(stored: unknown): CloudsPageState {
 }
 
 /**
- * Puts the clouds into the user's saved order. Clouds the saved list does not name
- * (new or newly shared ones) go straight after their nearest default predecessor
- * that is already placed, so they keep their default neighbour.
+ * Puts the clouds into the user's saved order. A cloud the saved list does not
+ * name (a new or newly shared one) goes straight after the last-placed of the
+ * clouds before it in the default order, so it keeps its default neighbour and
+ * never lands between two clouds the user arranged; with none placed it goes first.
  */
 export function applyCloudOrder<T extends { id: string }>(defaultOrder: readonly T[], savedIds: readonly string[] | undefined): T[] {
   if (!savedIds || savedIds.length === 0) return [...defaultOrder];
   const byId = new Map(defaultOrder.map((cloud) => [cloud.id, cloud] as const));
   const placed: T[] = [];
-  const placedIds = new Set<string>();
   for (const id of savedIds) {
     const cloud = byId.get(id);
-    if (cloud && !placedIds.has(id)) {
-      placed.push(cloud);
-      placedIds.add(id);
-    }
+    if (cloud && !placed.includes(cloud)) placed.push(cloud);
   }
   defaultOrder.forEach((cloud, index) => {
-    if (placedIds.has(cloud.id)) return;
-    let at = 0;
-    for (let before = index - 1; before >= 0; before--) {
-      const predecessor = defaultOrder[before];
-      if (placedIds.has(predecessor.id)) {
-        at = placed.indexOf(predecessor) + 1;
-        break;
-      }
-    }
-    placed.splice(at, 0, cloud);
-    placedIds.add(cloud.id);
+    if (placed.includes(cloud)) return;
+    const after = Math.max(-1, ...defaultOrder.slice(0, index).map((predecessor) => placed.indexOf(predecessor)));
+    placed.splice(after + 1, 0, cloud);
   });
   return placed;
 }

@@ -1,0 +1,165 @@
+import { closestCenter, DndContext, type DragEndEvent } from '@dnd-kit/core';
+import { SortableContext, useSortable, verticalListSortingStrategy } from '@dnd-kit/sortable';
+import { CSS } from '@dnd-kit/utilities';
+import { useEffect, useMemo, useRef, useState } from 'react';
+import { cloudCountText, collapsedIdsToSave, reorderOffer, type CardUser } from '../model/cardModel';
+import { CLOUD_DRAG_INSTRUCTIONS, dragAnnouncements } from '../model/dragTexts';
+import { moveCloud, type CloudsPageState } from '../model/layout';
+import type { CloudWithBooks } from '../model/specialClouds';
+import { CloudBookList } from './CloudBookList';
+import { useCloudDisplayName } from './cloudDisplayName';
+import { useDragSensors, verticalOnly } from './dnd';
+import type { TileSize } from './Tile';
+
+export interface BookListProps {
+  clouds: readonly CloudWithBooks[];
+  user: CardUser;
+  users: ReadonlyArray<{ id: string; role?: string }>;
+  settings: { tileSize: TileSize; hideTitle: boolean; layout: string };
+  selectedCloudId: string | undefined;
+  layout: CloudsPageState;
+  layoutCanChange: boolean;
+  updateCloudsPage: (fields: CloudsPageState) => void;
+}
+
+function SortableCard({ id, movable, name, children }: { id: string; movable: boolean; name: string; children: (tab: React.ReactNode) => React.ReactNode }) {
+  // An open card with items cannot be picked up, but still gives way as another card passes.
+  const { attributes, listeners, setNodeRef, transform, transition } = useSortable({ id, disabled: { draggable: !movable, droppable: false } });
+  const tab = movable ? (
+    <button type="button" aria-label={`Move ${name}`} title="Drag to move" className="qm-cursor-grab" {...attributes} {...listeners}>
+      ⠿
+    </button>
+  ) : null;
+  return (
+    <li ref={setNodeRef} style={{ transform: CSS.Transform.toString(transform), transition }}>
+      {children(tab)}
+    </li>
+  );
+}
+
+/** The page's cards with the heading, collapsing, and the Reorder mode. */
+export function BookList({ clouds, user, users, settings, selectedCloudId, layout, layoutCanChange, updateCloudsPage }: BookListProps) {
+  const displayName = useCloudDisplayName();
+  const [collapsed, setCollapsed] = useState<Set<string>>(() => new Set(layout.collapsedCloudIds ?? []));
+  const [arranging, setArranging] = useState(false);
+  const beforeArranging = useRef<Set<string> | undefined>(undefined);
+  const savedCollapsed = layout.collapsedCloudIds;
+
+  // The collapsed set follows the layout, which may arrive late or change on another device.
+  useEffect(() => {
+    if (!arranging) setCollapsed(new Set(savedCollapsed ?? []));
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [JSON.stringify(savedCollapsed)]);
+
+  useEffect(() => {
+    if (!selectedCloudId) return;
+    setCollapsed((current) => {
+      if (!current.has(selectedCloudId)) return current;
+      const next = new Set(current);
+      next.delete(selectedCloudId);
+      return next;
+    });
+    document.getElementById(`${selectedCloudId}-card`)?.scrollIntoView?.({ block: 'start' });
+  }, [selectedCloudId]);
+
+  const ids = useMemo(() => clouds.map((cloud) => cloud.id), [clouds]);
+  const changeCollapsed = (next: Set<string>) => {
+    setCollapsed(next);
+    if (!arranging) updateCloudsPage({ collapsedCloudIds: collapsedIdsToSave(next, ids, savedCollapsed) });
+  };
+  const toggle = (id: string) => {
+    const next = new Set(collapsed);
+    if (next.has(id)) next.delete(id);
+    else next.add(id);
+    changeCollapsed(next);
+  };
+  const allCollapsed = clouds.length > 0 && clouds.every((cloud) => collapsed.has(cloud.id));
+  const offer = reorderOffer(clouds, user, layoutCanChange);
+  const sensors = useDragSensors(4);
+
+  const toggleArranging = () => {
+    if (arranging) {
+      setCollapsed(beforeArranging.current ?? new Set());
+      setArranging(false);
+    } else {
+      beforeArranging.current = new Set(collapsed);
+      setArranging(true);
+    }
+  };
+
+  const onDragEnd = ({ active, over }: DragEndEvent) => {
+    if (!over) return;
+    const next = moveCloud(ids, String(active.id), String(over.id));
+    if (next.join() !== ids.join()) updateCloudsPage({ cloudIds: next });
+  };
+
+  const texts = dragAnnouncements({ ids, nameOf: (id) => clouds.find((cloud) => cloud.id === id)?.name, fallbackName: 'Cloud' });
+  const idOf = (item: { id: string | number } | null | undefined) => (item ? String(item.id) : undefined);
+
+  return (
+    <div>
+      <div className="qm-flex qm-items-center qm-gap-3">
+        <h2 className="qm-text-xl qm-font-bold">My clouds</h2>
+        <span>{cloudCountText(clouds.length)}</span>
+        {offer.offered && (
+          <button type="button" title={offer.hint} aria-pressed={arranging} onClick={toggleArranging}>
+            {arranging ? 'Done' : 'Reorder'}
+          </button>
+        )}
+        {clouds.length > 0 && (
+          <button type="button" onClick={() => changeCollapsed(allCollapsed ? new Set() : new Set(ids))}>
+            {allCollapsed ? 'Expand all' : 'Collapse all'}
+          </button>
+        )}
+      </div>
+      {arranging && <p className="qm-text-sm">{offer.hint}</p>}
+      <DndContext
+        sensors={sensors}
+        collisionDetection={closestCenter}
+        modifiers={[verticalOnly]}
+        onDragEnd={onDragEnd}
+        accessibility={{
+          screenReaderInstructions: { draggable: CLOUD_DRAG_INSTRUCTIONS },
+          announcements: {
+            onDragStart: ({ active }) => texts.onDragStart(String(active.id)),
+            onDragOver: ({ active, over }) => texts.onDragOver(String(active.id), idOf(over)),
+            onDragEnd: ({ active, over }) => texts.onDragEnd(String(active.id), idOf(over)),
+            onDragCancel: ({ active }) => texts.onDragCancel(String(active.id)),
+          },
+        }}
+      >
+        <SortableContext items={ids} strategy={verticalListSortingStrategy}>
+          <ul className="qm-flex qm-flex-col qm-gap-4">
+            {clouds.map((cloud) => {
+              const expanded = !collapsed.has(cloud.id);
+              const empty = cloud.bookData.length === 0 && !(cloud.resources ?? []).some((r) => r.type !== 'Book');
+              const movable = arranging && offer.cloudsCanMove && (!expanded || empty);
+              return (
+                <SortableCard key={cloud.id} id={cloud.id} movable={movable} name={displayName(cloud)}>
+                  {(tab) => (
+                    <div id={`${cloud.id}-card`}>
+                      <CloudBookList
+                        cloud={cloud}
+                        cards={clouds}
+                        user={user}
+                        users={users}
+                        hideItemsInOtherClouds={layout.hideItemsInOtherClouds}
+                        expanded={expanded}
+                        arranging={arranging}
+                        layout={settings.layout}
+                        tileSize={settings.tileSize}
+                        hideTitle={settings.hideTitle}
+                        onToggle={() => toggle(cloud.id)}
+                        dragTab={tab}
+                      />
+                    </div>
+                  )}
+                </SortableCard>
+              );
+            })}
+          </ul>
+        </SortableContext>
+      </DndContext>
+    </div>
+  );
+}

@@ -1,0 +1,190 @@
+import { closestCenter, DndContext, type DragEndEvent } from '@dnd-kit/core';
+import { horizontalListSortingStrategy, rectSortingStrategy, SortableContext, useSortable } from '@dnd-kit/sortable';
+import { CSS } from '@dnd-kit/utilities';
+import type { Book } from '@quillmere/data';
+import { useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
+import {
+  bookOrderUpdate,
+  canChangeBookOrder,
+  cardCounts,
+  cardSummary,
+  emptyCardText,
+  mayAddContent,
+  mayViewClassProgress,
+  studentsText,
+  visibleBooks,
+  type CardUser,
+} from '../model/cardModel';
+import { BOOK_DRAG_INSTRUCTIONS, dragAnnouncements } from '../model/dragTexts';
+import { moveCloud } from '../model/layout';
+import { isMyContent, isMyPurchasesCard, type CloudWithBooks } from '../model/specialClouds';
+import { useCloudDisplayName } from './cloudDisplayName';
+import { useCloudsAndContentActions } from './contexts';
+import { horizontalOnly, useDragSensors } from './dnd';
+import { ScrollShelf } from './ScrollShelf';
+import { Tile, type TileSize } from './Tile';
+
+export interface CloudBookListProps {
+  cloud: CloudWithBooks;
+  cards: readonly CloudWithBooks[];
+  user: CardUser;
+  users: ReadonlyArray<{ id: string; role?: string }>;
+  hideItemsInOtherClouds: boolean | undefined;
+  expanded: boolean;
+  arranging: boolean;
+  layout: 'grid' | 'list' | (string & {});
+  tileSize: TileSize;
+  hideTitle: boolean;
+  onToggle: () => void;
+  /** The cloud's drag tab, given by the page's list while arranging. */
+  dragTab?: ReactNode;
+}
+
+function SortableTile({ id, title, children }: { id: string; title: string; children: ReactNode }) {
+  const { attributes, listeners, setNodeRef, transform, transition } = useSortable({ id });
+  return (
+    <div ref={setNodeRef} style={{ transform: CSS.Transform.toString(transform), transition }} className="qm-relative qm-opacity-80">
+      <button type="button" className="qm-absolute qm-left-0 qm-top-0 qm-z-10" aria-label={`Move ${title || 'Book'}`} {...attributes} {...listeners}>
+        ⠿
+      </button>
+      {children}
+    </div>
+  );
+}
+
+/** One cloud's card: its heading and, when open, its shelf of tiles. */
+export function CloudBookList(props: CloudBookListProps) {
+  const { cloud, cards, user, users, hideItemsInOtherClouds, expanded, arranging, layout, tileSize, hideTitle, onToggle, dragTab } = props;
+  const actions = useCloudsAndContentActions();
+  const name = useCloudDisplayName()(cloud);
+  const mayReorderBooks = arranging && canChangeBookOrder(cloud, user) && !isMyContent(cloud);
+  const shown = useMemo(
+    () => (mayReorderBooks ? cloud.bookData : visibleBooks(cloud, cards, hideItemsInOtherClouds)),
+    [mayReorderBooks, cloud, cards, hideItemsInOtherClouds],
+  );
+
+  // The order on screen: set at once by a drop, put back when the server refuses it.
+  const [order, setOrder] = useState<string[] | undefined>(undefined);
+  useEffect(() => setOrder(undefined), [cloud.bookData]);
+  const byId = useMemo(() => new Map(cloud.bookData.map((book) => [book.id, book] as const)), [cloud.bookData]);
+  const ordered: Book[] = order ? order.map((id) => byId.get(id)).filter((book): book is Book => !!book) : shown;
+  const latestOrder = useRef<string[] | undefined>(undefined);
+
+  const counts = cardCounts({ cloud, shownBooks: shown, arranging: mayReorderBooks, users });
+  const summary = cardSummary(counts);
+  const addable = mayAddContent(cloud, user);
+  const empty = counts.items === 0;
+  const teacherClass = mayViewClassProgress(cloud, user) || (user.role === 'Teacher' && !isMyContent(cloud) && !isMyPurchasesCard(cloud));
+  const sensors = useDragSensors(5);
+  const ids = ordered.map((book) => book.id);
+
+  const onDragEnd = async ({ active, over }: DragEndEvent) => {
+    const next = moveCloud(ids, String(active.id), over ? String(over.id) : undefined);
+    if (next.join() === ids.join()) return;
+    const previous = ids;
+    setOrder(next);
+    latestOrder.current = next;
+    let saved = false;
+    try {
+      const result = (await actions.updateCloud(bookOrderUpdate(cloud, next))) as { meta?: { requestStatus?: string } } | undefined;
+      saved = result?.meta?.requestStatus !== 'rejected';
+    } catch {
+      saved = false;
+    }
+    if (!saved && latestOrder.current === next) {
+      setOrder(previous);
+      actions.notify('Order not saved', `The new order of ${name} couldn’t be saved, so the books are back where they were.`);
+    }
+  };
+
+  const tile = (book: Book) => (
+    <Tile
+      key={book.id}
+      book={book}
+      size={tileSize}
+      hideTitle={hideTitle}
+      arranging={arranging}
+      showSettings={!!user.id && book.owner === user.id && !isMyPurchasesCard(cloud)}
+      mayRemoveFromCloud={!!cloud.permissions?.canRemoveContent}
+      onOpen={() => void actions.tileClick(book, cloud)}
+      onRemoveFromCloud={async () => {
+        try {
+          await actions.removeBookFromCloud({ cloudId: cloud.id, book });
+          return true;
+        } catch {
+          return false;
+        } finally {
+          actions.refresh();
+        }
+      }}
+    />
+  );
+
+  const tiles = mayReorderBooks ? (
+    <DndContext
+      sensors={sensors}
+      collisionDetection={closestCenter}
+      modifiers={layout === 'list' ? [horizontalOnly] : []}
+      onDragEnd={(event) => void onDragEnd(event)}
+      accessibility={{
+        screenReaderInstructions: { draggable: BOOK_DRAG_INSTRUCTIONS },
+        announcements: bookAnnouncements(ids, byId, name),
+      }}
+    >
+      <SortableContext items={ids} strategy={layout === 'list' ? horizontalListSortingStrategy : rectSortingStrategy}>
+        {ordered.map((book) => (
+          <SortableTile key={book.id} id={book.id} title={book.title}>
+            {tile(book)}
+          </SortableTile>
+        ))}
+      </SortableContext>
+    </DndContext>
+  ) : (
+    ordered.map(tile)
+  );
+
+  return (
+    <section className="qm-rounded-lg qm-bg-white qm-p-3 qm-shadow" aria-label={name} data-testid="cloud-card" data-cloud-id={cloud.id}>
+      <header className="qm-flex qm-items-start qm-gap-2">
+        {dragTab}
+        {empty ? (
+          <h3 className="qm-font-semibold">☁ {name}</h3>
+        ) : (
+          <button type="button" aria-expanded={expanded} onClick={onToggle} className="qm-flex qm-items-center qm-gap-2 qm-font-semibold">
+            <span aria-hidden>{expanded ? '▾' : '▸'}</span>
+            <span aria-hidden>☁</span>
+            <span>{name}</span>
+          </button>
+        )}
+      </header>
+      <p className="qm-text-sm qm-text-gray-600">
+        {empty ? emptyCardText(cloud, addable) : summary || (teacherClass ? studentsText(counts.students) : '')}
+      </p>
+      {expanded && !empty && (
+        <div>
+          {layout === 'list' ? (
+            <ScrollShelf id={`${cloud.id}-inner-container`} label={name} dragEnabled={!arranging}>
+              {tiles}
+            </ScrollShelf>
+          ) : (
+            <div id={`${cloud.id}-inner-container`} className="qm-flex qm-flex-wrap qm-gap-3">
+              {tiles}
+            </div>
+          )}
+        </div>
+      )}
+    </section>
+  );
+}
+
+function bookAnnouncements(ids: string[], byId: Map<string, Book>, cloudName: string) {
+  const texts = dragAnnouncements({ ids, nameOf: (id) => byId.get(id)?.title, fallbackName: 'Book', containerName: cloudName });
+  return {
+    onDragStart: ({ active }: { active: { id: string | number } }) => texts.onDragStart(String(active.id)),
+    onDragOver: ({ active, over }: { active: { id: string | number }; over: { id: string | number } | null }) =>
+      texts.onDragOver(String(active.id), over ? String(over.id) : undefined),
+    onDragEnd: ({ active, over }: { active: { id: string | number }; over: { id: string | number } | null }) =>
+      texts.onDragEnd(String(active.id), over ? String(over.id) : undefined),
+    onDragCancel: ({ active }: { active: { id: string | number } }) => texts.onDragCancel(String(active.id)),
+  };
+}

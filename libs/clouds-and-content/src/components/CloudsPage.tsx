@@ -1,0 +1,230 @@
+import { buildValues, qmLogger, trackEvent } from '@quillmere/common';
+import { safeHttpUrl } from '@quillmere/component-library';
+import type { Book } from '@quillmere/data';
+import { vessaFetch } from '@quillmere/fetch-wrapper';
+import {
+  authSelectors,
+  booksActions,
+  booksSelectors,
+  cloudsActions,
+  cloudsAndContentActions,
+  cloudsAndContentSelectors,
+  cloudsSelectors,
+  homeSettingsActions,
+  homeSettingsSelectors,
+  jobsActions,
+  reportActions,
+  useAppDispatch,
+  useAppSelector,
+  usersActions,
+  usersSelectors,
+  type AppState,
+} from '@quillmere/state';
+import { openUrl } from '@quillmere/vessa-api';
+import { useCallback, useEffect, useMemo, useRef, type ReactNode } from 'react';
+import { useLocation, useNavigate, useSearchParams } from 'react-router';
+import { useCloudsPageLayout } from '../hooks/useCloudsPageLayout';
+import { contentStatus } from '../model/contentStatus';
+import { pageClouds } from '../model/groupFilterSortClouds';
+import { isbnRoute, launchInteractive, tileTarget } from '../model/launch';
+import type { CloudWithBooks } from '../model/specialClouds';
+import { tileTypeOf } from '../model/tileModel';
+import { BookList } from './BookList';
+import { ActionsContext, AuthContext, StateContext, type CloudsAndContentActions } from './contexts';
+
+export interface CloudsPageProps {
+  /** The frame's refresh of users, clouds and books; without one the page asks for the three itself. */
+  refresh?: () => void;
+  logout?: () => void;
+  /** The web client's version, shown by the page's settings. */
+  version?: string;
+  children?: ReactNode;
+}
+
+const PAGE_CONTAINER_ID = 'clouds-page-container';
+const newId = () => `clouds-${Date.now()}-${Math.random()}`;
+
+interface RouteState {
+  selectedCloudId?: string;
+  restoreAssessmentScroll?: boolean;
+}
+
+/** The home page: the user's clouds with their books and resources. */
+export function CloudsPage({ refresh: frameRefresh, logout = () => {}, version = '', children }: CloudsPageProps) {
+  const dispatch = useAppDispatch();
+  const navigate = useNavigate();
+  const location = useLocation();
+  const [searchParams] = useSearchParams();
+  const routeState = (location.state ?? {}) as RouteState;
+
+  const user = useAppSelector(authSelectors.getUser);
+  const authPermissions = useAppSelector((state: AppState) => state.AuthState.permissions);
+  const books = useAppSelector(booksSelectors.getBooks);
+  const cloudMap = useAppSelector(cloudsSelectors.getClouds);
+  const cloudRights = useAppSelector(cloudsSelectors.getPermissions);
+  const status = contentStatus(useAppSelector(cloudsSelectors.getStatus), useAppSelector(booksSelectors.getStatus));
+  const settings = useAppSelector(homeSettingsSelectors.getHomeSettings);
+  const users = useAppSelector(usersSelectors.getUsers ?? (() => [])) as ReadonlyArray<{ id: string; role?: string }>;
+  const scrollPlace = useAppSelector(cloudsAndContentSelectors.getCloudsAndContent).scrollPosition;
+  const { layout, load, updateCloudsPage } = useCloudsPageLayout(user.id);
+
+  const serverClouds = useMemo(() => Object.values(cloudMap), [cloudMap]);
+  const clouds = useMemo(
+    () => pageClouds({ books, clouds: serverClouds, settings, user: { id: user.id, institution: user.institution }, savedCloudIds: layout.cloudIds }),
+    [books, serverClouds, settings, user.id, user.institution, layout.cloudIds],
+  );
+
+  const canReadInstitutionClouds = !!(authPermissions as Record<string, { read?: boolean } | undefined>)?.institutionClouds?.read;
+  useEffect(() => {
+    if (canReadInstitutionClouds) void dispatch(cloudsActions.asyncActions.getInstitutionClouds());
+  }, [canReadInstitutionClouds, dispatch]);
+
+  const refresh = useCallback(() => {
+    if (frameRefresh) frameRefresh();
+    else {
+      void dispatch(usersActions.asyncActions.getConnectedUsers());
+      void dispatch(cloudsActions.asyncActions.getClouds());
+      void dispatch(booksActions.asyncActions.getConnectedBooks());
+    }
+    if (canReadInstitutionClouds) void dispatch(cloudsActions.asyncActions.getInstitutionClouds());
+  }, [frameRefresh, canReadInstitutionClouds, dispatch]);
+
+  const tileClick = useCallback(
+    async (book: Book, cloud: CloudWithBooks | undefined) => {
+      trackEvent('Webapp/TileClicked', {
+        bookId: book.id,
+        isbn: book.isbn,
+        bookType: tileTypeOf(book),
+        bookTitle: book.title,
+        cloudName: cloud?.name,
+        cloudId: cloud?.id,
+      });
+      if (book.id) {
+        void dispatch(reportActions.asyncActions.createUserActivity({ type: 'BookOpen', bookId: book.id, ISBN: book.isbn, ID: book.id, title: book.title }));
+      }
+      dispatch(
+        cloudsAndContentActions.updateScrollPosition({
+          cloudId: cloud?.id,
+          containerPosition: document.getElementById(PAGE_CONTAINER_ID)?.scrollTop ?? 0,
+          cloudPosition: cloud ? (document.getElementById(`${cloud.id}-inner-container`)?.scrollLeft ?? 0) : 0,
+        }),
+      );
+      const target = tileTarget(book, cloud);
+      if (target.kind === 'interactive') {
+        await launchInteractive(book, {
+          apiOrigin: buildValues.USE_ABSOLUTE_PATH || window.location.origin,
+          accessToken: user.access_token,
+          fetch: (url, init) => vessaFetch(url, init),
+          openUrl,
+          safeUrl: safeHttpUrl,
+          log: (line) => qmLogger.warn(line),
+        });
+      } else if (target.kind === 'browser') {
+        // Only web addresses go to the system browser: a record naming another scheme could start a program.
+        const url = safeHttpUrl(target.url);
+        if (url) await openUrl(url);
+      } else if (target.kind === 'reader') {
+        navigate(target.path);
+      }
+    },
+    [dispatch, navigate, user.access_token],
+  );
+
+  const actions = useMemo<CloudsAndContentActions>(
+    () => ({
+      tileClick,
+      logout,
+      updateSettings: (partial) => dispatch(homeSettingsActions.updateHomeSettings(partial)),
+      updateCloudsPage,
+      createCloud: (cloud) => dispatch(cloudsActions.asyncActions.addCloud(cloud as never)).unwrap(),
+      updateCloud: async (cloud) => {
+        const result = await dispatch(cloudsActions.asyncActions.updateCloud(cloud as never));
+        if (result.meta.requestStatus !== 'fulfilled') throw new Error('Failed to update the cloud');
+        return result;
+      },
+      deleteCloud: (cloudId) => dispatch(cloudsActions.asyncActions.deleteCloud(cloudId)),
+      removeBookFromCloud: async () => {
+        throw new Error('Removing content needs the upload operations');
+      },
+      refresh,
+      uploadFile: async () => {
+        throw new Error('Uploading needs the upload operations');
+      },
+      gotoContent: () => navigate('/content'),
+      notify: (name, description) => dispatch(jobsActions.addJob({ id: newId(), name, description })),
+    }),
+    [tileClick, logout, dispatch, updateCloudsPage, refresh, navigate],
+  );
+
+  // Opening by ISBN, tried again as clouds and books arrive.
+  const isbn = searchParams.get('isbn');
+  const isbnDone = useRef(false);
+  useEffect(() => {
+    if (!isbn || isbnDone.current) return;
+    const route = isbnRoute(isbn, books, serverClouds);
+    if (route) {
+      isbnDone.current = true;
+      navigate(route, { replace: true });
+    }
+  }, [isbn, books.length, serverClouds.length, navigate]); // eslint-disable-line react-hooks/exhaustive-deps
+
+  const showClouds = load.show && status === 'loaded';
+  const restored = useRef(false);
+  useEffect(() => {
+    if (restored.current || !showClouds || !scrollPlace.cloudId) return;
+    if (routeState.selectedCloudId && !routeState.restoreAssessmentScroll) return;
+    restored.current = true;
+    const container = document.getElementById(PAGE_CONTAINER_ID);
+    if (container) container.scrollTop = scrollPlace.containerPosition;
+    const shelf = document.getElementById(`${scrollPlace.cloudId}-inner-container`);
+    if (shelf) shelf.scrollLeft = scrollPlace.cloudPosition;
+  }, [showClouds, scrollPlace, routeState.selectedCloudId, routeState.restoreAssessmentScroll]);
+
+  useEffect(() => {
+    document.title = 'Home';
+  }, []);
+
+  let body: ReactNode;
+  if (status === 'failed') {
+    body = (
+      <div role="alert">
+        <p>My clouds couldn’t be loaded. Check your connection and try again.</p>
+        <button type="button" onClick={refresh}>
+          Retry
+        </button>
+      </div>
+    );
+  } else if (!showClouds) {
+    body = <div role="status" aria-label="Loading your clouds" className="qm-flex qm-justify-center qm-p-8">⟳</div>;
+  } else {
+    body = (
+      <BookList
+        clouds={clouds}
+        user={{ id: user.id, role: user.role }}
+        users={users}
+        settings={settings}
+        selectedCloudId={routeState.selectedCloudId}
+        layout={layout}
+        layoutCanChange
+        updateCloudsPage={updateCloudsPage}
+      />
+    );
+  }
+
+  return (
+    <AuthContext.Provider value={{ email: user.email, firstName: user.firstName, lastName: user.lastName, accessToken: user.access_token }}>
+      <StateContext.Provider value={{ permissions: { canAddCloud: !!cloudRights.canAddCloud }, version }}>
+        <ActionsContext.Provider value={actions}>
+          <div
+            id={PAGE_CONTAINER_ID}
+            className="qm-h-full qm-overflow-y-auto qm-bg-gray-500/5 qm-bg-no-repeat qm-p-4"
+            style={{ backgroundImage: 'url(/images/clouds-background.png)', backgroundPosition: 'bottom center', backgroundSize: 'max(1200px, 100%) auto' }}
+          >
+            {body}
+            {children}
+          </div>
+        </ActionsContext.Provider>
+      </StateContext.Provider>
+    </AuthContext.Provider>
+  );
+}
