@@ -1,6 +1,7 @@
 // The file-system facility: files and folders below the application's data folders, each path
-// checked against the command's scope after it is canonicalised. Open files are resources the page
-// names by number. Every command runs on its own task so that a large file never holds up the
+// checked against the command's scope after it is canonicalised. Open files and line readers are
+// resources in the launch's table, which the page names by number and closes with
+// "plugin:resources|close". Every command runs on its own task so that a large file never holds up the
 // thread that delivers calls.
 
 #include <fcntl.h>
@@ -31,11 +32,11 @@ Error os_error(const std::string& what) { return make_error(what + ": " + std::s
 Error fs_error(const std::string& what, const std::error_code& ec) { return make_error(what + ": " + ec.message()); }
 
 // One open file or line reader of the page.
-struct Resource {
+struct FsResource final : Resource {
     std::mutex mutex;
     int fd = -1;
     std::ifstream lines;
-    ~Resource() {
+    ~FsResource() override {
         if (fd >= 0)
             ::close(fd);
     }
@@ -118,7 +119,7 @@ public:
         auto handler = handlers().find(std::string(command));
         if (handler == handlers().end())
             return call.reject(not_found(call.command()));
-        Context ctx{this, app.paths(), allowed};
+        Context ctx{&app, app.paths(), allowed};
         spawn_task([ctx, handler = handler->second, shared = std::make_shared<Invoke>(std::move(call))]() mutable {
             ctx.call = shared.get();
             handler(ctx, *shared);
@@ -127,7 +128,7 @@ public:
 
 private:
     struct Context {
-        FsFacility* self;
+        AppHandle* app;
         AppPaths paths;
         AllowedCommand allowed;
         Invoke* call = nullptr;
@@ -152,36 +153,23 @@ private:
     };
     using Handler = std::function<void(Context&, Invoke&)>;
 
-    std::uint32_t add_resource(std::shared_ptr<Resource> resource) {
-        std::lock_guard lock(m_mutex);
-        std::uint32_t rid = m_next_rid++;
-        m_resources.emplace(rid, std::move(resource));
-        return rid;
-    }
-
-    Result<std::shared_ptr<Resource>> resource(const Invoke& call) {
+    static Result<std::shared_ptr<FsResource>> resource(Context& c, const Invoke& call) {
         auto it = call.args().find("rid");
-        if (it == call.args().end() || !it->is_number_unsigned())
+        if (it == call.args().end() || !it->is_number_unsigned() || it->get<std::uint64_t>() > UINT32_MAX)
             return invalid_args_error(call.command(), "rid", "expected a resource id");
-        std::lock_guard lock(m_mutex);
-        auto found = m_resources.find(it->get<std::uint32_t>());
-        if (found == m_resources.end())
+        auto found = c.app->resources().get_as<FsResource>(it->get<ResourceId>());
+        if (!found)
             return make_error("resource id " + it->dump() + " is invalid");
-        return found->second;
+        return found;
     }
 
-    void drop_resource(std::uint32_t rid) {
-        std::lock_guard lock(m_mutex);
-        m_resources.erase(rid);
-    }
-
-    Result<std::uint32_t> open_file(const stdfs::path& path, int flags) {
+    static Result<ResourceId> open_file(Context& c, const stdfs::path& path, int flags) {
         int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
         if (fd < 0)
             return os_error("failed to open " + path.string());
-        auto res = std::make_shared<Resource>();
+        auto res = std::make_shared<FsResource>();
         res->fd = fd;
-        return add_resource(std::move(res));
+        return c.app->resources().add(std::move(res));
     }
 
     static Result<Json> stat_path(const stdfs::path& path, bool follow) {
@@ -192,10 +180,6 @@ private:
     }
 
     static const std::map<std::string, Handler>& handlers();
-
-    std::mutex m_mutex;
-    std::map<std::uint32_t, std::shared_ptr<Resource>> m_resources;
-    std::uint32_t m_next_rid = 1;
 };
 
 // Runs `body` and answers the call with its JSON value or its error.
@@ -345,16 +329,16 @@ const std::map<std::string, FsFacility::Handler>& FsFacility::handlers() {
                  if (c.flag("truncate")) flags |= O_TRUNC;
                  if (c.flag("create")) flags |= O_CREAT;
                  if (c.flag("createNew")) flags |= O_CREAT | O_EXCL;
-                 return Json(VESSA_TRY(c.self->open_file(path, flags)));
+                 return Json(VESSA_TRY(open_file(c, path, flags)));
              });
          }},
         {"create", [](Context& c, Invoke& call) {
              answer_with(call, [&]() -> Result<Json> {
-                 return Json(VESSA_TRY(c.self->open_file(FS_PATH(c), O_RDWR | O_CREAT | O_TRUNC)));
+                 return Json(VESSA_TRY(open_file(c, FS_PATH(c), O_RDWR | O_CREAT | O_TRUNC)));
              });
          }},
         {"read", [](Context& c, Invoke& call) {
-             auto res = c.self->resource(call);
+             auto res = resource(c, call);
              if (!res)
                  return call.reject(res.error().message);
              std::lock_guard lock((*res)->mutex);
@@ -367,7 +351,7 @@ const std::map<std::string, FsFacility::Handler>& FsFacility::handlers() {
          }},
         {"write", [](Context& c, Invoke& call) {
              answer_with(call, [&]() -> Result<Json> {
-                 auto res = VESSA_TRY(c.self->resource(call));
+                 auto res = VESSA_TRY(resource(c, call));
                  auto data = VESSA_TRY(data_of(call));
                  std::lock_guard lock(res->mutex);
                  VESSA_TRY(write_all(res->fd, data));
@@ -376,7 +360,7 @@ const std::map<std::string, FsFacility::Handler>& FsFacility::handlers() {
          }},
         {"seek", [](Context& c, Invoke& call) {
              answer_with(call, [&]() -> Result<Json> {
-                 auto res = VESSA_TRY(c.self->resource(call));
+                 auto res = VESSA_TRY(resource(c, call));
                  const int whence = call.args().value("whence", 0);
                  if (whence < 0 || whence > 2)
                      return make_error("whence must be 0 (start), 1 (current) or 2 (end)");
@@ -390,7 +374,7 @@ const std::map<std::string, FsFacility::Handler>& FsFacility::handlers() {
          }},
         {"fstat", [](Context& c, Invoke& call) {
              answer_with(call, [&]() -> Result<Json> {
-                 auto res = VESSA_TRY(c.self->resource(call));
+                 auto res = VESSA_TRY(resource(c, call));
                  struct stat st{};
                  if (::fstat(res->fd, &st) != 0)
                      return os_error("failed to get metadata");
@@ -399,7 +383,7 @@ const std::map<std::string, FsFacility::Handler>& FsFacility::handlers() {
          }},
         {"ftruncate", [](Context& c, Invoke& call) {
              answer_with(call, [&]() -> Result<Json> {
-                 auto res = VESSA_TRY(c.self->resource(call));
+                 auto res = VESSA_TRY(resource(c, call));
                  if (::ftruncate(res->fd, static_cast<off_t>(call.args().value("len", std::uint64_t{0}))) != 0)
                      return os_error("failed to truncate");
                  return Json(nullptr);
@@ -408,17 +392,17 @@ const std::map<std::string, FsFacility::Handler>& FsFacility::handlers() {
         {"read_text_file_lines", [](Context& c, Invoke& call) {
              answer_with(call, [&]() -> Result<Json> {
                  auto path = FS_PATH(c);
-                 auto res = std::make_shared<Resource>();
+                 auto res = std::make_shared<FsResource>();
                  res->lines.open(path);
                  if (!res->lines)
                      return os_error("failed to open " + path.string());
-                 return Json(c.self->add_resource(std::move(res)));
+                 return Json(VESSA_TRY(c.app->resources().add(std::move(res))));
              });
          }},
         {"read_text_file_lines_next", [](Context& c, Invoke& call) {
              // Answers [line, false] per line and [null, true] at the end, when the reader is freed.
              answer_with(call, [&]() -> Result<Json> {
-                 auto res = VESSA_TRY(c.self->resource(call));
+                 auto res = VESSA_TRY(resource(c, call));
                  std::string line;
                  bool more = false;
                  {
@@ -427,7 +411,7 @@ const std::map<std::string, FsFacility::Handler>& FsFacility::handlers() {
                  }
                  if (more)
                      return Json::array({line, false});
-                 c.self->drop_resource(call.args()["rid"].get<std::uint32_t>());
+                 c.app->resources().close(call.args()["rid"].get<ResourceId>());
                  return Json::array({nullptr, true});
              });
          }},

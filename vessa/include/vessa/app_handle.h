@@ -13,6 +13,7 @@
 #include <vessa/context.h>
 #include <vessa/json.h>
 #include <vessa/paths.h>
+#include <vessa/resource_table.h>
 #include <vessa/result.h>
 
 namespace vessa {
@@ -57,6 +58,12 @@ public:
 
     // The asset protocol's address for a file path, one that media elements can load as well.
     virtual std::string convert_file_src(std::string_view path) const = 0;
+
+    // The launch's resources that the page names by number; "plugin:resources|close" closes them.
+    ResourceTable& resources() { return m_resources; }
+
+private:
+    ResourceTable m_resources;
 };
 
 // Starts work on its own thread and forgets it: the command tasks and their blocking parts.

@@ -1,3 +1,5 @@
+#include <limits>
+
 #include "builtins.h"
 #include "command_table.h"
 
@@ -34,12 +36,16 @@ public:
 class ResourcesFacility final : public TableFacility {
 public:
     ResourcesFacility() : TableFacility("resources") {
-        // The framework itself hands out no resources; facilities that do close their own.
-        on("close", [](AppHandle&, const Invoke& call) -> Result<Json> {
+        // Closes a resource of any facility (an open file, say) by its id in the launch's table.
+        on("close", [](AppHandle& app, const Invoke& call) -> Result<Json> {
             auto rid = call.args().find("rid");
             if (rid == call.args().end() || !rid->is_number_integer())
                 return invalid_args_error(call.command(), "rid", "expected an integer resource id");
-            return make_error("resource id " + std::to_string(rid->get<long long>()) + " is invalid");
+            const auto id = rid->get<long long>();
+            if (id < 0 || id > static_cast<long long>(std::numeric_limits<ResourceId>::max()) ||
+                !app.resources().close(static_cast<ResourceId>(id)))
+                return make_error("resource id " + std::to_string(id) + " is invalid");
+            return Json(nullptr);
         });
     }
 };

@@ -4,6 +4,7 @@
 
 #include <vessa/facilities.h>
 
+#include "../../../src/builtin/builtins.h"
 #include "fake_app.h"
 
 using namespace vessa;
@@ -148,6 +149,47 @@ TEST_F(FsFacilityTest, OpenFilesAreResourcesThatReadWriteSeekAndTruncate) {
     EXPECT_EQ(run("ftruncate", {{"rid", rid}, {"len", 1}}), nullptr);
     EXPECT_EQ(run("fstat", {{"rid", rid}})["size"], 1);
     EXPECT_TRUE(run("read", {{"rid", 9999}}).contains("test_error"));
+}
+
+// The number of file descriptors this process holds open.
+std::size_t open_descriptors() {
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+        ++count;
+    return count;
+}
+
+TEST_F(FsFacilityTest, TheResourceTableClosesOpenFilesAndLineReadersAndNeverReusesAnId) {
+    auto resources = builtin::resources();
+    auto close = [&](const Json& rid) { return json_of(call(*resources, app, "close", {{"rid", rid}})); };
+    Json lines = in_app_data("l.txt");
+    lines["data"] = "one\ntwo\n";
+    ASSERT_EQ(run("write_file", lines), nullptr);
+
+    const auto before = open_descriptors();
+    auto file = run("create", in_app_data("c.bin"));
+    ASSERT_TRUE(file.is_number()) << file.dump();
+    EXPECT_EQ(open_descriptors(), before + 1);
+    EXPECT_EQ(close(file), nullptr);
+    EXPECT_EQ(open_descriptors(), before) << "closing the id closes the file";
+    const std::string invalid = "resource id " + file.dump() + " is invalid";
+    EXPECT_EQ(run("write", {{"rid", file}, {"data", "x"}})["test_error"], invalid);
+    EXPECT_EQ(close(file)["test_error"], invalid) << "an id closes once";
+
+    auto reader = run("read_text_file_lines", in_app_data("l.txt"));
+    ASSERT_TRUE(reader.is_number()) << reader.dump();
+    EXPECT_GT(reader.get<ResourceId>(), file.get<ResourceId>()) << "a closed id is not given out again";
+    EXPECT_EQ(run("read_text_file_lines_next", {{"rid", reader}}), Json::array({"one", false}));
+    EXPECT_EQ(close(reader), nullptr);
+    EXPECT_TRUE(run("read_text_file_lines_next", {{"rid", reader}}).contains("test_error"));
+
+    // Another facility's resource under an id is not an open file of this one.
+    struct Other final : Resource {};
+    auto other = app.resources().add(std::make_shared<Other>());
+    ASSERT_TRUE(other.ok());
+    EXPECT_EQ(run("read", {{"rid", *other}})["test_error"], "resource id " + std::to_string(*other) + " is invalid");
+    for (const Json& bad : {Json(-1), Json(1.5), Json("1"), Json(std::uint64_t{1} << 40)})
+        EXPECT_TRUE(close(bad).contains("test_error")) << bad.dump();
 }
 
 TEST_F(FsFacilityTest, LinesAreReadOneAtATimeUntilTheEnd) {
