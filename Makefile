@@ -10,8 +10,13 @@ all: build
 setup:
 	@scripts/setup.sh
 
+# The web bundle carries the local platform's development values (the build values' defaults)
+# unless QM_RELEASE=1 asks for a release build, which must then name its API origin and identity
+# provider (QM_API_ORIGIN, QM_AUTHORITY) or the build stops.
+WEB_MODE := $(if $(filter 1 true yes,$(QM_RELEASE)),production,development)
+
 web: setup
-	npm run build:web --silent
+	QM_WEB_MODE=$(WEB_MODE) npm run build:web --silent
 
 native: web
 	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS) >/dev/null

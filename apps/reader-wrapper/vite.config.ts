@@ -1,13 +1,14 @@
 import { defineConfig } from 'vite';
 import react from '@vitejs/plugin-react';
 import { fileURLToPath } from 'node:url';
+import { quillmereBuildValues } from '../../libs/common/src/build-values/vitePlugin.ts';
 
 const root = fileURLToPath(new URL('.', import.meta.url));
 
 export default defineConfig({
   root,
   base: '/',
-  plugins: [react()],
+  plugins: [quillmereBuildValues(), react()],
   publicDir: fileURLToPath(new URL('../../assets', import.meta.url)),
   build: {
     outDir: fileURLToPath(new URL('../../dist/apps/reader-wrapper', import.meta.url)),

@@ -1,11 +1,57 @@
-export const APP_NAME = 'Quillmere';
-export const APP_VERSION = '6.1.14';
+import { brandAssetsFor, useAnalytics, useBrandInstitution, useHasWindowFocus, useQuillmereAuth } from '@quillmere/common';
+import { LoadingIcon } from '@quillmere/component-library';
+import { applicationActions, applicationSelectors, authSelectors, useAppDispatch, useAppSelector } from '@quillmere/state';
+import type { CSSProperties } from 'react';
+import { useNavigate } from 'react-router-dom';
+import { FrameRoutes } from './frame/routeTable';
+import { useDeepLinks } from './frame/useDeepLinks';
+import { useDeltaPoll } from './frame/useDeltaPoll';
+import { useFirstLoad } from './frame/useFirstLoad';
+import { useRefresh } from './frame/useRefresh';
+import { useUserHandOver } from './frame/useUserHandOver';
+import { useAppHost } from './hosts/AppHostContext';
 
+/**
+ * The feedback button's place: shown only when the analytics service turns the button's flag on
+ * for the signed-in user. The button itself is not part of the client yet.
+ */
+function FeedbackButtonSlot() {
+  const { isFeatureEnabled } = useAnalytics();
+  if (!isFeatureEnabled('beta-feedback-button')) return null;
+  return <div className="qm-feedback-slot" data-testid="feedback-slot" />;
+}
+
+/**
+ * The signed-in application frame: loads the user's people, clouds and books on a new sign-in,
+ * refreshes them on every focus of the window, polls for changes while focused, hands the
+ * user to the store, applies the brand's colours and shows the page of the address.
+ */
 export function App() {
+  const dispatch = useAppDispatch();
+  const navigate = useNavigate();
+  const { user } = useQuillmereAuth();
+  const { deepLinks } = useAppHost();
+  const accessToken = useAppSelector(authSelectors.getAccessToken);
+  const { deltaPollingIntervalSec } = useAppSelector(applicationSelectors.getConfig);
+  const serverMillisec = useAppSelector((state) => state.ApplicationState.lastPoll.allServerMillisec);
+
+  useUserHandOver(user, dispatch);
+  useBrandInstitution(user?.institution);
+  const brandStyle = brandAssetsFor(user?.institution).style as CSSProperties;
+
+  const { refresh, refreshing } = useRefresh(dispatch);
+  const isBootstrapped = useFirstLoad(accessToken, dispatch, refresh);
+  const focused = useHasWindowFocus((hasFocus) => {
+    if (hasFocus) void refresh(true);
+  });
+  useDeltaPoll(focused, deltaPollingIntervalSec, serverMillisec, () => void dispatch(applicationActions.asyncActions.getDeltaAll({})));
+  useDeepLinks(deepLinks, isBootstrapped, refreshing, navigate);
+
+  if (!isBootstrapped) return <LoadingIcon position="fixed" />;
   return (
-    <main className="qm-app">
-      <h1>{APP_NAME}</h1>
-      <p data-testid="app-version">{APP_VERSION}</p>
-    </main>
+    <div className="qm-app qm-h-full qm-w-full" style={brandStyle}>
+      <FrameRoutes refreshing={refreshing} refresh={refresh} />
+      {user && <FeedbackButtonSlot />}
+    </div>
   );
 }

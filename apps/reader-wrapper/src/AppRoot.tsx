@@ -1,0 +1,86 @@
+import { Analytics, AuthenticatedSection, AuthProvider, type AuthContextUser, useQuillmereAuth } from '@quillmere/common';
+import { PermissionsProvider } from '@quillmere/casl';
+import { LoadingIcon } from '@quillmere/component-library';
+import { authActions } from '@quillmere/state';
+import { Toaster, TooltipProvider, POPUP_ROOT_CLASSES } from '@quillmere/ui';
+import { QueryClientProvider, type QueryClient } from '@tanstack/react-query';
+import { Suspense, useMemo, type ComponentType, type ReactNode } from 'react';
+import { Provider as StoreProvider } from 'react-redux';
+import { BrowserRouter } from 'react-router-dom';
+import { QueryParamProvider } from 'use-query-params';
+import { ReactRouter6Adapter } from 'use-query-params/adapters/react-router-6';
+import { App } from './App';
+import { environment, signInExtraQueryParams } from './environment';
+import type { AppHost } from './hosts/appHost';
+import { AppHostProvider } from './hosts/AppHostContext';
+import { createAppQueryClient } from './queryClient';
+import { store } from './store';
+
+const queryClient: QueryClient = createAppQueryClient();
+
+/**
+ * The update dialog's place: beside the application and outside sign-in, so that an update
+ * prompt also shows on the sign-in screens. The dialog itself is not part of the client yet.
+ */
+function AppUpdaterSlot() {
+  return null;
+}
+
+function LoadingFallback() {
+  return (
+    <div style={{ position: 'relative', width: '100%', height: '100%', display: 'flex', alignItems: 'center', justifyContent: 'center', background: '#f2f2f2' }}>
+      <LoadingIcon position="absolute" />
+    </div>
+  );
+}
+
+/** Analytics follows the signed-in user; it sits inside sign-in so it can read them. */
+function SignedInAnalytics({ children }: { children: ReactNode }) {
+  const { user } = useQuillmereAuth();
+  return (
+    <Analytics apiKey={environment.analyticsKey} user={user}>
+      {children}
+    </Analytics>
+  );
+}
+
+const Permissions = PermissionsProvider as ComponentType<{ token: AuthContextUser | null; children?: ReactNode }>;
+
+/** Every provider the pages rely on, around the application frame. */
+export function AppRoot({ host }: { host: AppHost }) {
+  const extraQueryParams = useMemo(() => signInExtraQueryParams(window.location.search), []);
+  const integrations = useMemo(
+    () => ({
+      ...host.auth,
+      dispatchLogout: () => store.dispatch(authActions.asyncActions.logout()),
+      PermissionsProvider: Permissions,
+    }),
+    [host],
+  );
+  return (
+    <Suspense fallback={<LoadingFallback />}>
+      <StoreProvider store={store}>
+        <QueryClientProvider client={queryClient}>
+          <AppHostProvider value={host}>
+            <BrowserRouter>
+              <QueryParamProvider adapter={ReactRouter6Adapter}>
+                <AuthProvider {...environment.auth} extraQueryParams={extraQueryParams} integrations={integrations}>
+                  <TooltipProvider>
+                    <SignedInAnalytics>
+                      <AuthenticatedSection>
+                        <App />
+                      </AuthenticatedSection>
+                      <div className={POPUP_ROOT_CLASSES.join(' ')} style={{ position: 'absolute' }} />
+                    </SignedInAnalytics>
+                  </TooltipProvider>
+                </AuthProvider>
+                <Toaster />
+                <AppUpdaterSlot />
+              </QueryParamProvider>
+            </BrowserRouter>
+          </AppHostProvider>
+        </QueryClientProvider>
+      </StoreProvider>
+    </Suspense>
+  );
+}

@@ -1,0 +1,42 @@
+import { createShellHost, qmLogger, setFetchWrapperLoader } from '@quillmere/common';
+import { invoke, listen, openUrl } from '@quillmere/vessa-api';
+import type { AppHost } from './appHost';
+
+/**
+ * Inside the desktop shell. The fetch wrapper must know the identity provider's authority before
+ * anything renders, because it probes that address to tell whether the platform is reachable; a
+ * failure here is logged and start-up goes on, since the wrapper still works without the probe.
+ */
+export async function createShellAppHost(authority: string): Promise<AppHost> {
+  const loadFetchWrapper = () => import('@quillmere/fetch-wrapper');
+  setFetchWrapperLoader(loadFetchWrapper);
+  let fetchWrapper: AppHost['auth']['fetchWrapper'];
+  try {
+    const wrapper = await loadFetchWrapper();
+    wrapper.setOidcAuthorityUrl(authority);
+    // Book and media files go through the file cache in the application-data folder.
+    wrapper.setFileRoad(wrapper.vessaFileRoad);
+    fetchWrapper = {
+      setOnAuthFailure: wrapper.setOnAuthFailure,
+      setAccessTokenProvider: wrapper.setAccessTokenProvider,
+      subscribeToOnlineState: wrapper.subscribeToOnlineState,
+    };
+  } catch (error) {
+    qmLogger.error('Failed to initialize fetch-wrapper:', error);
+  }
+
+  const listenForPayload = (event: string, handler: (payload: unknown) => void) =>
+    listen<unknown>(event, (message) => handler(message.payload));
+
+  return {
+    kind: 'shell',
+    auth: { host: createShellHost({ openUrl: (url) => openUrl(url), listen: listenForPayload }), fetchWrapper },
+    deepLinks: {
+      listen: (handler) =>
+        listenForPayload('reader-deep-link', (payload) => {
+          if (typeof payload === 'string') handler(payload);
+        }),
+      getPendingDeepLink: async () => (await invoke<string | null>('get_pending_deep_link')) ?? null,
+    },
+  };
+}

@@ -1,0 +1,22 @@
+import { useNavigate } from 'react-router-dom';
+import type { Refresh } from '../frame/useRefresh';
+import { PlaceholderPage } from './PlaceholderPage';
+
+/** The content manager's place. Its way home reloads the collections with progress first, so the home page shows what was changed here. */
+export function ContentPage({ refresh }: { refresh: Refresh }) {
+  const navigate = useNavigate();
+  return (
+    <>
+      <PlaceholderPage name="Content" />
+      <button
+        type="button"
+        onClick={async () => {
+          await refresh();
+          navigate('/');
+        }}
+      >
+        Home
+      </button>
+    </>
+  );
+}

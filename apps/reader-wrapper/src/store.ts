@@ -1,0 +1,17 @@
+import { vessaFetch } from '@quillmere/fetch-wrapper';
+import { createQuillmereStore, type AppState } from '@quillmere/state';
+import storage from 'redux-persist/lib/storage';
+
+/**
+ * The one application store of the client. Every server call goes through the fetch wrapper,
+ * which is the web view's fetch in a browser and the offline-aware transport inside the shell.
+ * Signing out ('auth/logout/pending') empties it except for the three display settings, which
+ * also survive a restart under "persist:root" in local storage.
+ */
+export const { store, persistor } = createQuillmereStore({
+  fetch: (input, init) => vessaFetch(input, init),
+  storage,
+  devTools: import.meta.env.DEV,
+});
+
+export type { AppState };
