@@ -1,4 +1,4 @@
-import { brandAssetsFor, useAnalytics, useBrandInstitution, useHasWindowFocus, useQuillmereAuth } from '@quillmere/common';
+import { brandAssetsFor, useAnalytics, useBrandInstitution, useQuillmereAuth } from '@quillmere/common';
 import { LoadingIcon } from '@quillmere/component-library';
 import { applicationActions, applicationSelectors, authSelectors, useAppDispatch, useAppSelector } from '@quillmere/state';
 import type { CSSProperties } from 'react';
@@ -7,6 +7,7 @@ import { FrameRoutes } from './frame/routeTable';
 import { useDeepLinks } from './frame/useDeepLinks';
 import { useDeltaPoll } from './frame/useDeltaPoll';
 import { useFirstLoad } from './frame/useFirstLoad';
+import { useFocusRefresh } from './frame/useFocusRefresh';
 import { useRefresh } from './frame/useRefresh';
 import { useUserHandOver } from './frame/useUserHandOver';
 import { useAppHost } from './hosts/AppHostContext';
@@ -41,9 +42,7 @@ export function App() {
 
   const { refresh, refreshing } = useRefresh(dispatch);
   const isBootstrapped = useFirstLoad(accessToken, dispatch, refresh);
-  const focused = useHasWindowFocus((hasFocus) => {
-    if (hasFocus) void refresh(true);
-  });
+  const focused = useFocusRefresh(refresh);
   useDeltaPoll(focused, deltaPollingIntervalSec, serverMillisec, () => void dispatch(applicationActions.asyncActions.getDeltaAll({})));
   useDeepLinks(deepLinks, isBootstrapped, refreshing, navigate);
 
