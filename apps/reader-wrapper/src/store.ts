@@ -1,6 +1,14 @@
 import { vessaFetch } from '@quillmere/fetch-wrapper';
 import { createQuillmereStore, type AppState } from '@quillmere/state';
-import storage from 'redux-persist/lib/storage';
+
+/** The web view's local storage in the asynchronous form the persistence layer expects. */
+function localStorageForPersistence() {
+  return {
+    getItem: async (key: string) => window.localStorage.getItem(key),
+    setItem: async (key: string, value: string) => window.localStorage.setItem(key, value),
+    removeItem: async (key: string) => window.localStorage.removeItem(key),
+  };
+}
 
 /**
  * The one application store of the client. Every server call goes through the fetch wrapper,
@@ -10,7 +18,7 @@ import storage from 'redux-persist/lib/storage';
  */
 export const { store, persistor } = createQuillmereStore({
   fetch: (input, init) => vessaFetch(input, init),
-  storage,
+  storage: localStorageForPersistence(),
   devTools: import.meta.env.DEV,
 });
 

@@ -1,0 +1,90 @@
+// Sign-in end to end in the real program: the program opens the identity provider's page in the
+// "system browser" (the platform's stand-in, run as xdg-open), which signs the demo student in and
+// launches the program a second time with the OAuth redirect; the running instance takes the
+// callback, and the web client lands on the home page with the student's clouds.
+//
+// The web bundle carries the development build values, so the platform listens on its fixed ports.
+
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
+import { mkdirSync, symlinkSync } from 'node:fs';
+import { join } from 'node:path';
+import { By } from 'selenium-webdriver';
+import { binary, makeHome, repo, startShell } from './harness.mjs';
+
+const API = 'http://127.0.0.1:4310';
+
+async function startPlatform() {
+  const child = spawn(join(repo, 'node_modules/.bin/tsx'), [join(repo, 'tests/platform/src/main.ts')], {
+    env: { ...process.env, QM_API_PORT: '4310', QM_IDP_PORT: '4320', QM_CONTENT_PORT: '4300' },
+    stdio: ['ignore', 'pipe', 'pipe'],
+  });
+  let output = '';
+  await new Promise((resolveStart, reject) => {
+    const timer = setTimeout(() => reject(new Error(`the platform did not start:\n${output}`)), 30_000);
+    child.stdout.on('data', (chunk) => {
+      output += chunk;
+      if (output.includes('is running')) {
+        clearTimeout(timer);
+        resolveStart();
+      }
+    });
+    child.stderr.on('data', (chunk) => (output += chunk));
+    child.once('exit', (code) => reject(new Error(`the platform exited with ${code}:\n${output}`)));
+  });
+  return {
+    requests: async (query) => (await (await fetch(`${API}/__admin/requests?${new URLSearchParams(query)}`)).json()).requests,
+    stop: () =>
+      new Promise((resolveStop) => {
+        child.once('exit', resolveStop);
+        child.kill('SIGTERM');
+      }),
+  };
+}
+
+let platform;
+before(async () => {
+  platform = await startPlatform();
+});
+after(async () => {
+  await platform?.stop();
+});
+
+test('signing in through the system browser lands on the home page with the clouds of the student', async () => {
+  const home = makeHome();
+  // The program's URL opener runs xdg-open from PATH; the stand-in takes its place.
+  const bin = join(home.root, 'bin');
+  mkdirSync(bin);
+  symlinkSync(join(repo, 'tests/platform/bin/fake-browser'), join(bin, 'xdg-open'));
+  Object.assign(home.env, {
+    PATH: `${bin}:${process.env.PATH}`,
+    // No login shell to import a PATH from, so the stand-in stays first on it.
+    SHELL: join(home.root, 'no-login-shell'),
+    QM_BROWSER_LAUNCH: binary,
+  });
+  const { driver, stop } = await startShell(home);
+  try {
+    const list = await driver
+      .wait(async () => (await driver.findElements(By.css('[data-testid="home-clouds"]')))[0], 45_000)
+      .catch(async (error) => {
+        // Say what the page showed and how far the sign-in got.
+        const shown = await driver.executeScript('return document.body.innerText').catch(() => '?');
+        const idp = (await platform.requests({ server: 'idp' })).map((entry) => `${entry.method} ${entry.path} ${entry.status}`);
+        throw new Error(`${error.message}; the page showed ${JSON.stringify(shown)}; provider requests: ${idp.join(', ')}`);
+      });
+    await driver.wait(async () => (await list.findElements(By.css('li'))).length === 3, 20_000);
+    const names = await Promise.all((await list.findElements(By.css('li'))).map((item) => item.getText()));
+    assert.deepEqual(names, ['Reading Club', 'Year 9 English', 'Year 9 Science']);
+    assert.equal(await driver.getTitle(), 'Quillmere App | Home');
+
+    // The desktop client id signed in, and the full loads carried its token.
+    const authorize = await platform.requests({ server: 'idp', path: '/auth' });
+    assert.equal(authorize[0]?.query?.client_id, 'ARBMMRFPV');
+    const loads = (await platform.requests({ server: 'api', path: '/api/qm/v14/get/all' })).filter((entry) => entry.status === 200);
+    assert.ok(loads.length >= 3, `expected the first load's three requests, saw ${loads.length}`);
+  } finally {
+    await stop();
+    home.remove();
+  }
+});
