@@ -5,10 +5,27 @@
  * that no proxy transport is needed. Every command is recorded.
  */
 interface Open {
-  config: { method: string; url: string; headers: [string, string][]; data: string | number[] | null };
+  config: { method: string; url: string; headers: [string, string][]; data?: string | number[] | null };
+  // The request body as the shell received it: the call's raw body, else the older "data" argument.
+  requestBody?: BodyInit;
   body?: Uint8Array;
   read?: boolean;
   controller: AbortController;
+}
+
+/**
+ * The body of a "fetch" call, read as the shell reads it: the raw body when
+ * the call carries one (copied, as the shell copies it off the bridge), else
+ * the "data" argument as text or a list of byte values, else none.
+ */
+function requestBodyOf(config: Open['config'], raw: ArrayBuffer | ArrayBufferView | undefined): BodyInit | undefined {
+  if (raw !== undefined) {
+    const view = ArrayBuffer.isView(raw) ? new Uint8Array(raw.buffer, raw.byteOffset, raw.byteLength) : new Uint8Array(raw);
+    return view.slice();
+  }
+  const data = config.data;
+  if (data === undefined || data === null) return undefined;
+  return typeof data === 'string' ? data : Uint8Array.from(data);
 }
 
 export function installShellStandIn() {
@@ -16,27 +33,23 @@ export function installShellStandIn() {
   const open = new Map<number, Open>();
   let nextRid = 1;
 
-  async function invoke(cmd: string, args: Record<string, any> = {}): Promise<unknown> {
+  async function invoke(cmd: string, args: Record<string, any> = {}, options?: { body?: ArrayBuffer | ArrayBufferView }): Promise<unknown> {
     commands.push(cmd);
     switch (cmd) {
       case 'should_use_proxy_fetch':
         return false;
       case 'plugin:http|fetch': {
         const rid = nextRid++;
-        open.set(rid, { config: args.clientConfig, controller: new AbortController() });
+        const config = args.clientConfig as Open['config'];
+        open.set(rid, { config, requestBody: requestBodyOf(config, options?.body), controller: new AbortController() });
         return rid;
       }
       case 'plugin:http|fetch_send': {
         const request = open.get(args.rid)!;
-        const { method, url, headers, data } = request.config;
+        const { method, url, headers } = request.config;
         let response: Response;
         try {
-          response = await fetch(url, {
-            method,
-            headers,
-            body: data === null ? undefined : typeof data === 'string' ? data : Uint8Array.from(data),
-            signal: request.controller.signal,
-          });
+          response = await fetch(url, { method, headers, body: request.requestBody, signal: request.controller.signal });
         } catch (error) {
           // The facility reports a lost connection in its own words.
           throw `error sending request: ${String(error)}`;

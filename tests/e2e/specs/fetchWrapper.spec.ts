@@ -43,6 +43,8 @@ async function openHarness(page: Page) {
   await page.goto(harnessUrl);
   await expect(page).toHaveTitle('ready');
   await page.evaluate((authority) => window.__qm_harness.configure(authority), platform.urls.authority);
+  // Every test starts on a fresh page, online, with no verification behind it.
+  expect(await page.evaluate(() => window.__qm_harness.state())).toMatchObject({ online: true, onlineStates: [true] });
 }
 
 const annotation = (id: string) => ({

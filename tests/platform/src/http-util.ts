@@ -75,15 +75,26 @@ export function isAllowedOrigin(origin: string | undefined, extra: readonly stri
   return /^https?:\/\/(localhost|127\.0\.0\.1)(:\d+)?$/.test(origin);
 }
 
-/** Adds CORS headers for an allowed origin; answers a preflight and returns true when it did. */
-export function applyCors(req: http.IncomingMessage, res: http.ServerResponse, extra: readonly string[] = []): boolean {
+/** A browser's CORS preflight: OPTIONS asking whether a cross-origin request may be sent. */
+export function isPreflight(req: http.IncomingMessage): boolean {
+  return req.method === 'OPTIONS' && req.headers['access-control-request-method'] !== undefined;
+}
+
+/** Sets the CORS headers of an ordinary answer for an allowed origin. */
+export function setCorsHeaders(req: http.IncomingMessage, res: http.ServerResponse, extra: readonly string[] = []): void {
   const origin = req.headers.origin;
   if (isAllowedOrigin(origin, extra)) {
     res.setHeader('Access-Control-Allow-Origin', origin!);
     res.setHeader('Vary', 'Origin');
     res.setHeader('Access-Control-Expose-Headers', 'Content-Length, Content-Range, Content-Type');
   }
-  if (req.method === 'OPTIONS' && req.headers['access-control-request-method']) {
+}
+
+/** Adds CORS headers for an allowed origin; answers a preflight and returns true when it did. */
+export function applyCors(req: http.IncomingMessage, res: http.ServerResponse, extra: readonly string[] = []): boolean {
+  const origin = req.headers.origin;
+  setCorsHeaders(req, res, extra);
+  if (isPreflight(req)) {
     if (isAllowedOrigin(origin, extra)) {
       res.setHeader('Access-Control-Allow-Methods', 'GET, HEAD, POST, PUT, PATCH, DELETE, OPTIONS');
       res.setHeader(

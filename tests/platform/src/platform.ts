@@ -1,7 +1,7 @@
 import type http from 'node:http';
 import { createContentHandler } from './content/server.ts';
 import { ensureFixtures, FIXTURE_FILES } from './fixtures/index.ts';
-import { listen, readJson, sendJson, type Handler, type RunningServer } from './http-util.ts';
+import { listen, readJson, sendJson, setCorsHeaders, type Handler, type RunningServer } from './http-util.ts';
 import { CLIENT_IDS, DEFAULT_BROWSER_ORIGINS, DESKTOP_OAUTH_BASE, EDITION_OAUTH_BASE, SCOPE } from './identity/clients.ts';
 import { createIdentity } from './identity/provider.ts';
 import { createApiHandler } from './api/server.ts';
@@ -78,7 +78,9 @@ export async function startPlatform(options: PlatformOptions = {}): Promise<Plat
     const server = await listen(port, async (req, res) => {
       if (options.verbose) res.on('finish', () => console.error(`[${name}] ${req.method} ${req.url} -> ${res.statusCode}`));
       if (name === 'api' && req.url?.startsWith('/__admin/')) return admin(req, res);
-      if (await traffic.intercept(name, req, res)) return;
+      // A scripted answer stands for the service's own, so it carries the CORS headers a page
+      // needs to read it (the preflight before it is left to the server, see `intercept`).
+      if (await traffic.intercept(name, req, res, () => setCorsHeaders(req, res, browserOrigins))) return;
       return handlers[name](req, res);
     });
     servers.push(server);

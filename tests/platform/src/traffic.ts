@@ -1,5 +1,5 @@
 import type http from 'node:http';
-import { readBody, sendHtml, sendJson, sleep } from './http-util.ts';
+import { isPreflight, readBody, sendHtml, sendJson, sleep } from './http-util.ts';
 
 export type ServerName = 'api' | 'idp' | 'content';
 
@@ -134,8 +134,19 @@ export class Traffic {
   /**
    * Logs the request and applies the first fault rule that matches it. Returns true when the
    * fault answered (or dropped) the request, false when the server should answer it itself.
+   * `beforeAnswer` runs just before a scripted answer is written, so that the caller can give it
+   * the headers the real server would (CORS, so that a page can read the answer).
+   *
+   * A browser's CORS preflight is logged, but a scripted answer or delay stands for what the
+   * service answers to the request itself, so the preflight is left to the server; only a dropped
+   * connection (an unreachable server answers nothing) and rules naming OPTIONS apply to it.
    */
-  async intercept(server: ServerName, req: http.IncomingMessage, res: http.ServerResponse): Promise<boolean> {
+  async intercept(
+    server: ServerName,
+    req: http.IncomingMessage,
+    res: http.ServerResponse,
+    beforeAnswer: () => void = () => {},
+  ): Promise<boolean> {
     const url = new URL(req.url ?? '/', 'http://platform.invalid');
     const entry: LoggedRequest = {
       seq: this.nextSeq++,
@@ -151,8 +162,13 @@ export class Traffic {
       entry.status = res.statusCode;
     });
 
+    const preflight = isPreflight(req);
     const candidates = this.rules.filter(
-      (r) => r.server === server && pathMatches(r.path, entry.path) && (!r.method || r.method === entry.method),
+      (r) =>
+        r.server === server &&
+        pathMatches(r.path, entry.path) &&
+        (!r.method || r.method === entry.method) &&
+        (!preflight || r.action.kind === 'drop' || r.method === 'OPTIONS'),
     );
     if (candidates.length === 0) return false;
     let rule = candidates.find((r) => !r.bodyIncludes);
@@ -169,11 +185,11 @@ export class Traffic {
     rule.hits += 1;
     if (rule.times !== undefined && rule.hits >= rule.times) this.removeFault(rule.id);
     entry.faultId = rule.id;
-    return applyAction(rule.action, res);
+    return applyAction(rule.action, res, beforeAnswer);
   }
 }
 
-async function applyAction(action: FaultAction, res: http.ServerResponse): Promise<boolean> {
+async function applyAction(action: FaultAction, res: http.ServerResponse, beforeAnswer: () => void): Promise<boolean> {
   switch (action.kind) {
     case 'delay':
       await sleep(action.ms);
@@ -181,6 +197,9 @@ async function applyAction(action: FaultAction, res: http.ServerResponse): Promi
     case 'drop':
       res.socket?.destroy();
       return true;
+  }
+  beforeAnswer();
+  switch (action.kind) {
     case 'html':
       sendHtml(res, 200, '<!doctype html><html><body><h1>Sign in to the network</h1></body></html>');
       return true;

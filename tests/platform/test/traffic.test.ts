@@ -55,6 +55,52 @@ describe('fault scripting', () => {
   });
 });
 
+describe('fault answers seen from a page', () => {
+  const ORIGIN = 'http://127.0.0.1:5173';
+  const ADD = '/api/v14/add/annotation';
+  const preflight = () =>
+    fetch(`${platform.urls.api}${ADD}`, {
+      method: 'OPTIONS',
+      headers: { origin: ORIGIN, 'access-control-request-method': 'POST', 'access-control-request-headers': 'authorization, content-type' },
+    });
+
+  it('gives a scripted answer the CORS headers the page needs to read it', async () => {
+    platform.faults.add({ server: 'api', path: ADD, method: 'POST', action: { kind: 'status', status: 400, body: { error: 'refused' } } });
+    const answer = await fetch(`${platform.urls.api}${ADD}`, { method: 'POST', headers: { origin: ORIGIN }, body: '{}' });
+    assert.equal(answer.status, 400);
+    assert.equal(answer.headers.get('access-control-allow-origin'), ORIGIN);
+    assert.deepEqual(await answer.json(), { error: 'refused' });
+
+    platform.faults.add({ server: 'api', path: PATH, action: { kind: 'error200', error: 'nope' } });
+    const refusal = await fetch(`${platform.urls.api}${PATH}`, { headers: { origin: ORIGIN } });
+    assert.equal(refusal.headers.get('access-control-allow-origin'), ORIGIN);
+  });
+
+  it('leaves the preflight to the server under a scripted answer or delay, and logs it', async () => {
+    for (const action of [{ kind: 'status', status: 503 }, { kind: 'html' }, { kind: 'error200' }, { kind: 'delay', ms: 2000 }] as const) {
+      platform.reset();
+      platform.faults.add({ server: 'api', path: ADD, action, times: 1 });
+      const started = Date.now();
+      const answer = await preflight();
+      assert.equal(answer.status, 204, action.kind);
+      assert.equal(answer.headers.get('access-control-allow-origin'), ORIGIN, action.kind);
+      assert.match(answer.headers.get('access-control-allow-methods') ?? '', /POST/, action.kind);
+      assert.ok(Date.now() - started < 1500, `${action.kind}: the preflight is not delayed`);
+      assert.deepEqual(platform.faults.list().map((rule) => rule.hits), [0], `${action.kind}: the rule is kept for the request itself`);
+      assert.deepEqual(platform.log.requests({ server: 'api', path: ADD }).map((entry) => [entry.method, entry.status]), [['OPTIONS', 204]]);
+    }
+  });
+
+  it('drops the preflight of an unreachable server, and answers a rule that names OPTIONS', async () => {
+    platform.faults.add({ server: 'api', path: ADD, action: { kind: 'drop' }, times: 1 });
+    await assert.rejects(preflight());
+    assert.equal((await preflight()).status, 204);
+
+    platform.faults.add({ server: 'api', path: ADD, method: 'OPTIONS', action: { kind: 'status', status: 500 } });
+    assert.equal((await preflight()).status, 500);
+  });
+});
+
 describe('request log', () => {
   it('records method, path, query, status and time, without the token', async () => {
     await api(platform, token, 'GET', '/api/v14/delta/annotations?millisec=7&upToVersion=3');
