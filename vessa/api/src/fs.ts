@@ -1,4 +1,4 @@
-import { invoke } from './core.ts';
+import { invoke, requireBridge, type VessaEventMessage } from './core.ts';
 import { BaseDirectory } from './path.ts';
 import { bytesFromBridge, bytesToBridge, type RawBody } from './transport.ts';
 
@@ -152,3 +152,60 @@ export const open = async (path: string | URL, options?: OpenOptions) =>
 
 export const create = async (path: string | URL, options?: FsOptions) =>
   new FileHandle(await invoke<number>('plugin:fs|create', { path: pathString(path), options }));
+
+export type WatchEventKind = 'create' | 'modify' | 'remove' | 'rename';
+
+// What changed, by path. A rename names [from, to], or only the side that lies inside the watch.
+export interface WatchEvent {
+  kind: WatchEventKind;
+  paths: string[];
+}
+
+export interface WatchOptions extends FsOptions {
+  recursive?: boolean;
+  // Gathers what happens within this time after a first change into one delivery, repeats merged.
+  delayMs?: number;
+}
+
+export type UnwatchFn = () => Promise<void>;
+
+interface RawWatchEvent extends WatchEvent {
+  id: number;
+}
+
+// The shell raises every watch's events as this one event, each carrying its watch's id.
+const WATCH_EVENT = 'fs://watch';
+
+// Watches files or folders; the callback gets each change until the returned function is called.
+// The listener is in place before the watch starts, so changes made right after it started are
+// not lost while its id is on its way.
+export async function watch(
+  paths: string | URL | (string | URL)[],
+  callback: (event: WatchEvent) => void,
+  options?: WatchOptions,
+): Promise<UnwatchFn> {
+  const list = (Array.isArray(paths) ? paths : [paths]).map(pathString);
+  let id: number | undefined;
+  const early: RawWatchEvent[] = [];
+  const deliver = ({ kind, paths: changed }: RawWatchEvent) => callback({ kind, paths: changed });
+  const unlisten = await requireBridge('fs.watch').event.listen(WATCH_EVENT, (message: VessaEventMessage) => {
+    const event = message.payload as RawWatchEvent;
+    if (id === undefined) early.push(event);
+    else if (event.id === id) deliver(event);
+  });
+  try {
+    id = await invoke<number>('plugin:fs|watch', { paths: list, options });
+  } catch (e) {
+    unlisten();
+    throw e;
+  }
+  for (const event of early.splice(0)) if (event.id === id) deliver(event);
+  const rid = id;
+  let stopped = false;
+  return async () => {
+    if (stopped) return;
+    stopped = true;
+    unlisten();
+    await invoke('plugin:fs|unwatch', { rid });
+  };
+}

@@ -1,7 +1,8 @@
 // The file-system facility: files and folders below the application's data folders, each path
 // checked against the command's scope after it is canonicalised. Open files and line readers are
 // resources in the launch's table, which the page names by number and closes with
-// "plugin:resources|close". Every command runs on its own task so that a large file never holds up the
+// "plugin:resources|close"; so are watches, whose events reach the calling window as the event
+// "fs://watch" with the watch's id. Every command runs on its own task so that a large file never holds up the
 // thread that delivers calls.
 
 #include <fcntl.h>
@@ -19,6 +20,7 @@
 
 #include "bytes_arg.h"
 #include "fs_paths.h"
+#include "watcher.h"
 
 namespace vessa::facilities {
 
@@ -111,15 +113,48 @@ std::uintmax_t tree_size(const stdfs::path& path) {
     return total;
 }
 
+constexpr const char* kWatchEvent = "fs://watch";
+
+// The facility's live watches, so that they stop with it: their threads must not report into an
+// application that is going away, although the resource table outlives the facility.
+class WatchList {
+public:
+    void add(const std::shared_ptr<fsfac::Watcher>& watcher) {
+        std::lock_guard lock(m_mutex);
+        if (m_closed)
+            return watcher->stop();
+        std::erase_if(m_watchers, [](const auto& weak) { return weak.expired(); });
+        m_watchers.push_back(watcher);
+    }
+    void stop_all() {
+        std::vector<std::weak_ptr<fsfac::Watcher>> watchers;
+        {
+            std::lock_guard lock(m_mutex);
+            m_closed = true;
+            watchers.swap(m_watchers);
+        }
+        for (auto& weak : watchers)
+            if (auto watcher = weak.lock())
+                watcher->stop();
+    }
+
+private:
+    std::mutex m_mutex;
+    bool m_closed = false;
+    std::vector<std::weak_ptr<fsfac::Watcher>> m_watchers;
+};
+
 class FsFacility final : public Facility {
 public:
+    ~FsFacility() override { m_watches->stop_all(); }
+
     std::string_view name() const override { return "fs"; }
 
     void invoke(AppHandle& app, std::string_view command, Invoke call, const AllowedCommand& allowed) override {
         auto handler = handlers().find(std::string(command));
         if (handler == handlers().end())
             return call.reject(not_found(call.command()));
-        Context ctx{&app, app.paths(), allowed};
+        Context ctx{&app, app.paths(), allowed, m_watches};
         spawn_task([ctx, handler = handler->second, shared = std::make_shared<Invoke>(std::move(call))]() mutable {
             ctx.call = shared.get();
             handler(ctx, *shared);
@@ -131,6 +166,7 @@ private:
         AppHandle* app;
         AppPaths paths;
         AllowedCommand allowed;
+        std::shared_ptr<WatchList> watches;
         Invoke* call = nullptr;
 
         const Json& args() const { return call->args(); }
@@ -179,8 +215,52 @@ private:
         return file_info(st);
     }
 
+    static Result<Json> watch(Context& c, Invoke& call);
+
     static const std::map<std::string, Handler>& handlers();
+
+    std::shared_ptr<WatchList> m_watches = std::make_shared<WatchList>();
 };
+
+// "paths" (one path or a list, each resolved and checked like any command's path) and the
+// options `recursive` and `delayMs`. Answers the watch's id.
+Result<Json> FsFacility::watch(Context& c, Invoke& call) {
+    auto given = call.args().find("paths");
+    if (given == call.args().end() || !(given->is_string() || given->is_array()))
+        return invalid_args_error(call.command(), "paths", "expected a path or a list of paths");
+    const Json list = given->is_string() ? Json::array({*given}) : *given;
+    const Json opts = c.options();
+    const Json base = opts.contains("baseDir") ? opts["baseDir"] : Json(nullptr);
+    std::vector<stdfs::path> paths;
+    for (const auto& path : list) {
+        if (!path.is_string())
+            return invalid_args_error(call.command(), "paths", "expected a path or a list of paths");
+        paths.push_back(VESSA_TRY(resolve_in_scope(path.get<std::string>(), base, c.allowed, c.paths)));
+    }
+    auto delay = opts.find("delayMs");
+    if (delay != opts.end() && !delay->is_null() && (!delay->is_number() || delay->get<double>() < 0))
+        return invalid_args_error(call.command(), "delayMs", "expected a number of milliseconds");
+    const auto delay_ms = std::chrono::milliseconds(
+        delay == opts.end() || delay->is_null() ? 0 : static_cast<std::int64_t>(delay->get<double>()));
+
+    auto scope = PathScope::from_scope_entries(c.allowed.scope_allow, c.allowed.scope_deny, c.paths);
+    auto watcher = VESSA_TRY(fsfac::Watcher::create(
+        paths, c.flag("recursive") ? fsfac::WatchDepth::Recursive : fsfac::WatchDepth::Flat, delay_ms, std::move(scope)));
+    const ResourceId id = VESSA_TRY(c.app->resources().add(watcher));
+    c.watches->add(watcher);
+    // Delivered on the main thread, the one that takes the application down: a batch that is still
+    // on its way then never reaches a half-destroyed application.
+    watcher->start([app = c.app, label = call.window_label(), id](const std::vector<fsfac::WatchEvent>& events) {
+        Json payloads = Json::array();
+        for (const auto& event : events)
+            payloads.push_back({{"id", id}, {"kind", event.kind}, {"paths", event.paths}});
+        app->run_on_main([app, label, payloads = std::move(payloads)] {
+            for (const auto& payload : payloads)
+                (void)app->emit_to(label, kWatchEvent, payload);
+        });
+    });
+    return Json(id);
+}
 
 // Runs `body` and answers the call with its JSON value or its error.
 template <typename Body>
@@ -415,8 +495,23 @@ const std::map<std::string, FsFacility::Handler>& FsFacility::handlers() {
                  return Json::array({nullptr, true});
              });
          }},
-        {"watch", [](Context&, Invoke& call) { call.reject("watching files is not supported on this desktop"); }},
-        {"unwatch", [](Context&, Invoke& call) { call.reject("watching files is not supported on this desktop"); }},
+        {"watch", [](Context& c, Invoke& call) { answer_with(call, [&] { return watch(c, call); }); }},
+        {"unwatch", [](Context& c, Invoke& call) {
+             answer_with(call, [&]() -> Result<Json> {
+                 auto it = call.args().find("rid");
+                 if (it == call.args().end() || !it->is_number_unsigned() || it->get<std::uint64_t>() > UINT32_MAX)
+                     return invalid_args_error(call.command(), "rid", "expected a watch id");
+                 const auto id = it->get<ResourceId>();
+                 auto watcher = c.app->resources().get_as<fsfac::Watcher>(id);
+                 if (!watcher)
+                     return make_error("watch id " + it->dump() + " is invalid");
+                 // Stopped here rather than when the last holder lets go, so that no event follows
+                 // the answer.
+                 watcher->stop();
+                 c.app->resources().close(id);
+                 return Json(nullptr);
+             });
+         }},
     };
     return table;
 }
