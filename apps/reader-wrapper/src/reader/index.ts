@@ -1,0 +1,2 @@
+export { ReaderRoute } from './ReaderRoute';
+export { installReaderRoads } from './installReaderRoads';
