@@ -1,13 +1,13 @@
 // The HTTP client facility: the page's fetch through libcurl, limited to http(s) URLs that the
 // command's scope admits, with the system's proxy variables and a cookie file in the app's cache
-// folder. A request is a resource: "fetch" describes it, "fetch_send" starts it and answers the
-// head, "fetch_read_body" pulls the body chunk by chunk, and either cancel frees it at once.
+// folder. A request is a resource of the launch's table, so its id is unique among every
+// facility's resources and "plugin:resources|close" frees it like a cancel: "fetch" describes it,
+// "fetch_send" starts it and answers the head, "fetch_read_body" pulls the body chunk by chunk,
+// and either cancel frees it at once.
 
 #include <algorithm>
 #include <cctype>
-#include <map>
 #include <memory>
-#include <mutex>
 
 #include <curl/curl.h>
 
@@ -60,6 +60,17 @@ Result<httpfac::RequestSpec> request_spec(Invoke& call) {
     return spec;
 }
 
+// A request of the page in the resource table. Freeing it ends the transfer; the wait for the
+// transfer's thread happens on a task, so that closing never holds up the caller's thread.
+struct HttpRequest final : Resource {
+    explicit HttpRequest(std::shared_ptr<Transfer> t) : transfer(std::move(t)) {}
+    ~HttpRequest() override {
+        transfer->cancel();
+        spawn_task([transfer = std::move(transfer)] {});
+    }
+    std::shared_ptr<Transfer> transfer;
+};
+
 Json head_json(const httpfac::ResponseHead& head, std::uint32_t rid) {
     Json headers = Json::array();
     for (const auto& [name, value] : head.headers)
@@ -74,7 +85,7 @@ public:
     std::string_view name() const override { return "http"; }
 
     Result<void> initialise(AppHandle& app) override {
-        m_cookies = std::make_unique<httpfac::CookieStore>(app.paths().app_cache / "cookies.txt");
+        m_cookies = std::make_shared<httpfac::CookieStore>(app.paths().app_cache / "cookies.txt");
         return {};
     }
 
@@ -82,39 +93,41 @@ public:
         if (!m_cookies)
             (void)initialise(app);
         if (command == "fetch")
-            return create(std::move(call), allowed);
+            return create(app, std::move(call), allowed);
         auto rid = call.args().find("rid");
-        if (rid == call.args().end() || !rid->is_number_unsigned())
+        if (rid == call.args().end() || !rid->is_number_unsigned() || rid->get<std::uint64_t>() > UINT32_MAX)
             return call.reject(invalid_args_error(call.command(), "rid", "expected a resource id").message);
-        const auto id = rid->get<std::uint32_t>();
+        const auto id = rid->get<ResourceId>();
         if (command == "fetch_send")
-            return send(id, std::move(call));
+            return send(app, id, std::move(call));
         if (command == "fetch_read_body")
-            return read_body(id, std::move(call));
+            return read_body(app, id, std::move(call));
         if (command == "fetch_cancel" || command == "fetch_cancel_body") {
-            if (auto transfer = take(id))
-                transfer->cancel();
+            // Only a request of this facility: another facility's resource under the id stays open.
+            if (find(app, id))
+                app.resources().close(id);
             return call.resolve(nullptr);
         }
         call.reject(not_found(call.command()));
     }
 
 private:
-    void create(Invoke call, const AllowedCommand& allowed) {
+    void create(AppHandle& app, Invoke call, const AllowedCommand& allowed) {
         auto spec = request_spec(call);
         if (!spec)
             return call.reject(spec.error().message);
         // The URL itself stays out of the refusal: it may carry tokens.
         if (!is_http_url(spec->url) || !url_allowed(allowed, spec->url))
             return call.reject("url not allowed on the configured scope: only http and https URLs are");
-        std::lock_guard lock(m_mutex);
-        const std::uint32_t id = m_next_rid++;
-        m_transfers.emplace(id, std::make_shared<Transfer>(spec.release_value(), *m_cookies));
-        call.resolve(id);
+        auto id = app.resources().add(
+            std::make_shared<HttpRequest>(std::make_shared<Transfer>(spec.release_value(), m_cookies)));
+        if (!id)
+            return call.reject(id.error().message);
+        call.resolve(*id);
     }
 
-    void send(std::uint32_t id, Invoke call) {
-        auto transfer = find(id);
+    void send(AppHandle& app, ResourceId id, Invoke call) {
+        auto transfer = find(app, id);
         if (!transfer)
             return call.reject("request " + std::to_string(id) + " is unknown or was cancelled");
         auto shared = std::make_shared<Invoke>(std::move(call));
@@ -127,42 +140,28 @@ private:
             shared->reject("request " + std::to_string(id) + " was sent already");
     }
 
-    void read_body(std::uint32_t id, Invoke call) {
-        auto transfer = find(id);
+    void read_body(AppHandle& app, ResourceId id, Invoke call) {
+        auto transfer = find(app, id);
         if (!transfer)
             return call.reject("response body " + std::to_string(id) + " is unknown or was cancelled");
-        spawn_task([this, id, transfer, call = std::make_shared<Invoke>(std::move(call))] {
+        spawn_task([app = &app, id, transfer, call = std::make_shared<Invoke>(std::move(call))] {
             auto chunk = transfer->next_chunk();
-            if (!chunk) {
-                take(id);
+            // At the end or on a failure, the request's resources go now.
+            if (!chunk || chunk->empty())
+                app->resources().close(id);
+            if (!chunk)
                 return call->reject(chunk.error().message);
-            }
-            if (chunk->empty())
-                take(id);  // the end: the request's resources go now
             call->resolve_bytes(chunk.release_value());
         });
     }
 
-    std::shared_ptr<Transfer> find(std::uint32_t id) {
-        std::lock_guard lock(m_mutex);
-        auto it = m_transfers.find(id);
-        return it == m_transfers.end() ? nullptr : it->second;
+    static std::shared_ptr<Transfer> find(AppHandle& app, ResourceId id) {
+        auto request = app.resources().get_as<HttpRequest>(id);
+        return request ? request->transfer : nullptr;
     }
 
-    std::shared_ptr<Transfer> take(std::uint32_t id) {
-        std::lock_guard lock(m_mutex);
-        auto it = m_transfers.find(id);
-        if (it == m_transfers.end())
-            return nullptr;
-        auto transfer = std::move(it->second);
-        m_transfers.erase(it);
-        return transfer;
-    }
-
-    std::unique_ptr<httpfac::CookieStore> m_cookies;
-    std::mutex m_mutex;
-    std::map<std::uint32_t, std::shared_ptr<Transfer>> m_transfers;
-    std::uint32_t m_next_rid = 1;
+    // Shared with the transfers, which may outlive the facility in the resource table.
+    std::shared_ptr<httpfac::CookieStore> m_cookies;
 };
 
 } // namespace

@@ -83,7 +83,8 @@ void CookieStore::finish(void* curl) {
     ::chmod(m_file.c_str(), 0600);
 }
 
-Transfer::Transfer(RequestSpec spec, CookieStore& cookies) : m_spec(std::move(spec)), m_cookies(cookies) {}
+Transfer::Transfer(RequestSpec spec, std::shared_ptr<CookieStore> cookies)
+    : m_spec(std::move(spec)), m_cookies(std::move(cookies)) {}
 
 Transfer::~Transfer() {
     cancel();
@@ -199,7 +200,7 @@ void Transfer::run() {
     curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
     // libcurl reads http_proxy, https_proxy and no_proxy from the environment by itself.
-    m_cookies.attach(curl);
+    m_cookies->attach(curl);
 
     const std::string& method = m_spec.method;
     if (method == "HEAD") {
@@ -236,7 +237,7 @@ void Transfer::run() {
     CURLcode code = curl_easy_perform(curl);
 
     read_head_info();
-    m_cookies.finish(curl);
+    m_cookies->finish(curl);
     curl_slist_free_all(headers);
     curl_easy_cleanup(curl);
     m_curl = nullptr;

@@ -10,6 +10,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -62,7 +63,7 @@ private:
 
 class Transfer {
 public:
-    Transfer(RequestSpec spec, CookieStore& cookies);
+    Transfer(RequestSpec spec, std::shared_ptr<CookieStore> cookies);
     ~Transfer();
     Transfer(const Transfer&) = delete;
     Transfer& operator=(const Transfer&) = delete;
@@ -83,7 +84,7 @@ private:
     void read_head_info();
 
     RequestSpec m_spec;
-    CookieStore& m_cookies;
+    std::shared_ptr<CookieStore> m_cookies;
     std::function<void(Result<ResponseHead>)> m_on_head;
     std::thread m_thread;
     void* m_curl = nullptr;

@@ -9,6 +9,7 @@
 
 #include <vessa/facilities.h>
 
+#include "../../../src/builtin/builtins.h"
 #include "fake_app.h"
 #include "transfer.h"
 
@@ -276,6 +277,49 @@ TEST_F(HttpFacilityTest, ARequestCancelledBeforeItIsSentIsGone) {
     auto rid = run("fetch", {{"clientConfig", {{"url", "http://127.0.0.1:1/"}}}});
     EXPECT_EQ(run("fetch_cancel", {{"rid", rid}}), nullptr);
     EXPECT_TRUE(run("fetch_send", {{"rid", rid}}).contains("test_error"));
+}
+
+TEST_F(HttpFacilityTest, RequestIdsAreSharedWithOtherResourcesAndResourcesCloseFreesARequest) {
+    std::atomic<bool> sender_ended{false};
+    server.server.Get("/slow", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider("application/octet-stream",
+                                         [&](std::size_t, httplib::DataSink& sink) {
+                                             std::this_thread::sleep_for(5ms);
+                                             return sink.write("x", 1);
+                                         },
+                                         [&](bool) { sender_ended = true; });
+    });
+    server.start();
+    auto resources = builtin::resources();
+    auto close = [&](const Json& rid) { return json_of(call(*resources, app, "close", {{"rid", rid}})); };
+
+    // Another facility's resource (an open file, say) and a request never share an id, and the
+    // requests' commands never touch the other's resource.
+    struct OpenFile final : Resource {};
+    auto file = app.resources().add(std::make_shared<OpenFile>());
+    ASSERT_TRUE(file.ok());
+    auto rid = run("fetch", {{"clientConfig", {{"url", server.url("/slow")}}}});
+    ASSERT_TRUE(rid.is_number()) << rid.dump();
+    EXPECT_GT(rid.get<ResourceId>(), *file);
+    EXPECT_TRUE(run("fetch_send", {{"rid", *file}}).contains("test_error"));
+    EXPECT_EQ(run("fetch_cancel", {{"rid", *file}}), nullptr);
+    EXPECT_NE(app.resources().get(*file), nullptr) << "a cancel given a file's id leaves the file open";
+
+    // resources|close on a request that was never sent frees it.
+    EXPECT_EQ(close(rid), nullptr);
+    EXPECT_TRUE(run("fetch_send", {{"rid", rid}}).contains("test_error"));
+
+    // And on a body being read it ends the transfer and closes its connection.
+    auto head = send(server.url("/slow"));
+    ASSERT_EQ(head["status"], 200) << head.dump();
+    EXPECT_FALSE(raw("fetch_read_body", {{"rid", head["rid"]}}).bytes.empty());
+    EXPECT_EQ(close(head["rid"]), nullptr);
+    EXPECT_TRUE(run("fetch_read_body", {{"rid", head["rid"]}}).contains("test_error"));
+    for (int i = 0; i < 200 && !sender_ended; ++i)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_TRUE(sender_ended) << "the server still sends: the connection was not closed";
+    EXPECT_NE(app.resources().get(*file), nullptr);
+    EXPECT_TRUE(close(head["rid"]).contains("test_error")) << "an id closes once";
 }
 
 } // namespace
