@@ -1,6 +1,6 @@
 // The HTTP client facility: the page's fetch through libcurl, limited to http(s) URLs that the
-// command's scope admits, with the system's proxy variables and a cookie file in the app's cache
-// folder. A request is a resource of the launch's table, so its id is unique among every
+// command's scope admits, through the proxy of the environment's variables or else of the
+// desktop's settings, with a cookie file in the app's cache folder. A request is a resource of the launch's table, so its id is unique among every
 // facility's resources and "plugin:resources|close" frees it like a cancel: "fetch" describes it,
 // "fetch_send" starts it and answers the head, "fetch_read_body" pulls the body chunk by chunk,
 // and either cancel frees it at once.

@@ -7,6 +7,8 @@
 
 #include <curl/curl.h>
 
+#include "proxy_choice.h"
+
 namespace vessa::httpfac {
 
 namespace {
@@ -199,7 +201,10 @@ void Transfer::run() {
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    // libcurl reads http_proxy, https_proxy and no_proxy from the environment by itself.
+    // libcurl reads the proxy variables by itself; without them, the desktop's settings apply.
+    const ProxyChoice proxy = system_proxy(m_spec.url);
+    if (proxy.kind != ProxyChoice::Kind::Environment)
+        curl_easy_setopt(curl, CURLOPT_PROXY, proxy.kind == ProxyChoice::Kind::Proxy ? proxy.url.c_str() : "");
     m_cookies->attach(curl);
 
     const std::string& method = m_spec.method;

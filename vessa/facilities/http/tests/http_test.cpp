@@ -3,53 +3,25 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <map>
 #include <thread>
-
-#include <httplib.h>
 
 #include <vessa/facilities.h>
 
 #include "../../../src/builtin/builtins.h"
 #include "fake_app.h"
+#include "http_testing.h"
+#include "proxy_choice.h"
 #include "transfer.h"
 
 using namespace vessa;
 using namespace std::chrono_literals;
 using vessa::testing::call;
 using vessa::testing::json_of;
+using vessa::testing::http_scope;
+using vessa::testing::LoopbackServer;
 
 namespace {
-
-// The facility's entries in the capability table.
-AllowedCommand http_scope() {
-    AllowedCommand allowed;
-    allowed.scope_allow = {Json{{"url", "http://**"}}, Json{{"url", "https://**"}}, Json{{"url", "http://*:*"}},
-                           Json{{"url", "https://*:*"}}};
-    return allowed;
-}
-
-// A loopback server on a free port, run on its own thread.
-class LoopbackServer {
-public:
-    httplib::Server server;
-    int port = 0;
-
-    void start() {
-        port = server.bind_to_any_port("127.0.0.1");
-        m_thread = std::thread([this] { server.listen_after_bind(); });
-        while (!server.is_running())
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    ~LoopbackServer() {
-        server.stop();
-        if (m_thread.joinable())
-            m_thread.join();
-    }
-    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
-
-private:
-    std::thread m_thread;
-};
 
 // Clears the proxy variables for a test and puts them back afterwards.
 class ProxyEnvironment {
@@ -227,6 +199,64 @@ TEST_F(HttpFacilityTest, RequestsGoThroughTheProxyOfTheEnvironment) {
     ASSERT_EQ(head["status"], 200) << head.dump();
     EXPECT_EQ(read_all(head), "via proxy");
     EXPECT_EQ(seen_target, "http://books.example.invalid/file.pdf");
+}
+
+// The selection itself, with the environment and the desktop's answer given.
+class ProxyChoiceTest : public ::testing::Test {
+protected:
+    std::map<std::string, std::string> environment;
+    std::vector<std::string> desktop = {"direct://"};
+    std::vector<std::string> asked;
+
+    httpfac::ProxyChoice choose(const std::string& url = "https://books.example.org/a.pdf") {
+        return httpfac::choose_proxy(
+            url,
+            [&](const char* name) -> std::optional<std::string> {
+                auto it = environment.find(name);
+                return it == environment.end() ? std::nullopt : std::optional(it->second);
+            },
+            [&](const std::string& target) {
+                asked.push_back(target);
+                return desktop;
+            });
+    }
+};
+
+using Kind = httpfac::ProxyChoice::Kind;
+
+TEST_F(ProxyChoiceTest, WithoutProxyVariablesTheDesktopsAnswerForTheUrlDecides) {
+    desktop = {"http://10.0.0.1:3128", "direct://"};
+    EXPECT_EQ(choose(), (httpfac::ProxyChoice{Kind::Proxy, "http://10.0.0.1:3128"}));
+    EXPECT_EQ(asked, std::vector<std::string>{"https://books.example.org/a.pdf"});
+    desktop = {"direct://"};
+    EXPECT_EQ(choose(), (httpfac::ProxyChoice{Kind::Direct, ""}));
+    desktop = {};
+    EXPECT_EQ(choose().kind, Kind::Direct) << "no answer at all is a direct connection";
+}
+
+TEST_F(ProxyChoiceTest, TheFirstProxyLibcurlCanUseWinsAndGenericSocksMeansVersionFive) {
+    desktop = {"ftp://10.0.0.9:21", "socks://10.0.0.2:1080", "http://10.0.0.1:3128"};
+    EXPECT_EQ(choose(), (httpfac::ProxyChoice{Kind::Proxy, "socks5://10.0.0.2:1080"}));
+    desktop = {"unknown://x", "direct://", "http://10.0.0.1:3128"};
+    EXPECT_EQ(choose().kind, Kind::Direct);
+    desktop = {"https://user:pw@10.0.0.3:8443"};
+    EXPECT_EQ(choose(), (httpfac::ProxyChoice{Kind::Proxy, "https://user:pw@10.0.0.3:8443"}));
+}
+
+TEST_F(ProxyChoiceTest, AnyProxyVariableLeavesTheChoiceToTheEnvironment) {
+    desktop = {"http://10.0.0.1:3128"};
+    for (const char* name : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) {
+        environment = {{name, "http://127.0.0.1:9"}};
+        EXPECT_EQ(choose().kind, Kind::Environment) << name;
+    }
+    EXPECT_TRUE(asked.empty()) << "the desktop is not asked when the environment decides";
+    // Variables that name no proxy for libcurl do not stand in the desktop's way.
+    for (const char* name : {"no_proxy", "NO_PROXY", "HTTP_PROXY"}) {
+        environment = {{name, "http://127.0.0.1:9"}};
+        EXPECT_EQ(choose().kind, Kind::Proxy) << name;
+    }
+    environment = {{"http_proxy", ""}};
+    EXPECT_EQ(choose().kind, Kind::Proxy) << "an empty variable is not set";
 }
 
 TEST_F(HttpFacilityTest, CookiesAreKeptInTheCacheFolderAcrossARestart) {
