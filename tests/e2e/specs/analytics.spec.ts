@@ -156,21 +156,48 @@ test.describe('with a key pointing at the stand-in', () => {
     }
   });
 
-  // A known leak, pinned so that the suite notices when it is mended: this test fails today.
-  const leaks: { name: string; carries: (path: string, body: string) => boolean }[] = [
-    { name: 'the feature-flag request (its person properties hold the first page address)', carries: (path) => isFlagsRequest(path) },
-  ];
-  for (const { name, carries } of leaks) {
-    test(`${name} does not carry the sign-in code`, async ({ page }) => {
-      test.fail(true, 'known leak: these requests are not passed through the scrubber');
-      const before = collector.requests.length;
-      await open(page, `key=${KEY}&code=${SIGN_IN_CODE}&state=xyz#access_token=${ACCESS_TOKEN}`);
-      await expect(page.getByTestId('beta-feedback-button')).toHaveText('true', { timeout: 15_000 });
-      const matching = () => collector.requests.slice(before).filter((r) => carries(r.path, r.body));
-      await expect.poll(() => matching().length, { timeout: 15_000 }).toBeGreaterThan(0);
-      for (const request of matching()) {
-        expect(request.body, request.path).not.toContain(SIGN_IN_CODE);
-      }
-    });
-  }
+  // The feature-flag request does not pass through the analytics client's before_send, and it
+  // carried the person's first page address: the sign-in callback, code and token included.
+  test('the feature-flag request carries no sign-in code or token from the first page address', async ({ page }) => {
+    const before = collector.requests.length;
+    await open(page, `key=${KEY}&code=${SIGN_IN_CODE}&state=xyz#access_token=${ACCESS_TOKEN}`);
+    await expect(page.getByTestId('beta-feedback-button')).toHaveText('true', { timeout: 15_000 });
+    const flagRequests = () => collector.requests.slice(before).filter((r) => isFlagsRequest(r.path));
+    await expect.poll(() => flagRequests().length, { timeout: 15_000 }).toBeGreaterThan(0);
+    for (const request of flagRequests()) {
+      expect(request.body, request.path).not.toContain(SIGN_IN_CODE);
+      expect(request.body, request.path).not.toContain(ACCESS_TOKEN);
+      expect(request.body, request.path).not.toContain('state=xyz');
+    }
+  });
+
+  test('a first page address that an earlier run kept is not sent with the feature-flag request', async ({ page }) => {
+    const callback = `http://127.0.0.1/authentication/callback?code=${SIGN_IN_CODE}&state=xyz`;
+    await page.addInitScript(
+      ([key, url]) => localStorage.setItem(`ph_${key}_posthog`, JSON.stringify({ $initial_person_info: { r: url, u: url } })),
+      [KEY, callback] as const,
+    );
+    const before = collector.requests.length;
+    await open(page, `key=${KEY}`);
+    await expect(page.getByTestId('beta-feedback-button')).toHaveText('true', { timeout: 15_000 });
+    const flagRequests = () => collector.requests.slice(before).filter((r) => isFlagsRequest(r.path));
+    await expect.poll(() => flagRequests().length, { timeout: 15_000 }).toBeGreaterThan(0);
+    for (const request of flagRequests()) expect(request.body, request.path).not.toContain(SIGN_IN_CODE);
+  });
+
+  // Traces are sent span by span, outside the error reports' before-send hook; the page load's
+  // span records the whole page address.
+  test('the page-load trace reaches error reporting without the sign-in code or token', async ({ page }) => {
+    const before = collector.requests.length;
+    await open(page, `key=${KEY}&code=${SIGN_IN_CODE}&state=xyz#access_token=${ACCESS_TOKEN}`);
+    const pageLoadTrace = () =>
+      collector.requests.slice(before).find((r) => r.path.includes('/envelope') && r.body.includes('"pageload"') && r.body.includes('url.full'));
+    await expect.poll(() => Boolean(pageLoadTrace()), { timeout: 20_000 }).toBe(true);
+    expect(pageLoadTrace()!.body).toContain(`code=[Filtered]`);
+    for (const request of collector.requests.slice(before).filter((r) => r.path.includes('/envelope'))) {
+      expect(request.body, request.path).not.toContain(SIGN_IN_CODE);
+      expect(request.body, request.path).not.toContain(ACCESS_TOKEN);
+      expect(request.body, request.path).not.toContain('state=xyz');
+    }
+  });
 });

@@ -24,6 +24,22 @@ describe('scrubText', () => {
     expect(out).toContain('https://api.test/x?access_token=[Filtered]');
     expect(out).toContain(`Bearer ${FILTERED}`);
   });
+
+  it.each([
+    [
+      'an address whose values another client has masked',
+      'http://127.0.0.1:5173/?key=k&code=<masked>&state=<masked>',
+      'http://127.0.0.1:5173/?key=k&code=[Filtered]&state=[Filtered]',
+    ],
+    [
+      'a whole address with a bare token in its path, and a secret after a "<"',
+      'https://app.test/t/eyJhbGciOi.eyJzdWIi.sig?note=<b>&token=t0k',
+      `https://app.test/t/${FILTERED}?note=%3Cb%3E&token=[Filtered]`,
+    ],
+    ['an address in angle brackets inside a message', 'see <https://api.test/cb?code=c0de> now', 'see <https://api.test/cb?code=[Filtered]> now'],
+  ])('scrubs %s', (_name, input, expected) => {
+    expect(scrubText(input)).toBe(expected);
+  });
 });
 
 describe('scrubDeep', () => {

@@ -6,7 +6,8 @@
  */
 export const FILTERED = '[Filtered]';
 
-const SECRET_PARAMS = new Set([
+/** Query and fragment parameters whose values are sign-in secrets. */
+export const SECRET_URL_PARAMS: readonly string[] = [
   'code',
   'state',
   'session_state',
@@ -17,7 +18,9 @@ const SECRET_PARAMS = new Set([
   'client_secret',
   'password',
   'code_verifier',
-]);
+];
+
+const SECRET_PARAMS = new Set(SECRET_URL_PARAMS);
 
 /**
  * Keys whose values are secrets wherever they appear. A bare "token" is not
@@ -41,14 +44,23 @@ function scrubParams(params: URLSearchParams): boolean {
   return changed;
 }
 
+const WHOLE_URL = /^[a-z][a-z0-9+.-]*:\/\/\S+$/i;
+
+function parseUrl(text: string): URL | undefined {
+  try {
+    return new URL(text);
+  } catch {
+    return undefined;
+  }
+}
+
 /** A URL with its user name, password and secret parameters replaced; text that is no URL is scrubbed as text. */
 export function scrubUrl(text: string): string {
-  let url: URL;
-  try {
-    url = new URL(text);
-  } catch {
-    return scrubText(text);
-  }
+  const url = parseUrl(text);
+  return url ? scrubParsedUrl(url) : scrubText(text);
+}
+
+function scrubParsedUrl(url: URL): string {
   if (url.username || url.password) {
     url.username = '';
     url.password = '';
@@ -67,8 +79,13 @@ export function scrubUrl(text: string): string {
 
 /** Free text with every URL scrubbed and Bearer values and JWTs replaced. */
 export function scrubText(text: string): string {
-  return text
-    .replace(URL_IN_TEXT, (match) => (match.startsWith('data:') ? match : scrubUrl(match)))
+  // A value that is one whole address is scrubbed as one, even where it holds characters (such
+  // as "<" of another client's "<masked>") that would end an address in running text.
+  const whole = WHOLE_URL.test(text) ? parseUrl(text) : undefined;
+  const withUrlsScrubbed = whole
+    ? scrubParsedUrl(whole)
+    : text.replace(URL_IN_TEXT, (match) => (match.startsWith('data:') ? match : scrubUrl(match)));
+  return withUrlsScrubbed
     .replace(BEARER, (_match, scheme: string) => `${scheme} ${FILTERED}`)
     .replace(JWT, FILTERED);
 }

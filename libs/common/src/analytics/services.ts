@@ -4,10 +4,13 @@ import { buildValues } from '../build-values/buildValues';
 import { areaLogger } from '../logger/qmLogger';
 import type { AnalyticsEventName } from './analyticsEvents';
 import { analyticsSwitches, projectNumberOfDsn, type AnalyticsSwitches } from './analyticsSwitches';
-import { scrubDeep } from './scrubSecrets';
+import { scrubDeep, SECRET_URL_PARAMS } from './scrubSecrets';
 import { TRACE_PROPAGATION_TARGETS } from './tracePropagationTargets';
 
 const logger = areaLogger('Analytics');
+
+/** Where the analytics client keeps a person's first page address and referrer. */
+const STORED_FIRST_ADDRESS_KEYS = ['$initial_person_info', '$initial_referrer_info', '$initial_campaign_params'] as const;
 
 let active: AnalyticsSwitches = { analytics: false, errorReporting: false };
 let started = false;
@@ -44,9 +47,12 @@ export function startAnalyticsServices(apiKey: string | undefined): Readonly<Ana
         ],
         tracePropagationTargets: TRACE_PROPAGATION_TARGETS,
         tracesSampleRate: 1.0,
-        // Reports and breadcrumbs may carry callback URLs with codes, or request headers with tokens.
+        // Reports, breadcrumbs and traces may carry callback URLs with codes, or request headers
+        // with tokens. Traces are streamed span by span (the page load's `url.full` among them),
+        // so spans are scrubbed one by one; transactions too, should they be sent whole.
         beforeSend: (event) => scrubDeep(event),
         beforeSendTransaction: (event) => scrubDeep(event),
+        beforeSendSpan: (span) => scrubDeep(span),
         beforeBreadcrumb: (breadcrumb) => scrubDeep(breadcrumb),
       });
     }
@@ -59,6 +65,19 @@ export function startAnalyticsServices(apiKey: string | undefined): Readonly<Ana
         disable_session_recording: true,
         // Page addresses right after sign-in carry the authorisation code.
         before_send: (event) => (event ? scrubDeep(event) : event),
+        // The feature-flag request does not pass through before_send, yet it carries the
+        // person's first page address and referrer. The program runs from its own scheme, so
+        // campaign parameters and referrers say nothing, while that first address may be the
+        // sign-in callback: neither is kept. Every address the client still records has its
+        // secret parameters masked and no fragment, where implicit sign-in answers arrive
+        // (routes are paths, so the fragment carries no page).
+        save_referrer: false,
+        save_campaign_params: false,
+        mask_personal_data_properties: true,
+        custom_personal_data_properties: [...SECRET_URL_PARAMS],
+        disable_capture_url_hashes: true,
+        // A first address kept by an earlier run would still go out with every flag request.
+        loaded: () => posthog.persistence?.unregister([...STORED_FIRST_ADDRESS_KEYS]),
       });
     }
     active = switches;
