@@ -65,17 +65,19 @@ test('signing in through the system browser lands on the home page with the clou
   });
   const { driver, stop } = await startShell(home);
   try {
-    const list = await driver
-      .wait(async () => (await driver.findElements(By.css('[data-testid="home-clouds"]')))[0], 45_000)
+    await driver
+      .wait(async () => (await driver.findElements(By.css('[data-testid="cloud-card"]'))).length > 0, 45_000)
       .catch(async (error) => {
         // Say what the page showed and how far the sign-in got.
         const shown = await driver.executeScript('return document.body.innerText').catch(() => '?');
         const idp = (await platform.requests({ server: 'idp' })).map((entry) => `${entry.method} ${entry.path} ${entry.status}`);
         throw new Error(`${error.message}; the page showed ${JSON.stringify(shown)}; provider requests: ${idp.join(', ')}`);
       });
-    await driver.wait(async () => (await list.findElements(By.css('li'))).length === 3, 20_000);
-    const names = await Promise.all((await list.findElements(By.css('li'))).map((item) => item.getText()));
-    assert.deepEqual(names, ['Reading Club', 'Year 9 English', 'Year 9 Science']);
+    // The student's clouds by name, then the two clouds the client makes itself.
+    const cards = async () =>
+      Promise.all((await driver.findElements(By.css('[data-testid="cloud-card"]'))).map((card) => card.getAttribute('aria-label')));
+    await driver.wait(async () => (await cards()).length === 5, 20_000);
+    assert.deepEqual(await cards(), ['Reading Club', 'Year 9 English', 'Year 9 Science', 'My Interactive Logins', 'My Content']);
     assert.equal(await driver.getTitle(), 'Quillmere App | Home');
 
     // The desktop client id signed in, and the full loads carried its token.

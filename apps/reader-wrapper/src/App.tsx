@@ -2,7 +2,7 @@ import { brandAssetsFor, useAnalytics, useBrandInstitution, useQuillmereAuth } f
 import { LoadingIcon } from '@quillmere/component-library';
 import { applicationActions, applicationSelectors, authSelectors, useAppDispatch, useAppSelector } from '@quillmere/state';
 import type { CSSProperties } from 'react';
-import { useNavigate } from 'react-router-dom';
+import { useNavigate } from 'react-router';
 import { FrameRoutes } from './frame/routeTable';
 import { useDeepLinks } from './frame/useDeepLinks';
 import { useDeltaPoll } from './frame/useDeltaPoll';

@@ -6,7 +6,7 @@ import { Toaster, TooltipProvider, POPUP_ROOT_CLASSES } from '@quillmere/ui';
 import { QueryClientProvider, type QueryClient } from '@tanstack/react-query';
 import { Suspense, useMemo, type ComponentType, type ReactNode } from 'react';
 import { Provider as StoreProvider } from 'react-redux';
-import { BrowserRouter } from 'react-router-dom';
+import { BrowserRouter } from 'react-router';
 import { QueryParamProvider } from 'use-query-params';
 import { ReactRouter6Adapter } from 'use-query-params/adapters/react-router-6';
 import { App } from './App';

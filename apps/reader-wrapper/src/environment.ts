@@ -1,4 +1,8 @@
 import { buildValues, defaultContentHost, getSubdomainAssets, isVessa, TEST_HOSTS } from '@quillmere/common';
+import { version } from '../package.json';
+
+/** The web client's version, as released: the app package's own. */
+export const appVersion: string = version;
 
 /** The identity provider's settings and the hosts the web client talks to, fixed when the module loads. */
 export interface WebAppEnvironment {

@@ -27,7 +27,19 @@ test.afterAll(async () => {
   await vite?.close();
   await platform?.stop();
 });
-test.beforeEach(() => platform.reset());
+// The home page loads the user's saved layout with a full load of its own; a rule that only
+// marks those requests (a delay of nothing) tells them apart from the frame's loads in the log.
+let layoutLoadRule: number;
+test.beforeEach(() => {
+  platform.reset();
+  layoutLoadRule = platform.faults.add({
+    server: 'api',
+    method: 'POST',
+    path: '/api/qm/v14/get/all',
+    bodyIncludes: '"appStateOpts":{"get":true',
+    action: { kind: 'delay', ms: 0 },
+  });
+});
 
 async function signIn(page: Page, address = '/') {
   await page.goto(origin + address);
@@ -37,21 +49,33 @@ async function signIn(page: Page, address = '/') {
   await page.click('button[type=submit]');
 }
 
-const homeClouds = (page: Page) => page.getByTestId('home-clouds').locator('li');
-const fullLoads = () => platform.log.requests({ server: 'api', method: 'POST', path: '/api/qm/v14/get/all' });
+/** The home page's cloud cards, each labelled with its cloud's name. */
+const cloudCards = (page: Page) => page.getByTestId('cloud-card');
+// The student's clouds by name, then the two clouds the client makes itself, at the bottom by default.
+const STUDENT_CARDS = ['Reading Club', 'Year 9 English', 'Year 9 Science', 'My Interactive Logins', 'My Content'];
+const cardNames = (page: Page) => cloudCards(page).evaluateAll((cards) => cards.map((card) => card.getAttribute('aria-label')));
+const fullLoads = () =>
+  platform.log.requests({ server: 'api', method: 'POST', path: '/api/qm/v14/get/all' }).filter((entry) => entry.faultId !== layoutLoadRule);
 
 test('signed in, the home page lists the clouds of the student under the title "Home"', async ({ page }) => {
   await signIn(page);
-  await expect(homeClouds(page)).toHaveText(['Reading Club', 'Year 9 English', 'Year 9 Science'], { timeout: 30_000 });
+  await expect(cloudCards(page)).toHaveCount(STUDENT_CARDS.length, { timeout: 30_000 });
+  expect(await cardNames(page)).toEqual(STUDENT_CARDS);
   await expect(page).toHaveTitle('Quillmere App | Home');
   expect(fullLoads()).toHaveLength(3);
 });
 
 test('a first load that fails twice is tried a third time about 2 s and 6 s after the first', async ({ page }) => {
   // Each try asks for people, clouds and books; the first six answers fail.
-  platform.faults.add({ server: 'api', path: '/api/qm/v14/get/all', times: 6, action: { kind: 'status', status: 503 } });
+  platform.faults.add({
+    server: 'api',
+    path: '/api/qm/v14/get/all',
+    bodyIncludes: '"appStateOpts":{"get":false',
+    times: 6,
+    action: { kind: 'status', status: 503 },
+  });
   await signIn(page);
-  await expect(homeClouds(page)).toHaveCount(3, { timeout: 30_000 });
+  await expect(cloudCards(page)).toHaveCount(STUDENT_CARDS.length, { timeout: 30_000 });
   const loads = fullLoads();
   expect(loads.map((entry) => entry.status)).toEqual([503, 503, 503, 503, 503, 503, 200, 200, 200]);
   const t0 = Date.parse(loads[0].time);
@@ -64,7 +88,7 @@ test('a first load that fails twice is tried a third time about 2 s and 6 s afte
 
 test('an old reader address lands on the reader under the title "Reader", and an unknown address shows home', async ({ page }) => {
   await signIn(page);
-  await expect(homeClouds(page)).toHaveCount(3, { timeout: 30_000 });
+  await expect(cloudCards(page)).toHaveCount(STUDENT_CARDS.length, { timeout: 30_000 });
   await page.evaluate(() => {
     window.history.pushState({}, '', '/reader/c1/d1?p=4');
     window.dispatchEvent(new PopStateEvent('popstate'));
@@ -76,5 +100,5 @@ test('an old reader address lands on the reader under the title "Reader", and an
     window.dispatchEvent(new PopStateEvent('popstate'));
   });
   await expect(page).toHaveTitle('Quillmere App | Home');
-  await expect(homeClouds(page)).toHaveCount(3);
+  await expect(cloudCards(page)).toHaveCount(STUDENT_CARDS.length);
 });

@@ -1,10 +1,17 @@
 // @vitest-environment jsdom
-import { cleanup, render, screen } from '@testing-library/react';
-import { MemoryRouter, useLocation } from 'react-router-dom';
+import { authActions, booksActions, cloudsActions, usersActions } from '@quillmere/state';
+import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { MemoryRouter, useLocation } from 'react-router';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
+const auth = vi.hoisted(() => ({ logout: vi.fn(async () => {}) }));
+vi.mock('@quillmere/common', async (importOriginal) => ({
+  ...(await importOriginal<typeof import('@quillmere/common')>()),
+  useQuillmereAuth: () => ({ user: null, logout: auth.logout }),
+}));
+
 afterEach(cleanup);
-import { frameStore } from '../testing/frameFixtures';
+import { frameStore, SAM, tokenOf } from '../testing/frameFixtures';
 import { FRAME_ROUTES, FrameRoutes, matchFrameRoute } from './routeTable';
 
 describe('the route table', () => {
@@ -41,16 +48,30 @@ function Address() {
   return <output data-testid="address">{pathname + search}</output>;
 }
 
-function show(address: string) {
-  const { wrapper: StoreWrapper } = frameStore();
+function show(address: string, options: { failLoads?: number } = {}) {
+  const made = frameStore(options);
+  const refresh = vi.fn(async () => false);
   render(
-    <StoreWrapper>
+    <made.wrapper>
       <MemoryRouter initialEntries={[address]}>
-        <FrameRoutes refreshing={false} refresh={vi.fn(async () => false)} />
+        <FrameRoutes refreshing={false} refresh={refresh} />
         <Address />
       </MemoryRouter>
-    </StoreWrapper>,
+    </made.wrapper>,
   );
+  return { ...made, refresh };
+}
+
+/** The frame's first load, as it runs after a sign-in: people, clouds and books of the person. */
+async function loadCollections(store: ReturnType<typeof frameStore>['store']) {
+  await act(async () => {
+    await store.dispatch(authActions.asyncActions.updateAuth({ user: { userId: SAM, role: 'Student', access_token: tokenOf(SAM) } } as never));
+    await Promise.all([
+      store.dispatch(usersActions.asyncActions.getConnectedUsers({})),
+      store.dispatch(cloudsActions.asyncActions.getClouds({})),
+      store.dispatch(booksActions.asyncActions.getConnectedBooks({})),
+    ]);
+  });
 }
 
 describe('the frame at an address', () => {
@@ -59,16 +80,29 @@ describe('the frame at an address', () => {
     ['/native/read/c/b?p=4&note=n1', '/read/c/b?p=4&note=n1'],
   ])('%s lands on %s', async (from, to) => {
     show(from);
-    await screen.findByText('Reader');
-    expect(screen.getByTestId('address').textContent).toBe(to);
+    await waitFor(() => expect(screen.getByTestId('address').textContent).toBe(to));
     expect(document.title).toBe('Quillmere App | Reader');
   });
 
-  it('shows the home page titled "Home" at an unknown address', async () => {
-    show('/somewhere/else');
-    await screen.findByTestId('home-clouds');
+  it('shows the clouds page titled "Home" at an unknown address', async () => {
+    const frame = show('/somewhere/else');
+    await loadCollections(frame.store);
+    await waitFor(() =>
+      expect(screen.getAllByTestId('cloud-card').map((card) => card.getAttribute('aria-label'))).toEqual([
+        `Cloud of ${SAM}`,
+        'My Interactive Logins',
+        'My Content',
+      ]),
+    );
     expect(document.title).toBe('Quillmere App | Home');
     expect(screen.getByTestId('address').textContent).toBe('/somewhere/else');
+  });
+
+  it("retries a failed load of the clouds with the frame's refresh", async () => {
+    const frame = show('/', { failLoads: 3 });
+    await loadCollections(frame.store);
+    fireEvent.click(await screen.findByRole('button', { name: 'Retry' }));
+    expect(frame.refresh).toHaveBeenCalledOnce();
   });
 
   it('loads an assessment page lazily under its own title', async () => {

@@ -1,5 +1,5 @@
 import type { ReactNode } from 'react';
-import { matchPath, Navigate, Route, Routes, useLocation, useParams } from 'react-router-dom';
+import { matchPath, Navigate, Route, Routes, useLocation, useParams } from 'react-router';
 import { ContentPage } from '../pages/ContentPage';
 import { HomePage } from '../pages/HomePage';
 import {
@@ -9,7 +9,7 @@ import {
   AttemptPage,
   StudentReportPage,
 } from '../pages/lazyPages';
-import { PlaceholderPage } from '../pages/PlaceholderPage';
+import { ReaderRoute } from '../reader';
 import { LazyPage, Page } from '../titles/Page';
 import type { Refresh } from './useRefresh';
 
@@ -46,7 +46,7 @@ export const FRAME_ROUTES: readonly FrameRoute[] = [
     path: '/read/:cloudId/:bookId',
     render: () => (
       <Page title="Reader">
-        <PlaceholderPage name="Reader" />
+        <ReaderRoute />
       </Page>
     ),
   },
@@ -112,9 +112,9 @@ export const FRAME_ROUTES: readonly FrameRoute[] = [
   },
   {
     path: '/',
-    render: ({ refreshing, refresh }) => (
+    render: ({ refresh }) => (
       <Page title="Home">
-        <HomePage refreshing={refreshing} refresh={refresh} />
+        <HomePage refresh={refresh} />
       </Page>
     ),
   },

@@ -14,8 +14,6 @@ export async function createShellAppHost(authority: string): Promise<AppHost> {
   try {
     const wrapper = await loadFetchWrapper();
     wrapper.setOidcAuthorityUrl(authority);
-    // Book and media files go through the file cache in the application-data folder.
-    wrapper.setFileRoad(wrapper.vessaFileRoad);
     fetchWrapper = {
       setOnAuthFailure: wrapper.setOnAuthFailure,
       setAccessTokenProvider: wrapper.setAccessTokenProvider,

@@ -1,4 +1,4 @@
-import { useNavigate } from 'react-router-dom';
+import { useNavigate } from 'react-router';
 import type { Refresh } from '../frame/useRefresh';
 import { PlaceholderPage } from './PlaceholderPage';
 

@@ -1,26 +1,16 @@
-import { cloudsSelectors, useAppSelector } from '@quillmere/state';
+import { CloudsPage } from '@quillmere/clouds-and-content';
+import { useQuillmereAuth } from '@quillmere/common';
+import { useCallback } from 'react';
+import { appVersion } from '../environment';
 import type { Refresh } from '../frame/useRefresh';
 
 /**
- * The home route until the clouds page lands: the signed-in user's clouds from the store, by
- * name, with the retry that the frame hands to the home page.
+ * The home route: the signed-in user's clouds. The page retries with the frame's refresh of
+ * people, clouds and books, and signs out through the sign-in session.
  */
-export function HomePage({ refreshing, refresh }: { refreshing: boolean; refresh: Refresh }) {
-  const clouds = useAppSelector(cloudsSelectors.getClouds);
-  const names = Object.values(clouds)
-    .map((cloud) => cloud.name)
-    .sort((a, b) => a.localeCompare(b));
-  return (
-    <main className="qm-home qm-p-4" aria-busy={refreshing}>
-      <h1 className="qm-text-xl qm-font-semibold">My clouds</h1>
-      <ul data-testid="home-clouds">
-        {names.map((name) => (
-          <li key={name}>{name}</li>
-        ))}
-      </ul>
-      <button type="button" disabled={refreshing} onClick={() => void refresh()}>
-        Refresh
-      </button>
-    </main>
-  );
+export function HomePage({ refresh }: { refresh: Refresh }) {
+  const { logout } = useQuillmereAuth();
+  const retry = useCallback(() => void refresh(), [refresh]);
+  const signOut = useCallback(() => void logout(), [logout]);
+  return <CloudsPage refresh={retry} logout={signOut} version={appVersion} />;
 }

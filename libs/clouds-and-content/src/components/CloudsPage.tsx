@@ -180,10 +180,6 @@ export function CloudsPage({ refresh: frameRefresh, logout = () => {}, version =
     if (shelf) shelf.scrollLeft = scrollPlace.cloudPosition;
   }, [showClouds, scrollPlace, routeState.selectedCloudId, routeState.restoreAssessmentScroll]);
 
-  useEffect(() => {
-    document.title = 'Home';
-  }, []);
-
   let body: ReactNode;
   if (status === 'failed') {
     body = (
