@@ -1,0 +1,191 @@
+// Launch URLs handed over by a second launch of the program, end to end: the student is signed in
+// through the stand-in browser, then the program is launched again with a URL the way the desktop
+// launches it for a registered scheme. The running instance routes the URL; the second process
+// exits at once with status 0. Neither process ever prints the URL.
+
+import { test, describe, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { readFileSync, existsSync } from 'node:fs';
+import { dirname, join } from 'node:path';
+import {
+  SEED,
+  address,
+  inPage,
+  leakingLines,
+  makeSignInHome,
+  realBinary,
+  repo,
+  secondLaunch,
+  signedInScreen,
+  sleep,
+  startPlatform,
+  startSignedIn,
+  waitUntil,
+} from './session-helpers.mjs';
+
+// The https host that app links open books on: the build's setting, else the build's default.
+function webAppHost() {
+  const setting = /^set\(QM_WEBAPP_HOST "([^"]+)"/m.exec(readFileSync(join(repo, 'CMakeLists.txt'), 'utf8'))?.[1];
+  const cache = join(dirname(dirname(realBinary)), 'CMakeCache.txt');
+  const built = existsSync(cache) ? /^QM_WEBAPP_HOST:STRING=(.+)$/m.exec(readFileSync(cache, 'utf8'))?.[1] : undefined;
+  return built ?? setting;
+}
+
+// Listens to both launch-URL events from the page, so a test can tell which ones arrived.
+const recordEvents = `
+  for (const name of ['reader-deep-link', 'oauth-callback']) {
+    await __VESSA__.event.listen(name, (e) => window.__qm_launch_events.push([name, e.payload]));
+  }
+  return true;`;
+const recordedEvents = (driver) => driver.executeScript('return window.__qm_launch_events');
+
+// The program's routing lines, in this order (other lines may come between them).
+function assertLinesInOrder(output, expected) {
+  const lines = output.split('\n');
+  let at = -1;
+  for (const line of expected) {
+    const next = lines.indexOf(line, at + 1);
+    assert.ok(next > at, `expected the line ${JSON.stringify(line)} after the earlier ones in:\n${output}`);
+    at = next;
+  }
+}
+
+describe('a second launch with a launch URL', () => {
+  let platform;
+  let home;
+  let shell;
+  let driver;
+  // The address the frame starts at, where the home page shows.
+  let homeAddress;
+  const { english, demoPdf, numberedPdf } = SEED;
+
+  before(async () => {
+    platform = await startPlatform();
+    home = makeSignInHome();
+    shell = await startSignedIn(home, platform);
+    driver = shell.driver;
+    homeAddress = await address(driver);
+    await inPage(driver, recordEvents);
+    assert.ok(!homeAddress.startsWith('/read/'));
+  });
+  after(async () => {
+    await shell?.stop();
+    home?.remove();
+    await platform?.stop();
+  });
+
+  // Every test starts from the home page with fresh event records.
+  async function atHome() {
+    if ((await address(driver)) !== homeAddress) {
+      await driver.executeScript("history.pushState(null, '', arguments[0]); dispatchEvent(new PopStateEvent('popstate'))", homeAddress);
+      await waitUntil(driver, async () => (await address(driver)) === homeAddress, 10_000, 'the frame did not go home');
+    }
+    await driver.executeScript('window.__qm_launch_events = []');
+  }
+
+  test('a reader link opens the book, keeping only the place, the note and the comment', async () => {
+    await atHome();
+    const before = home.output().length;
+    const link = `quillmere:///read/${english}/${demoPdf}?comment=m1&junk=1&note=n1&p=3`;
+    const second = secondLaunch(home, [link]);
+    assert.equal(second.status, 0);
+    await waitUntil(driver, async () => (await address(driver)).startsWith('/read/'), 10_000, 'the reader link did not open');
+    assert.equal(await address(driver), `/read/${english}/${demoPdf}?p=3&note=n1&comment=m1`);
+    assert.deepEqual(await recordedEvents(driver), [['reader-deep-link', link]]);
+    assert.ok(await signedInScreen(driver));
+
+    const output = home.output().slice(before);
+    assertLinesInOrder(output, ['Single instance callback received (2 args)', 'Found a URL in args', 'Detected reader deep link']);
+    assert.deepEqual(leakingLines(`${output}${second.output}`, [link, english, demoPdf, 'junk=1', 'note=n1']), []);
+  });
+
+  test('a link already opened from its event does not open again after the next refresh', async () => {
+    await atHome();
+    const link = `quillmere:///read/${english}/${numberedPdf}?p=7`;
+    assert.equal(secondLaunch(home, [link]).status, 0);
+    await waitUntil(driver, async () => (await address(driver)) === `/read/${english}/${numberedPdf}?p=7`, 10_000, 'the reader link did not open');
+
+    // Leave the book, then come home from the content page: that refresh shows progress, and
+    // after it the frame asks the native side for a link still waiting.
+    await driver.executeScript("history.pushState(null, '', '/content'); dispatchEvent(new PopStateEvent('popstate'))");
+    await waitUntil(driver, async () => (await address(driver)) === '/content', 10_000, 'the content page did not show');
+    const since = await platform.mark();
+    await driver.executeScript(
+      "[...document.querySelectorAll('button')].find((b) => b.textContent.trim() === 'Home').click()",
+    );
+    await waitUntil(driver, async () => (await address(driver)) === '/', 20_000, 'the way home did not come back');
+    const loads = await platform.requests({ server: 'api', path: '/api/qm/v14/get/all', since });
+    assert.ok(loads.length >= 3, `the way home refreshes people, clouds and books; saw ${loads.length} loads`);
+
+    await sleep(2_000);
+    assert.equal(await address(driver), '/');
+  });
+
+  test('an https link on the web-app host opens the book from its older native path', async () => {
+    await atHome();
+    const link = `https://${webAppHost()}/native/read/${english}/${demoPdf}?p=2`;
+    const second = secondLaunch(home, [link]);
+    assert.equal(second.status, 0);
+    await waitUntil(driver, async () => (await address(driver)).startsWith('/read/'), 10_000, 'the app link did not open');
+    assert.equal(await address(driver), `/read/${english}/${demoPdf}?p=2`);
+    assert.deepEqual(leakingLines(`${home.output()}${second.output}`, [link, webAppHost()]), []);
+  });
+
+  test('an OAuth callback is handed to the sign-in code only, and a stale one leaves the session alone', async () => {
+    await atHome();
+    const before = home.output().length;
+    const callback = 'com.quillmere.nativeapp://app/authentication/callback?code=stale-code-e2e&state=stale-state-e2e';
+    const second = secondLaunch(home, [callback]);
+    assert.equal(second.status, 0);
+    await waitUntil(driver, async () => (await recordedEvents(driver)).length > 0, 10_000, 'no event arrived');
+    await sleep(1_500);
+    assert.deepEqual(await recordedEvents(driver), [['oauth-callback', callback]]);
+    assert.equal(await address(driver), homeAddress);
+    assert.ok(await signedInScreen(driver), 'an old callback must not end a working session');
+
+    const output = home.output().slice(before);
+    assertLinesInOrder(output, ['Single instance callback received (2 args)', 'Found a URL in args', 'Detected OAuth callback']);
+    assert.deepEqual(leakingLines(`${output}${second.output}`, [callback, 'stale-code-e2e', 'stale-state-e2e']), []);
+  });
+
+  test('the first URL in the arguments wins: an OAuth callback before a reader link opens no book', async () => {
+    await atHome();
+    const callback = 'com.quillmere.nativeapp://app/authentication/callback?code=other-stale-code&state=x';
+    const link = `quillmere:///read/${english}/${demoPdf}`;
+    assert.equal(secondLaunch(home, ['--ignored', callback, link]).status, 0);
+    await waitUntil(driver, async () => (await recordedEvents(driver)).length > 0, 10_000, 'no event arrived');
+    await sleep(1_500);
+    assert.deepEqual(await recordedEvents(driver), [['oauth-callback', callback]]);
+    assert.equal(await address(driver), homeAddress);
+  });
+
+  test('an app link that is not a reader link only brings the window forward', async () => {
+    // The second has an authority named "read", so its path is not under "/read/".
+    for (const appLink of ['quillmere:///library', `quillmere://read/${english}/${demoPdf}`]) {
+      await atHome();
+      const before = home.output().length;
+      const second = secondLaunch(home, [appLink]);
+      assert.equal(second.status, 0);
+      await waitUntil(driver, async () => home.output().slice(before).includes('Detected app link'), 10_000, `${appLink} was not seen`);
+      await sleep(1_500);
+      assert.deepEqual(await recordedEvents(driver), [], appLink);
+      assert.equal(await address(driver), homeAddress, appLink);
+      const output = home.output().slice(before);
+      assertLinesInOrder(output, ['Single instance callback received (2 args)', 'Found a URL in args', 'Detected app link: bringing the app forward']);
+      assert.deepEqual(leakingLines(`${output}${second.output}`, [appLink, '/library', demoPdf]), []);
+    }
+  });
+
+  test('arguments without a launch URL are looked at and otherwise left alone', async () => {
+    await atHome();
+    const before = home.output().length;
+    // http is never an app link, and a host that only ends like the web-app host is another host.
+    const args = [`http://${webAppHost()}/read/${english}/${demoPdf}`, `https://evil.${webAppHost()}/read/${english}/${demoPdf}`, 'read/x/y'];
+    assert.equal(secondLaunch(home, args).status, 0);
+    await waitUntil(driver, async () => home.output().slice(before).includes('(4 args)'), 10_000, 'the second launch was not seen');
+    await sleep(1_500);
+    assert.deepEqual(await recordedEvents(driver), []);
+    assert.equal(await address(driver), homeAddress);
+    assert.doesNotMatch(home.output().slice(before), /Found a URL in args/);
+  });
+});
