@@ -3,7 +3,7 @@ import { SortableContext, useSortable, verticalListSortingStrategy } from '@dnd-
 import { CSS } from '@dnd-kit/utilities';
 import { useEffect, useMemo, useRef, useState } from 'react';
 import { cloudCountText, collapsedIdsToSave, reorderOffer, type CardUser } from '../model/cardModel';
-import { CLOUD_DRAG_INSTRUCTIONS, dragAnnouncements } from '../model/dragTexts';
+import { CLOUD_DRAG_INSTRUCTIONS, createPickupEchoFilter, dragAnnouncements } from '../model/dragTexts';
 import { moveCloud, type CloudsPageState } from '../model/layout';
 import type { CloudWithBooks } from '../model/specialClouds';
 import { CloudBookList } from './CloudBookList';
@@ -94,6 +94,7 @@ export function BookList({ clouds, user, users, settings, selectedCloudId, layou
   };
 
   const texts = dragAnnouncements({ ids, nameOf: (id) => clouds.find((cloud) => cloud.id === id)?.name, fallbackName: 'Cloud' });
+  const [pickupEcho] = useState(createPickupEchoFilter);
   const idOf = (item: { id: string | number } | null | undefined) => (item ? String(item.id) : undefined);
 
   return (
@@ -121,8 +122,12 @@ export function BookList({ clouds, user, users, settings, selectedCloudId, layou
         accessibility={{
           screenReaderInstructions: { draggable: CLOUD_DRAG_INSTRUCTIONS },
           announcements: {
-            onDragStart: ({ active }) => texts.onDragStart(String(active.id)),
-            onDragOver: ({ active, over }) => texts.onDragOver(String(active.id), idOf(over)),
+            onDragStart: ({ active }) => {
+              pickupEcho.pickedUp();
+              return texts.onDragStart(String(active.id));
+            },
+            onDragOver: ({ active, over }) =>
+              pickupEcho.isEcho(String(active.id), idOf(over)) ? undefined : texts.onDragOver(String(active.id), idOf(over)),
             onDragEnd: ({ active, over }) => texts.onDragEnd(String(active.id), idOf(over)),
             onDragCancel: ({ active }) => texts.onDragCancel(String(active.id)),
           },

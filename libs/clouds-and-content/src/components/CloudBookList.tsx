@@ -15,7 +15,7 @@ import {
   visibleBooks,
   type CardUser,
 } from '../model/cardModel';
-import { BOOK_DRAG_INSTRUCTIONS, dragAnnouncements } from '../model/dragTexts';
+import { BOOK_DRAG_INSTRUCTIONS, createPickupEchoFilter, dragAnnouncements } from '../model/dragTexts';
 import { moveCloud } from '../model/layout';
 import { isMyContent, isMyPurchasesCard, type CloudWithBooks } from '../model/specialClouds';
 import { useCloudDisplayName } from './cloudDisplayName';
@@ -76,6 +76,7 @@ export function CloudBookList(props: CloudBookListProps) {
   const empty = counts.items === 0;
   const teacherClass = mayViewClassProgress(cloud, user) || (user.role === 'Teacher' && !isMyContent(cloud) && !isMyPurchasesCard(cloud));
   const sensors = useDragSensors(5);
+  const [pickupEcho] = useState(createPickupEchoFilter);
   const ids = ordered.map((book) => book.id);
 
   const onDragEnd = async ({ active, over }: DragEndEvent) => {
@@ -128,7 +129,7 @@ export function CloudBookList(props: CloudBookListProps) {
       onDragEnd={(event) => void onDragEnd(event)}
       accessibility={{
         screenReaderInstructions: { draggable: BOOK_DRAG_INSTRUCTIONS },
-        announcements: bookAnnouncements(ids, byId, name),
+        announcements: bookAnnouncements(ids, byId, name, pickupEcho),
       }}
     >
       <SortableContext items={ids} strategy={layout === 'list' ? horizontalListSortingStrategy : rectSortingStrategy}>
@@ -177,12 +178,17 @@ export function CloudBookList(props: CloudBookListProps) {
   );
 }
 
-function bookAnnouncements(ids: string[], byId: Map<string, Book>, cloudName: string) {
+function bookAnnouncements(ids: string[], byId: Map<string, Book>, cloudName: string, pickupEcho: ReturnType<typeof createPickupEchoFilter>) {
   const texts = dragAnnouncements({ ids, nameOf: (id) => byId.get(id)?.title, fallbackName: 'Book', containerName: cloudName });
   return {
-    onDragStart: ({ active }: { active: { id: string | number } }) => texts.onDragStart(String(active.id)),
-    onDragOver: ({ active, over }: { active: { id: string | number }; over: { id: string | number } | null }) =>
-      texts.onDragOver(String(active.id), over ? String(over.id) : undefined),
+    onDragStart: ({ active }: { active: { id: string | number } }) => {
+      pickupEcho.pickedUp();
+      return texts.onDragStart(String(active.id));
+    },
+    onDragOver: ({ active, over }: { active: { id: string | number }; over: { id: string | number } | null }) => {
+      const overId = over ? String(over.id) : undefined;
+      return pickupEcho.isEcho(String(active.id), overId) ? undefined : texts.onDragOver(String(active.id), overId);
+    },
     onDragEnd: ({ active, over }: { active: { id: string | number }; over: { id: string | number } | null }) =>
       texts.onDragEnd(String(active.id), over ? String(over.id) : undefined),
     onDragCancel: ({ active }: { active: { id: string | number } }) => texts.onDragCancel(String(active.id)),

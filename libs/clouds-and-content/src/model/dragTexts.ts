@@ -32,3 +32,23 @@ export function dragAnnouncements({ ids, nameOf, fallbackName, containerName }: 
     onDragCancel: (active: string) => `Cancelled. ${name(active)} is back in ${at(active)}.`,
   };
 }
+
+/**
+ * As soon as an item is picked up, the drag library reports it over the nearest target, which
+ * is the item's own place. Announcing that would replace "Picked up …" in the live region before
+ * a screen reader has read it, so that first report is told apart and left unsaid; a later return
+ * to the starting place is a move like any other.
+ */
+export function createPickupEchoFilter() {
+  let justPickedUp = false;
+  return {
+    pickedUp(): void {
+      justPickedUp = true;
+    },
+    isEcho(active: string, over: string | undefined): boolean {
+      const echo = justPickedUp && over === active;
+      justPickedUp = false;
+      return echo;
+    },
+  };
+}

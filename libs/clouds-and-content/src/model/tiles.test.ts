@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { dragAnnouncements } from './dragTexts';
+import { createPickupEchoFilter, dragAnnouncements } from './dragTexts';
 import { book } from './fixtures.test-helper';
 import { contentUrlOf, isBookAvailable, tileLabel, tileTypeOf } from './tileModel';
 import { getTileType } from './tileType';
@@ -55,5 +55,18 @@ describe('drag announcements', () => {
     [books.onDragCancel('b'), 'Cancelled. Book is back in position 2 of 2.'],
   ])('%s', (text, expected) => {
     expect(text).toBe(expected);
+  });
+
+  it('leaves unsaid only the report of the own place that follows a pick-up', () => {
+    const filter = createPickupEchoFilter();
+    expect(filter.isEcho('a', 'a')).toBe(false);
+    filter.pickedUp();
+    expect(filter.isEcho('a', 'a')).toBe(true);
+    // Moved away and back again: both are moves to announce.
+    expect(filter.isEcho('a', 'b')).toBe(false);
+    expect(filter.isEcho('a', 'a')).toBe(false);
+    // Picked up and reported elsewhere at once (the list scrolled under it): announced.
+    filter.pickedUp();
+    expect(filter.isEcho('a', 'b')).toBe(false);
   });
 });
