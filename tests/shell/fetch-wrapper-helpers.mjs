@@ -1,0 +1,80 @@
+// The pieces of the fetch-wrapper tests that live outside the page: the local platform started in
+// this process (so that faults and the request log are plain calls), a signed-in user's tokens
+// taken through the stand-in browser as the program would take them, and the fetch wrapper
+// bundled into one script for the program's page.
+
+import { join } from 'node:path';
+import { build } from 'esbuild';
+import { register } from 'tsx/esm/api';
+import { repo } from './harness.mjs';
+
+// The platform and its helpers are TypeScript; tsx loads them in this process.
+register();
+const { startPlatform } = await import(join(repo, 'tests/platform/src/platform.ts'));
+const { signIn, refresh, student, decodePayload } = await import(join(repo, 'tests/platform/test/helpers.ts'));
+export { startPlatform, signIn, refresh, student, decodePayload };
+
+// The page keeps its own copy of the wrapper with its own token provider, sign-in callback and
+// outbox; local copies go to the shell's real SQLite database.
+const entry = `
+import {
+  vessaFetch, isHttpError, setAccessTokenProvider, setOnAuthFailure, setOidcAuthorityUrl,
+  setChangeQueue, setLocalMirror, createSqlLocalMirror, LOCAL_DATABASE,
+  subscribeToOnlineState, getIsOnline, verifyOnlineStatus,
+} from './libs/fetch-wrapper/src/index.ts';
+import { Database } from '@quillmere/vessa-api';
+
+const queued = [];
+const onlineStates = [];
+let authFailures = 0;
+let nextToken;
+setChangeQueue({ enqueuePendingChange: async (change) => void queued.push(change) });
+setLocalMirror(createSqlLocalMirror());
+setOnAuthFailure(() => void authFailures++);
+setAccessTokenProvider(async () => nextToken);
+subscribeToOnlineState((value) => onlineStates.push(value));
+
+window.__qmFetchWrapper = {
+  configure: (authority) => setOidcAuthorityUrl(authority),
+  setNextToken: (token) => void (nextToken = token),
+  async send(url, method, token, body) {
+    try {
+      const response = await vessaFetch(url, {
+        method,
+        headers: { Authorization: 'Bearer ' + token, 'Content-Type': 'application/json' },
+        body: body === undefined ? undefined : JSON.stringify(body),
+      });
+      return { ok: true, status: response.status, body: await response.json() };
+    } catch (error) {
+      return { ok: false, name: error.name, message: error.message, status: isHttpError(error) ? error.status : null };
+    }
+  },
+  /** The rows of a table of the local copy, or the error text when it cannot be read. */
+  async rows(table) {
+    try {
+      const db = await Database.load(LOCAL_DATABASE);
+      return (await db.select('SELECT id, data FROM "' + table + '" ORDER BY id', [])).map((row) => ({ id: row.id, data: JSON.parse(row.data) }));
+    } catch (error) {
+      return { error: String(error) };
+    }
+  },
+  verifyOnlineStatus,
+  state: () => ({ online: getIsOnline(), onlineStates: [...onlineStates], queued: [...queued], authFailures }),
+};
+`;
+
+export async function bundleFetchWrapper() {
+  const out = await build({
+    stdin: { contents: entry, resolveDir: repo, loader: 'ts' },
+    bundle: true,
+    format: 'iife',
+    platform: 'browser',
+    write: false,
+    jsx: 'automatic',
+    logLevel: 'error',
+    define: { 'process.env.NODE_ENV': '"production"' },
+    loader: { '.svg': 'text' },
+    alias: { 'oidc-client-ts': join(repo, 'node_modules/oidc-client-ts/dist/umd/oidc-client-ts.js') },
+  });
+  return out.outputFiles[0].text;
+}
