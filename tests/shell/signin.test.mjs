@@ -7,45 +7,13 @@
 
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
-import { mkdirSync, symlinkSync } from 'node:fs';
-import { join } from 'node:path';
 import { By } from 'selenium-webdriver';
-import { binary, makeHome, repo, startShell } from './harness.mjs';
-
-const API = 'http://127.0.0.1:4310';
-
-async function startPlatform() {
-  const child = spawn(join(repo, 'node_modules/.bin/tsx'), [join(repo, 'tests/platform/src/main.ts')], {
-    env: { ...process.env, QM_API_PORT: '4310', QM_IDP_PORT: '4320', QM_CONTENT_PORT: '4300' },
-    stdio: ['ignore', 'pipe', 'pipe'],
-  });
-  let output = '';
-  await new Promise((resolveStart, reject) => {
-    const timer = setTimeout(() => reject(new Error(`the platform did not start:\n${output}`)), 30_000);
-    child.stdout.on('data', (chunk) => {
-      output += chunk;
-      if (output.includes('is running')) {
-        clearTimeout(timer);
-        resolveStart();
-      }
-    });
-    child.stderr.on('data', (chunk) => (output += chunk));
-    child.once('exit', (code) => reject(new Error(`the platform exited with ${code}:\n${output}`)));
-  });
-  return {
-    requests: async (query) => (await (await fetch(`${API}/__admin/requests?${new URLSearchParams(query)}`)).json()).requests,
-    stop: () =>
-      new Promise((resolveStop) => {
-        child.once('exit', resolveStop);
-        child.kill('SIGTERM');
-      }),
-  };
-}
+import { startFixedPlatform, useSignInStandIn } from './fixed-platform.mjs';
+import { makeHome, startShell } from './harness.mjs';
 
 let platform;
 before(async () => {
-  platform = await startPlatform();
+  platform = await startFixedPlatform();
 });
 after(async () => {
   await platform?.stop();
@@ -53,16 +21,7 @@ after(async () => {
 
 test('signing in through the system browser lands on the home page with the clouds of the student', async () => {
   const home = makeHome();
-  // The program's URL opener runs xdg-open from PATH; the stand-in takes its place.
-  const bin = join(home.root, 'bin');
-  mkdirSync(bin);
-  symlinkSync(join(repo, 'tests/platform/bin/fake-browser'), join(bin, 'xdg-open'));
-  Object.assign(home.env, {
-    PATH: `${bin}:${process.env.PATH}`,
-    // No login shell to import a PATH from, so the stand-in stays first on it.
-    SHELL: join(home.root, 'no-login-shell'),
-    QM_BROWSER_LAUNCH: binary,
-  });
+  useSignInStandIn(home);
   const { driver, stop } = await startShell(home);
   try {
     await driver
