@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <stdexcept>
 
 #include <csignal>
@@ -29,48 +30,9 @@ TemporaryFolder::~TemporaryFolder() {
     std::filesystem::remove_all(m_path, ignored);
 }
 
-void RecordingResponder::respond(vessa::InvokeAnswer answer) {
-    {
-        std::lock_guard lock(m_mutex);
-        m_answer = std::move(answer);
-    }
-    m_changed.notify_all();
-}
-
-std::optional<vessa::InvokeAnswer> RecordingResponder::wait(std::chrono::milliseconds timeout) {
-    std::unique_lock lock(m_mutex);
-    m_changed.wait_for(lock, timeout, [&] { return m_answer.has_value(); });
-    return m_answer;
-}
-
 FakeApp::FakeApp(std::filesystem::path app_data) {
-    m_context.identifier = "com.Quillmere.qm";
-    m_paths.app_data = std::move(app_data);
-}
-
-vessa::Result<void> FakeApp::emit(std::string_view event, const vessa::Json& payload) {
-    std::function<void(const vessa::Event&)> hook;
-    vessa::Event recorded{std::string(event), payload, {}};
-    {
-        std::lock_guard lock(m_mutex);
-        if (m_fail_emits)
-            return vessa::Error("the event bridge is closed");
-        m_emitted.push_back(recorded);
-        hook = m_hook;
-    }
-    if (hook)
-        hook(recorded);
-    return {};
-}
-
-void FakeApp::on_emit(std::function<void(const vessa::Event&)> hook) {
-    std::lock_guard lock(m_mutex);
-    m_hook = std::move(hook);
-}
-
-std::vector<vessa::Event> FakeApp::emitted() const {
-    std::lock_guard lock(m_mutex);
-    return m_emitted;
+    mutable_context().identifier = "com.Quillmere.qm";
+    mutable_paths().app_data = std::move(app_data);
 }
 
 namespace {

@@ -5,18 +5,16 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include <vessa/app_handle.h>
 #include <vessa/invoke.h>
 
+#include "fake_app.h"
 #include "http_stream.h"
 
 namespace quillmere::testing {
@@ -31,51 +29,10 @@ private:
     std::filesystem::path m_path;
 };
 
-class RecordingResponder final : public vessa::InvokeResponder {
-public:
-    void respond(vessa::InvokeAnswer answer) override;
-    std::optional<vessa::InvokeAnswer> wait(std::chrono::milliseconds timeout = std::chrono::seconds(20));
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::optional<vessa::InvokeAnswer> m_answer;
-};
-
-class FakeApp final : public vessa::AppHandle {
+// The shared fake handle, with its folders in `app_data`.
+class FakeApp final : public FakeAppHandle {
 public:
     explicit FakeApp(std::filesystem::path app_data);
-
-    const vessa::Context& context() const override { return m_context; }
-    const vessa::AppPaths& paths() const override { return m_paths; }
-    const std::vector<std::string>& launch_args() const override { return m_args; }
-    vessa::Result<void> emit(std::string_view event, const vessa::Json& payload) override;
-    vessa::Result<void> emit_to(std::string_view, std::string_view event, const vessa::Json& payload) override {
-        return emit(event, payload);
-    }
-    vessa::ListenerId listen(std::string, vessa::EventListener) override { return 0; }
-    void unlisten(vessa::ListenerId) override {}
-    void run_on_main(std::function<void()> work) override { work(); }
-    void exit(int) override {}
-    bool focus_window(std::string_view) override { return false; }
-    vessa::Result<void> open_external(std::string_view) override { return {}; }
-    void set_external_opener(ExternalOpener) override {}
-    std::string convert_file_src(std::string_view path) const override { return std::string(path); }
-
-    vessa::AppPaths& mutable_paths() { return m_paths; }
-    // Runs after each emit is recorded, on the emitting thread.
-    void on_emit(std::function<void(const vessa::Event&)> hook);
-    void fail_emits(bool fail) { m_fail_emits = fail; }
-    std::vector<vessa::Event> emitted() const;
-
-private:
-    vessa::Context m_context;
-    vessa::AppPaths m_paths;
-    std::vector<std::string> m_args{"quillmere"};
-    mutable std::mutex m_mutex;
-    std::vector<vessa::Event> m_emitted;
-    std::function<void(const vessa::Event&)> m_hook;
-    bool m_fail_emits = false;
 };
 
 // Each runs its command on this thread, as the command's task would, and returns the answer.
