@@ -61,13 +61,33 @@ std::optional<OpenedDownload> open_download(vessa::Invoke& call, const TransferL
         call.reject(sent.error().message);
         return std::nullopt;
     }
-    return OpenedDownload{args.release_value(), sent.release_value()};
+    auto response = sent.release_value();
+    auto length = announced_length(*response);
+    return OpenedDownload{args.release_value(), std::move(response), length};
 }
 
 std::string http_error_text(long status) { return "HTTP error: " + std::to_string(status); }
 
 std::optional<std::uint64_t> announced_length(const HttpStream& response) {
     return parse_content_length(response.header("content-length"));
+}
+
+vessa::Result<BodyEnd> read_download_body(
+    HttpStream& response, const std::function<bool()>& cancelled,
+    const std::function<vessa::Result<void>(std::span<const std::uint8_t>, std::uint64_t)>& take) {
+    std::vector<std::uint8_t> chunk(DOWNLOAD_READ_SIZE);
+    std::uint64_t received = 0;
+    for (;;) {
+        if (cancelled())
+            return BodyEnd::Cancelled;
+        auto count = response.read(chunk);
+        if (!count.ok())
+            return vessa::Error("Failed to read chunk: " + count.error().message);
+        if (count.value() == 0)
+            return BodyEnd::Complete;
+        received += count.value();
+        VESSA_TRY(take(std::span<const std::uint8_t>(chunk).first(count.value()), received));
+    }
 }
 
 } // namespace quillmere

@@ -1,11 +1,13 @@
 #pragma once
 
-// What the two download commands share before their read loops differ: their arguments, the
-// request with its status rules, and the announced length of the body.
+// What the two download commands share: their arguments, the request with its status rules, the
+// announced length of the body and the loop that reads it.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,8 @@ vessa::Result<std::unique_ptr<HttpStream>> send_download_request(const DownloadA
 struct OpenedDownload {
     DownloadArgs args;
     std::unique_ptr<HttpStream> response;
+    // The body's announced length, when the response gives a usable one.
+    std::optional<std::uint64_t> length;
 };
 
 // Reads the arguments and sends the request, up to the final response head. On failure the call
@@ -48,5 +52,15 @@ std::string http_error_text(long status);
 
 // The body's announced length, when the response gives a usable one.
 std::optional<std::uint64_t> announced_length(const HttpStream& response);
+
+enum class BodyEnd { Complete, Cancelled };
+
+// Reads the body in reads of DOWNLOAD_READ_SIZE up to its end. Before each read `cancelled` is
+// asked whether to stop; each read is handed to `take` with the bytes received so far, and an
+// error from `take` ends the loop with that error. A read that fails ends it with
+// "Failed to read chunk: " and the client's description.
+vessa::Result<BodyEnd> read_download_body(
+    HttpStream& response, const std::function<bool()>& cancelled,
+    const std::function<vessa::Result<void>(std::span<const std::uint8_t>, std::uint64_t)>& take);
 
 } // namespace quillmere

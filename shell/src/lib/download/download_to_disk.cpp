@@ -30,11 +30,9 @@ void download_file(vessa::AppHandle& app, vessa::Invoke call, const TransferLimi
     auto opened = open_download(call, limits);
     if (!opened)
         return;
-    auto& args = opened->args;
-    auto& response = opened->response;
+    auto& [args, response, length] = *opened;
     if (response->status() != 200)
         return resolve_failure(call, http_error_text(response->status()));
-    auto length = announced_length(*response);
 
     auto folder = ensure_cache_folder(app.paths());
     if (!folder.ok())
@@ -55,27 +53,23 @@ void download_file(vessa::AppHandle& app, vessa::Invoke call, const TransferLimi
     if (!created.ok())
         return call.reject("Failed to create file: " + created.error().message);
     auto file = created.release_value();
-    std::vector<std::uint8_t> chunk(DOWNLOAD_READ_SIZE);
-    std::uint64_t received = 0;
-    for (;;) {
-        if (take_cancel_request(args.id)) {
-            file.discard();
-            return resolve_failure(call, "Canceled");
-        }
-        auto count = response->read(chunk);
-        if (!count.ok())
-            return call.reject("Failed to read chunk: " + count.error().message);
-        if (count.value() == 0)
-            break;
-        auto bytes = std::span<const std::uint8_t>(chunk).first(count.value());
-        if (auto written = file.write(bytes); !written.ok())
-            return call.reject("Failed to write chunk: " + written.error().message);
-        received += count.value();
-        if (!length)
-            continue;
-        auto emitted = emit_download_progress(app, {received, length, download_percentage(received, *length)});
-        if (!emitted.ok())
-            return call.reject("Failed to emit progress: " + emitted.error().message);
+    auto body = read_download_body(
+        *response, [&] { return take_cancel_request(args.id); },
+        [&](std::span<const std::uint8_t> bytes, std::uint64_t received) -> vessa::Result<void> {
+            if (auto written = file.write(bytes); !written.ok())
+                return vessa::Error("Failed to write chunk: " + written.error().message);
+            if (!length)
+                return {};
+            auto emitted = emit_download_progress(app, {received, length, download_percentage(received, *length)});
+            if (!emitted.ok())
+                return vessa::Error("Failed to emit progress: " + emitted.error().message);
+            return {};
+        });
+    if (!body.ok())
+        return call.reject(body.error().message);
+    if (body.value() == BodyEnd::Cancelled) {
+        file.discard();
+        return resolve_failure(call, "Canceled");
     }
     forget_cancel_request(args.id);
     response.reset();

@@ -46,29 +46,25 @@ vessa::Result<std::vector<std::uint8_t>> stream_download_to_memory(
     std::vector<std::uint8_t> body;
     if (length)
         body.reserve(static_cast<std::size_t>(std::min(*length, MAX_UP_FRONT_RESERVATION)));
-    std::vector<std::uint8_t> chunk(DOWNLOAD_READ_SIZE);
-    std::uint64_t received = 0;
     std::int32_t last_reported = -1;
-    for (;;) {
-        if (cancel_requested(id))
-            return vessa::Error("Canceled");
-        auto count = response.read(chunk);
-        if (!count.ok())
-            return vessa::Error("Failed to read chunk: " + count.error().message);
-        if (count.value() == 0)
-            return body;
-        body.insert(body.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(count.value()));
-        received += count.value();
-        if (!length)
-            continue;
-        // One event per whole percent keeps a large book from flooding the page with events.
-        double percentage = download_percentage(received, *length);
-        std::int32_t whole = whole_percentage(percentage);
-        if (whole == last_reported)
-            continue;
-        (void)emit_download_progress(app, {received, length, percentage});
-        last_reported = whole;
-    }
+    auto end = VESSA_TRY(read_download_body(
+        response, [&] { return cancel_requested(id); },
+        [&](std::span<const std::uint8_t> bytes, std::uint64_t received) -> vessa::Result<void> {
+            body.insert(body.end(), bytes.begin(), bytes.end());
+            if (!length)
+                return {};
+            // One event per whole percent keeps a large book from flooding the page with events.
+            double percentage = download_percentage(received, *length);
+            std::int32_t whole = whole_percentage(percentage);
+            if (whole == last_reported)
+                return {};
+            (void)emit_download_progress(app, {received, length, percentage});
+            last_reported = whole;
+            return {};
+        }));
+    if (end == BodyEnd::Cancelled)
+        return vessa::Error("Canceled");
+    return body;
 }
 
 void persist_download(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
@@ -88,11 +84,9 @@ void download_file_to_memory(vessa::AppHandle& app, vessa::Invoke call, const Tr
     auto opened = open_download(call, limits);
     if (!opened)
         return;
-    auto& args = opened->args;
-    auto& response = opened->response;
+    auto& [args, response, length] = *opened;
     if (response->status() != 200)
         return call.reject(http_error_text(response->status()));
-    auto length = announced_length(*response);
     // The path is resolved only once the head is in, so a bad name still costs the request.
     auto path = resolve_download_path(app.paths(), args.filename);
     if (!path.ok())
