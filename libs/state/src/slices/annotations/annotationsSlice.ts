@@ -3,7 +3,6 @@ import { createSelector, createSlice, type PayloadAction } from '@reduxjs/toolki
 import { sendGuardedEvent } from '../../analytics/guardedEvent';
 import { getReaderAnalyticsContext } from '../../analytics/readerContext';
 import { apiRequest } from '../../http/apiRequest';
-import { deltaMerge } from '../../http/deltaMerge';
 import { fetchGetAll, type LoadArgs } from '../../http/getAll';
 import { markConflict } from '../../http/requestFailure';
 import { ensureOkResponse } from '../../http/responses';
@@ -13,6 +12,7 @@ import type { RootState } from '../../store/rootState';
 import { applicationPlainActions } from '../application/applicationSlice';
 import { commentsPlainActions } from '../comments/commentsSlice';
 import { isLatestLoad, storeServerMark } from '../loadTracking';
+import { recordListReducers } from '../recordListReducers';
 import { createDeltaThunk } from '../deltaThunk';
 import { createSaveThunks } from '../saveThunks';
 import { isSharedWithOthers } from './annotationWire';
@@ -168,19 +168,15 @@ function replaceHeld(state: AnnotationsStateT, annotation: Annotation): boolean 
   return true;
 }
 
+const list = recordListReducers<AnnotationsStateT, 'annotations'>('annotations');
+
 const annotationsSlice = createSlice({
   name: 'annotations',
   initialState: initialAnnotationsState,
   reducers: {
-    setAnnotations(state, action: PayloadAction<Annotation[]>) {
-      state.annotations = action.payload;
-    },
-    addAnnotations(state, action: PayloadAction<Annotation[]>) {
-      state.annotations = [...action.payload, ...state.annotations];
-    },
-    deltaAnnotations(state, action: PayloadAction<Annotation[]>) {
-      state.annotations = deltaMerge(state.annotations, action.payload);
-    },
+    setAnnotations: list.set,
+    addAnnotations: list.prepend,
+    deltaAnnotations: list.delta,
     setSelectedAnnotation(state, action: PayloadAction<string | undefined>) {
       state.selectedAnnotation = state.annotations.find((held) => held.id === action.payload);
     },
@@ -218,9 +214,7 @@ const annotationsSlice = createSlice({
         state.loading = false;
         state.loadFailed = true;
       })
-      .addCase(delta.fulfilled, (state, action) => {
-        state.annotations = deltaMerge(state.annotations, action.payload);
-      })
+      .addCase(delta.fulfilled, list.delta)
       .addCase(add.fulfilled, (state, action) => {
         // A delta may have brought the new annotation in already.
         if (!replaceHeld(state, action.payload)) state.annotations.unshift(action.payload);
@@ -228,9 +222,7 @@ const annotationsSlice = createSlice({
       .addCase(update.fulfilled, (state, action) => {
         replaceHeld(state, action.payload);
       })
-      .addCase(deleteAnnotation.fulfilled, (state, action) => {
-        state.annotations = state.annotations.filter((held) => held.id !== action.payload);
-      })
+      .addCase(deleteAnnotation.fulfilled, list.deleted)
       .addCase(review.fulfilled, (state, action) => {
         const held = state.annotations.find((annotation) => annotation.id === action.meta.arg.id);
         if (!held || !action.payload?.moderation) return;

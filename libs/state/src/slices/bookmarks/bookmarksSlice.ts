@@ -1,7 +1,6 @@
 import { bookmarkToApi } from '@quillmere/data';
 import { createSlice, type PayloadAction } from '@reduxjs/toolkit';
 import { sendGuardedEvent } from '../../analytics/guardedEvent';
-import { deltaMerge } from '../../http/deltaMerge';
 import { fetchGetAll, type LoadArgs } from '../../http/getAll';
 import { createAppAsyncThunk } from '../../http/thunk';
 import type { Bookmark } from '../../records/storeRecords';
@@ -9,6 +8,7 @@ import type { RootState } from '../../store/rootState';
 import { applicationPlainActions } from '../application/applicationSlice';
 import { createDeltaThunk } from '../deltaThunk';
 import { storeServerMark } from '../loadTracking';
+import { recordListReducers } from '../recordListReducers';
 import { createSaveThunks } from '../saveThunks';
 
 export interface BookmarksStateT {
@@ -48,19 +48,15 @@ const saves = createSaveThunks<Bookmark>({
   },
 });
 
+const list = recordListReducers<BookmarksStateT, 'bookmarks'>('bookmarks');
+
 const bookmarksSlice = createSlice({
   name: 'bookmarks',
   initialState: initialBookmarksState,
   reducers: {
-    setBookmarks(state, action: PayloadAction<Bookmark[]>) {
-      state.bookmarks = action.payload;
-    },
-    addBookmarks(state, action: PayloadAction<Bookmark[]>) {
-      state.bookmarks = [...action.payload, ...state.bookmarks];
-    },
-    deltaBookmarks(state, action: PayloadAction<Bookmark[]>) {
-      state.bookmarks = deltaMerge(state.bookmarks, action.payload);
-    },
+    setBookmarks: list.set,
+    addBookmarks: list.prepend,
+    deltaBookmarks: list.delta,
     setBookmarkPageLabels(state, action: PayloadAction<Record<string, string>>) {
       state.bookmarkPageLabels = action.payload;
     },
@@ -73,18 +69,10 @@ const bookmarksSlice = createSlice({
   },
   extraReducers: (builder) => {
     builder
-      .addCase(get.fulfilled, (state, action) => {
-        state.bookmarks = action.payload;
-      })
-      .addCase(delta.fulfilled, (state, action) => {
-        state.bookmarks = deltaMerge(state.bookmarks, action.payload);
-      })
-      .addCase(saves.add.fulfilled, (state, action) => {
-        state.bookmarks.push(action.payload);
-      })
-      .addCase(saves.delete.fulfilled, (state, action) => {
-        state.bookmarks = state.bookmarks.filter((held) => held.id !== action.payload);
-      });
+      .addCase(get.fulfilled, list.set)
+      .addCase(delta.fulfilled, list.delta)
+      .addCase(saves.add.fulfilled, list.added)
+      .addCase(saves.delete.fulfilled, list.deleted);
   },
 });
 

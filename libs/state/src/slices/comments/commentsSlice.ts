@@ -1,7 +1,6 @@
 import { commentToApi } from '@quillmere/data';
-import { createSlice, type PayloadAction } from '@reduxjs/toolkit';
+import { createSlice } from '@reduxjs/toolkit';
 import { sendGuardedEvent } from '../../analytics/guardedEvent';
-import { deltaMerge } from '../../http/deltaMerge';
 import { fetchGetAll, pageOpts, type LoadArgs } from '../../http/getAll';
 import { createAppAsyncThunk } from '../../http/thunk';
 import type { Comment } from '../../records/storeRecords';
@@ -9,6 +8,7 @@ import type { RootState } from '../../store/rootState';
 import { applicationPlainActions } from '../application/applicationSlice';
 import { createDeltaThunk } from '../deltaThunk';
 import { storeServerMark } from '../loadTracking';
+import { recordListReducers } from '../recordListReducers';
 import { createSaveThunks } from '../saveThunks';
 
 export interface CommentsStateT {
@@ -52,41 +52,27 @@ const saves = createSaveThunks<Comment>({
     })),
 });
 
+const list = recordListReducers<CommentsStateT, 'comments'>('comments');
+
 const commentsSlice = createSlice({
   name: 'comment',
   initialState: initialCommentsState,
   reducers: {
-    setComments(state, action: PayloadAction<Comment[]>) {
-      state.comments = action.payload;
-    },
-    addComments(state, action: PayloadAction<Comment[]>) {
-      state.comments.push(...action.payload);
-    },
-    deltaComments(state, action: PayloadAction<Comment[]>) {
-      state.comments = deltaMerge(state.comments, action.payload, 'front');
-    },
+    setComments: list.set,
+    addComments: list.append,
+    deltaComments: list.delta,
     clearComments() {
       return initialCommentsState;
     },
   },
   extraReducers: (builder) => {
     builder
-      .addCase(get.fulfilled, (state, action) => {
-        state.comments = action.payload;
-      })
-      .addCase(delta.fulfilled, (state, action) => {
-        // Comments read oldest first, so comments new to the client go to the end.
-        state.comments = deltaMerge(state.comments, action.payload, 'end');
-      })
-      .addCase(saves.add.fulfilled, (state, action) => {
-        state.comments.push(action.payload);
-      })
-      .addCase(saves.update.fulfilled, (state, action) => {
-        state.comments = state.comments.map((held) => (held.id === action.payload.id ? action.payload : held));
-      })
-      .addCase(saves.delete.fulfilled, (state, action) => {
-        state.comments = state.comments.filter((held) => held.id !== action.payload);
-      });
+      .addCase(get.fulfilled, list.set)
+      // Comments read oldest first, so comments new to the client go to the end.
+      .addCase(delta.fulfilled, list.deltaAtEnd)
+      .addCase(saves.add.fulfilled, list.added)
+      .addCase(saves.update.fulfilled, list.updated)
+      .addCase(saves.delete.fulfilled, list.deleted);
   },
 });
 

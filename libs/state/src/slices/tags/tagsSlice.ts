@@ -1,10 +1,10 @@
-import { createSlice, type PayloadAction } from '@reduxjs/toolkit';
-import { deltaMerge } from '../../http/deltaMerge';
+import { createSlice } from '@reduxjs/toolkit';
 import { fetchGetAll, type LoadArgs } from '../../http/getAll';
 import { createAppAsyncThunk } from '../../http/thunk';
 import type { Tag } from '../../records/storeRecords';
 import type { RootState } from '../../store/rootState';
 import { storeServerMark } from '../loadTracking';
+import { recordListReducers } from '../recordListReducers';
 
 export interface TagsStateT {
   tags: Tag[];
@@ -19,27 +19,21 @@ const getTags = createAppAsyncThunk('tags/getTags', async (loadArgs: LoadArgs | 
   return result.tags ?? [];
 });
 
+const list = recordListReducers<TagsStateT, 'tags'>('tags');
+
 const tagsSlice = createSlice({
   name: 'tags',
   initialState: initialTagsState,
   reducers: {
-    setTags(state, action: PayloadAction<Tag[]>) {
-      state.tags = action.payload;
-    },
-    addTags(state, action: PayloadAction<Tag[]>) {
-      state.tags.push(...action.payload);
-    },
-    deltaTags(state, action: PayloadAction<Tag[]>) {
-      state.tags = deltaMerge(state.tags, action.payload);
-    },
+    setTags: list.set,
+    addTags: list.append,
+    deltaTags: list.delta,
     clearTags() {
       return initialTagsState;
     },
   },
   extraReducers: (builder) => {
-    builder.addCase(getTags.fulfilled, (state, action) => {
-      state.tags = action.payload;
-    });
+    builder.addCase(getTags.fulfilled, list.set);
   },
 });
 

@@ -1,6 +1,5 @@
 import { createSelector, createSlice, type PayloadAction } from '@reduxjs/toolkit';
 import { apiRequest } from '../../http/apiRequest';
-import { deltaMerge } from '../../http/deltaMerge';
 import { fetchGetAll, type LoadArgs } from '../../http/getAll';
 import { ensureOkResponse } from '../../http/responses';
 import { createAppAsyncThunk } from '../../http/thunk';
@@ -8,6 +7,7 @@ import { cloudHasBook, type User } from '../../records/storeRecords';
 import type { RootState } from '../../store/rootState';
 import type { SearchResult } from '../books/booksSlice';
 import { storeServerMark } from '../loadTracking';
+import { recordListReducers } from '../recordListReducers';
 
 export interface ApiRequestResult {
   performed: boolean;
@@ -58,19 +58,17 @@ const updateUser = createAppAsyncThunk('users/updateUser', async (user: Partial<
   return user;
 });
 
+const list = recordListReducers<UserStateT, 'users'>('users');
+
 const usersSlice = createSlice({
   name: 'users',
   initialState: initialUserState,
   reducers: {
-    setUsers(state, action: PayloadAction<User[]>) {
-      state.users = action.payload;
-    },
+    setUsers: list.set,
     addUsers(state, action: PayloadAction<User>) {
       state.users.push(action.payload);
     },
-    deltaUsers(state, action: PayloadAction<User[]>) {
-      state.users = deltaMerge(state.users, action.payload);
-    },
+    deltaUsers: list.delta,
     setDefaultInstitution(state, action: PayloadAction<unknown>) {
       state.viewingInstitution = action.payload;
     },
@@ -84,9 +82,7 @@ const usersSlice = createSlice({
   },
   extraReducers: (builder) => {
     builder
-      .addCase(getConnectedUsers.fulfilled, (state, action) => {
-        state.users = action.payload;
-      })
+      .addCase(getConnectedUsers.fulfilled, list.set)
       .addCase(addUser.fulfilled, (state) => {
         state.apiRequestResult = { performed: true, success: true, errMsg: '' };
       })
