@@ -3,15 +3,12 @@
 // taken through the stand-in browser as the program would take them, and the fetch wrapper
 // bundled into one script for the program's page.
 
-import { join } from 'node:path';
-import { build } from 'esbuild';
-import { register } from 'tsx/esm/api';
-import { repo } from './harness.mjs';
+import { bundleForPage } from './support/bundle.mjs';
+import { importTypeScript } from './support/typescript.mjs';
 
 // The platform and its helpers are TypeScript; tsx loads them in this process.
-register();
-const { startPlatform } = await import(join(repo, 'tests/platform/src/platform.ts'));
-const { signIn, refresh, student, decodePayload } = await import(join(repo, 'tests/platform/test/helpers.ts'));
+const { startPlatform } = await importTypeScript('tests/platform/src/platform.ts');
+const { signIn, refresh, student, decodePayload } = await importTypeScript('tests/platform/test/helpers.ts');
 export { startPlatform, signIn, refresh, student, decodePayload };
 
 // The page keeps its own copy of the wrapper with its own token provider, sign-in callback and
@@ -63,18 +60,4 @@ window.__qmFetchWrapper = {
 };
 `;
 
-export async function bundleFetchWrapper() {
-  const out = await build({
-    stdin: { contents: entry, resolveDir: repo, loader: 'ts' },
-    bundle: true,
-    format: 'iife',
-    platform: 'browser',
-    write: false,
-    jsx: 'automatic',
-    logLevel: 'error',
-    define: { 'process.env.NODE_ENV': '"production"' },
-    loader: { '.svg': 'text' },
-    alias: { 'oidc-client-ts': join(repo, 'node_modules/oidc-client-ts/dist/umd/oidc-client-ts.js') },
-  });
-  return out.outputFiles[0].text;
-}
+export const bundleFetchWrapper = () => bundleForPage(entry);

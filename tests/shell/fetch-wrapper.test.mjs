@@ -4,7 +4,8 @@
 
 import { test, describe, before, after, beforeEach } from 'node:test';
 import assert from 'node:assert/strict';
-import { makeHome, startShell, inPage, waitForPage } from './harness.mjs';
+import { makeHome, startShell, inPage } from './harness.mjs';
+import { injectBundle } from './support/bundle.mjs';
 import { bundleFetchWrapper, startPlatform, signIn, refresh, student, decodePayload } from './fetch-wrapper-helpers.mjs';
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -54,8 +55,7 @@ describe('the fetch wrapper in the program', () => {
     assert.match(userId, /^[0-9a-f]{24}$/);
     home = makeHome();
     shell = await startShell(home);
-    await waitForPage(shell.driver);
-    await shell.driver.executeScript(code);
+    await injectBundle(shell.driver, code);
     await page('fw.configure(arguments[0]);', platform.urls.authority);
   });
   after(async () => {

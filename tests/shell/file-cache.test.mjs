@@ -4,11 +4,9 @@
 
 import { test, describe, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
-import { createServer } from 'node:net';
-import { join } from 'node:path';
-import { build } from 'esbuild';
-import { makeHome, startShell, inPage, waitForPage, repo } from './harness.mjs';
+import { makeHome, startShell, inPage } from './harness.mjs';
+import { bundleForPage, injectBundle } from './support/bundle.mjs';
+import { startPlatformProcess } from './support/platform.mjs';
 
 // The program's file cache only intercepts files on this port of localhost.
 const CONTENT = 'http://localhost:4300';
@@ -41,70 +39,11 @@ createRoot(host).render(createElement(Probe));
 window.__qmFileCache = { handleVessaFetch, isFileCached, resolveVessaBookAssetInfo, cancelVessaDownloadByUrl, deleteBookCache, resolveVessaMediaUrl, prepareVessaDocument, probe };
 `;
 
-async function bundle() {
-  const out = await build({
-    stdin: { contents: entry, resolveDir: repo, loader: 'ts' },
-    bundle: true,
-    format: 'iife',
-    platform: 'browser',
-    write: false,
-    jsx: 'automatic',
-    logLevel: 'error',
-    define: { 'process.env.NODE_ENV': '"production"' },
-    loader: { '.svg': 'text' },
-    // The sign-in client is not exercised here; its CommonJS build lets the bundle load even
-    // where the ES build lacks a name the sign-in code imports.
-    alias: { 'oidc-client-ts': join(repo, 'node_modules/oidc-client-ts/dist/umd/oidc-client-ts.js') },
-  });
-  return out.outputFiles[0].text;
-}
-
-function freePort() {
-  return new Promise((resolvePort, reject) => {
-    const server = createServer();
-    server.on('error', reject);
-    server.listen(0, '127.0.0.1', () => {
-      const { port } = server.address();
-      server.close(() => resolvePort(port));
-    });
-  });
-}
-
+// The platform's API and identity provider on ports of their own, its content host on the one
+// the file cache intercepts.
 async function startPlatform() {
-  const apiPort = await freePort();
-  const idpPort = await freePort();
-  const child = spawn(join(repo, 'node_modules/.bin/tsx'), [join(repo, 'tests/platform/src/main.ts')], {
-    env: { ...process.env, QM_API_PORT: String(apiPort), QM_IDP_PORT: String(idpPort), QM_CONTENT_PORT: '4300' },
-    stdio: ['ignore', 'pipe', 'pipe'],
-  });
-  let output = '';
-  await new Promise((resolveStart, reject) => {
-    const timer = setTimeout(() => reject(new Error(`the platform did not start:\n${output}`)), 30_000);
-    const seen = (chunk) => {
-      output += chunk;
-      if (output.includes('is running')) {
-        clearTimeout(timer);
-        resolveStart();
-      }
-    };
-    child.stdout.on('data', seen);
-    child.stderr.on('data', (chunk) => (output += chunk));
-    child.once('exit', (code) => reject(new Error(`the platform exited with ${code}:\n${output}`)));
-  });
-  const admin = `http://127.0.0.1:${apiPort}/__admin`;
-  return {
-    async contentRequests() {
-      return (await (await fetch(`${admin}/requests?server=content`)).json()).requests;
-    },
-    async clearLog() {
-      await fetch(`${admin}/requests`, { method: 'DELETE' });
-    },
-    async stop() {
-      if (child.exitCode !== null) return;
-      child.kill('SIGTERM');
-      await new Promise((r) => child.once('exit', r));
-    },
-  };
+  const platform = await startPlatformProcess({ ports: { content: 4300 } });
+  return { ...platform, contentRequests: () => platform.requests({ server: 'content' }) };
 }
 
 describe('the file cache in the program', () => {
@@ -114,11 +53,10 @@ describe('the file cache in the program', () => {
   const page = (body, ...args) => inPage(shell.driver, `const fc = window.__qmFileCache; ${body}`, ...args);
 
   before(async () => {
-    const [code] = await Promise.all([bundle(), (async () => (platform = await startPlatform()))()]);
+    const [code] = await Promise.all([bundleForPage(entry), (async () => (platform = await startPlatform()))()]);
     home = makeHome();
     shell = await startShell(home);
-    await waitForPage(shell.driver);
-    await shell.driver.executeScript(code);
+    await injectBundle(shell.driver, code);
   });
   after(async () => {
     await shell?.stop();

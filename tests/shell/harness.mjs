@@ -1,9 +1,12 @@
 // Drives the real program through WebKit's WebDriver: each session gets a fresh HOME and XDG
 // folders (or the folders of an earlier session, to test what survives a restart), its own
 // WebKitWebDriver on a free loopback port, and is torn down completely afterwards.
+//
+// WebKitWebDriver starts the program with its own standard output and error, so a home made with
+// `captureOutput` has WebKitWebDriver's (and so the program's) output appended to a file in it.
 
 import { spawn } from 'node:child_process';
-import { mkdtempSync, rmSync, mkdirSync, existsSync } from 'node:fs';
+import { mkdtempSync, rmSync, mkdirSync, existsSync, openSync, closeSync, readFileSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join, resolve, dirname } from 'node:path';
@@ -11,10 +14,11 @@ import { fileURLToPath } from 'node:url';
 import { Builder } from 'selenium-webdriver';
 
 export const repo = resolve(dirname(fileURLToPath(import.meta.url)), '..', '..');
-export const binary = process.env.QM_BINARY ?? join(repo, 'build', 'shell', 'quillmere');
+export const binary = resolve(process.env.QM_BINARY ?? join(repo, 'build', 'shell', 'quillmere'));
 const webdriverBinary = process.env.QM_WEBDRIVER ?? '/usr/bin/WebKitWebDriver';
 
-function freePort() {
+/** A loopback TCP port that nothing listens on at the moment. */
+export function freePort() {
   return new Promise((resolvePort, reject) => {
     const server = createServer();
     server.unref();
@@ -39,12 +43,16 @@ async function waitForServer(url, deadline) {
   throw new Error(`WebKitWebDriver did not answer at ${url}`);
 }
 
-// A folder tree that plays the user's home for one or more sessions.
-export function makeHome() {
+// A folder tree that plays the user's home for one or more sessions. With `captureOutput`, the
+// program's standard output and error of every session in it go to `outputFile`, read by `output()`.
+export function makeHome({ captureOutput = false } = {}) {
   const root = mkdtempSync(join(tmpdir(), 'qm-shell-e2e-'));
   for (const dir of ['data', 'config', 'cache', 'runtime', 'Downloads']) mkdirSync(join(root, dir), { mode: 0o700 });
+  const outputFile = captureOutput ? join(root, 'program-output.log') : undefined;
   return {
     root,
+    outputFile,
+    output: () => (outputFile !== undefined && existsSync(outputFile) ? readFileSync(outputFile, 'utf8') : ''),
     env: {
       HOME: root,
       XDG_DATA_HOME: join(root, 'data'),
@@ -64,12 +72,19 @@ export async function startShell(home) {
   if (!existsSync(binary)) throw new Error(`the program is not built: ${binary} (set QM_BINARY)`);
   const port = await freePort();
   const env = { ...process.env, ...home.env };
-  const server = spawn(webdriverBinary, [`--port=${port}`, '--host=127.0.0.1'], {
-    env,
-    stdio: ['ignore', 'ignore', 'pipe'],
-  });
+  // The program inherits WebKitWebDriver's output; without a file its standard output is dropped.
+  const outputFd = home.outputFile === undefined ? undefined : openSync(home.outputFile, 'a');
+  let server;
+  try {
+    server = spawn(webdriverBinary, [`--port=${port}`, '--host=127.0.0.1'], {
+      env,
+      stdio: outputFd === undefined ? ['ignore', 'ignore', 'pipe'] : ['ignore', outputFd, outputFd],
+    });
+  } finally {
+    if (outputFd !== undefined) closeSync(outputFd);
+  }
   let log = '';
-  server.stderr.on('data', (chunk) => {
+  server.stderr?.on('data', (chunk) => {
     log += chunk;
   });
   const url = `http://127.0.0.1:${port}`;
@@ -107,7 +122,7 @@ export async function startShell(home) {
     await driver.manage().setTimeouts({ script: 20_000 });
   } catch (error) {
     await stop();
-    throw new Error(`${error.message}\n${log}`);
+    throw new Error(`${error.message}\n${log}${home.output?.() ?? ''}`);
   }
   return { driver, stop };
 }

@@ -7,26 +7,24 @@ import { test, describe, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync, existsSync } from 'node:fs';
 import { dirname, join } from 'node:path';
+import { binary, inPage, repo } from './harness.mjs';
 import {
   SEED,
   address,
-  inPage,
   leakingLines,
   makeSignInHome,
-  realBinary,
-  repo,
   secondLaunch,
   signedInScreen,
   sleep,
-  startPlatform,
   startSignedIn,
   waitUntil,
 } from './session-helpers.mjs';
+import { startFixedPlatform } from './support/platform.mjs';
 
 // The https host that app links open books on: the build's setting, else the build's default.
 function webAppHost() {
   const setting = /^set\(QM_WEBAPP_HOST "([^"]+)"/m.exec(readFileSync(join(repo, 'CMakeLists.txt'), 'utf8'))?.[1];
-  const cache = join(dirname(dirname(realBinary)), 'CMakeCache.txt');
+  const cache = join(dirname(dirname(binary)), 'CMakeCache.txt');
   const built = existsSync(cache) ? /^QM_WEBAPP_HOST:STRING=(.+)$/m.exec(readFileSync(cache, 'utf8'))?.[1] : undefined;
   return built ?? setting;
 }
@@ -60,7 +58,7 @@ describe('a second launch with a launch URL', () => {
   const { english, demoPdf, numberedPdf } = SEED;
 
   before(async () => {
-    platform = await startPlatform();
+    platform = await startFixedPlatform();
     home = makeSignInHome();
     shell = await startSignedIn(home, platform);
     driver = shell.driver;

@@ -6,19 +6,18 @@
 
 import { test, describe, before, after } from 'node:test';
 import assert from 'node:assert/strict';
+import { inPage, startShell } from './harness.mjs';
 import {
   AUTHORITY,
-  inPage,
   leakingLines,
   makeSignInHome,
   signedInScreen,
   sleep,
-  startPlatform,
-  startShell,
   startSignedIn,
   storedUser,
   waitUntil,
 } from './session-helpers.mjs';
+import { startFixedPlatform } from './support/platform.mjs';
 
 // Short enough that the client renews several times within a test, long enough for a sign-in.
 const TOKEN_TTL_SECONDS = 20;
@@ -41,7 +40,7 @@ const tokenRequests = async (platform, since) => platform.requests({ server: 'id
 describe('the sign-in session', () => {
   let platform;
   before(async () => {
-    platform = await startPlatform({ tokenTtlSeconds: TOKEN_TTL_SECONDS });
+    platform = await startFixedPlatform({ tokenTtlSeconds: TOKEN_TTL_SECONDS });
   });
   after(async () => {
     await platform?.stop();

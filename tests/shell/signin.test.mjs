@@ -8,8 +8,9 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { By } from 'selenium-webdriver';
-import { startFixedPlatform, useSignInStandIn } from './fixed-platform.mjs';
 import { makeHome, startShell } from './harness.mjs';
+import { startFixedPlatform } from './support/platform.mjs';
+import { useSignInStandIn } from './support/sign-in.mjs';
 
 let platform;
 before(async () => {

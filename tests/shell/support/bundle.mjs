@@ -1,0 +1,31 @@
+// Web client modules for the program's page: an entry script, resolved from the repository root,
+// bundled by esbuild into one script that the page runs.
+
+import { join } from 'node:path';
+import { build } from 'esbuild';
+import { repo, waitForPage } from '../harness.mjs';
+
+/** Bundles the module text `entry` into one browser script and answers its text. */
+export async function bundleForPage(entry) {
+  const out = await build({
+    stdin: { contents: entry, resolveDir: repo, loader: 'ts' },
+    bundle: true,
+    format: 'iife',
+    platform: 'browser',
+    write: false,
+    jsx: 'automatic',
+    logLevel: 'error',
+    define: { 'process.env.NODE_ENV': '"production"' },
+    loader: { '.svg': 'text' },
+    // The sign-in client's CommonJS build lets the bundle load even where the ES build lacks a
+    // name the sign-in code imports.
+    alias: { 'oidc-client-ts': join(repo, 'node_modules/oidc-client-ts/dist/umd/oidc-client-ts.js') },
+  });
+  return out.outputFiles[0].text;
+}
+
+/** Runs a bundle in the program's page once the page has loaded. */
+export async function injectBundle(driver, code) {
+  await waitForPage(driver);
+  await driver.executeScript(code);
+}
