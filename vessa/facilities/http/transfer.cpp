@@ -212,7 +212,7 @@ void Transfer::run() {
         curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
     } else if (method != "GET" || m_spec.body) {
         curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
-        // libcurl reads the body while the transfer runs, so it must point at the spec's own bytes,
+        // libcurl reads the body while the transfer runs, so it must point at the request description's own bytes,
         // which live as long as the transfer. An empty body still needs a pointer: a null one would
         // make libcurl read the body from its read callback instead.
         static const char empty = 0;

@@ -8,7 +8,7 @@ import * as Ui from '@quillmere/ui';
 import * as Old from '@quillmere/component-library';
 
 // A gallery of both component kits, one section per family, each marked with data-family so the
-// spec can find it. Pop-ups open from their triggers; the spec drives the rest through the page.
+// test can find it. Pop-ups open from their triggers; the test drives the rest through the page.
 
 function Family({ name, children }: { name: string; children: React.ReactNode }) {
   return (

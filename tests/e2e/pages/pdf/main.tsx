@@ -5,8 +5,8 @@ import type { DocumentControlActions, ViewState } from '@quillmere/data';
 import { NewReader, ReaderBindingsProvider, useDocumentWithExtras, useLocalReaderBindings, type PdfSettings } from '@quillmere/new-reader';
 
 // The reader on a page of its own, with local state in place of the application store. The
-// spec drives it through window.__pdfPage: the document comes from the content host through
-// this server's proxy, and every intent the reader sends is recorded for the spec to read.
+// test drives it through window.__pdfPage: the document comes from the content host through
+// this server's proxy, and every intent the reader sends is recorded for the test to read.
 const query = new URLSearchParams(window.location.search);
 const src = query.get('src') ?? '/books/numbered-400.pdf';
 const printable = query.get('printable') === '1';
