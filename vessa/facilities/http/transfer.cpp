@@ -213,8 +213,8 @@ void Transfer::run() {
     } else if (method != "GET" || m_spec.body) {
         curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
         // libcurl reads the body while the transfer runs, so it must point at the request
-        // description's own bytes, which live as long as the transfer. An empty body still needs a pointer: a null one would
-        // make libcurl read the body from its read callback instead.
+        // description's own bytes, which live as long as the transfer. An empty body still needs
+        // a pointer: a null one would make libcurl read the body from its read callback instead.
         static const char empty = 0;
         const bool has_bytes = m_spec.body && !m_spec.body->empty();
         curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
