@@ -11,6 +11,7 @@ import { By } from 'selenium-webdriver';
 import { makeHome, startShell } from './harness.mjs';
 import { startFixedPlatform } from './support/platform.mjs';
 import { useSignInStandIn } from './support/sign-in.mjs';
+import { centreCell, textLayerOf } from './support/pdf-grid.mjs';
 
 const READING_CLUB = '65a0000000000000000000c3';
 const SCIENCE = '65a0000000000000000000c2';
@@ -51,23 +52,6 @@ async function waitForHome(driver, timeout = 20_000) {
 }
 
 const path = (driver) => driver.executeScript('return location.pathname + location.search');
-
-/** The text of a page's text layer in the PDF grid, or null while that cell has none. */
-const textLayerOf = (driver, position) =>
-  driver.executeScript(
-    (p) => document.querySelector(`.qm-pdf-grid-cell[data-position="${p}"] .textLayer`)?.textContent ?? null,
-    position,
-  );
-
-/** The grid cell under the centre of the PDF's scroll area. */
-const centreCell = (driver) =>
-  driver.executeScript(() => {
-    const area = document.querySelector('[data-testid="pdf-scroll"]');
-    if (!area) return null;
-    const box = area.getBoundingClientRect();
-    const hit = document.elementFromPoint(box.left + box.width / 2, box.top + box.height / 2);
-    return Number(hit?.closest('.qm-pdf-grid-cell')?.dataset.position ?? NaN);
-  });
 
 test('signed in, the home page shows the clouds of the student', async () => {
   const { driver } = shell;
