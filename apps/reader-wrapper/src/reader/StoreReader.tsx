@@ -1,5 +1,31 @@
-import { NewReader, ReaderBindingsProvider, type NewReaderProps, type ReaderDocumentData } from '@quillmere/new-reader';
+import {
+  ConnectedBookmarkSidebar,
+  ConnectedBottom,
+  ConnectedTOCSidebar,
+  ConnectedToastGenerator,
+  ConnectedTopToolbar,
+  ModalManager,
+  NewReader,
+  ReaderBindingsProvider,
+  type NewReaderProps,
+  type ReaderDocumentData,
+  type ReaderSlots,
+} from '@quillmere/new-reader';
 import { useStoreReaderBindings } from './useStoreReaderBindings';
+
+// The reader's chrome on the application store; one set for every book.
+const storeSlots: ReaderSlots = {
+  topToolbar: <ConnectedTopToolbar />,
+  bottomToolbar: <ConnectedBottom />,
+  modals: <ModalManager />,
+  sidebars: (
+    <>
+      <ConnectedBookmarkSidebar />
+      <ConnectedTOCSidebar />
+    </>
+  ),
+  toasts: <ConnectedToastGenerator />,
+};
 
 /** The reader core, reading and writing the application store. */
 export function StoreReader({ documentData, ...props }: NewReaderProps) {
@@ -7,7 +33,7 @@ export function StoreReader({ documentData, ...props }: NewReaderProps) {
   return (
     <ReaderBindingsProvider value={bindings}>
       {/* The page's error types are the preparation's three, all of which the reader has messages for. */}
-      <NewReader documentData={documentData as ReaderDocumentData} {...props} />
+      <NewReader documentData={documentData as ReaderDocumentData} slots={storeSlots} {...props} />
     </ReaderBindingsProvider>
   );
 }

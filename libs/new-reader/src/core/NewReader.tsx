@@ -16,6 +16,8 @@ export interface ReaderSlots {
   bottomToolbar?: ReactNode;
   sidebars?: ReactNode;
   toasts?: ReactNode;
+  /** The dialogs every viewer mounts beside its pages (bookmark, annotation, dictionary). */
+  modals?: ReactNode;
   deepLinks?: ReactNode;
   epubViewer?: ReactNode;
   floating?: ReactNode;
@@ -52,6 +54,7 @@ export function NewReader({
         epubViewer={slots.epubViewer}
       />
       {slots.bottomToolbar}
+      {slots.modals}
       {slots.sidebars}
       {slots.toasts}
       {slots.deepLinks}

@@ -1,0 +1,4 @@
+/** The reader's dialogs, each driven by its flag in the application slice. */
+export function ModalManager() {
+  return null;
+}

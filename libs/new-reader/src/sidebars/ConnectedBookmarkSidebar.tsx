@@ -1,0 +1,4 @@
+/** The bookmarks sidebar on the application store. */
+export function ConnectedBookmarkSidebar() {
+  return null;
+}

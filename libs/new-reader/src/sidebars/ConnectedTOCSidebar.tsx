@@ -1,0 +1,4 @@
+/** The table-of-contents sidebar on the application store. */
+export function ConnectedTOCSidebar() {
+  return null;
+}

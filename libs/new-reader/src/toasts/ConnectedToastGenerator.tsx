@@ -1,0 +1,4 @@
+/** The jobs slice's messages as toasts. */
+export function ConnectedToastGenerator() {
+  return null;
+}

@@ -1,0 +1,4 @@
+/** The reader's bottom toolbar on the application store. */
+export function ConnectedBottom() {
+  return null;
+}

@@ -1,0 +1,4 @@
+/** The reader's top toolbar on the application store. */
+export function ConnectedTopToolbar() {
+  return null;
+}
