@@ -72,7 +72,7 @@ describe('the window page', () => {
     expect(browser.querySelector('style')?.textContent).toMatch(/height: 100vh;\s*height: 100dvh;/);
 
     const shell = load(page, 'app://localhost/', (window) => {
-      (window as Window & { __VESSA__?: object }).__VESSA__ = {};
+      (window as unknown as { __VESSA__?: object }).__VESSA__ = {};
     }).document;
     expect(shellStyleIn(shell)).toBe(true);
     const style = [...shell.querySelectorAll('style')].map((s) => s.textContent).join('\n');
