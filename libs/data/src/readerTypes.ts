@@ -42,11 +42,15 @@ export interface FindParams {
 
 export interface FindController {
   totalMatchCount: number;
+  /** The selected match's number from 1, or 0 when none is selected. */
   currentMatchCount: number;
-  findState: FindState;
+  /** Undefined until a search runs, and again after a reset. */
+  findState: FindState | undefined;
   find(params: FindParams): void;
   findPrevious(): void;
   findNext(): void;
+  /** Forgets the search, removes its highlights and clears the counts and state. */
+  reset(): void;
 }
 
 export interface Dimensions {

@@ -2,6 +2,7 @@ import { useEffect, useRef, type PointerEvent } from 'react';
 import { useLocation } from 'react-router';
 import { useDocumentWithExtras } from '../core/DocumentWithExtrasContext';
 import { useReaderBindings } from '../core/readerBindings';
+import { usePDFFindController } from '../search/usePDFFindController';
 import { useComponentSize } from './useComponentSize';
 import { PDFGrid } from './PDFGrid';
 import { PDFPrintIframe } from './PDFPrintIframe';
@@ -13,7 +14,12 @@ export function PDFViewer({ documentData: _documentData }: { documentData?: PdfD
   const address = useLocation();
   const scrollRef = useRef<HTMLDivElement>(null);
   const { width, height } = useComponentSize(scrollRef);
-  const { location, setLocation, setScale, pdfDocument } = context;
+  const { location, setLocation, setScale, pdfDocument, setFindController } = context;
+
+  // The document's find controller, for the search bar; it leaves with the viewer.
+  const { controller: findController } = usePDFFindController(context.extras.pdfFindController, context.extras.eventBus);
+  useEffect(() => setFindController(findController), [findController, setFindController]);
+  useEffect(() => () => setFindController(undefined), [setFindController]);
 
   // The place to open at: the link's page, else the saved one.
   useEffect(() => {
