@@ -29,6 +29,7 @@ export { ButtonWithConfirmation, ModalWithButton } from './overlays/ButtonWithCo
 export { Toast, ToastHeader, ToastBody, TOAST_ROOT_ID, type ToastProps } from './overlays/Toast.tsx';
 export { LoadingIcon, type LoadingIconProps } from './overlays/LoadingIcon.tsx';
 export { Collapse, Fade } from './transitions/Collapse.tsx';
+export { useFadePresence, FADE_MS } from './overlays/useFadePresence.ts';
 
 export { EditableDiv, type EditableDivProps } from './content/EditableDiv.tsx';
 export { ScrollIntoViewDiv, useWarnUserBeforeLeaving } from './content/ScrollIntoViewDiv.tsx';

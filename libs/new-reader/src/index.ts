@@ -52,7 +52,22 @@ export { useComponentSize } from './pdf/useComponentSize';
 export { makePageLabels } from './pdf/makePageLabels';
 export { PDFPrintIframe, PDFPrintContainer } from './pdf/PDFPrintIframe';
 export { ConnectedTopToolbar } from './toolbars/ConnectedTopToolbar';
+export { TopToolbar, NARROW_TOOLBAR_QUERY, type TopToolbarProps } from './toolbars/TopToolbar';
+export { offeredTopToolbarActions, type TopToolbarActionId, type TopToolbarOffer } from './toolbars/topToolbarActions';
 export { ConnectedBottom } from './toolbars/ConnectedBottom';
+export { ToolbarContainer, TOOLBAR_SLIDE_MS, type ToolbarContainerProps } from './toolbars/ToolbarContainer';
+export { usePinnedToolbars, PINNED_TOOLBARS_QUERY } from './toolbars/usePinnedToolbars';
+export { useToolbarInsets } from './toolbars/useToolbarInsets';
+export { usePDFToggleToolbarsListener, type ToggleToolbarsOptions } from './toolbars/usePDFToggleToolbarsListener';
+export { CLICKAWAY_LISTENER_ID } from './toolbars/toolbarToggle';
+export {
+  topToolbarShown,
+  bottomToolbarShown,
+  viewerPadding,
+  type ToolbarState,
+  type ToolbarInsets,
+  type ViewerPadding,
+} from './toolbars/toolbarVisibility';
 export { SearchBar } from './search/SearchBar';
 export { SearchControls, SEARCH_DELAY, type SearchControlsProps, type SearchOption } from './search/SearchControls';
 export { matchStatus, type MatchStatus } from './search/matchStatus';

@@ -8,6 +8,7 @@ import {
   type ReadStatRecord,
 } from '@quillmere/new-reader';
 import {
+  annotationsSelectors,
   applicationActions,
   authSelectors,
   jobsActions,
@@ -58,6 +59,7 @@ export function useStoreReaderBindings(): ReaderBindings {
   const documentControl = useAppSelector(readerSelectors.getDocumentControl);
   const userId = useAppSelector((state) => authSelectors.getUser(state).id);
   const settings = useAppSelector((state) => pdfSelectors.getPDF(state).settings);
+  const selectedAnnotationId = useAppSelector((state) => annotationsSelectors.getSelectedAnnotation(state)?.id);
 
   const pdfSettings = useMemo<PdfSettings>(
     () => ({
@@ -83,6 +85,7 @@ export function useStoreReaderBindings(): ReaderBindings {
       setPageLabels: (report: PageLabelsReport) =>
         dispatch(readerActions.updateReaderData(report as unknown as Partial<ReaderData>)),
       setToolbarsOpen: (open: boolean) => dispatch(applicationActions.updateApplication({ toolbarsOpen: open })),
+      toggleToolbars: () => dispatch(applicationActions.toggleToolbars()),
       setPrintMode: (on: boolean) => dispatch(readerActions.updateReaderData({ printMode: on })),
       addJob: (description: string) => dispatch(jobsActions.addJob({ id: readerJobId(), description })),
       openExternalLink,
@@ -102,7 +105,8 @@ export function useStoreReaderBindings(): ReaderBindings {
       pdfSettings,
       documentControl,
       printMode: readerData.printMode,
+      selectedAnnotationId,
     }),
-    [intents, readerData, userId, pdfSettings, documentControl],
+    [intents, readerData, userId, pdfSettings, documentControl, selectedAnnotationId],
   );
 }

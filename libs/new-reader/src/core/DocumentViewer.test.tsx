@@ -15,6 +15,7 @@ function bindings(): ReaderBindings {
     clearDocumentControl: vi.fn(),
     setPageLabels: vi.fn(),
     setToolbarsOpen: vi.fn(),
+    toggleToolbars: vi.fn(),
     printMode: false,
     setPrintMode: vi.fn(),
     addJob: vi.fn(),

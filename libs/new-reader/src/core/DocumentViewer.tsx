@@ -1,4 +1,4 @@
-import { Component, useEffect, type ReactNode, type RefObject } from 'react';
+import { Component, useEffect, useRef, type ReactNode, type RefObject } from 'react';
 import type { ErrorType } from '@quillmere/data';
 import { makePageLabelsByLocation } from './constants';
 import { useDocumentWithExtras, type DocumentData } from './DocumentWithExtrasContext';
@@ -9,6 +9,11 @@ import { chooseScreen, errorMessage } from './screenChoice';
 import { PDFViewer } from '../pdf/PDFViewer';
 import { ImageViewer } from '../media/ImageViewer';
 import { MediaViewer } from '../media/MediaViewer';
+import { CLICKAWAY_LISTENER_ID } from '../toolbars/toolbarToggle';
+import { usePDFToggleToolbarsListener } from '../toolbars/usePDFToggleToolbarsListener';
+import { usePinnedToolbars } from '../toolbars/usePinnedToolbars';
+import { useToolbarInsets } from '../toolbars/useToolbarInsets';
+import { viewerPadding } from '../toolbars/toolbarVisibility';
 
 export interface ReaderDocumentData {
   error?: ErrorType;
@@ -50,17 +55,26 @@ export function DocumentViewer({
   onGoBack,
   onReload,
   epubViewer,
+  toolbarToggleGuard,
 }: {
   documentData: ReaderDocumentData;
   book?: LoadingBook;
+  /** The reader's root, holding the toolbars whose heights pad the pages. */
   containerRef?: RefObject<HTMLDivElement | null>;
   onGoBack?: () => void;
   onReload?: () => void;
   /** The EPUB viewer, which lives in its own module. */
   epubViewer?: ReactNode;
+  toolbarToggleGuard?: () => boolean;
 }) {
   const context = useDocumentWithExtras();
   const bindings = useReaderBindings();
+  const noContainer = useRef<HTMLDivElement>(null);
+  const pinned = usePinnedToolbars();
+  // Reader view has no screen yet, so it is never open.
+  const readerView = false;
+  const insets = useToolbarInsets(containerRef ?? noContainer, pinned || readerView);
+  usePDFToggleToolbarsListener({ shouldSkipToggle: toolbarToggleGuard });
   const { setData, setType, setProgress, setPrepareError, setPreparingDocumentData } = context;
 
   useEffect(() => {
@@ -121,7 +135,18 @@ export function DocumentViewer({
   }
 
   return (
-    <div ref={containerRef} className="qm-document-viewer" style={{ position: 'relative', flex: 1, minHeight: 0, display: 'flex' }}>
+    <div
+      id={CLICKAWAY_LISTENER_ID}
+      className="qm-document-viewer"
+      style={{
+        position: 'relative',
+        flex: 1,
+        minHeight: 0,
+        display: 'flex',
+        boxSizing: 'border-box',
+        ...viewerPadding({ pinned, readerView }, insets),
+      }}
+    >
       <ViewerBoundary onReload={onReload} onGoBack={onGoBack}>
         {content}
       </ViewerBoundary>

@@ -21,6 +21,11 @@ export interface ReaderSlots {
   deepLinks?: ReactNode;
   epubViewer?: ReactNode;
   floating?: ReactNode;
+  /**
+   * Claims a click on the pages that something there has already handled, so that it does not
+   * also show or hide the toolbars; asked once per click that would toggle them.
+   */
+  toolbarToggleGuard?: () => boolean;
 }
 
 export function NewReader({
@@ -39,10 +44,20 @@ export function NewReader({
   slots?: ReaderSlots;
 }) {
   const containerRef = useRef<HTMLDivElement>(null);
+  // The toolbars lie over the reader's edges (positioned against this root); the document viewer
+  // keeps the pages clear of them when they are pinned.
   let inner: ReactNode = (
     <div
+      ref={containerRef}
       className={['qm-new-reader', className].filter(Boolean).join(' ')}
-      style={{ display: 'flex', flexDirection: 'column', height: '100%', ['--notes-accent' as string]: '#7a5af8' }}
+      style={{
+        position: 'relative',
+        display: 'flex',
+        flexDirection: 'column',
+        height: '100%',
+        overflow: 'hidden',
+        ['--notes-accent' as string]: '#7a5af8',
+      }}
     >
       {slots.topToolbar}
       <DocumentViewer
@@ -52,6 +67,7 @@ export function NewReader({
         onGoBack={onGoBack}
         onReload={onReload}
         epubViewer={slots.epubViewer}
+        toolbarToggleGuard={slots.toolbarToggleGuard}
       />
       {slots.bottomToolbar}
       {slots.modals}

@@ -57,6 +57,10 @@ export interface ReaderBindings {
   clearDocumentControl(): void;
   setPageLabels(report: PageLabelsReport): void;
   setToolbarsOpen(open: boolean): void;
+  /** Shows the toolbars when hidden and hides them when shown (a tap on the page). */
+  toggleToolbars(): void;
+  /** The id of the annotation selected on the pages, if any. */
+  selectedAnnotationId?: string;
   printMode: boolean;
   setPrintMode(on: boolean): void;
   /** Shows a failure to the user as a toast. */
@@ -117,6 +121,7 @@ export function useLocalReaderBindings(
       clearDocumentControl: () => setDocumentControl(undefined),
       setPageLabels: () => {},
       setToolbarsOpen: () => {},
+      toggleToolbars: () => {},
       printMode,
       setPrintMode,
       addJob: (description: string) => console.warn('[reader]', description),

@@ -1,4 +1,14 @@
-/** The reader's bottom toolbar on the application store. */
+import { ConnectedBottomToolbar } from './BottomToolbar';
+import { ToolbarContainer } from './ToolbarContainer';
+import { bottomToolbarShown } from './toolbarVisibility';
+import { useToolbarState } from './useToolbarState';
+
+/** The reader's bottom toolbar on the application store, shown and hidden by the toolbar rules. */
 export function ConnectedBottom() {
-  return null;
+  const shown = bottomToolbarShown(useToolbarState());
+  return (
+    <ToolbarContainer isOpen={shown} edge="bottom" className="bottom-toolbar">
+      <ConnectedBottomToolbar />
+    </ToolbarContainer>
+  );
 }

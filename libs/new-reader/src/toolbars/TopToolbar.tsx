@@ -1,0 +1,105 @@
+import { Button, Popover, PopoverContent, PopoverTrigger, Tooltip, TooltipContent, TooltipProvider, TooltipTrigger } from '@quillmere/ui';
+import { ArrowLeft, Bookmark, Ellipsis, Printer, Search, type LucideIcon } from 'lucide-react';
+import { useState } from 'react';
+import { Link } from 'react-router';
+import { offeredTopToolbarActions, type TopToolbarActionId } from './topToolbarActions';
+
+/** Screens narrower than this gather the actions into the "More actions" pop-over. */
+export const NARROW_TOOLBAR_QUERY = '(max-width: 767px)';
+
+const PRESENTATION: Record<TopToolbarActionId, { label: string; icon: LucideIcon }> = {
+  bookmarks: { label: 'Bookmarks', icon: Bookmark },
+  print: { label: 'Print', icon: Printer },
+  search: { label: 'Search', icon: Search },
+};
+
+export interface TopToolbarProps {
+  /** The book's title; "Unknown" stands in without one. */
+  title?: string;
+  /** The document type the reader shows, if known yet. */
+  type?: string;
+  printable: boolean;
+  /** The document is still being prepared or opened: placeholders stand where the actions go. */
+  loading: boolean;
+  /** The screen is narrower than 768 pixels. */
+  narrow: boolean;
+  onAction(id: TopToolbarActionId): void;
+}
+
+function ActionButton({ id, onAction }: { id: TopToolbarActionId; onAction(id: TopToolbarActionId): void }) {
+  const { label, icon: Icon } = PRESENTATION[id];
+  return (
+    <Tooltip>
+      <TooltipTrigger asChild>
+        <Button type="button" variant="ghost" size="icon" aria-label={label} onClick={() => onAction(id)}>
+          <Icon aria-hidden />
+        </Button>
+      </TooltipTrigger>
+      <TooltipContent>{label}</TooltipContent>
+    </Tooltip>
+  );
+}
+
+function MoreActions({ actions, onAction }: { actions: TopToolbarActionId[]; onAction(id: TopToolbarActionId): void }) {
+  const [open, setOpen] = useState(false);
+  return (
+    <Popover open={open} onOpenChange={setOpen}>
+      <PopoverTrigger asChild>
+        <Button type="button" variant="ghost" size="icon" aria-label="More actions">
+          <Ellipsis aria-hidden />
+        </Button>
+      </PopoverTrigger>
+      <PopoverContent align="end" className="qm-flex qm-w-48 qm-flex-col qm-gap-1 qm-p-1">
+        {actions.map((id) => {
+          const { label, icon: Icon } = PRESENTATION[id];
+          return (
+            <Button
+              key={id}
+              type="button"
+              variant="ghost"
+              className="qm-justify-start"
+              onClick={() => {
+                setOpen(false);
+                onAction(id);
+              }}
+            >
+              <Icon aria-hidden />
+              {label}
+            </Button>
+          );
+        })}
+      </PopoverContent>
+    </Popover>
+  );
+}
+
+const PLACEHOLDER_COUNT = 3;
+
+function Placeholder() {
+  return <span aria-hidden data-placeholder="" className="qm-inline-block qm-h-9 qm-w-9 qm-animate-pulse qm-rounded-md qm-bg-muted" />;
+}
+
+/** The reader's top bar: the way back to the clouds, the book's title and the book's actions. */
+export function TopToolbar({ title, type, printable, loading, narrow, onAction }: TopToolbarProps) {
+  const actions = offeredTopToolbarActions({ type, printable });
+  let end;
+  // The book's type and options may not be known yet, so the placeholders do not count its actions.
+  if (loading) end = Array.from({ length: narrow ? 1 : PLACEHOLDER_COUNT }, (_, i) => <Placeholder key={i} />);
+  else if (actions.length === 0) end = null;
+  else if (narrow) end = <MoreActions actions={actions} onAction={onAction} />;
+  else end = actions.map((id) => <ActionButton key={id} id={id} onAction={onAction} />);
+
+  return (
+    <TooltipProvider delayDuration={400}>
+      <div role="toolbar" aria-label="Book" className="qm-flex qm-h-12 qm-items-center qm-gap-2 qm-border-b qm-bg-background qm-px-2 qm-shadow-sm">
+        <Button asChild variant="ghost" size="icon">
+          <Link to="/" aria-label="Back to your clouds" title="Back to your clouds">
+            <ArrowLeft aria-hidden />
+          </Link>
+        </Button>
+        <h1 className="qm-m-0 qm-min-w-0 qm-flex-1 qm-truncate qm-text-center qm-text-sm qm-font-semibold">{title || 'Unknown'}</h1>
+        <div className="qm-flex qm-items-center qm-gap-1">{end}</div>
+      </div>
+    </TooltipProvider>
+  );
+}

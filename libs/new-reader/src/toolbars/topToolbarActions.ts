@@ -1,0 +1,25 @@
+/**
+ * The top toolbar's actions, in the order they stand in the bar. Each rule says when the action
+ * is offered for the open book; a new action is one more entry here and one more case where the
+ * connected bar carries it out.
+ */
+export type TopToolbarActionId = 'bookmarks' | 'print' | 'search';
+
+export interface TopToolbarOffer {
+  /** The document type the reader shows, if known yet. */
+  type?: string;
+  /** The book's options allow printing. */
+  printable: boolean;
+}
+
+const isPaged = (type: string | undefined) => type === 'PDF' || type === 'EPUB';
+
+const RULES: { id: TopToolbarActionId; offered(offer: TopToolbarOffer): boolean }[] = [
+  { id: 'bookmarks', offered: ({ type }) => isPaged(type) },
+  { id: 'print', offered: ({ printable }) => printable },
+  { id: 'search', offered: ({ type }) => isPaged(type) },
+];
+
+export function offeredTopToolbarActions(offer: TopToolbarOffer): TopToolbarActionId[] {
+  return RULES.filter((rule) => rule.offered(offer)).map((rule) => rule.id);
+}

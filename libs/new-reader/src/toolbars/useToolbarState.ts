@@ -1,0 +1,14 @@
+import { annotationsSelectors, applicationSelectors, useAppSelector } from '@quillmere/state';
+import { useDocumentWithExtras } from '../core/DocumentWithExtrasContext';
+import { usePinnedToolbars } from './usePinnedToolbars';
+import type { ToolbarState } from './toolbarVisibility';
+
+/** What both connected toolbars decide their showing on, from the store and the reader. */
+export function useToolbarState(): ToolbarState {
+  const { type } = useDocumentWithExtras();
+  const pinned = usePinnedToolbars();
+  const toolbarsOpen = useAppSelector((state) => applicationSelectors.getApplication(state).toolbarsOpen);
+  const drawing = useAppSelector((state) => annotationsSelectors.getCurrentlyDrawing(state) !== undefined);
+  // Reader view has no screen yet, so it is never open.
+  return { pinned, type, toolbarsOpen, readerView: false, drawing };
+}
