@@ -8,6 +8,7 @@
 #include "../../core/bridge_protocol.h"
 #include "../../core/locale_tag.h"
 #include "../../core/download_name.h"
+#include "automation_print.h"
 #include "page_script.h"
 #include "schemes.h"
 #include "web_window.h"
@@ -99,6 +100,12 @@ void GtkApp::setup_web_context() {
                                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(m_content.get(), script);
     webkit_user_script_unref(script);
+
+    const char* print_to = std::getenv(automation_print_setting);
+    if (auto target = automation_print_target(m_automation ? Automation::On : Automation::Off, print_to))
+        m_automation_printer = AutomationPrinter::install(context, m_content.get(), std::move(*target));
+    else if (print_to && *print_to)
+        std::cerr << "[vessa] " << automation_print_setting << " is ignored: the program is not under automation\n";
 }
 
 std::string GtkApp::page_script() const {

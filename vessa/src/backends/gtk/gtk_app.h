@@ -25,6 +25,7 @@
 
 namespace vessa::gtk {
 
+class AutomationPrinter;
 class WebWindow;
 
 struct AppParts {
@@ -104,6 +105,7 @@ private:
 
     GObjectPtr<WebKitWebContext> m_web_context;
     GObjectPtr<WebKitUserContentManager> m_content;
+    std::unique_ptr<AutomationPrinter> m_automation_printer;
     std::map<std::string, std::unique_ptr<WebWindow>, std::less<>> m_windows;
     bool m_windows_created = false;
     bool m_automation = false;
