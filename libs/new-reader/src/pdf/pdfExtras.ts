@@ -27,7 +27,10 @@ class ReaderViewerStandIn {
   }
 
   get currentPageNumber() {
-    return this.currentPage();
+    // Until the reader reports a place the strip shows its first page. The renderer's find
+    // starts from this page, and from one outside the document it would never finish.
+    const page = this.currentPage();
+    return page >= 1 && page <= this.document.numPages ? page : 1;
   }
 
   set currentPageNumber(page: number) {
