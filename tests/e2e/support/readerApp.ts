@@ -1,0 +1,48 @@
+import { expect, test, type Page } from '@playwright/test';
+import { createServer, type ViteDevServer } from 'vite';
+import { startPlatform, type Platform } from '../../platform/src/platform.ts';
+
+export interface ReaderApp {
+  /** The local platform; set once the spec's servers have started. */
+  platform: Platform;
+  /** The app's address on its own port. */
+  origin: string;
+}
+
+/**
+ * Starts the local platform and the application's Vite server around the spec's tests, with the
+ * platform back to its seeded records before each test. Each spec gives the app its own port, so
+ * that specs can run side by side. The answer is filled in when the servers are up.
+ */
+export function useReaderApp(port: number): ReaderApp {
+  const app = { origin: `http://localhost:${port}` } as ReaderApp;
+  let vite: ViteDevServer | undefined;
+  test.beforeAll(async () => {
+    app.platform = await startPlatform({ browserOrigins: [app.origin] });
+    // The build-values plugin reads these when the server starts.
+    process.env.QM_API_ORIGIN = app.platform.urls.api;
+    process.env.QM_AUTHORITY = app.platform.urls.authority;
+    vite = await createServer({
+      configFile: new URL('../../../apps/reader-wrapper/vite.config.ts', import.meta.url).pathname,
+      logLevel: 'warn',
+      server: { host: '127.0.0.1', port, strictPort: true },
+    });
+    await vite.listen();
+  });
+  test.afterAll(async () => {
+    await vite?.close();
+    await app.platform?.stop();
+  });
+  test.beforeEach(() => app.platform.reset());
+  return app;
+}
+
+/** Signs the demo student in through the platform's sign-in page and waits for the home page's clouds. */
+export async function signInStudent(page: Page, app: ReaderApp) {
+  await page.goto(app.origin + '/');
+  await page.waitForURL((url) => url.origin === app.platform.urls.authority, { timeout: 30_000 });
+  await page.fill('input[name=email]', 'sam.student@demo-school.test');
+  await page.fill('input[name=password]', 'student-pass');
+  await page.click('button[type=submit]');
+  await expect(page.getByTestId('cloud-card').first()).toBeVisible({ timeout: 45_000 });
+}
