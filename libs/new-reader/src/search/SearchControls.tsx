@@ -123,7 +123,7 @@ export function SearchControls({
   const keepOpen = (event: Event) => event.preventDefault();
 
   return (
-    <div role="search" className="qm-flex qm-w-full qm-min-w-0 qm-items-center qm-gap-1" onKeyDown={onBarKey}>
+    <div role="search" className="qm-flex qm-h-12 qm-w-full qm-min-w-0 qm-items-center qm-gap-1 qm-border-b qm-bg-background qm-px-2 qm-shadow-sm" onKeyDown={onBarKey}>
       <Search aria-hidden className="qm-h-4 qm-w-4 qm-shrink-0 qm-text-muted-foreground" />
       <Input
         ref={inputRef}
