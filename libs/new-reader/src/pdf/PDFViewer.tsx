@@ -6,6 +6,7 @@ import { usePDFFindController } from '../search/usePDFFindController';
 import { useComponentSize } from './useComponentSize';
 import { PDFGrid } from './PDFGrid';
 import { PDFPrintIframe } from './PDFPrintIframe';
+import { isEditableTarget } from './takeOver';
 import type { PdfData } from './pdfSource';
 
 export function PDFViewer({ documentData: _documentData }: { documentData?: PdfData }) {
@@ -45,6 +46,8 @@ export function PDFViewer({ documentData: _documentData }: { documentData?: PdfD
     const onKey = (event: KeyboardEvent) => {
       if (!(event.ctrlKey || event.metaKey)) return;
       if (event.key !== 'ArrowRight' && event.key !== 'ArrowLeft') return;
+      // In a field (the search box, a note) the keys move the caret by a word, not the page.
+      if (isEditableTarget(event.target)) return;
       event.preventDefault();
       requestNavigation({ type: event.key === 'ArrowRight' ? 'next' : 'prev' });
     };
