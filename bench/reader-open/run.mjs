@@ -173,6 +173,7 @@ async function openOnce(browser, origin, viewer) {
     } catch {
       throw new Error(`${viewer.name}: page ${TARGET_PAGE} was drawn but the view did not land on it`);
     }
+    if (!bookRequest) throw new Error(`${viewer.name}: page ${TARGET_PAGE} was drawn without a request for the book`);
     // Both clocks count milliseconds since the epoch.
     const bookRequestedAt = bookRequest.timing().startTime - timeOrigin;
     return { canvasAt, renderedAt, bookRequestedAt, peakHeap };
