@@ -32,10 +32,11 @@ describe('the top toolbar', () => {
   it.each<[string | undefined, boolean, string[]]>([
     ['PDF', true, ['Bookmarks', 'Print', 'Search']],
     ['PDF', false, ['Bookmarks', 'Search']],
-    ['EPUB', true, ['Bookmarks', 'Print', 'Search']],
+    // Only the PDF viewer prints.
+    ['EPUB', true, ['Bookmarks', 'Search']],
     ['EPUB', false, ['Bookmarks', 'Search']],
     ['PLAYER', false, []],
-    ['IMAGE', true, ['Print']],
+    ['IMAGE', true, []],
     // A book that failed to open has no type.
     [undefined, false, []],
   ])('offers a %s book (printable: %s) %j, in the bar on a wide screen and under More actions on a narrow one', (type, printable, actions) => {

@@ -16,7 +16,8 @@ const isPaged = (type: string | undefined) => type === 'PDF' || type === 'EPUB';
 
 const RULES: { id: TopToolbarActionId; offered(offer: TopToolbarOffer): boolean }[] = [
   { id: 'bookmarks', offered: ({ type }) => isPaged(type) },
-  { id: 'print', offered: ({ printable }) => printable },
+  // Only the PDF viewer prints; elsewhere the button would do nothing.
+  { id: 'print', offered: ({ type, printable }) => printable && type === 'PDF' },
   { id: 'search', offered: ({ type }) => isPaged(type) },
 ];
 
