@@ -1,38 +1,17 @@
 import { expect, test, type Page } from '@playwright/test';
-import { createServer, type ViteDevServer } from 'vite';
 import { DEMO_BOOK_IDS, DEMO_CLOUD_IDS } from '../../platform/src/seed/demo-school.ts';
-import { startPlatform, type Platform } from '../../platform/src/platform.ts';
+import { signInStudent, useReaderApp } from '../support/readerApp.ts';
 
 /**
  * The reader's bottom toolbar in a browser build against the local platform, signed in as the
  * demo student, on the six-page "Demo Reader" whose pages are labelled i, ii, 1, 2, 3, 4. The
  * window is wide enough for the toolbars to stay out.
  */
-let platform: Platform;
-let vite: ViteDevServer;
 // A port of its own, so that this spec and the others can run side by side.
-const origin = 'http://localhost:5192';
+const app = useReaderApp(5192);
 const READER_PATH = `/read/${DEMO_CLOUD_IDS.english}/${DEMO_BOOK_IDS.demoPdf}`;
 
 test.use({ viewport: { width: 1280, height: 900 } });
-
-test.beforeAll(async () => {
-  platform = await startPlatform({ browserOrigins: [origin] });
-  // The build-values plugin reads these when the server starts.
-  process.env.QM_API_ORIGIN = platform.urls.api;
-  process.env.QM_AUTHORITY = platform.urls.authority;
-  vite = await createServer({
-    configFile: new URL('../../../apps/reader-wrapper/vite.config.ts', import.meta.url).pathname,
-    logLevel: 'warn',
-    server: { host: '127.0.0.1', port: 5192, strictPort: true },
-  });
-  await vite.listen();
-});
-test.afterAll(async () => {
-  await vite?.close();
-  await platform?.stop();
-});
-test.beforeEach(() => platform.reset());
 
 const bar = (page: Page) => page.locator('.bottom-toolbar');
 const pageBox = (page: Page) => bar(page).getByRole('textbox', { name: 'Page' });
@@ -41,13 +20,8 @@ const cell = (page: Page, position: number) => page.locator(`.qm-pdf-grid-cell[d
 
 /** Signs the student in, opens the demo book and waits for its first page and its labels. */
 async function openDemoBook(page: Page) {
-  await page.goto(origin + '/');
-  await page.waitForURL((url) => url.origin === platform.urls.authority, { timeout: 30_000 });
-  await page.fill('input[name=email]', 'sam.student@demo-school.test');
-  await page.fill('input[name=password]', 'student-pass');
-  await page.click('button[type=submit]');
-  await expect(page.getByTestId('cloud-card').first()).toBeVisible({ timeout: 30_000 });
-  await page.goto(origin + READER_PATH);
+  await signInStudent(page, app);
+  await page.goto(app.origin + READER_PATH);
   await expect(cell(page, 1).locator('.textLayer')).toContainText('Quillmere Demo Reader', { timeout: 30_000 });
   await expect(pageBox(page)).toHaveValue('i', { timeout: 15_000 });
   await expect(count(page)).toHaveText('(1 of 6)');
@@ -98,7 +72,7 @@ test('Zoom In enlarges the pages at once and saves the zoom with the book', asyn
   await expect.poll(async () => (await cell(page, 1).boundingBox())!.width / before).toBeCloseTo(1.1, 2);
 
   const savedScale = () =>
-    platform
+    app.platform
       .store()
       .all('appStates')
       .filter((state) => !state.deleted && (state.tags as { bookId?: string })?.bookId === DEMO_BOOK_IDS.demoPdf)
@@ -116,7 +90,7 @@ test('Zoom In enlarges the pages at once and saves the zoom with the book', asyn
 });
 
 test('Copy link puts the link to the page on the clipboard and says so', async ({ page, context }) => {
-  await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin });
+  await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: app.origin });
   await openDemoBook(page);
   await bar(page).getByRole('button', { name: 'Next page' }).click();
   await expect(count(page)).toHaveText('(2 of 6)');
@@ -124,7 +98,7 @@ test('Copy link puts the link to the page on the clipboard and says so', async (
   await expect(page).toHaveURL(/[?&]p=2\b/);
   await bar(page).getByRole('button', { name: 'Copy link to this page' }).click();
   await expect(page.getByText('Link to page ii copied')).toBeVisible();
-  expect(await page.evaluate(() => navigator.clipboard.readText())).toBe(`${origin}${READER_PATH}?p=2`);
+  expect(await page.evaluate(() => navigator.clipboard.readText())).toBe(`${app.origin}${READER_PATH}?p=2`);
 });
 
 test('choosing the vertical page flow in the display settings stacks the pages', async ({ page }) => {
