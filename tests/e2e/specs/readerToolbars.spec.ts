@@ -1,35 +1,13 @@
 import { expect, test, type Page } from '@playwright/test';
-import { createServer, type ViteDevServer } from 'vite';
 import { DEMO_BOOK_IDS, DEMO_CLOUD_IDS } from '../../platform/src/seed/demo-school.ts';
-import { startPlatform, type Platform } from '../../platform/src/platform.ts';
+import { signInStudent, useReaderApp } from '../support/readerApp.ts';
 
 /**
  * The reader's toolbars in a browser build against the local platform, signed in as the demo
  * student: pinned on a wide window, toggled by a tap on the page on a narrower one, Back to the
  * clouds, and Print only for the book that may be printed.
  */
-let platform: Platform;
-let vite: ViteDevServer;
-// A port of its own, so that this spec can run beside the others.
-const origin = 'http://localhost:5191';
-
-test.beforeAll(async () => {
-  platform = await startPlatform({ browserOrigins: [origin] });
-  // The build-values plugin reads these when the server starts.
-  process.env.QM_API_ORIGIN = platform.urls.api;
-  process.env.QM_AUTHORITY = platform.urls.authority;
-  vite = await createServer({
-    configFile: new URL('../../../apps/reader-wrapper/vite.config.ts', import.meta.url).pathname,
-    logLevel: 'warn',
-    server: { host: '127.0.0.1', port: 5191, strictPort: true },
-  });
-  await vite.listen();
-});
-test.afterAll(async () => {
-  await vite?.close();
-  await platform?.stop();
-});
-test.beforeEach(() => platform.reset());
+const app = useReaderApp(5191);
 
 const topToolbar = (page: Page) => page.locator('.top-toolbar');
 const bottomToolbar = (page: Page) => page.locator('.bottom-toolbar');
@@ -37,13 +15,9 @@ const cell = (page: Page, position: number) => page.locator(`.qm-pdf-grid-cell[d
 
 /** Signs the student in and opens a book from its tile in the given cloud, waiting for its first page's text. */
 async function openBook(page: Page, cloud: string, title: string, firstPageText: string) {
-  await page.goto(origin + '/');
-  await page.waitForURL((url) => url.origin === platform.urls.authority, { timeout: 30_000 });
-  await page.fill('input[name=email]', 'sam.student@demo-school.test');
-  await page.fill('input[name=password]', 'student-pass');
-  await page.click('button[type=submit]');
+  await signInStudent(page, app);
   const card = page.locator(`[data-testid="cloud-card"][aria-label="${cloud}"]`);
-  await card.getByRole('button', { name: title, exact: true }).click({ timeout: 45_000 });
+  await card.getByRole('button', { name: title, exact: true }).click();
   await expect(cell(page, 1).locator('.textLayer')).toContainText(firstPageText, { timeout: 30_000 });
 }
 
@@ -59,18 +33,23 @@ test('on a window 1100 pixels wide both toolbars stay, with the pages between th
   await page.setViewportSize({ width: 1100, height: 800 });
   await openDemoReader(page);
   await expect(topToolbar(page)).toBeVisible();
-  await expect(bottomToolbar(page)).toHaveCount(1);
+  await expect(bottomToolbar(page)).toBeVisible();
 
-  // The document area is padded by the bars' heights, so the first page starts below the top bar.
-  const barBottom = await topToolbar(page).evaluate((bar) => bar.getBoundingClientRect().bottom);
-  const area = page.locator('#clickaway-listener');
-  await expect.poll(() => area.evaluate((el) => parseFloat(getComputedStyle(el).paddingTop))).toBeCloseTo(barBottom, 0);
-  expect(await cell(page, 1).evaluate((c) => c.getBoundingClientRect().top)).toBeGreaterThanOrEqual(barBottom - 0.5);
+  // The document area is padded by the bars' heights, so the pages scroll between them.
+  const edges = () =>
+    page.evaluate(() => {
+      const rect = (selector: string) => document.querySelector(selector)!.getBoundingClientRect();
+      return { barBottom: rect('.top-toolbar').bottom, barTop: rect('.bottom-toolbar').top, pages: rect('[data-testid="pdf-scroll"]') };
+    });
+  await expect.poll(async () => {
+    const { barBottom, barTop, pages } = await edges();
+    return Math.abs(pages.top - barBottom) < 1 && Math.abs(pages.bottom - barTop) < 1;
+  }).toBe(true);
 
   await tapPage(page);
   await page.waitForTimeout(500);
   await expect(topToolbar(page)).toBeVisible();
-  await expect(bottomToolbar(page)).toHaveCount(1);
+  await expect(bottomToolbar(page)).toBeVisible();
 });
 
 test('on a window 900 pixels wide a tap on the page shows the toolbars and the next hides them', async ({ page }) => {
@@ -83,7 +62,7 @@ test('on a window 900 pixels wide a tap on the page shows the toolbars and the n
 
   await tapPage(page);
   await expect(topToolbar(page)).toBeVisible();
-  await expect(bottomToolbar(page)).toHaveCount(1);
+  await expect(bottomToolbar(page)).toBeVisible();
   await expect(topToolbar(page).getByRole('link', { name: 'Back to your clouds' })).toBeVisible();
 
   // A press on the bar itself is not a tap on the page.
@@ -99,7 +78,7 @@ test('Back to your clouds returns to the clouds', async ({ page }) => {
   await page.setViewportSize({ width: 1100, height: 800 });
   await openDemoReader(page);
   await topToolbar(page).getByRole('link', { name: 'Back to your clouds' }).click();
-  await expect(page).toHaveURL(origin + '/');
+  await expect(page).toHaveURL(app.origin + '/');
   await expect(page.locator('[data-testid="cloud-card"][aria-label="Reading Club"]')).toBeVisible();
 });
 
