@@ -16,6 +16,7 @@ import { makeHome, repo, startShell } from './harness.mjs';
 import { startFixedPlatform } from './support/platform.mjs';
 import { useSignInStandIn } from './support/sign-in.mjs';
 import { centreCell, textLayerOf } from './support/pdf-grid.mjs';
+import { openReader, waitForHome } from './support/reader.mjs';
 
 const READING_CLUB = '65a0000000000000000000c3';
 const SCIENCE = '65a0000000000000000000c2';
@@ -61,26 +62,8 @@ after(async () => {
   await platform?.stop();
 });
 
-const cardCount = (driver) => driver.executeScript(() => document.querySelectorAll('[data-testid="cloud-card"]').length);
-
-async function waitForHome(driver, timeout = 20_000) {
-  await driver.wait(async () => (await cardCount(driver)) === 5, timeout).catch(async (error) => {
-    const shown = await driver.executeScript('return document.body.innerText').catch(() => '?');
-    throw new Error(`${error.message}; the page showed ${JSON.stringify(shown)}`);
-  });
-}
-
 const address = (driver) => driver.executeScript('return location.href');
 const placeInAddress = (driver) => driver.executeScript(() => new URLSearchParams(location.search).get('p'));
-
-/** Opens a reader address from the home page the way the app's router follows a link. */
-async function openReader(driver, cloud, book, place) {
-  await waitForHome(driver, 45_000);
-  await driver.executeScript((to) => {
-    window.history.pushState({}, '', to);
-    window.dispatchEvent(new PopStateEvent('popstate'));
-  }, `/read/${cloud}/${book}?p=${place}`);
-}
 
 async function backHome(driver) {
   await driver.navigate().back();
