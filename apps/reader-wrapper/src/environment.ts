@@ -1,8 +1,7 @@
-import { buildValues, defaultContentHost, getSubdomainAssets, isVessa, TEST_HOSTS } from '@quillmere/common';
-import { version } from '../package.json';
+import { buildValues, clientVersions, defaultContentHost, getSubdomainAssets, isVessa, TEST_HOSTS } from '@quillmere/common';
 
-/** The web client's version, as released: the app package's own. */
-export const appVersion: string = version;
+/** The web client's version as users see it. */
+export const appVersion: string = clientVersions.WebAppVersion;
 
 /** The identity provider's settings and the hosts the web client talks to, fixed when the module loads. */
 export interface WebAppEnvironment {

@@ -1,5 +1,6 @@
 export * from './build-values/buildValueTypes';
 export { buildValues } from './build-values/buildValues';
+export { clientVersions } from './build-values/clientVersions';
 export * from './hosts';
 export * from './logger/qmLogger';
 export type { FeatureFlagKey } from './analytics/featureFlags';

@@ -13,7 +13,7 @@ const chosen = () => screen.getAllByRole('radio').filter((item) => item.getAttri
 function show() {
   render(
     <Provider store={store}>
-      <ConnectedPDFSettings version="6.1.14" />
+      <ConnectedPDFSettings />
     </Provider>,
   );
 }
@@ -26,7 +26,7 @@ afterEach(cleanup);
 describe('ConnectedPDFSettings', () => {
   it('shows the version and the stored choices, with no page-layout row', () => {
     show();
-    expect(screen.getByText('Version: 6.1.14')).toBeTruthy();
+    expect(screen.getByText('Version: 2.0.27')).toBeTruthy();
     expect(chosen()).toEqual(['Enabled', 'Horizontal', 'Medium']);
     expect(screen.getAllByRole('radiogroup')).toHaveLength(3);
     for (const row of ['Dark Mode', 'Page Flow', 'Gutter Size']) expect(screen.getByRole('radiogroup', { name: row })).toBeTruthy();

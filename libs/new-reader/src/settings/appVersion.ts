@@ -1,7 +1,4 @@
-import { version } from '../../package.json';
+import { clientVersions } from '@quillmere/common';
 
-/**
- * The web client's release version. Every package of the workspace is released together under
- * one version, so the reader's own package carries the application's.
- */
-export const APP_VERSION: string = version;
+/** The web client's version as users see it. */
+export const APP_VERSION: string = clientVersions.WebAppVersion;
