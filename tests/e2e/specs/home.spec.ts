@@ -1,35 +1,14 @@
 import { expect, test, type Page } from '@playwright/test';
-import { createServer, type ViteDevServer } from 'vite';
 import { DEMO_BOOK_IDS, DEMO_CLOUD_IDS } from '../../platform/src/seed/demo-school.ts';
-import { startPlatform, type Platform } from '../../platform/src/platform.ts';
+import { useReaderApp } from '../support/readerApp.ts';
 
 /**
  * The home page in a browser build against the local platform, signed in as the demo student:
  * the clouds in their order, the layout saved to the "CloudsPage" realm, a keyboard reorder, and
  * a tile that opens the reader.
  */
-let platform: Platform;
-let vite: ViteDevServer;
 // A port of its own, so that this spec and the frame's can run side by side.
-const origin = 'http://localhost:5183';
-
-test.beforeAll(async () => {
-  platform = await startPlatform({ browserOrigins: [origin] });
-  // The build-values plugin reads these when the server starts.
-  process.env.QM_API_ORIGIN = platform.urls.api;
-  process.env.QM_AUTHORITY = platform.urls.authority;
-  vite = await createServer({
-    configFile: new URL('../../../apps/reader-wrapper/vite.config.ts', import.meta.url).pathname,
-    logLevel: 'warn',
-    server: { host: '127.0.0.1', port: 5183, strictPort: true },
-  });
-  await vite.listen();
-});
-test.afterAll(async () => {
-  await vite?.close();
-  await platform?.stop();
-});
-test.beforeEach(() => platform.reset());
+const app = useReaderApp(5183);
 
 const { english, science, readingClub } = DEMO_CLOUD_IDS;
 // The student's clouds by name, then the two clouds the client makes itself, at the bottom by default.
@@ -49,8 +28,8 @@ async function signInHome(page: Page) {
     (response) => response.url().endsWith('/api/qm/v14/get/all') && !!response.request().postData()?.includes('"appStateOpts":{"get":true'),
     { timeout: 45_000 },
   );
-  await page.goto(origin + '/');
-  await page.waitForURL((url) => url.origin === platform.urls.authority, { timeout: 30_000 });
+  await page.goto(app.origin + '/');
+  await page.waitForURL((url) => url.origin === app.platform.urls.authority, { timeout: 30_000 });
   await page.fill('input[name=email]', 'sam.student@demo-school.test');
   await page.fill('input[name=password]', 'student-pass');
   await page.click('button[type=submit]');
@@ -60,14 +39,14 @@ async function signInHome(page: Page) {
 
 /** The student's layout as the server holds it now. */
 function savedLayout() {
-  const held = platform
+  const held = app.platform
     .store()
     .all('appStates')
     .filter((state) => !state.deleted && JSON.stringify(state.tags) === JSON.stringify({ realm: 'CloudsPage' }));
   return held.map((state) => state.state as Record<string, unknown>);
 }
 
-const layoutWrites = () => platform.log.requests({ server: 'api', method: 'PUT', path: '/api/v14/update/app_state' });
+const layoutWrites = () => app.platform.log.requests({ server: 'api', method: 'PUT', path: '/api/v14/update/app_state' });
 
 test("the demo school's clouds show in their order, each with its books", async ({ page }) => {
   await signInHome(page);
@@ -140,9 +119,9 @@ test('a keyboard reorder announces each step for screen readers and saves the ne
 test('a tile opens the reader route, and the PDF renders its first page', async ({ page }) => {
   await signInHome(page);
   await card(page, 'Year 9 Science').getByRole('button', { name: 'Numbered Pages', exact: true }).click();
-  await expect(page).toHaveURL(`${origin}/read/${science}/${DEMO_BOOK_IDS.numberedPdf}`);
+  await expect(page).toHaveURL(`${app.origin}/read/${science}/${DEMO_BOOK_IDS.numberedPdf}`);
   await expect(page.locator('.qm-pdf-grid-cell[data-position="1"] .textLayer')).toContainText('PAGE-1', { timeout: 30_000 });
   await expect(page).toHaveTitle('Quillmere App | Reader | Numbered Pages');
-  const activity = await platform.log.waitFor({ server: 'api', method: 'POST', path: '/api/v14/user_activity' });
+  const activity = await app.platform.log.waitFor({ server: 'api', method: 'POST', path: '/api/v14/user_activity' });
   expect(activity.status).toBe(200);
 });

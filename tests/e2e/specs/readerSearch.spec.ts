@@ -1,45 +1,19 @@
 import { expect, test, type Page } from '@playwright/test';
-import { createServer, type ViteDevServer } from 'vite';
 import { DEMO_BOOK_IDS, DEMO_CLOUD_IDS } from '../../platform/src/seed/demo-school.ts';
 import { DEMO_PDF_WORDS } from '../../platform/src/fixtures/pdf.ts';
-import { startPlatform, type Platform } from '../../platform/src/platform.ts';
+import { signInStudent, useReaderApp } from '../support/readerApp.ts';
 
 /**
  * The reader's search bar in a browser build against the local platform, signed in as the demo
  * student, on the six-page "Demo Reader" whose known words lie on known pages.
  */
-let platform: Platform;
-let vite: ViteDevServer;
-// A port of its own, so that this spec can run beside the others.
-const origin = 'http://localhost:5193';
-
-test.beforeAll(async () => {
-  platform = await startPlatform({ browserOrigins: [origin] });
-  // The build-values plugin reads these when the server starts.
-  process.env.QM_API_ORIGIN = platform.urls.api;
-  process.env.QM_AUTHORITY = platform.urls.authority;
-  vite = await createServer({
-    configFile: new URL('../../../apps/reader-wrapper/vite.config.ts', import.meta.url).pathname,
-    logLevel: 'warn',
-    server: { host: '127.0.0.1', port: 5193, strictPort: true },
-  });
-  await vite.listen();
-});
-test.afterAll(async () => {
-  await vite?.close();
-  await platform?.stop();
-});
-test.beforeEach(() => platform.reset());
+const app = useReaderApp(5193);
 
 const words = Object.entries(DEMO_PDF_WORDS);
 
 /** Signs the student in and opens "Demo Reader" from its tile, on its first page. */
 async function openDemoReader(page: Page) {
-  await page.goto(origin + '/');
-  await page.waitForURL((url) => url.origin === platform.urls.authority, { timeout: 30_000 });
-  await page.fill('input[name=email]', 'sam.student@demo-school.test');
-  await page.fill('input[name=password]', 'student-pass');
-  await page.click('button[type=submit]');
+  await signInStudent(page, app);
   const card = page.locator('[data-testid="cloud-card"][aria-label="Reading Club"]');
   await card.getByRole('button', { name: 'Demo Reader', exact: true }).click({ timeout: 45_000 });
   await expect(page).toHaveURL(new RegExp(`/read/${DEMO_CLOUD_IDS.readingClub}/${DEMO_BOOK_IDS.demoPdf}`));
