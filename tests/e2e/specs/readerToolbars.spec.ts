@@ -74,12 +74,16 @@ test('on a window 900 pixels wide a tap on the page shows the toolbars and the n
   await expect(bottomToolbar(page)).toHaveCount(0);
 });
 
-test('Back to your clouds returns to the clouds', async ({ page }) => {
+test('Back to your clouds returns to the clouds, from where the next book opens', async ({ page }) => {
   await page.setViewportSize({ width: 1100, height: 800 });
   await openDemoReader(page);
   await topToolbar(page).getByRole('link', { name: 'Back to your clouds' }).click();
   await expect(page).toHaveURL(app.origin + '/');
   await expect(page.locator('[data-testid="cloud-card"][aria-label="Reading Club"]')).toBeVisible();
+  // The second book opens in the same page, with the renderer the first one started.
+  const science = page.locator('[data-testid="cloud-card"][aria-label="Year 9 Science"]');
+  await science.getByRole('button', { name: 'Numbered Pages', exact: true }).click();
+  await expect(cell(page, 1).locator('.textLayer')).toContainText('PAGE-1', { timeout: 30_000 });
 });
 
 test('Print is offered for the printable book and opens the "Print PDF" dialog', async ({ page }) => {

@@ -8,6 +8,8 @@ import { bookFileUrl, loadingBook, useReaderState } from './bookData';
 import { parseInitialPlace } from './initialPlace';
 import { useReaderPageServices } from './ReaderPageServices';
 import { usePrepareDocument } from './usePrepareDocument';
+import { getType } from '../core/constants';
+import { preloadPdfRenderer } from '../pdf/pdfRenderer';
 
 interface Picked {
   book?: Book;
@@ -70,6 +72,7 @@ export function ReaderPage() {
   useEffect(() => {
     if (!book || !fileUrl || preparedBookId.current === book.id) return;
     preparedBookId.current = book.id;
+    if (getType(fileUrl) === 'PDF') preloadPdfRenderer();
     void prepared.prepareDocument(fileUrl);
   }, [book, fileUrl, prepared.prepareDocument]); // eslint-disable-line react-hooks/exhaustive-deps
 

@@ -1,6 +1,7 @@
 import type { PDFDocumentLoadingTask, PDFDocumentProxy } from 'pdfjs-dist';
 import type { ErrorType } from '@quillmere/data';
 import { pdfSource, type PdfData } from './pdfSource';
+import { loadPdfjs, sharedPdfWorker } from './pdfRenderer';
 
 export interface PDFDocumentOpening {
   loadingTask?: PDFDocumentLoadingTask;
@@ -26,8 +27,8 @@ export async function getPDFDocument({
     const error = documentError(new Error('No document data'));
     return { promise: Promise.reject(error), error };
   }
-  const { pdfjsLib } = await import('./pdfjs');
-  const loadingTask = pdfjsLib.getDocument({ ...source.source, isEvalSupported: false });
+  const pdfjsLib = await loadPdfjs();
+  const loadingTask = pdfjsLib.getDocument({ ...source.source, isEvalSupported: false, worker: sharedPdfWorker(pdfjsLib) });
   if (onProgress) {
     loadingTask.onProgress = ({ loaded, total }: { loaded: number; total: number }) => {
       if (total > 0) onProgress(Math.min(100, (loaded / total) * 100));
