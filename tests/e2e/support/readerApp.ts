@@ -3,16 +3,16 @@ import { createServer, type ViteDevServer } from 'vite';
 import { startPlatform, type Platform } from '../../platform/src/platform.ts';
 
 export interface ReaderApp {
-  /** The local platform; set once the spec's servers have started. */
+  /** The local platform; set once the servers of the test file have started. */
   platform: Platform;
   /** The app's address on its own port. */
   origin: string;
 }
 
 /**
- * Starts the local platform and the application's Vite server around the spec's tests, with the
- * platform back to its seeded records before each test. Each spec gives the app its own port, so
- * that specs can run side by side. The answer is filled in when the servers are up.
+ * Starts the local platform and the application's Vite server around the tests of a file, with
+ * the platform back to its seeded records before each test. Each test file gives the app its own
+ * port, so that files can run side by side. The answer is filled in when the servers are up.
  */
 export function useReaderApp(port: number): ReaderApp {
   const app = { origin: `http://localhost:${port}` } as ReaderApp;
