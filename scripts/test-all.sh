@@ -43,6 +43,8 @@ if compgen -G "libs/*/vitest.config.ts" >/dev/null || compgen -G "*/vitest.confi
         --outputFile.junit="$results/web-unit.xml"
 fi
 
+run_suite typecheck node scripts/typecheck.mjs "$results/typecheck.xml"
+
 if [[ -f tests/platform/run-tests.sh ]]; then
     run_suite platform tests/platform/run-tests.sh "$results/platform.xml"
 fi

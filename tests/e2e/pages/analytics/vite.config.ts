@@ -1,4 +1,4 @@
-import { defineConfig } from 'vite';
+import type { InlineConfig } from 'vite';
 import react from '@vitejs/plugin-react';
 import { fileURLToPath } from 'node:url';
 import { BUILD_VALUES_GLOBAL } from '../../../../libs/common/src/build-values/vitePlugin.ts';
@@ -19,7 +19,7 @@ export function analyticsPageConfig(serviceOrigin: string) {
     },
     'test',
   );
-  return defineConfig({
+  return {
     configFile: false,
     root: fileURLToPath(new URL('.', import.meta.url)),
     logLevel: 'warn',
@@ -27,5 +27,5 @@ export function analyticsPageConfig(serviceOrigin: string) {
     define: { [BUILD_VALUES_GLOBAL]: JSON.stringify(values) },
     optimizeDeps: { entries: ['index.html'], holdUntilCrawlEnd: true },
     server: { host: '127.0.0.1', port: 0 },
-  });
+  } satisfies InlineConfig;
 }

@@ -1,4 +1,4 @@
-import { defineConfig } from 'vite';
+import type { InlineConfig } from 'vite';
 import react from '@vitejs/plugin-react';
 import tailwindcss from 'tailwindcss';
 import autoprefixer from 'autoprefixer';
@@ -12,7 +12,7 @@ const here = (path: string) => fileURLToPath(new URL(path, import.meta.url));
  * them: the client's Tailwind preset, with the kits' sources and the page listed as content.
  */
 export function kitPageConfig() {
-  return defineConfig({
+  return {
     configFile: false,
     root: here('.'),
     logLevel: 'warn',
@@ -30,5 +30,5 @@ export function kitPageConfig() {
     },
     optimizeDeps: { entries: ['index.html'], holdUntilCrawlEnd: true },
     server: { host: '127.0.0.1', port: 0 },
-  });
+  } satisfies InlineConfig;
 }

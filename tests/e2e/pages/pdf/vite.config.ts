@@ -1,4 +1,4 @@
-import { defineConfig } from 'vite';
+import type { InlineConfig } from 'vite';
 import react from '@vitejs/plugin-react';
 import { fileURLToPath } from 'node:url';
 import { quillmereBuildValues } from '../../../../libs/common/src/build-values/vitePlugin.ts';
@@ -8,12 +8,12 @@ import { quillmereBuildValues } from '../../../../libs/common/src/build-values/v
  * through the proxy, so the page and its documents share one origin, as in the shell.
  */
 export function pdfPageConfig(contentOrigin: string) {
-  return defineConfig({
+  return {
     configFile: false,
     root: fileURLToPath(new URL('.', import.meta.url)),
     logLevel: 'warn',
     plugins: [react(), quillmereBuildValues()],
     optimizeDeps: { entries: ['index.html'], holdUntilCrawlEnd: true },
     server: { host: '127.0.0.1', port: 0, proxy: { '/books': contentOrigin } },
-  });
+  } satisfies InlineConfig;
 }
