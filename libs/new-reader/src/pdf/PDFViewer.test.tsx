@@ -4,6 +4,7 @@ import { MemoryRouter } from 'react-router';
 import { DocumentWithExtrasProvider } from '../core/DocumentWithExtrasContext';
 import { ReaderBindingsProvider, defaultPdfSettings, type ReaderBindings } from '../core/readerBindings';
 import { PDFViewer } from './PDFViewer';
+import { stubLayoutApis } from '../testing/layoutStubs';
 
 function showViewer() {
   const requestNavigation = vi.fn();
@@ -36,15 +37,7 @@ function showViewer() {
 
 describe('the page keys of the PDF viewer', () => {
   // jsdom measures nothing; the viewer only needs the observer to exist.
-  beforeEach(() =>
-    vi.stubGlobal(
-      'ResizeObserver',
-      class {
-        observe() {}
-        disconnect() {}
-      },
-    ),
-  );
+  beforeEach(stubLayoutApis);
   afterEach(() => {
     cleanup();
     vi.unstubAllGlobals();

@@ -7,6 +7,7 @@ import { findStates, type FindController } from '@quillmere/data';
 import { searchActions, searchReducer, type SearchStateT } from '@quillmere/state';
 import { SearchBar } from './SearchBar';
 import { SEARCH_DELAY } from './SearchControls';
+import { stubLayoutApis } from '../testing/layoutStubs';
 
 const initialSearchState = searchReducer(undefined, { type: 'init' });
 
@@ -54,14 +55,7 @@ const option = (name: string) => screen.getByRole('menuitemcheckbox', { name });
 describe('SearchBar', () => {
   beforeEach(() => {
     vi.useFakeTimers();
-    vi.stubGlobal(
-      'ResizeObserver',
-      class {
-        observe() {}
-        unobserve() {}
-        disconnect() {}
-      },
-    );
+    stubLayoutApis();
   });
   afterEach(() => {
     cleanup();

@@ -2,6 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { cleanup, fireEvent, render, screen, within } from '@testing-library/react';
 import { MemoryRouter } from 'react-router';
 import { TopToolbar, type TopToolbarProps } from './TopToolbar';
+import { stubLayoutApis } from '../testing/layoutStubs';
 
 function show(props: Partial<TopToolbarProps>) {
   const onAction = vi.fn();
@@ -18,11 +19,7 @@ function show(props: Partial<TopToolbarProps>) {
 describe('the top toolbar', () => {
   beforeEach(() => {
     // The pop-over measures its trigger, which jsdom cannot.
-    vi.stubGlobal('ResizeObserver', class {
-      observe() {}
-      unobserve() {}
-      disconnect() {}
-    });
+    stubLayoutApis();
   });
   afterEach(() => {
     cleanup();

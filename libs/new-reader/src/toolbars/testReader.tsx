@@ -7,6 +7,7 @@ import { authActions, readerActions, type AuthUser, type QuillmereStore, type Re
 import { DocumentWithExtrasProvider, useDocumentWithExtras, type DocumentWithExtrasValue } from '../core/DocumentWithExtrasContext';
 import { ReaderBindingsProvider, useLocalReaderBindings } from '../core/readerBindings';
 import { readerStore } from '../testing/readerStore';
+export { stubLayoutApis } from '../testing/layoutStubs';
 
 /** A store that answers every request with an empty result; the toolbar tests read what it holds. */
 export const toolbarStore = (): QuillmereStore => readerStore().store;
@@ -68,23 +69,6 @@ export function renderInReader(
     </Provider>,
   );
   return { ...result, context: () => latest! };
-}
-
-/** Radix primitives measure themselves and capture pointers, which jsdom does not do. */
-export function stubLayoutApis() {
-  vi.stubGlobal(
-    'ResizeObserver',
-    class {
-      observe() {}
-      unobserve() {}
-      disconnect() {}
-    },
-  );
-  const proto = Element.prototype as unknown as Record<string, unknown>;
-  proto.setPointerCapture ??= () => {};
-  proto.releasePointerCapture ??= () => {};
-  proto.hasPointerCapture ??= () => true;
-  proto.scrollIntoView ??= () => {};
 }
 
 /** Makes `window.matchMedia` answer the queries as a screen of the given width would. */
