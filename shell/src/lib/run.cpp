@@ -8,6 +8,7 @@
 
 #include <vessa/builder.h>
 #include <vessa/facilities.h>
+#include <vessa/facilities/updater.h>
 
 #include "dispatcher.h"
 #include "launch_urls.h"
@@ -68,6 +69,11 @@ private:
 void run(int argc, char** argv) {
     ProgramStartup steps(argc, argv);
     int code = run_with(steps, std::cerr);
+    // An installed update asked for the loop to end; the new program takes this process over.
+    if (auto executable = vessa::updater::take_relaunch_request()) {
+        auto failed = vessa::updater::exec_relaunch(*executable);
+        std::cerr << "[updater] the update is installed but the program could not restart: " << failed.message << '\n';
+    }
     std::fflush(stdout);
     std::exit(code);
 }

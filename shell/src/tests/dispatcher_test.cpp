@@ -172,12 +172,11 @@ TEST(Dispatcher, app_fetch_fails_every_well_formed_request_with_the_platform_tex
     EXPECT_TRUE(app.emitted().empty());
 }
 
-TEST(Dispatcher, updater_commands_refuse_naming_themselves_until_the_updater_exists) {
+TEST(Dispatcher, updater_commands_run_as_tasks_and_read_their_token_first) {
     FakeAppHandle app;
     for (const char* name : {"updater_check", "updater_download_and_install"}) {
-        auto text = rejection(dispatch(app, name, {{"token", "abc"}}));
-        EXPECT_THAT(text, StartsWith(name));
-        EXPECT_THAT(text, HasSubstr("not available"));
+        // Without the updater facility registered, as in this test, there is nothing to build.
+        EXPECT_EQ(rejection(dispatch(app, name, {{"token", "abc"}})), "the updater facility is not registered");
         EXPECT_THAT(rejection(dispatch(app, name, {{"token", 5}})),
                     StartsWith(std::string("invalid args `token` for command `") + name + "`: "));
     }

@@ -19,6 +19,17 @@ class SqlFacility final : public Facility {
 public:
     std::string_view name() const override { return "sql"; }
 
+    // The databases close with the program, after the statements already queued ran.
+    void on_exit(AppHandle&) override {
+        std::map<std::string, std::shared_ptr<sqldb::Database>> closing;
+        {
+            std::lock_guard lock(m_mutex);
+            closing.swap(m_open);
+        }
+        for (auto& [name, database] : closing)
+            database->close();
+    }
+
     void invoke(AppHandle& app, std::string_view command, Invoke call, const AllowedCommand&) override {
         if (command == "load")
             return load(app, std::move(call));

@@ -26,6 +26,9 @@ public:
     virtual Result<void> initialise(AppHandle&) { return {}; }
     // Runs once the event loop is ready and the window exists, before the setup hook.
     virtual void on_ready(AppHandle&) {}
+    // Runs once when the event loop has ended and the windows have closed, on the loop's thread:
+    // the place to finish what must not be cut off by the process ending or being replaced.
+    virtual void on_exit(AppHandle&) {}
 
     // Script injected at document start into the top frame of each window, after __VESSA__.
     virtual std::string page_script() const { return {}; }

@@ -135,6 +135,8 @@ int GtkApp::run() {
         open.push_back(window.get());
     for (auto* window : open)
         window->close();
+    for (auto& facility : m_facilities)
+        facility->on_exit(*this);
     return m_exit_code;
 }
 
