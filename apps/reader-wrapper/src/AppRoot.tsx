@@ -15,16 +15,9 @@ import type { AppHost } from './hosts/appHost';
 import { AppHostProvider } from './hosts/AppHostContext';
 import { createAppQueryClient } from './queryClient';
 import { store } from './store';
+import { AppUpdater } from './updater/AppUpdater';
 
 const queryClient: QueryClient = createAppQueryClient();
-
-/**
- * The update dialog's place: beside the application and outside sign-in, so that an update
- * prompt also shows on the sign-in screens. The dialog itself is not part of the client yet.
- */
-function AppUpdaterSlot() {
-  return null;
-}
 
 function LoadingFallback() {
   return (
@@ -75,7 +68,8 @@ export function AppRoot({ host }: { host: AppHost }) {
                   </TooltipProvider>
                 </AuthProvider>
                 <Toaster />
-                <AppUpdaterSlot />
+                {/* Beside the application and outside sign-in: an update is offered on the sign-in screens too. */}
+                <AppUpdater />
               </QueryParamProvider>
             </BrowserRouter>
           </AppHostProvider>
