@@ -18,8 +18,20 @@ WEB_MODE := $(if $(filter 1 true yes,$(QM_RELEASE)),production,development)
 web: setup
 	QM_WEB_MODE=$(WEB_MODE) npm run build:web --silent
 
+# A development build checks the local platform's HTTPS update endpoint, trusts its test
+# authority and verifies updates with the test key pair (scripts/make-update-keys.sh); a release
+# build trusts the system's authorities only and takes QM_API_HOST and QM_UPDATER_PUBKEY from
+# CMAKE_ARGS.
+UPDATE_KEYS := $(CURDIR)/tests/platform/.updater
+ifeq ($(WEB_MODE),development)
+UPDATER_ARGS = -DQM_API_HOST=127.0.0.1:4330 -DQM_UPDATER_PUBKEY=$$(scripts/make-update-keys.sh --pubkey) \
+	-DQM_UPDATER_EXTRA_CA=$(UPDATE_KEYS)/tls/ca.pem
+else
+UPDATER_ARGS = -DQM_UPDATER_EXTRA_CA=
+endif
+
 native: web
-	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS) >/dev/null
+	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(UPDATER_ARGS) $(CMAKE_ARGS) >/dev/null
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 build: native

@@ -1,4 +1,5 @@
 import http from 'node:http';
+import https from 'node:https';
 import type { AddressInfo } from 'node:net';
 
 export type Handler = (req: http.IncomingMessage, res: http.ServerResponse) => void | Promise<void>;
@@ -9,15 +10,16 @@ export interface RunningServer {
   close(): Promise<void>;
 }
 
-/** Starts an HTTP server on loopback; port 0 picks a free port. */
-export async function listen(port: number, handler: Handler): Promise<RunningServer> {
-  const server = http.createServer((req, res) => {
+/** Starts an HTTP server on loopback, or HTTPS with `tls`; port 0 picks a free port. */
+export async function listen(port: number, handler: Handler, tls?: { key: Buffer; cert: Buffer }): Promise<RunningServer> {
+  const respond = (req: http.IncomingMessage, res: http.ServerResponse) => {
     Promise.resolve(handler(req, res)).catch((err: unknown) => {
       // A handler that throws must still answer, or the client would wait for its read time-out.
       if (!res.headersSent) sendJson(res, 500, { error: err instanceof Error ? err.message : String(err) });
       else res.destroy();
     });
-  });
+  };
+  const server: http.Server = tls ? https.createServer(tls, respond) : http.createServer(respond);
   await new Promise<void>((resolve, reject) => {
     server.once('error', reject);
     server.listen(port, '127.0.0.1', () => resolve());

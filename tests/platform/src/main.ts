@@ -1,7 +1,8 @@
 /**
  * Starts the whole local platform on fixed ports and prints the values the web client and the
  * program are built with. Ports come from the environment: QM_API_PORT (4310), QM_IDP_PORT
- * (4320) and QM_CONTENT_PORT (4300, one of the two ports whose files the program caches);
+ * (4320), QM_CONTENT_PORT (4300, one of the two ports whose files the program caches) and
+ * QM_UPDATES_PORT (4330, the HTTPS update endpoint a development build checks);
  * QM_TOKEN_TTL sets the access tokens' lifetime in seconds; QM_VERBOSE=1 logs every request.
  */
 import { startPlatform } from './platform.ts';
@@ -15,6 +16,7 @@ const platform = await startPlatform({
   apiPort: port('QM_API_PORT', 4310),
   idpPort: port('QM_IDP_PORT', 4320),
   contentPort: port('QM_CONTENT_PORT', 4300),
+  updatesPort: port('QM_UPDATES_PORT', 4330),
   accessTokenTtlSeconds: port('QM_TOKEN_TTL', 3600),
   verbose: process.env.QM_VERBOSE === '1',
 });
@@ -27,6 +29,7 @@ const lines = [
   `  ACCOUNTS_AUTHORITY=${platform.urls.authority}`,
   `  CONTENT_APP_HOST=${platform.urls.content}`,
   `  WEBAPP_ORIGIN=http://localhost:4200`,
+  `  QM_API_HOST=${new URL(platform.urls.updates).host} (the update endpoint, HTTPS)`,
   '',
   `Client ids: desktop ${platform.clients.desktop}, edition ${platform.clients.edition}, web ${platform.clients.web}`,
   `Admin API: ${platform.urls.admin}/config, /requests, /faults, /reset, /records/<collection>`,

@@ -1,3 +1,4 @@
+import { readFileSync } from 'node:fs';
 import type http from 'node:http';
 import { createContentHandler } from './content/server.ts';
 import { ensureFixtures, FIXTURE_FILES } from './fixtures/index.ts';
@@ -10,6 +11,9 @@ import { createAccessTokenVerifier } from './api/tokens.ts';
 import { identityFaults, type IdentityPreset } from './presets.ts';
 import { demoSchool, type DemoSchool } from './seed/demo-school.ts';
 import { Traffic, type FaultRule, type LogFilter, type ServerName } from './traffic.ts';
+import { makeUpdateFixtures, type UpdatePackage } from './updates/fixtures.ts';
+import { ensureUpdateKeys, type UpdateKeys } from './updates/keys.ts';
+import { createUpdateHost, type Release } from './updates/server.ts';
 
 export interface PlatformOptions {
   /** 0 (the default) picks a free port. */
@@ -26,6 +30,10 @@ export interface PlatformOptions {
   browserOrigins?: string[];
   /** Prints each request to standard error. */
   verbose?: boolean;
+  /** The HTTPS listener of the update endpoint and its packages; 0 (the default) picks a free port. */
+  updatesPort?: number;
+  /** What the good update packages install; a small stand-in program by default. */
+  updateProgram?: Buffer;
 }
 
 export interface PlatformUrls {
@@ -37,6 +45,8 @@ export interface PlatformUrls {
   content: string;
   /** Base of the admin API that scripts faults and reads the request log. */
   admin: string;
+  /** The update endpoint's HTTPS origin (127.0.0.1; "localhost" on the same port is another origin). */
+  updates: string;
 }
 
 export interface Platform {
@@ -57,10 +67,23 @@ export interface Platform {
     clear(server?: ServerName): void;
     list(): ReturnType<Traffic['listFaults']>;
   };
-  /** Back to the seeded records, with no faults and an empty log. */
+  /** Releases on the update endpoint and this run's signed packages. */
+  updates: {
+    publish(release: Release): void;
+    clear(): void;
+    releases(): Release[];
+    packages(): Record<string, UpdatePackage>;
+    /** Signs new packages that install `program`. */
+    setProgram(program: Buffer): void;
+    keys: UpdateKeys;
+  };
+  /** Back to the seeded records, with no faults, no releases and an empty log. */
   reset(): void;
   stop(): Promise<void>;
 }
+
+/** What the good update packages hold unless a test gives the real program. */
+const STAND_IN_PROGRAM = Buffer.from('#!/bin/sh\necho "Quillmere test update"\n');
 
 const COLLECTIONS: CollectionName[] = ['users', 'books', 'clouds', 'annotations', 'comments', 'bookmarks', 'tags', 'appStates', 'statistics', 'userActivity'];
 
@@ -72,7 +95,9 @@ export async function startPlatform(options: PlatformOptions = {}): Promise<Plat
 
   // The servers listen first, so that their URLs (with ports picked by the system) are known
   // before the provider and the records that name them are made.
-  const handlers: Record<ServerName, Handler> = { api: () => {}, idp: () => {}, content: () => {} };
+  const handlers: Record<ServerName, Handler> = { api: () => {}, idp: () => {}, content: () => {}, updates: () => {} };
+  const updateKeys = ensureUpdateKeys();
+  const tls = { key: readFileSync(updateKeys.tls.key), cert: readFileSync(updateKeys.tls.cert) };
   const servers: RunningServer[] = [];
   const start = async (name: ServerName, port: number) => {
     const server = await listen(port, async (req, res) => {
@@ -82,15 +107,16 @@ export async function startPlatform(options: PlatformOptions = {}): Promise<Plat
       // needs to read it (the preflight before it is left to the server, see `intercept`).
       if (await traffic.intercept(name, req, res, () => setCorsHeaders(req, res, browserOrigins))) return;
       return handlers[name](req, res);
-    });
+    }, name === 'updates' ? tls : undefined);
     servers.push(server);
     return server.port;
   };
-  let apiPort: number, idpPort: number, contentPort: number;
+  let apiPort: number, idpPort: number, contentPort: number, updatesPort: number;
   try {
     apiPort = await start('api', options.apiPort ?? 0);
     idpPort = await start('idp', options.idpPort ?? 0);
     contentPort = await start('content', options.contentPort ?? 0);
+    updatesPort = await start('updates', options.updatesPort ?? 0);
   } catch (err) {
     await Promise.all(servers.map((s) => s.close()));
     throw err;
@@ -101,6 +127,7 @@ export async function startPlatform(options: PlatformOptions = {}): Promise<Plat
     // By name, because the program's file-cache rule matches "localhost:<port>".
     content: `http://localhost:${contentPort}`,
     admin: `http://127.0.0.1:${apiPort}/__admin`,
+    updates: `https://127.0.0.1:${updatesPort}`,
   };
 
   const seed = demoSchool(urls.content);
@@ -115,11 +142,22 @@ export async function startPlatform(options: PlatformOptions = {}): Promise<Plat
   handlers.idp = identity.handler;
   handlers.api = createApiHandler({ store: () => store, verifier: createAccessTokenVerifier(identity.publicJwks, urls.authority, urls.api) });
   handlers.content = createContentHandler(() => files);
+  // Signed on first use: most runs of the platform never serve an update.
+  let updateProgram = options.updateProgram ?? STAND_IN_PROGRAM;
+  let signedPackages: Record<string, UpdatePackage> | undefined;
+  const updatePackages = () => (signedPackages ??= makeUpdateFixtures(updateKeys, updateProgram));
+  const updateHost = createUpdateHost({
+    origin: () => urls.updates,
+    verifier: createAccessTokenVerifier(identity.publicJwks, urls.authority, urls.api),
+    packages: updatePackages,
+  });
+  handlers.updates = updateHost.handler;
 
   const reset = () => {
     store = new RecordStore(demoSchool(urls.content));
     traffic.clearFaults();
     traffic.clearLog();
+    updateHost.clear();
   };
 
   const config = () => ({
@@ -169,6 +207,13 @@ export async function startPlatform(options: PlatformOptions = {}): Promise<Plat
         return sendJson(res, 200, { cleared: true });
       }
       if (route === 'POST reset') return (reset(), sendJson(res, 200, { reset: true }));
+      if (route === 'GET updates') return sendJson(res, 200, { releases: updateHost.releases() });
+      if (route === 'POST updates') {
+        const release = (await readJson(req)) as Release | undefined;
+        if (!release?.version || !release.route) return sendJson(res, 400, { error: 'version and route are required' });
+        return (updateHost.publish(release), sendJson(res, 201, release));
+      }
+      if (route === 'DELETE updates') return (updateHost.clear(), sendJson(res, 200, { cleared: true }));
       if (route === 'GET records' && COLLECTIONS.includes(parts[1] as CollectionName)) {
         return sendJson(res, 200, { records: store.all(parts[1] as CollectionName) });
       }
@@ -194,6 +239,17 @@ export async function startPlatform(options: PlatformOptions = {}): Promise<Plat
       remove: (id) => traffic.removeFault(id),
       clear: (server) => traffic.clearFaults(server),
       list: () => traffic.listFaults(),
+    },
+    updates: {
+      publish: (release) => updateHost.publish(release),
+      clear: () => updateHost.clear(),
+      releases: () => updateHost.releases(),
+      packages: updatePackages,
+      setProgram: (program) => {
+        updateProgram = program;
+        signedPackages = undefined;
+      },
+      keys: updateKeys,
     },
     reset,
     stop: async () => {

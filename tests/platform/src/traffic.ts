@@ -1,7 +1,7 @@
 import type http from 'node:http';
 import { isPreflight, readBody, sendHtml, sendJson, sleep } from './http-util.ts';
 
-export type ServerName = 'api' | 'idp' | 'content';
+export type ServerName = 'api' | 'idp' | 'content' | 'updates';
 
 export type FaultAction =
   /** Answers with this status and body (JSON unless the body is a string). */
@@ -46,6 +46,16 @@ export interface LoggedRequest {
   status?: number;
   /** Id of the fault rule that answered, when one did. */
   faultId?: number;
+  /**
+   * For servers that read a Bearer token: whether one came, and whose it was when it was valid
+   * (the user's id); never the token itself.
+   */
+  auth?: { sent: boolean; user?: string };
+}
+
+/** The log entry of a request that `intercept` logged, for the server to add what it learned. */
+export function logEntryOf(req: http.IncomingMessage): LoggedRequest | undefined {
+  return (req as http.IncomingMessage & { logEntry?: LoggedRequest }).logEntry;
 }
 
 export interface LogFilter {
@@ -158,6 +168,7 @@ export class Traffic {
       time: new Date().toISOString(),
     };
     this.entries.push(entry);
+    (req as http.IncomingMessage & { logEntry?: LoggedRequest }).logEntry = entry;
     res.on('finish', () => {
       entry.status = res.statusCode;
     });

@@ -135,17 +135,13 @@ TEST(ShellFacility, OpenRefusesANamedProgramAndOpensAnAdmittedUrl) {
     EXPECT_EQ(launcher.opened(1), std::vector<std::string>{"mailto:a@example.org"});
 }
 
-TEST(UnavailableFacilities, WebAuthAndUpdaterRejectWithAClearText) {
+TEST(UnavailableFacilities, WebAuthRejectsWithAClearText) {
     vessa::testing::ScratchDir dir;
     vessa::testing::FakeApp app(dir.path());
     auto web_auth = facilities::web_auth();
     EXPECT_EQ(web_auth->name(), "web-auth");
     auto answer = json_of(call(*web_auth, app, "authenticate", {{"url", "https://idp"}}));
     EXPECT_NE(answer["test_error"].get<std::string>().find("not used on this desktop"), std::string::npos);
-    auto updater = facilities::updater();
-    for (const char* command : {"check", "download", "install", "download_and_install"})
-        EXPECT_NE(json_of(call(*updater, app, command, Json::object()))["test_error"].get<std::string>().find("not available"),
-                  std::string::npos);
 }
 
 } // namespace
