@@ -2,9 +2,11 @@
  * Starts the whole local platform on fixed ports and prints the values the web client and the
  * program are built with. Ports come from the environment: QM_API_PORT (4310), QM_IDP_PORT
  * (4320), QM_CONTENT_PORT (4300, one of the two ports whose files the program caches) and
- * QM_UPDATES_PORT (4330, the HTTPS update endpoint a development build checks);
+ * QM_UPDATES_PORT (4330, the HTTPS update endpoint a development build checks), and
+ * QM_UPDATE_PROGRAM names the file that the good update packages install;
  * QM_TOKEN_TTL sets the access tokens' lifetime in seconds; QM_VERBOSE=1 logs every request.
  */
+import { readFileSync } from 'node:fs';
 import { startPlatform } from './platform.ts';
 
 const port = (name: string, fallback: number) => {
@@ -17,6 +19,8 @@ const platform = await startPlatform({
   idpPort: port('QM_IDP_PORT', 4320),
   contentPort: port('QM_CONTENT_PORT', 4300),
   updatesPort: port('QM_UPDATES_PORT', 4330),
+  // The program that the good update packages install (a small stand-in when unset).
+  updateProgram: process.env.QM_UPDATE_PROGRAM ? readFileSync(process.env.QM_UPDATE_PROGRAM) : undefined,
   accessTokenTtlSeconds: port('QM_TOKEN_TTL', 3600),
   verbose: process.env.QM_VERBOSE === '1',
 });

@@ -10,15 +10,23 @@ import { tsxBinary } from './typescript.mjs';
 export const FIXED_PORTS = { api: 4310, idp: 4320, content: 4300 };
 
 /**
- * Starts the platform and waits until it says it is running. `ports` names any of api, idp and
- * content; `env` is added to its environment.
+ * Starts the platform and waits until it says it is running. `ports` names any of api, idp,
+ * content and updates; `env` is added to its environment.
  */
 export async function startPlatformProcess({ ports = {}, env = {} } = {}) {
   const api = ports.api ?? (await freePort());
   const idp = ports.idp ?? (await freePort());
   const content = ports.content ?? (await freePort());
+  const updates = ports.updates ?? (await freePort());
   const child = spawn(tsxBinary, [join(repo, 'tests/platform/src/main.ts')], {
-    env: { ...process.env, ...env, QM_API_PORT: String(api), QM_IDP_PORT: String(idp), QM_CONTENT_PORT: String(content) },
+    env: {
+      ...process.env,
+      ...env,
+      QM_API_PORT: String(api),
+      QM_IDP_PORT: String(idp),
+      QM_CONTENT_PORT: String(content),
+      QM_UPDATES_PORT: String(updates),
+    },
     stdio: ['ignore', 'pipe', 'pipe'],
   });
   let output = '';
@@ -42,7 +50,7 @@ export async function startPlatformProcess({ ports = {}, env = {} } = {}) {
   const admin = (path, init) => fetch(`http://127.0.0.1:${api}/__admin/${path}`, init);
   const adminJson = (path, init) => admin(path, init).then((response) => response.json());
   return {
-    ports: { api, idp, content },
+    ports: { api, idp, content, updates },
     content: `http://localhost:${content}`,
     /** The request log, filtered by `query` (server, method, path, since). */
     requests: async (query = {}) => (await adminJson(`requests?${new URLSearchParams(query)}`)).requests,
@@ -57,6 +65,10 @@ export async function startPlatformProcess({ ports = {}, env = {} } = {}) {
     identityFault: async (preset) =>
       adminJson('faults', { method: 'POST', headers: { 'content-type': 'application/json' }, body: JSON.stringify({ preset }) }),
     clearFaults: () => adminJson('faults', { method: 'DELETE' }),
+    /** Offers a release on the update endpoint (see tests/platform/src/updates/server.ts). */
+    publishRelease: (release) =>
+      adminJson('updates', { method: 'POST', headers: { 'content-type': 'application/json' }, body: JSON.stringify(release) }),
+    clearReleases: () => adminJson('updates', { method: 'DELETE' }),
     async stop() {
       if (child.exitCode !== null || child.signalCode !== null) return;
       child.kill('SIGTERM');

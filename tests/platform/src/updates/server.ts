@@ -11,6 +11,7 @@ import { compareVersions } from './semver.ts';
  * institution. `route` says how its package is served, by a fixture's name:
  *   "packages/<fixture>"   with Content-Length
  *   "nolength/<fixture>"   chunked, without a length
+ *   "slow/<fixture>"       with Content-Length, 1 MiB a second (a download one can watch)
  *   "redirect/<fixture>"   a redirect to the same package on another HTTPS origin
  *   "status/<code>"        that status instead of a package
  *   "oversize/<bytes>"     a package of that announced length, streamed as zeros
@@ -47,6 +48,22 @@ function sendPackage(res: http.ServerResponse, bytes: Buffer, withLength: boolea
   res.writeHead(200, { 'Content-Type': 'application/gzip' });
   for (let at = 0; at < bytes.length; at += 65536) res.write(bytes.subarray(at, at + 65536));
   res.end();
+}
+
+/** Sends the bytes at 1 MiB a second, stopping when the client goes away. */
+function sendSlowly(res: http.ServerResponse, bytes: Buffer): void {
+  res.writeHead(200, { 'Content-Type': 'application/gzip', 'Content-Length': bytes.length });
+  let at = 0;
+  const timer = setInterval(() => {
+    if (res.destroyed) return clearInterval(timer);
+    res.write(bytes.subarray(at, at + 104_858));
+    at += 104_858;
+    if (at >= bytes.length) {
+      clearInterval(timer);
+      res.end();
+    }
+  }, 100);
+  res.on('close', () => clearInterval(timer));
 }
 
 /** Streams `size` zero bytes without holding them, stopping when the client goes away. */
@@ -125,6 +142,9 @@ export function createUpdateHost(options: UpdateHostOptions): UpdateHost {
         case 'nolength':
           if (!pkg) return sendJson(res, 404, { error: `no package ${name}` });
           return sendPackage(res, pkg.bytes, parts[0] === 'packages');
+        case 'slow':
+          if (!pkg) return sendJson(res, 404, { error: `no package ${name}` });
+          return sendSlowly(res, pkg.bytes);
         case 'redirect': {
           const other = options.origin().replace('127.0.0.1', 'localhost');
           res.writeHead(302, { Location: `${other}/packages/${name}.tar.gz`, 'Content-Length': 0 });
