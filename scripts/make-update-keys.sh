@@ -10,7 +10,10 @@ set -euo pipefail
 dir="${1:-$(cd "$(dirname "$0")/.." && pwd)/tests/platform/.updater}"
 [[ "${1:-}" == --pubkey ]] && dir="$(cd "$(dirname "$0")/.." && pwd)/tests/platform/.updater"
 mkdir -p "$dir/keys" "$dir/tls"
-chmod 700 "$dir"
+# The authority's certificate is read by the program under test, which may run as another user;
+# the secret keys are the owner's alone.
+chmod 755 "$dir" "$dir/tls"
+chmod 700 "$dir/keys"
 
 for name in build other; do
     if [[ ! -s "$dir/keys/$name.pub" || ! -s "$dir/keys/$name.key" ]]; then
@@ -31,6 +34,8 @@ if [[ ! -s "$tls/ca.pem" || ! -s "$tls/server.pem" ]]; then
         -extfile "$tls/server.ext" -out "$tls/server.pem" 2>/dev/null
     rm -f "$tls/server.csr" "$tls/server.ext" "$tls/ca.srl"
 fi
+chmod 600 "$tls/ca.key" "$tls/server.key"
+chmod 644 "$tls/ca.pem" "$tls/server.pem"
 
 if [[ "${1:-}" == --pubkey ]]; then
     base64 -w0 "$dir/keys/build.pub"

@@ -7,9 +7,11 @@ import { test, describe, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
-import { mkdtempSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { chownSync, copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { dirname } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { binary } from './harness.mjs';
 import { FIXED_PORTS, startPlatformProcess } from './support/platform.mjs';
 import {
@@ -164,18 +166,97 @@ describe('self-update from the platform', () => {
       installation.remove();
     }
   });
-});
-    const installation = makeInstallation();
-    const shell = await startInstalled(installation);
+
+  // A failure here is hard to read without what the program, the bus and polkitd said.
+  async function runWithLogs(installation, state, body) {
     try {
-      await waitFor('the update offer', async () => (await dialogText(shell.driver))?.includes(OFFER), 25_000);
-      // Progress shown as the page would show it for a quarter of the package.
-      await shell.driver.executeScript(`window.__qm_hold = true;`);
-      await clickButton(shell.driver, 'Install now');
-      await screenshot(shell.driver, 'downloading');
-    } finally {
-      await shell.stop();
-      installation.remove();
+      await body();
+    } catch (error) {
+      const log = (file) => (existsSync(join(state, file)) ? readFileSync(join(state, file), 'utf8') : '');
+      error.message += `\n--- program\n${installation.output()}\n--- polkitd\n${log('polkitd.log')}\n--- dbus\n${log('dbus.log')}`;
+      throw error;
     }
+  }
+
+  describe('an installation only an administrator may change', () => {
+    const NOBODY = 65534;
+    const sandbox = join(dirname(fileURLToPath(import.meta.url)), 'support', 'pkexec-sandbox.sh');
+    const needs = ['/usr/bin/pkexec', '/usr/lib/polkit-1/polkitd', '/usr/bin/dbus-daemon', '/usr/bin/dbus-send', '/usr/bin/unshare', '/usr/bin/setpriv'];
+    const missing = needs.filter((file) => !existsSync(file));
+    const skip =
+      process.getuid() !== 0
+        ? 'needs root to start a system bus and polkitd in a private mount namespace'
+        : missing.length > 0 && `needs ${missing.join(', ')}`;
+
+    test('is updated through pkexec once a polkit rule allows the user', { skip }, async () => {
+      await platform.clearReleases();
+      await platform.publishRelease({ version: '6.2.0', route: 'packages/signed' });
+      const installation = makeInstallation();
+      const chownTree = (dir) => {
+        chownSync(dir, NOBODY, NOBODY);
+        for (const entry of readdirSync(dir, { withFileTypes: true })) {
+          if (entry.isDirectory()) chownTree(join(dir, entry.name));
+          else chownSync(join(dir, entry.name), NOBODY, NOBODY);
+        }
+      };
+      const env = {};
+      if (process.env.XAUTHORITY && existsSync(process.env.XAUTHORITY)) {
+        env.XAUTHORITY = join(installation.home, '.Xauthority');
+        copyFileSync(process.env.XAUTHORITY, env.XAUTHORITY);
+      }
+      chownTree(installation.home);
+      const state = join(installation.root, 'sandbox');
+      mkdirSync(join(state, 'rules'), { recursive: true, mode: 0o755 });
+      const before = installation.inode();
+      const original = sha(installation.bytes());
+
+      const shell = await startInstalled(installation, {
+        env,
+        wrap: (argv) => [
+          '/usr/bin/unshare', '--mount', '--propagation', 'private', sandbox, state, '--',
+          '/usr/bin/setpriv', `--reuid=${NOBODY}`, `--regid=${NOBODY}`, '--clear-groups', ...argv,
+        ],
+      });
+      try {
+        await runWithLogs(installation, state, async () => {
+        const pid = Number(readFileSync(join(state, 'pid'), 'utf8'));
+        assert.equal(statSync(`/proc/${pid}`).uid, NOBODY);
+        await waitFor('the update offer', async () => (await dialogText(shell.driver))?.includes(OFFER), 25_000);
+
+        // Without a rule polkit wants an administrator's password and no agent can ask for it.
+        await clickButton(shell.driver, 'Install now');
+        await waitFor('the administrator explanation', async () =>
+          (await dialogText(shell.driver))?.includes(
+            'Your computer needs an administrator password to finish this update. Choose Try again and enter it when asked.',
+          ),
+        );
+        assert.equal(sha(installation.bytes()), original);
+        assert.deepEqual(readdirSync(installation.app), ['quillmere']);
+        await screenshot(shell.driver, 'administrator');
+
+        writeFileSync(
+          join(state, 'rules', '10-quillmere-update-test.rules'),
+          `polkit.addRule(function (action, subject) {
+  if (action.id == "org.freedesktop.policykit.exec" && subject.user == "nobody") return polkit.Result.YES;
+});\n`,
+        );
+        // polkitd reloads its rules when the folder changes.
+        await sleep(1500);
+        await clickButton(shell.driver, 'Try again');
+        await waitFor('the copy to be replaced by root', () => installation.inode() !== before, 30_000);
+        const installed = statSync(installation.program);
+        assert.equal(installed.uid, 0);
+        assert.equal(installed.mode & 0o777, 0o755);
+        assert.equal(sha(installation.bytes()), sha(readFileSync(newProgram)));
+        assert.deepEqual(readdirSync(installation.app), ['quillmere']);
+        await waitFor('the new image', () => processImage(pid).exeInode === installation.inode(), 20_000);
+        assert.deepEqual(processImage(pid).argv, [installation.program]);
+        assert.equal(statSync(`/proc/${pid}`).uid, NOBODY);
+        });
+      } finally {
+        await shell.stop();
+        installation.remove();
+      }
+    });
   });
 });

@@ -46,6 +46,7 @@ function ShellUpdater() {
   // Read by the asynchronous steps, which must see the phase as it is when they resume.
   const phaseRef = useRef<Phase>('idle');
   const dismissedRef = useRef<string | null>(null);
+  const primaryRef = useRef<HTMLButtonElement>(null);
 
   const setPhase = useCallback((next: Phase) => {
     phaseRef.current = next;
@@ -119,7 +120,12 @@ function ShellUpdater() {
   return (
     <Dialog open onOpenChange={(open) => !open && closable && dismiss()}>
       <DialogContent
-        className={cn('qm-max-w-md', !closable && '[&>button:last-child]:qm-hidden')}
+        className={cn('qm-max-w-md focus:qm-outline-none', !closable && '[&>button:last-child]:qm-hidden')}
+        onOpenAutoFocus={(event) => {
+          // The action the user came for, rather than the close control in the corner.
+          event.preventDefault();
+          primaryRef.current?.focus();
+        }}
         onPointerDownOutside={(event) => event.preventDefault()}
         onInteractOutside={(event) => event.preventDefault()}
         onEscapeKeyDown={(event) => {
@@ -156,24 +162,16 @@ function ShellUpdater() {
           </p>
         ) : null}
 
-        {phase === 'prompt' ? (
+        {phase === 'prompt' || phase === 'error' ? (
           <DialogFooter className="qm-gap-2 sm:qm-gap-0">
             {mandatory ? null : (
               <Button variant="outline" onClick={dismiss}>
-                Later
+                {phase === 'prompt' ? 'Later' : 'Close'}
               </Button>
             )}
-            <Button onClick={() => void install()}>Install now</Button>
-          </DialogFooter>
-        ) : null}
-        {phase === 'error' ? (
-          <DialogFooter className="qm-gap-2 sm:qm-gap-0">
-            {mandatory ? null : (
-              <Button variant="outline" onClick={dismiss}>
-                Close
-              </Button>
-            )}
-            <Button onClick={() => void install()}>Try again</Button>
+            <Button ref={primaryRef} onClick={() => void install()}>
+              {phase === 'prompt' ? 'Install now' : 'Try again'}
+            </Button>
           </DialogFooter>
         ) : null}
       </DialogContent>
