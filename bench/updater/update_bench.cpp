@@ -28,6 +28,7 @@
 #include <httplib.h>
 
 #include <vessa/facilities/updater.h>
+#include <vessa/json.h>
 
 namespace {
 
@@ -64,6 +65,7 @@ std::string base64(const std::string& data) {
 
 // Runs a program and waits for it, with its time and peak memory.
 Measure run_program(const std::vector<std::string>& argv) {
+    std::fflush(stdout);
     auto started = Clock::now();
     pid_t child = ::fork();
     if (child == 0) {
@@ -82,39 +84,39 @@ Measure run_program(const std::vector<std::string>& argv) {
             WIFEXITED(status) ? WEXITSTATUS(status) : 128};
 }
 
-// Runs the updater's steps in a child process.
-Measure run_updater(const vessa::updater::UpdaterConfig& config, const fs::path& ca) {
-    auto started = Clock::now();
-    pid_t child = ::fork();
-    if (child == 0) {
-        vessa::updater::UpdaterBuilder builder(config);
-        builder.extra_ca_file(ca);
-        auto updater = builder.build();
-        if (!updater)
-            ::_exit(10);
-        auto update = updater->check();
-        if (!update || !*update)
-            ::_exit(11);
-        auto package = (*update)->download({});
-        if (!package)
-            ::_exit(12);
-        auto installed = (*update)->install(*package);
-        if (!installed) {
-            std::fprintf(stderr, "install failed: %s\n", installed.error().message.c_str());
-            ::_exit(13);
-        }
-        ::_exit(0);
+// The updater's steps, in a process of their own (this program started again with --updater),
+// so that its peak memory holds nothing of the server's.
+int updater_steps(char** argv) {
+    vessa::updater::UpdaterConfig config;
+    config.endpoints = {std::string(argv[2]) + "/update"};
+    config.pubkey = argv[3];
+    config.current_version = "6.1.14";
+    config.executable = argv[5];
+    config.max_package_bytes = 512ull * 1024 * 1024;
+    vessa::updater::UpdaterBuilder builder(config);
+    builder.extra_ca_file(argv[4]);
+    auto updater = builder.build();
+    if (!updater)
+        return 10;
+    auto update = updater->check();
+    if (!update || !*update)
+        return 11;
+    auto package = (*update)->download({});
+    if (!package)
+        return 12;
+    auto installed = (*update)->install(*package);
+    if (!installed) {
+        std::fprintf(stderr, "install failed: %s\n", installed.error().message.c_str());
+        return 13;
     }
-    int status = 0;
-    rusage usage{};
-    ::wait4(child, &status, 0, &usage);
-    return {std::chrono::duration<double>(Clock::now() - started).count(), usage.ru_maxrss,
-            WIFEXITED(status) ? WEXITSTATUS(status) : 128};
+    return 0;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 6 && std::string(argv[1]) == "--updater")
+        return updater_steps(argv);
     const std::size_t mib = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 64;
     const int runs = argc > 2 ? std::atoi(argv[2]) : 3;
     char pattern[] = "/tmp/qm-update-bench-XXXXXX";
@@ -150,11 +152,8 @@ int main(int argc, char** argv) {
     const int port = server.bind_to_any_port("127.0.0.1");
     const std::string origin = "https://127.0.0.1:" + std::to_string(port);
     server.Get("/update", [&](const httplib::Request&, httplib::Response& res) {
-        std::string escaped;
-        for (char c : signature)
-            escaped += c == '\n' ? std::string("\\n") : std::string(1, c);
-        res.set_content("{\"version\":\"6.2.0\",\"url\":\"" + origin + "/quillmere.tar.gz\",\"signature\":\"" + escaped + "\"}",
-                        "application/json");
+        vessa::Json manifest = {{"version", "6.2.0"}, {"url", origin + "/quillmere.tar.gz"}, {"signature", signature}};
+        res.set_content(manifest.dump(), "application/json");
     });
     server.Get("/quillmere.tar.gz", [&](const httplib::Request&, httplib::Response& res) {
         res.set_content(package_bytes, "application/octet-stream");
@@ -174,15 +173,18 @@ int main(int argc, char** argv) {
     std::printf("update of a %zu MiB program (package %.1f MiB), %d runs\n", mib, package_bytes.size() / 1048576.0, runs);
     std::printf("%-4s %-44s %9s %12s\n", "run", "what", "seconds", "peak MiB");
     std::vector<double> ours_times, peer_times;
+    std::vector<long> ours_peaks, peer_peaks;
     for (int run = 1; run <= runs; ++run) {
         for (int turn = 0; turn < 2; ++turn) {
             bool ours_first = run % 2 == 1;
             if ((turn == 0) == ours_first) {
                 std::ofstream(config.executable) << "old";
-                auto m = run_updater(config, keys / "tls/ca.pem");
+                auto m = run_program({"/proc/self/exe", "--updater", origin, config.pubkey, (keys / "tls/ca.pem").string(),
+                                      config.executable.string()});
                 ours_times.push_back(m.seconds);
+                ours_peaks.push_back(m.peak_kib);
                 std::printf("%-4d %-44s %9.3f %12.1f%s\n", run, "updater: check, download, verify, install", m.seconds,
-                            m.peak_kib / 1024.0, m.status ? "  FAILED" : "");
+                            m.peak_kib / 1024.0, m.status ? ("  FAILED " + std::to_string(m.status)).c_str() : "");
             } else {
                 auto file = root / "peer.tar.gz";
                 auto curl = run_program({"curl", "-s", "--cacert", (keys / "tls/ca.pem").string(), "-o", file.string(),
@@ -193,6 +195,7 @@ int main(int argc, char** argv) {
                 auto untar = run_program({"tar", "-xzf", file.string(), "-C", (root / "peer").string()});
                 double seconds = curl.seconds + verify.seconds;
                 peer_times.push_back(seconds);
+                peer_peaks.push_back(std::max(curl.peak_kib, verify.peak_kib));
                 std::printf("%-4d %-44s %9.3f %12.1f%s\n", run, "peer: curl -o, then minisign -V", seconds,
                             std::max(curl.peak_kib, verify.peak_kib) / 1024.0, curl.status || verify.status ? "  FAILED" : "");
                 std::printf("%-4d %-44s %9.3f %12.1f%s\n", run, "peer: ... then tar -xzf (the unpack)", seconds + untar.seconds,
@@ -204,7 +207,12 @@ int main(int argc, char** argv) {
         std::sort(v.begin(), v.end());
         return v[v.size() / 2];
     };
-    std::printf("median: updater %.3f s, curl -o then minisign -V %.3f s\n", median(ours_times), median(peer_times));
+    auto median_peak = [](std::vector<long> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2] / 1024.0;
+    };
+    std::printf("median: updater %.3f s and %.1f MiB; curl -o then minisign -V %.3f s and %.1f MiB\n", median(ours_times),
+                median_peak(ours_peaks), median(peer_times), median_peak(peer_peaks));
     server.stop();
     listener.join();
     fs::remove_all(root);
