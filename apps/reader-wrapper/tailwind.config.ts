@@ -10,6 +10,8 @@ export default {
     './src/**/*.{ts,tsx}',
     '../../ui/src/**/*.{ts,tsx}',
     '../../libs/*/src/**/*.{ts,tsx}',
+    '../../assessment-components/src/**/*.{ts,tsx}',
     '!../../libs/*/src/**/*.test.{ts,tsx}',
+    '!../../assessment-components/src/**/*.test.{ts,tsx}',
   ],
 } satisfies Config;

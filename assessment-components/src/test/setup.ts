@@ -1,0 +1,12 @@
+import '@testing-library/jest-dom/vitest';
+import { cleanup } from '@testing-library/react';
+import { afterEach } from 'vitest';
+
+// The editor measures the caret to keep it in view; jsdom's ranges have no layout.
+const range = Range.prototype as unknown as Record<string, unknown>;
+range.getBoundingClientRect ??= () => new DOMRect();
+range.getClientRects ??= () => [];
+
+afterEach(() => {
+  cleanup();
+});

@@ -1,0 +1,18 @@
+import type { Config } from 'tailwindcss';
+import { fileURLToPath } from 'node:url';
+import { quillmerePreset } from '../../../../libs/component-library/src/theme/preset.ts';
+
+const here = (path: string) => fileURLToPath(new URL(path, import.meta.url));
+
+/** The Tailwind settings of the editors' page: the client's preset over the page, the kit and the editors. */
+export function richTextPageStyles(): Config {
+  return {
+    presets: [quillmerePreset],
+    content: [
+      here('./*.{html,tsx}'),
+      here('../../../../ui/src/**/*.{ts,tsx}'),
+      here('../../../../assessment-components/src/**/*.{ts,tsx}'),
+      `!${here('../../../../assessment-components/src/**/*.test.{ts,tsx}')}`,
+    ],
+  };
+}
