@@ -130,7 +130,8 @@ export function TableActionMenuPlugin({ anchor }: { anchor: HTMLElement | null }
       {menu && (
         <DropdownMenuContent
           align="end"
-          className="qm-w-56"
+          collisionPadding={8}
+          className="qm-max-h-[var(--radix-dropdown-menu-content-available-height)] qm-w-56 qm-overflow-y-auto"
           data-table-action-menu=""
           onCloseAutoFocus={(event: Event) => {
             event.preventDefault();
