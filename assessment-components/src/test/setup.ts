@@ -3,9 +3,11 @@ import { cleanup } from '@testing-library/react';
 import { afterEach } from 'vitest';
 
 // The editor measures the caret to keep it in view; jsdom's ranges have no layout.
-const range = Range.prototype as unknown as Record<string, unknown>;
-range.getBoundingClientRect ??= () => new DOMRect();
-range.getClientRects ??= () => [];
+if (typeof Range !== 'undefined') {
+  const range = Range.prototype as unknown as Record<string, unknown>;
+  range.getBoundingClientRect ??= () => new DOMRect();
+  range.getClientRects ??= () => [];
+}
 
 afterEach(() => {
   cleanup();
