@@ -24,6 +24,39 @@ export async function bundleForPage(entry) {
   return out.outputFiles[0].text;
 }
 
+/**
+ * Bundles the page module at `entryFile` (relative to the repository) into one browser script,
+ * and its style sheets into one sheet run through Tailwind with `tailwindConfig`, as the client's
+ * build makes its styles. Answers {js, css}.
+ */
+export async function bundlePageWithStyles(entryFile, tailwindConfig) {
+  const out = await build({
+    entryPoints: [join(repo, entryFile)],
+    bundle: true,
+    format: 'iife',
+    platform: 'browser',
+    write: false,
+    outdir: join(repo, 'build', 'page-bundle'),
+    jsx: 'automatic',
+    logLevel: 'error',
+    define: { 'process.env.NODE_ENV': '"production"' },
+  });
+  const [{ default: postcss }, { default: tailwindcss }] = await Promise.all([import('postcss'), import('tailwindcss')]);
+  const sheet = out.outputFiles.find((file) => file.path.endsWith('.css'))?.text ?? '';
+  const css = (await postcss([tailwindcss(tailwindConfig)]).process(sheet, { from: undefined })).css;
+  return { js: out.outputFiles.find((file) => file.path.endsWith('.js')).text, css };
+}
+
+/** Adds a style sheet to the program's page. */
+export async function injectStyles(driver, css) {
+  await waitForPage(driver);
+  await driver.executeScript((text) => {
+    const style = document.createElement('style');
+    style.textContent = text;
+    document.head.append(style);
+  }, css);
+}
+
 /** Runs a bundle in the program's page once the page has loaded. */
 export async function injectBundle(driver, code) {
   await waitForPage(driver);

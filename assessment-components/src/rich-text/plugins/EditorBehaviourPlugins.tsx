@@ -29,11 +29,33 @@ export function EditablePlugin({ editable }: { editable: boolean }) {
 }
 
 /**
+ * Shift+Tab on X11 arrives as the "left tab" key, which WebKitGTK names "Unidentified"; the
+ * editor's own key handling would miss it and the browser would move focus away. It is handed
+ * on as the Tab it is.
+ */
+function registerUnnamedTab(editor: LexicalEditor): () => void {
+  const onKeyDown = (event: KeyboardEvent) => {
+    if (event.key !== 'Tab' && event.code === 'Tab' && !event.defaultPrevented) editor.dispatchCommand(KEY_TAB_COMMAND, event);
+  };
+  let current: HTMLElement | null = null;
+  const unregister = editor.registerRootListener((root) => {
+    current?.removeEventListener('keydown', onKeyDown);
+    current = root;
+    current?.addEventListener('keydown', onKeyDown);
+  });
+  return () => {
+    unregister();
+    current?.removeEventListener('keydown', onKeyDown);
+  };
+}
+
+/**
  * Tab and Shift+Tab indent and outdent a list item. With `keepFocus` they never leave the
  * editor elsewhere either (a table takes Tab first, to move between cells).
  */
 export function ListTabPlugin({ keepFocus }: { keepFocus: boolean }) {
   const [editor] = useLexicalComposerContext();
+  useEffect(() => registerUnnamedTab(editor), [editor]);
   useEffect(
     () =>
       editor.registerCommand(
