@@ -63,7 +63,7 @@ export interface ToolbarControlsProps {
 }
 
 const buttonClasses =
-  'qm-h-8 qm-w-8 qm-shrink-0 qm-bg-transparent qm-p-0 qm-text-foreground data-[active=true]:qm-bg-primary/10 data-[active=true]:qm-text-primary';
+  'qm-h-8 qm-w-7 qm-shrink-0 qm-bg-transparent qm-p-0 qm-text-foreground data-[active=true]:qm-bg-primary/10 data-[active=true]:qm-text-primary';
 
 interface ToolbarButtonProps {
   label: string;
@@ -121,7 +121,7 @@ function ToolbarMenu({ label, trigger, disabled, editor, popupProps, children, c
           type="button"
           variant="ghost"
           size="sm"
-          className="qm-h-8 qm-shrink-0 qm-gap-1 qm-bg-transparent qm-px-1.5 qm-text-foreground"
+          className="qm-h-8 qm-shrink-0 qm-gap-0.5 qm-bg-transparent qm-px-1 qm-text-foreground"
           title={label}
           aria-label={label}
         >
@@ -194,7 +194,7 @@ export function ToolbarControls({ editor, withTable = false, onReset, popupProps
             key={alignment}
             label={label}
             icon={icon}
-            active={state.alignment === alignment}
+            active={!off && state.alignment === alignment}
             disabled={off}
             onPress={() => editor?.dispatchCommand(FORMAT_ELEMENT_COMMAND, alignment)}
           />
@@ -282,7 +282,7 @@ export function ToolbarControls({ editor, withTable = false, onReset, popupProps
           disabled={off}
           editor={editor}
           popupProps={popupProps}
-          trigger={<span className="qm-min-w-[3.5rem] qm-text-left qm-text-xs qm-font-medium">{size.name}</span>}
+          trigger={<span className="qm-min-w-[3rem] qm-text-left qm-text-xs qm-font-medium">{size.name}</span>}
         >
           {FONT_SIZES.map((entry) => (
             <DropdownMenuItem
