@@ -1,4 +1,4 @@
-import { $getRoot, $getSelection, $isRangeSelection, TextNode, type LexicalEditor } from 'lexical';
+import { $getRoot, INSERT_PARAGRAPH_COMMAND, TextNode, type LexicalEditor } from 'lexical';
 import { $dfs } from '@lexical/utils';
 import { describe, expect, it, vi } from 'vitest';
 import { makeEditor, roundTrip } from '../../test/headlessEditor.ts';
@@ -78,6 +78,22 @@ describe('lists', () => {
       'custom-listitem',
       'custom-listitem',
     ]);
+  });
+
+  it('Enter in an empty item leaves the list; the items after it go on in a list of the same style', () => {
+    const editor = makeEditor();
+    loadHtmlIntoEditor(editor, '<ol class="qm-list-[upper-roman]"><li>one</li><li></li><li>three</li></ol>');
+    editor.update(
+      () => {
+        const [list] = $getRoot().getChildren();
+        if ($isCustomListNode(list)) list.getChildAtIndex(1)?.selectStart();
+        editor.dispatchCommand(INSERT_PARAGRAPH_COMMAND, undefined);
+      },
+      { discrete: true },
+    );
+    const blocks = [...parse(exportEditorHtml(editor)).children];
+    expect(blocks.map((block) => `${block.localName} ${block.textContent}`)).toEqual(['ol one', 'p ', 'ol three']);
+    expect(blocks[2].className).toContain('qm-list-[upper-roman]');
   });
 
   it('gives an item marker the style of its first text', () => {
