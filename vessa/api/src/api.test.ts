@@ -35,6 +35,23 @@ describe('sql', () => {
     });
   });
 
+  it('sends a transaction as one call of its statements and answers a result per statement', async () => {
+    const fake = installFakeVessa({ 'plugin:sql|load': (a) => a.db, 'plugin:sql|execute_transaction': () => [[0, 0], [2, 9]] });
+    const db = await Database.load('sqlite:quillmere.sqlite');
+    const results = await db.executeTransaction([{ query: 'DELETE FROM t' }, { query: 'INSERT INTO t VALUES (?), (?)', values: ['a', 'b'] }]);
+    expect(results).toEqual([{ rowsAffected: 0, lastInsertId: 0 }, { rowsAffected: 2, lastInsertId: 9 }]);
+    expect(fake.calls[1]).toEqual({
+      cmd: 'plugin:sql|execute_transaction',
+      args: {
+        db: 'sqlite:quillmere.sqlite',
+        statements: [
+          { query: 'DELETE FROM t', values: [] },
+          { query: 'INSERT INTO t VALUES (?), (?)', values: ['a', 'b'] },
+        ],
+      },
+    });
+  });
+
   it("passes SQLite's own error text on", async () => {
     installFakeVessa({ 'plugin:sql|load': (a) => a.db, 'plugin:sql|select': () => Promise.reject('no such table: t') });
     const db = await Database.load('sqlite:quillmere.sqlite');

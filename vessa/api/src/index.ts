@@ -12,7 +12,7 @@ export * as shell from './shell.ts';
 export * as sql from './sql.ts';
 export * as window from './window.ts';
 export { Database } from './sql.ts';
-export type { QueryResult } from './sql.ts';
+export type { QueryResult, SqlStatement } from './sql.ts';
 export { BaseDirectory } from './path.ts';
 export { openUrl } from './opener.ts';
 export { getCurrent, onOpenUrl } from './deepLink.ts';

@@ -5,6 +5,12 @@ export interface QueryResult {
   lastInsertId: number;
 }
 
+/** One statement of a transaction, with the values bound to its "?" parameters. */
+export interface SqlStatement {
+  query: string;
+  values?: unknown[];
+}
+
 // A database of the SQL facility, named "sqlite:{file name}" (a file in the app's config folder).
 // Values are bound to the "?" parameters of the query, never spliced into it.
 export class Database {
@@ -26,6 +32,16 @@ export class Database {
       values: bindValues,
     });
     return { rowsAffected, lastInsertId };
+  }
+
+  // Runs the statements in order as one transaction: all of them take effect, or none when one
+  // fails (the promise then rejects with SQLite's text). Answers one result per statement.
+  async executeTransaction(statements: SqlStatement[]): Promise<QueryResult[]> {
+    const answers = await invoke<[number, number][]>('plugin:sql|execute_transaction', {
+      db: this.path,
+      statements: statements.map(({ query, values }) => ({ query, values: values ?? [] })),
+    });
+    return answers.map(([rowsAffected, lastInsertId]) => ({ rowsAffected, lastInsertId }));
   }
 
   async select<T>(query: string, bindValues: unknown[] = []): Promise<T> {

@@ -102,6 +102,42 @@ Result<void> run_query(sqlite3* db, const std::string& query, const Json& values
     return {};
 }
 
+// Refuses the statements that would end or nest the transaction a batch runs in: with them, the
+// batch could commit half of its work, which is what running it as one transaction rules out.
+int refuse_transaction_control(void*, int action, const char*, const char*, const char*, const char*) {
+    return action == SQLITE_TRANSACTION || action == SQLITE_SAVEPOINT ? SQLITE_DENY : SQLITE_OK;
+}
+
+// Leaves the connection in autocommit mode: rolls back whatever transaction is still open.
+void end_open_transaction(sqlite3* db) {
+    if (!sqlite3_get_autocommit(db))
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+Result<std::vector<ExecuteResult>> run_transaction(sqlite3* db, const std::vector<TransactionStatement>& statements) {
+    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return sqlite_error(db);
+    std::vector<ExecuteResult> results;
+    results.reserve(statements.size());
+    sqlite3_set_authorizer(db, refuse_transaction_control, nullptr);
+    for (const auto& statement : statements) {
+        auto outcome = run_query(db, statement.query, statement.values, [](sqlite3_stmt*) {});
+        if (!outcome) {
+            sqlite3_set_authorizer(db, nullptr, nullptr);
+            end_open_transaction(db);
+            return outcome.release_error();
+        }
+        results.push_back({sqlite3_changes64(db), sqlite3_last_insert_rowid(db)});
+    }
+    sqlite3_set_authorizer(db, nullptr, nullptr);
+    if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        Error failure = sqlite_error(db);
+        end_open_transaction(db);
+        return failure;
+    }
+    return results;
+}
+
 } // namespace
 
 Result<std::shared_ptr<Database>> Database::open(const std::filesystem::path& file) {
@@ -162,6 +198,11 @@ void Database::execute(std::string query, Json values, std::function<void(Result
             return done(outcome.release_error());
         done(ExecuteResult{sqlite3_changes64(m_db), sqlite3_last_insert_rowid(m_db)});
     });
+}
+
+void Database::execute_transaction(std::vector<TransactionStatement> statements,
+                                   std::function<void(Result<std::vector<ExecuteResult>>)> done) {
+    post([this, statements = std::move(statements), done = std::move(done)] { done(run_transaction(m_db, statements)); });
 }
 
 void Database::select(std::string query, Json values, std::function<void(Result<Json>)> done) {

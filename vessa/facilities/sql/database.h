@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include <vessa/json.h>
 #include <vessa/result.h>
@@ -24,6 +25,12 @@ struct ExecuteResult {
     std::int64_t last_insert_id = 0;
 };
 
+// One statement of a transaction: its query text and the values bound to its parameters.
+struct TransactionStatement {
+    std::string query;
+    Json values;
+};
+
 class Database {
 public:
     // Opens (creating it when missing) the file on the worker thread.
@@ -35,6 +42,11 @@ public:
     // Queue work for the worker; `done` runs on the worker with the outcome.
     void execute(std::string query, Json values, std::function<void(Result<ExecuteResult>)> done);
     void select(std::string query, Json values, std::function<void(Result<Json>)> done);
+    // Runs the statements in order as one transaction (BEGIN IMMEDIATE … COMMIT): either all of
+    // them take effect or, when one fails, none do and the failure carries SQLite's text. The
+    // connection is back in autocommit mode afterwards either way.
+    void execute_transaction(std::vector<TransactionStatement> statements,
+                             std::function<void(Result<std::vector<ExecuteResult>>)> done);
     // Runs everything queued before it, then closes the connection and ends the worker.
     void close();
 

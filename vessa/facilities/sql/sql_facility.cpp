@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include <vessa/facilities.h>
 
@@ -35,6 +36,8 @@ public:
             return load(app, std::move(call));
         if (command == "execute" || command == "select")
             return run(command, std::move(call));
+        if (command == "execute_transaction")
+            return run_transaction(std::move(call));
         if (command == "close")
             return close(std::move(call));
         call.reject(not_found(call.command()));
@@ -92,6 +95,42 @@ private:
                 shared_call->resolve_json_text(outcome->dump(-1, ' ', false, Json::error_handler_t::replace));
             });
         }
+    }
+
+    // {db, statements: [{query, values}]}: the statements as one transaction; the answer lists
+    // [rows affected, last insert id] per statement.
+    void run_transaction(Invoke call) {
+        auto db = required_string_arg(call, "db");
+        if (!db)
+            return call.reject(db.error().message);
+        const Json& list = call.args().contains("statements") ? call.args()["statements"] : Json();
+        if (!list.is_array())
+            return call.reject(invalid_args_error(call.command(), "statements", "expected a list of statements").message);
+        std::vector<sqldb::TransactionStatement> statements;
+        statements.reserve(list.size());
+        for (const Json& item : list) {
+            const bool has_query = item.is_object() && item.contains("query") && item["query"].is_string();
+            const Json values = has_query && item.contains("values") ? item["values"] : Json::array();
+            if (!has_query || !(values.is_array() || values.is_null()))
+                return call.reject(invalid_args_error(call.command(), "statements",
+                                                      "expected {query, values} with a text query and a list of values")
+                                       .message);
+            statements.push_back({item["query"].get<std::string>(), values});
+        }
+
+        auto database = find(*db);
+        if (!database)
+            return call.reject("database " + *db + " is not loaded");
+        auto shared_call = std::make_shared<Invoke>(std::move(call));
+        database->execute_transaction(std::move(statements),
+                                      [shared_call](Result<std::vector<sqldb::ExecuteResult>> outcome) {
+                                          if (!outcome)
+                                              return shared_call->reject(outcome.error().message);
+                                          Json answer = Json::array();
+                                          for (const auto& result : *outcome)
+                                              answer.push_back(Json::array({result.rows_affected, result.last_insert_id}));
+                                          shared_call->resolve(answer);
+                                      });
     }
 
     void close(Invoke call) {

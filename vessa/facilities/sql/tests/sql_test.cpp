@@ -30,6 +30,11 @@ protected:
     Json select(const std::string& query, Json values = Json::array()) {
         return run("select", {{"db", kDb}, {"query", query}, {"values", values}});
     }
+    Json transaction(Json statements) { return run("execute_transaction", {{"db", kDb}, {"statements", statements}}); }
+    static Json statement(const std::string& query, Json values = Json::array()) {
+        return {{"query", query}, {"values", values}};
+    }
+    Json ids() { return select("SELECT id FROM t ORDER BY rowid"); }
 };
 
 TEST(SqlDatabaseName, OnlyABareFileNameAfterThePrefixIsAccepted) {
@@ -144,6 +149,74 @@ TEST_F(SqlFacilityTest, StatementsRunInTheOrderTheyWereSent) {
     ASSERT_EQ(rows.size(), 50u);
     for (int i = 0; i < 50; ++i)
         EXPECT_EQ(rows[static_cast<std::size_t>(i)]["n"], i);
+}
+
+TEST_F(SqlFacilityTest, ATransactionRunsItsStatementsInOrderAndAnswersEachResult) {
+    load();
+    exec("CREATE TABLE t (id TEXT PRIMARY KEY, data TEXT)");
+    exec("INSERT INTO t VALUES ('old', '')");
+    auto answer = transaction({statement("DELETE FROM t"), statement("INSERT INTO t VALUES (?, ?), (?, ?)", {"a", "1", "b", "2"}),
+                               // Sees the rows the statements before it wrote.
+                               statement("INSERT INTO t SELECT 'n' || COUNT(*), '' FROM t")});
+    EXPECT_EQ(answer, Json::parse("[[1, 1], [2, 2], [1, 3]]"));
+    EXPECT_EQ(ids(), Json::parse(R"([{"id":"a"},{"id":"b"},{"id":"n2"}])"));
+}
+
+TEST_F(SqlFacilityTest, AFailingStatementUndoesTheWholeTransactionWithSqlitesText) {
+    load();
+    exec("CREATE TABLE t (id TEXT PRIMARY KEY, data TEXT)");
+    exec("INSERT INTO t VALUES ('kept', '')");
+    struct Case {
+        const char* name;
+        Json last;
+        const char* text;
+    } cases[] = {
+        {"constraint", statement("INSERT INTO t VALUES ('x', ''), ('x', '')"), "UNIQUE constraint failed: t.id"},
+        {"syntax", statement("INSER INTO t VALUES ('y', '')"), "near \"INSER\": syntax error"},
+        {"missing values", statement("INSERT INTO t VALUES (?, ?)", Json::array({"z"})),
+         "the statement has 2 parameters but 1 values were given"},
+        // A statement may not commit or roll back the work before it on its own.
+        {"commit inside", statement("COMMIT"), "not authorized"},
+        {"savepoint inside", statement("SAVEPOINT s"), "not authorized"},
+    };
+    for (const auto& c : cases) {
+        auto answer = transaction({statement("DELETE FROM t"), statement("INSERT INTO t VALUES ('new', '')"), c.last});
+        EXPECT_EQ(answer["test_error"], c.text) << c.name;
+        EXPECT_EQ(ids(), Json::parse(R"([{"id":"kept"}])")) << c.name;
+    }
+    // Back in autocommit mode: a plain statement afterwards is kept at once, and so is a new transaction.
+    exec("INSERT INTO t VALUES ('after', '')");
+    EXPECT_EQ(transaction({statement("INSERT INTO t VALUES ('next', '')")}), Json::parse("[[1, 3]]"));
+    EXPECT_EQ(ids(), Json::parse(R"([{"id":"kept"},{"id":"after"},{"id":"next"}])"));
+    facility = facilities::sql();  // what another connection sees is what was committed
+    load();
+    EXPECT_EQ(select("SELECT COUNT(*) AS n FROM t")[0]["n"], 3);
+}
+
+TEST_F(SqlFacilityTest, TransactionArgumentsAreChecked) {
+    load();
+    for (const Json& bad : {Json("DELETE FROM t"), Json::array({Json::object()}), Json::array({{{"query", 1}}}),
+                            Json::array({{{"query", "SELECT 1"}, {"values", "x"}}})})
+        EXPECT_TRUE(transaction(bad).contains("test_error")) << bad.dump();
+    EXPECT_EQ(transaction(Json::array()), Json::array());
+}
+
+TEST_F(SqlFacilityTest, ATransactionKeepsItsPlaceAmongStatementsSentBeforeAndAfterIt) {
+    load();
+    exec("CREATE TABLE seq (n INTEGER)");
+    auto send = [&](std::string_view command, Json args) {
+        auto box = std::make_shared<vessa::testing::AnswerBox>();
+        args["db"] = kDb;
+        facility->invoke(app, command, Invoke("plugin:sql|" + std::string(command), args, "main", box), {});
+        return box;
+    };
+    const std::string next = "INSERT INTO seq SELECT COUNT(*) FROM seq";
+    auto first = send("execute", {{"query", next}, {"values", Json::array()}});
+    auto batch = send("execute_transaction", {{"statements", Json::array({statement(next), statement(next)})}});
+    auto last = send("execute", {{"query", next}, {"values", Json::array()}});
+    for (auto* box : {first.get(), batch.get(), last.get()})
+        box->wait();
+    EXPECT_EQ(select("SELECT n FROM seq ORDER BY rowid"), Json::parse(R"([{"n":0},{"n":1},{"n":2},{"n":3}])"));
 }
 
 } // namespace
