@@ -1,8 +1,8 @@
 import { describe, expect, it } from 'vitest';
 import { extractApiErrorMessage, HttpError } from './httpError';
 import { isNetworkError } from './isNetworkError';
-import { quoteSqlIdentifier } from './sqlIdentifier';
-import { collectionTableName } from './tableName';
+import { quoteSqlIdentifier } from './offline/sqlIdentifier';
+import { collectionTableName } from './offline/tableName';
 import { extractUserIdFromAuthHeader } from './requestUser';
 
 describe('extractApiErrorMessage', () => {

@@ -31,6 +31,7 @@ export {
   setChangeQueue,
   setReplayRunner,
   type LocalMirror,
+  type MirrorChange,
   type ChangeQueue,
   type PendingChangeInput,
   type ReplayRunner,
@@ -38,7 +39,18 @@ export {
   type ReplayCounts,
 } from './offlineStore';
 export { setFileRoad, setFullLoadRoad, type FileRoad, type FullLoadRoad } from './requestRoads';
-export { createSqlLocalMirror, LOCAL_DATABASE } from './sqlLocalMirror';
-export { collectionTableName, userTableSuffix } from './tableName';
-export { quoteSqlIdentifier } from './sqlIdentifier';
+export { LOCAL_DATABASE, openShellDatabase, type LocalDatabase, type OpenDatabase } from './offline/localDatabase';
+export { createLocalStore, installLocalStore, type LocalStore, type PendingChangesOfSession } from './offline/localStore';
+export { SAVE_BATCH_ROWS, type OfflineCache, type OfflineAnswer } from './offline/offlineCache';
+export { pendingChangeId, type Outbox, type PendingChange } from './offline/outbox';
+export {
+  replayBackoffMs,
+  REPLAY_BACKOFF_BASE_MS,
+  REPLAY_BACKOFF_MAX_MS,
+  DEFAULT_REPLAY_LIMIT,
+  NOT_SENT_DEPENDS_ON_REFUSED,
+} from './offline/replay';
+export { NON_JSON_200, ERROR_IN_200 } from './offline/fullLoadRoad';
+export { collectionTableName, userTableSuffix } from './offline/tableName';
+export { quoteSqlIdentifier } from './offline/sqlIdentifier';
 export * from './file-cache';

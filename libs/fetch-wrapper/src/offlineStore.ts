@@ -1,16 +1,19 @@
 import type { ReplayLogin } from './authHooks';
-import { isInShell } from './shellBridge';
-import { createSqlLocalMirror } from './sqlLocalMirror';
+
+/** A change to the local copy of one collection of one user, as a mutation implies it. */
+export type MirrorChange =
+  | { kind: 'upsert'; collection: string; record: Record<string, unknown> & { id: string }; userId: string | undefined }
+  | { kind: 'delete'; collection: string; id: string; userId: string | undefined }
+  /** The app-state write of the API: a list of app states matched by realm and book. */
+  | { kind: 'appStates'; items: unknown[]; userId: string | undefined };
 
 /**
- * The local copy of the user's collections, which accepted and queued
- * changes are mirrored into. Every operation is best effort for the fetch
- * wrapper: a failure is ignored and the next full load corrects the copy.
+ * The local copy of the user's collections, which accepted changes are mirrored into. Every
+ * operation is best effort for the fetch wrapper: a failure is ignored and the next full load
+ * corrects the copy.
  */
 export interface LocalMirror {
-  upsertItem(collection: string, record: Record<string, unknown>, userId: string | undefined): Promise<void>;
-  deleteItem(collection: string, id: string, userId: string | undefined): Promise<void>;
-  upsertAppStateBatch(items: unknown[], userId: string | undefined): Promise<void>;
+  apply(change: MirrorChange): Promise<void>;
 }
 
 /** A change that could not be sent, as the outbox stores it. */
@@ -27,7 +30,12 @@ export interface PendingChangeInput {
 }
 
 export interface ChangeQueue {
-  enqueuePendingChange(change: PendingChangeInput): Promise<unknown>;
+  /**
+   * Stores the change, together with its mirror into the local copy when one is given, and
+   * resolves once both are kept: a change answered as queued is never lost, and never kept
+   * without the copy that shows it.
+   */
+  enqueuePendingChange(change: PendingChangeInput, mirror?: MirrorChange): Promise<unknown>;
 }
 
 export interface ReplayCounts {
@@ -37,6 +45,7 @@ export interface ReplayCounts {
 }
 
 export interface ReplayOptions {
+  /** Only this user's changes (null: changes without a user); every user's when absent. */
   userId?: string | null;
   limit?: number;
   fetch: (url: string, init?: RequestInit) => Promise<Response>;
@@ -45,14 +54,13 @@ export interface ReplayOptions {
 
 export type ReplayRunner = (options: ReplayOptions) => Promise<ReplayCounts>;
 
-/** Undefined: the shell's SQLite copy; null: no local copy. */
-let mirror: LocalMirror | null | undefined;
-let defaultMirror: LocalMirror | undefined;
+let mirror: LocalMirror | undefined;
 let queue: ChangeQueue | undefined;
 let replay: ReplayRunner | undefined;
 
+/** Until they are installed (inside the shell), changes are neither mirrored, queued nor replayed. */
 export function setLocalMirror(next: LocalMirror | null | undefined): void {
-  mirror = next;
+  mirror = next ?? undefined;
 }
 export function setChangeQueue(next: ChangeQueue | null | undefined): void {
   queue = next ?? undefined;
@@ -61,11 +69,6 @@ export function setReplayRunner(next: ReplayRunner | null | undefined): void {
   replay = next ?? undefined;
 }
 
-export function getLocalMirror(): LocalMirror | undefined {
-  if (mirror !== undefined) return mirror ?? undefined;
-  if (!isInShell()) return undefined;
-  defaultMirror ??= createSqlLocalMirror();
-  return defaultMirror;
-}
+export const getLocalMirror = () => mirror;
 export const getChangeQueue = () => queue;
 export const getReplayRunner = () => replay;

@@ -14,7 +14,7 @@ vi.mock('./shellBridge', () => ({
 import { resetProxyDecisionForTests } from './adaptiveFetch';
 import { setAccessTokenProvider, setOnAuthFailure } from './authHooks';
 import { HttpError } from './httpError';
-import { setChangeQueue, setLocalMirror, setReplayRunner, type PendingChangeInput } from './offlineStore';
+import { setChangeQueue, setLocalMirror, setReplayRunner, type MirrorChange, type PendingChangeInput } from './offlineStore';
 import { getIsOnline, resetOnlineStateForTests } from './onlineState';
 import { vessaFetch } from './wrappedFetch';
 
@@ -27,6 +27,12 @@ const json = (status: number, body: unknown) =>
   new Response(JSON.stringify(body), { status, headers: { 'Content-Type': 'application/json' } });
 
 let mirrored: unknown[][];
+const asRow = (change: MirrorChange): unknown[] =>
+  change.kind === 'upsert'
+    ? ['upsert', change.collection, change.record, change.userId]
+    : change.kind === 'delete'
+      ? ['delete', change.collection, change.id, change.userId]
+      : ['appStates', change.items, change.userId];
 let queued: PendingChangeInput[];
 let replays: unknown[];
 let authFailures: number;
@@ -41,12 +47,13 @@ beforeEach(() => {
   queued = [];
   replays = [];
   authFailures = 0;
-  setLocalMirror({
-    upsertItem: async (...args) => void mirrored.push(['upsert', ...args]),
-    deleteItem: async (...args) => void mirrored.push(['delete', ...args]),
-    upsertAppStateBatch: async (...args) => void mirrored.push(['appStates', ...args]),
+  setLocalMirror({ apply: async (change) => void mirrored.push(asRow(change)) });
+  setChangeQueue({
+    enqueuePendingChange: async (change, mirror) => {
+      queued.push(change);
+      if (mirror) mirrored.push(asRow(mirror));
+    },
   });
-  setChangeQueue({ enqueuePendingChange: async (change) => void queued.push(change) });
   setReplayRunner(async (options) => {
     replays.push({ userId: options.userId, limit: options.limit });
     return { attempted: 0, synced: 0, failed: 0 };

@@ -16,7 +16,7 @@ import {
   type MutationRequest,
 } from './mutationRequest';
 import { setOnlineState, verifyOfflineStatus } from './onlineState';
-import { getChangeQueue, getLocalMirror } from './offlineStore';
+import { getChangeQueue, getLocalMirror, type MirrorChange } from './offlineStore';
 import { getFileRoad, getFullLoadRoad } from './requestRoads';
 import { authorizationOf, userIdFromAuthorization } from './requestUser';
 import { isInShell } from './shellBridge';
@@ -55,32 +55,35 @@ async function basicVessaRequest(url: string, options: Options, reportsUnauthori
 }
 
 /**
- * Mirrors a change into the local copy, best effort. A record is kept only
- * under an id it really has; without one the copy is left alone rather than
- * filled with a row the next load could not match.
+ * What a change does to the local copy. A record is kept only under an id it really has; without
+ * one the copy is left alone rather than filled with a row the next load could not match.
  */
-async function persistMutationLocally(
-  mutation: MutationRequest,
-  url: string,
-  body: unknown,
-  userId: string | undefined,
-): Promise<void> {
-  const mirror = getLocalMirror();
-  if (!mirror) return;
+function mirrorChangeOf(mutation: MutationRequest, url: string, body: unknown, userId: string | undefined): MirrorChange | undefined {
   const collection = `${mutation.entity}s`;
+  if (mutation.action === 'delete') {
+    const id = mirrorId(url, body);
+    return id ? { kind: 'delete', collection, id, userId } : undefined;
+  }
+  if (Array.isArray(body)) {
+    // Read statistics are lists too; only the app-state batch has a local table.
+    return mutation.entity.toLowerCase() === 'app_state' ? { kind: 'appStates', items: body, userId } : undefined;
+  }
+  if (isPlainObject(body)) {
+    const id = mirrorId(url, body);
+    return id ? { kind: 'upsert', collection, record: { ...body, id }, userId } : undefined;
+  }
+  return undefined;
+}
+
+/** Mirrors an accepted change into the local copy, best effort: the next full load corrects the copy. */
+async function persistMutationLocally(mutation: MutationRequest, url: string, body: unknown, userId: string | undefined): Promise<void> {
+  const mirror = getLocalMirror();
+  const change = mirrorChangeOf(mutation, url, body, userId);
+  if (!mirror || !change) return;
   try {
-    if (mutation.action === 'delete') {
-      const id = mirrorId(url, body);
-      if (id) await mirror.deleteItem(collection, id, userId);
-    } else if (Array.isArray(body)) {
-      // Read statistics are lists too; only the app-state batch has a local table.
-      if (mutation.entity.toLowerCase() === 'app_state') await mirror.upsertAppStateBatch(body, userId);
-    } else if (isPlainObject(body)) {
-      const id = mirrorId(url, body);
-      if (id) await mirror.upsertItem(collection, { ...body, id }, userId);
-    }
+    await mirror.apply(change);
   } catch {
-    // The next full load corrects the local copy.
+    // Ignored: the server has the change, and the next full load brings it.
   }
 }
 
@@ -123,21 +126,25 @@ async function queueMutation(context: MutationContext & { mutation: MutationRequ
   const entityId = textId(body) ?? (mutation.action === 'add' ? temporaryId() : undefined);
   const record = isPlainObject(body) ? { ...body, id: entityId } : body;
   const storedBody = Array.isArray(body) || isPlainObject(body) ? JSON.stringify(record) : null;
+  // The change and its local copy are kept together before the caller hears "queued".
+  const mirror = getLocalMirror() ? mirrorChangeOf(mutation, url, record, userId) : undefined;
   try {
-    await queue.enqueuePendingChange({
-      userId: userId ?? null,
-      url,
-      method: (options.method ?? 'GET').toUpperCase(),
-      headers: withoutAuthorization(options.headers),
-      body: storedBody,
-      entityType: mutation.entity,
-      entityId: entityId ?? null,
-      action: mutation.action,
-    });
+    await queue.enqueuePendingChange(
+      {
+        userId: userId ?? null,
+        url,
+        method: (options.method ?? 'GET').toUpperCase(),
+        headers: withoutAuthorization(options.headers),
+        body: storedBody,
+        entityType: mutation.entity,
+        entityId: entityId ?? null,
+        action: mutation.action,
+      },
+      mirror,
+    );
   } catch {
     throw failure;
   }
-  await persistMutationLocally(mutation, url, record, userId);
   return new Response(JSON.stringify({ queued: true, result: { id: entityId } }), {
     status: 200,
     headers: { 'Content-Type': 'application/json' },
