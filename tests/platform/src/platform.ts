@@ -9,6 +9,7 @@ import { createApiHandler } from './api/server.ts';
 import { RecordStore, type CollectionName } from './api/store.ts';
 import { createAccessTokenVerifier } from './api/tokens.ts';
 import { identityFaults, type IdentityPreset } from './presets.ts';
+import { seedAnnotations, type AnnotationSeed } from './seed/annotations.ts';
 import { demoSchool, type DemoSchool } from './seed/demo-school.ts';
 import { Traffic, type FaultRule, type LogFilter, type ServerName } from './traffic.ts';
 import { makeUpdateFixtures, type UpdatePackage } from './updates/fixtures.ts';
@@ -77,6 +78,8 @@ export interface Platform {
     setProgram(program: Buffer): void;
     keys: UpdateKeys;
   };
+  /** Adds many annotations of one user over several books; answers their ids. */
+  seedAnnotations(seed: AnnotationSeed): string[];
   /** Back to the seeded records, with no faults, no releases and an empty log. */
   reset(): void;
   stop(): Promise<void>;
@@ -160,6 +163,8 @@ export async function startPlatform(options: PlatformOptions = {}): Promise<Plat
     updateHost.clear();
   };
 
+  const addAnnotations = (seed: AnnotationSeed) => seedAnnotations(seed).map((record) => store.write('annotations', record).id);
+
   const config = () => ({
     urls,
     clients: CLIENT_IDS,
@@ -214,6 +219,14 @@ export async function startPlatform(options: PlatformOptions = {}): Promise<Plat
         return (updateHost.publish(release), sendJson(res, 201, release));
       }
       if (route === 'DELETE updates') return (updateHost.clear(), sendJson(res, 200, { cleared: true }));
+      if (route === 'POST seed' && parts[1] === 'annotations') {
+        const body = ((await readJson(req)) ?? {}) as Partial<AnnotationSeed>;
+        const count = Number(body.count);
+        if (!Number.isInteger(count) || count < 0 || typeof body.userId !== 'string' || !Array.isArray(body.bookIds)) {
+          return sendJson(res, 400, { error: 'count, userId and bookIds are required' });
+        }
+        return sendJson(res, 201, { ids: addAnnotations({ count, userId: body.userId, bookIds: body.bookIds, textLength: body.textLength }) });
+      }
       if (route === 'GET records' && COLLECTIONS.includes(parts[1] as CollectionName)) {
         return sendJson(res, 200, { records: store.all(parts[1] as CollectionName) });
       }
@@ -251,6 +264,7 @@ export async function startPlatform(options: PlatformOptions = {}): Promise<Plat
       },
       keys: updateKeys,
     },
+    seedAnnotations: addAnnotations,
     reset,
     stop: async () => {
       await Promise.all(servers.map((s) => s.close()));

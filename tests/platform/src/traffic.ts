@@ -12,8 +12,12 @@ export type FaultAction =
   | { kind: 'error200'; error?: string; inResult?: boolean }
   /** Closes the connection without any answer. */
   | { kind: 'drop' }
-  /** Waits, then answers normally. */
-  | { kind: 'delay'; ms: number };
+  /** Waits, then answers normally: the server acts only after the wait. */
+  | { kind: 'delay'; ms: number }
+  /** The server makes the change and keeps it, then closes the connection without the answer. */
+  | { kind: 'applyThenDrop' }
+  /** The server makes the change at once and holds its answer back for `ms`. */
+  | { kind: 'applyThenHold'; ms: number };
 
 export interface FaultRule {
   server: ServerName;
@@ -200,10 +204,25 @@ export class Traffic {
   }
 }
 
+/** Lets the server answer, then loses or delays the answer on its way out. */
+function interceptAnswer(res: http.ServerResponse, deliver: (send: () => void) => void): void {
+  const end = res.end.bind(res) as (...args: unknown[]) => http.ServerResponse;
+  res.end = ((...args: unknown[]) => {
+    deliver(() => end(...args));
+    return res;
+  }) as typeof res.end;
+}
+
 async function applyAction(action: FaultAction, res: http.ServerResponse, beforeAnswer: () => void): Promise<boolean> {
   switch (action.kind) {
     case 'delay':
       await sleep(action.ms);
+      return false;
+    case 'applyThenDrop':
+      interceptAnswer(res, () => res.socket?.destroy());
+      return false;
+    case 'applyThenHold':
+      interceptAnswer(res, (send) => void sleep(action.ms).then(send));
       return false;
     case 'drop':
       res.socket?.destroy();

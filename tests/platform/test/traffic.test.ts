@@ -55,6 +55,45 @@ describe('fault scripting', () => {
   });
 });
 
+describe('faults that lose the answer of a change the server made', () => {
+  const ADD = '/api/v14/add/bookmark';
+  const bookmark = (id: string) => ({ id, bookId: '65a0000000000000000000d1', location: '2', text: 'kept' });
+
+  it('applyThenDrop keeps the change and closes the connection without an answer', async () => {
+    platform.faults.add({ server: 'api', path: ADD, action: { kind: 'applyThenDrop' }, times: 1 });
+    await assert.rejects(api(platform, token, 'POST', ADD, bookmark('aaaaaaaaaaaaaaaaaaaaaa01')));
+    assert.equal(platform.store().get('bookmarks', 'aaaaaaaaaaaaaaaaaaaaaa01')?.text, 'kept');
+  });
+
+  it('applyThenHold makes the change at once and answers later', async () => {
+    platform.faults.add({ server: 'api', path: ADD, action: { kind: 'applyThenHold', ms: 400 }, times: 1 });
+    const started = Date.now();
+    const answer = api(platform, token, 'POST', ADD, bookmark('aaaaaaaaaaaaaaaaaaaaaa02'));
+    await new Promise((r) => setTimeout(r, 150));
+    assert.ok(platform.store().get('bookmarks', 'aaaaaaaaaaaaaaaaaaaaaa02'), 'made before the answer');
+    assert.equal((await answer).status, 200);
+    assert.ok(Date.now() - started >= 390);
+  });
+
+  it('status faults carry the standard status text', async () => {
+    platform.faults.add({ server: 'api', path: PATH, action: { kind: 'status', status: 503 } });
+    const response = await fetch(`${platform.urls.api}${PATH}`, { headers: { Authorization: `Bearer ${token}` } });
+    assert.equal(`${response.status} ${response.statusText}`, '503 Service Unavailable');
+  });
+});
+
+describe('seeded annotations', () => {
+  it('are spread over the books, about 1 KB each, and loaded by the owner', async () => {
+    const ids = platform.seedAnnotations({ count: 30, userId: student(platform).id, bookIds: ['65a0000000000000000000d1', '65a0000000000000000000d2'] });
+    assert.equal(new Set(ids).size, 30);
+    const loaded = await api(platform, token, 'POST', '/api/qm/v14/get/all', { annotationOpts: { get: true }, filterBookIds: ['65a0000000000000000000d2'] });
+    const notes = loaded.json.result.annotations as { id: string; book: string }[];
+    assert.equal(notes.filter((n) => ids.includes(n.id)).length, 15);
+    const size = JSON.stringify(notes[0]).length;
+    assert.ok(size > 800 && size < 1300, String(size));
+  });
+});
+
 describe('fault answers seen from a page', () => {
   const ORIGIN = 'http://127.0.0.1:5173';
   const ADD = '/api/v14/add/annotation';

@@ -12,8 +12,11 @@ export interface DeepLinkSource {
  */
 export interface AppHost {
   kind: 'shell' | 'browser';
-  /** The sign-in session's host and, inside the shell, the fetch wrapper's hooks. */
-  auth: Pick<AuthIntegrations, 'host' | 'fetchWrapper'>;
+  /**
+   * The sign-in session's host and, inside the shell, the fetch wrapper's hooks, the emptying of
+   * the offline copy and the queued changes that sign-out must not lose silently.
+   */
+  auth: Pick<AuthIntegrations, 'host' | 'fetchWrapper' | 'clearAllTables' | 'pendingChanges'>;
   /** Reader links from the system; none in a browser. */
   deepLinks: DeepLinkSource | null;
 }

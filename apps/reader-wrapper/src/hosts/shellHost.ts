@@ -1,16 +1,20 @@
 import { createShellHost, qmLogger, setFetchWrapperLoader } from '@quillmere/common';
 import { invoke, listen, openUrl } from '@quillmere/vessa-api';
 import type { AppHost } from './appHost';
+import { confirmDiscardChanges } from './DiscardChangesDialog';
 
 /**
  * Inside the desktop shell. The fetch wrapper must know the identity provider's authority before
- * anything renders, because it probes that address to tell whether the platform is reachable; a
- * failure here is logged and start-up goes on, since the wrapper still works without the probe.
+ * anything renders, because it probes that address to tell whether the platform is reachable, and
+ * its offline copy, outbox and replay are installed before the first load; a failure here is
+ * logged and start-up goes on, since the wrapper still works without them.
  */
 export async function createShellAppHost(authority: string): Promise<AppHost> {
   const loadFetchWrapper = () => import('@quillmere/fetch-wrapper');
   setFetchWrapperLoader(loadFetchWrapper);
   let fetchWrapper: AppHost['auth']['fetchWrapper'];
+  let clearAllTables: AppHost['auth']['clearAllTables'];
+  let pendingChanges: AppHost['auth']['pendingChanges'];
   try {
     const wrapper = await loadFetchWrapper();
     wrapper.setOidcAuthorityUrl(authority);
@@ -19,6 +23,9 @@ export async function createShellAppHost(authority: string): Promise<AppHost> {
       setAccessTokenProvider: wrapper.setAccessTokenProvider,
       subscribeToOnlineState: wrapper.subscribeToOnlineState,
     };
+    const local = wrapper.installLocalStore();
+    clearAllTables = local.clearAllTables;
+    pendingChanges = { ...local.session, confirmDiscard: confirmDiscardChanges };
   } catch (error) {
     qmLogger.error('Failed to initialize fetch-wrapper:', error);
   }
@@ -28,7 +35,12 @@ export async function createShellAppHost(authority: string): Promise<AppHost> {
 
   return {
     kind: 'shell',
-    auth: { host: createShellHost({ openUrl: (url) => openUrl(url), listen: listenForPayload }), fetchWrapper },
+    auth: {
+      host: createShellHost({ openUrl: (url) => openUrl(url), listen: listenForPayload }),
+      fetchWrapper,
+      clearAllTables,
+      pendingChanges,
+    },
     deepLinks: {
       listen: (handler) =>
         listenForPayload('reader-deep-link', (payload) => {
