@@ -225,7 +225,7 @@ export async function startPlatform(options: PlatformOptions = {}): Promise<Plat
         if (!Number.isInteger(count) || count < 0 || typeof body.userId !== 'string' || !Array.isArray(body.bookIds)) {
           return sendJson(res, 400, { error: 'count, userId and bookIds are required' });
         }
-        return sendJson(res, 201, { ids: addAnnotations({ count, userId: body.userId, bookIds: body.bookIds, textLength: body.textLength }) });
+        return sendJson(res, 201, { ids: addAnnotations({ count, userId: body.userId, bookIds: body.bookIds, textLength: body.textLength, from: body.from }) });
       }
       if (route === 'GET records' && COLLECTIONS.includes(parts[1] as CollectionName)) {
         return sendJson(res, 200, { records: store.all(parts[1] as CollectionName) });

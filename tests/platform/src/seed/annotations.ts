@@ -9,6 +9,8 @@ export interface AnnotationSeed {
   bookIds: string[];
   /** Characters of note text each; about 1 KB of JSON per annotation by default. */
   textLength?: number;
+  /** Index of the first one, so that a second seeding can add others. */
+  from?: number;
 }
 
 const SEED_TIME = Date.parse('2024-03-01T08:00:00.000Z');
@@ -21,10 +23,11 @@ const seededId = (index: number) => `5eed${index.toString(16).padStart(20, '0')}
  * highlights with a note, each on its own page, with ids and times fixed by their index so that
  * two seedings with the same numbers give the same records.
  */
-export function seedAnnotations({ count, userId, bookIds, textLength = 700 }: AnnotationSeed): StoredRecord[] {
+export function seedAnnotations({ count, userId, bookIds, textLength = 700, from = 0 }: AnnotationSeed): StoredRecord[] {
   if (bookIds.length === 0) throw new Error('seedAnnotations needs at least one book');
   const filler = 'Photosynthesis turns light into chemical energy that the plant stores. '.repeat(Math.ceil(textLength / 70)).slice(0, textLength);
-  return Array.from({ length: count }, (_, index) => {
+  return Array.from({ length: count }, (_, offset) => {
+    const index = from + offset;
     const time = new Date(SEED_TIME + index * 1000).toISOString();
     return {
       id: seededId(index),
