@@ -6,7 +6,7 @@
 // `captureOutput` has WebKitWebDriver's (and so the program's) output appended to a file in it.
 
 import { spawn } from 'node:child_process';
-import { mkdtempSync, rmSync, mkdirSync, existsSync, openSync, closeSync, readFileSync } from 'node:fs';
+import { mkdtempSync, rmSync, mkdirSync, existsSync, openSync, closeSync, readFileSync, readdirSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join, resolve, dirname } from 'node:path';
@@ -124,7 +124,25 @@ export async function startShell(home) {
     await stop();
     throw new Error(`${error.message}\n${log}${home.output?.() ?? ''}`);
   }
-  return { driver, stop };
+  return { driver, stop, driverPid: server.pid };
+}
+
+// The process id of the program that a session's WebKitWebDriver started (its child named after
+// the program), or undefined while there is none.
+export function programPid(shell) {
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
+      // "pid (comm) state ppid …": the name may hold spaces, so read after its closing parenthesis.
+      const name = stat.slice(stat.indexOf('(') + 1, stat.lastIndexOf(')'));
+      const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+      if (ppid === shell.driverPid && name === 'quillmere') return Number(entry);
+    } catch {
+      // The process ended while the folder was read.
+    }
+  }
+  return undefined;
 }
 
 // Runs `body` in the page as an async function and returns its result; a rejection comes back as

@@ -69,6 +69,10 @@ export async function startPlatformProcess({ ports = {}, env = {} } = {}) {
     publishRelease: (release) =>
       adminJson('updates', { method: 'POST', headers: { 'content-type': 'application/json' }, body: JSON.stringify(release) }),
     clearReleases: () => adminJson('updates', { method: 'DELETE' }),
+    /** Adds a fault rule (see the platform's README). */
+    addFault: (rule) => adminJson('faults', { method: 'POST', headers: { 'content-type': 'application/json' }, body: JSON.stringify(rule) }),
+    /** The records of a collection as the platform holds them now. */
+    records: async (collection) => (await adminJson(`records/${collection}`)).records,
     async stop() {
       if (child.exitCode !== null || child.signalCode !== null) return;
       child.kill('SIGTERM');
