@@ -262,6 +262,28 @@ describe('one replay run', () => {
   });
 });
 
+describe('sign-out', () => {
+  it('waits for a run in progress before it counts, so changes being sent are not offered for discarding', async () => {
+    await queue(bookmark(1), bookmark(2));
+    let release!: () => void;
+    const gate = new Promise<void>((r) => (release = r));
+    const slow = async () => {
+      await gate;
+      return new Response('{"result":{}}');
+    };
+    const running = store.replay.processPendingChanges({ fetch: slow, getLogin: async () => SAM });
+    await new Promise((r) => setTimeout(r, 10));
+    let counted: number | undefined;
+    const signingOut = store.session.replay().then(async () => (counted = await store.session.pendingChanges()));
+    await new Promise((r) => setTimeout(r, 20));
+    expect(counted).toBeUndefined();
+    release();
+    await running;
+    await signingOut;
+    expect(counted).toBe(0);
+  });
+});
+
 describe('the outbox table', () => {
   it('is added the backoff column in place when an older layout lacks it, with both indexes', async () => {
     db.raw.run(`CREATE TABLE pending_changes (id TEXT PRIMARY KEY, userId TEXT, url TEXT NOT NULL, method TEXT NOT NULL, headers TEXT,
