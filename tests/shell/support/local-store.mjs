@@ -56,7 +56,7 @@ export const databaseFile = (home) => join(home.env.XDG_CONFIG_HOME, 'com.Quillm
 
 /** Runs SQL on a database file with the sqlite3 tool; answers the rows of the last statement. */
 export function sqlite(file, sql) {
-  const out = execFileSync('sqlite3', ['-json', file, sql], { encoding: 'utf8' });
+  const out = execFileSync('sqlite3', ['-json', file, sql], { encoding: 'utf8', maxBuffer: 256 << 20 });
   return out.trim() === '' ? [] : JSON.parse(out);
 }
 
