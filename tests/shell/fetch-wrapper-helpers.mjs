@@ -16,7 +16,7 @@ export { startPlatform, signIn, refresh, student, decodePayload };
 const entry = `
 import {
   vessaFetch, isHttpError, setAccessTokenProvider, setOnAuthFailure, setOidcAuthorityUrl,
-  setChangeQueue, setLocalMirror, createSqlLocalMirror, LOCAL_DATABASE,
+  setChangeQueue, setLocalMirror, createLocalStore, LOCAL_DATABASE,
   subscribeToOnlineState, getIsOnline, verifyOnlineStatus,
 } from './libs/fetch-wrapper/src/index.ts';
 import { Database } from '@quillmere/vessa-api';
@@ -26,7 +26,7 @@ const onlineStates = [];
 let authFailures = 0;
 let nextToken;
 setChangeQueue({ enqueuePendingChange: async (change) => void queued.push(change) });
-setLocalMirror(createSqlLocalMirror());
+setLocalMirror(createLocalStore().mirror);
 setOnAuthFailure(() => void authFailures++);
 setAccessTokenProvider(async () => nextToken);
 subscribeToOnlineState((value) => onlineStates.push(value));
