@@ -9,6 +9,7 @@ import {
   subscribeToOnlineState,
   verifyOnlineStatus,
   vessaFetch,
+  type MirrorChange,
   type PendingChangeInput,
 } from '@quillmere/fetch-wrapper';
 import { installShellStandIn } from './shellStandIn';
@@ -21,12 +22,21 @@ let authFailures = 0;
 let nextToken: string | undefined;
 
 // The outbox and the local copy are kept in memory here; the page only checks what reaches them.
-setChangeQueue({ enqueuePendingChange: async (change) => void queued.push(change) });
-setLocalMirror({
-  upsertItem: async (collection, record, userId) => void mirrored.push(['upsert', collection, record.id, userId]),
-  deleteItem: async (collection, id, userId) => void mirrored.push(['delete', collection, id, userId]),
-  upsertAppStateBatch: async (items, userId) => void mirrored.push(['appStates', items.length, userId]),
+const mirror = (change: MirrorChange) =>
+  void mirrored.push(
+    change.kind === 'upsert'
+      ? ['upsert', change.collection, change.record.id, change.userId]
+      : change.kind === 'delete'
+        ? ['delete', change.collection, change.id, change.userId]
+        : ['appStates', change.items.length, change.userId],
+  );
+setChangeQueue({
+  enqueuePendingChange: async (change, local) => {
+    queued.push(change);
+    if (local) mirror(local);
+  },
 });
+setLocalMirror({ apply: async (change) => mirror(change) });
 setOnAuthFailure(() => void authFailures++);
 setAccessTokenProvider(async () => nextToken);
 subscribeToOnlineState((value) => onlineStates.push(value));

@@ -87,6 +87,7 @@ TEST(ProgramContext, TheCapabilityTableDecidesWhatThePageMayCall) {
         {"main", "plugin:menu|set_as_app_menu", true},
         {"main", "plugin:fs|read_file", true},
         {"main", "plugin:sql|execute", true},
+        {"main", "plugin:sql|execute_transaction", true},
         {"main", "plugin:window-state|restore_state", true},
         {"main", "plugin:deep-link|register", false},
         {"main", "plugin:shell|execute", false},
@@ -108,7 +109,7 @@ TEST(ProgramContext, TheCapabilityTableDecidesWhatThePageMayCall) {
     std::size_t total = 0;
     for (const auto& capability : context().capabilities)
         total += capability.allow.size();
-    EXPECT_EQ(total, 135u);
+    EXPECT_EQ(total, 136u);
 }
 
 TEST(ProgramContext, ScopesTravelWithTheirCommands) {
