@@ -25,8 +25,15 @@ const queued = [];
 const onlineStates = [];
 let authFailures = 0;
 let nextToken;
-setChangeQueue({ enqueuePendingChange: async (change) => void queued.push(change) });
-setLocalMirror(createLocalStore().mirror);
+const local = createLocalStore();
+// The outbox is kept in the page; the local copy of a queued change is the shell's as it is for an accepted one.
+setChangeQueue({
+  enqueuePendingChange: async (change, mirror) => {
+    queued.push(change);
+    if (mirror) await local.mirror.apply(mirror);
+  },
+});
+setLocalMirror(local.mirror);
 setOnAuthFailure(() => void authFailures++);
 setAccessTokenProvider(async () => nextToken);
 subscribeToOnlineState((value) => onlineStates.push(value));
