@@ -1,4 +1,4 @@
-import { bearer } from '@quillmere/api-client';
+import { bearer } from '@quillmere/api-contract';
 import { fetchWrapperLogger } from './logger';
 import { verifyOnlineStatus } from './onlineState';
 import { userIdFromAuthorization } from './requestUser';

@@ -1,4 +1,4 @@
-import { STATUS_CONFLICT, STATUS_UNAUTHORIZED } from '@quillmere/api-client';
+import { STATUS_CONFLICT, STATUS_UNAUTHORIZED } from '@quillmere/api-contract';
 
 /** At most this many characters of a non-JSON answer are shown as its message. */
 const PLAIN_MESSAGE_MAX_CHARS = 300;

@@ -1,4 +1,4 @@
-import type { RecordChangeAction } from '@quillmere/api-client';
+import type { RecordChangeAction } from '@quillmere/api-contract';
 
 export interface MutationRequest {
   action: RecordChangeAction;

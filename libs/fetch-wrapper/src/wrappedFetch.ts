@@ -1,4 +1,4 @@
-import { isRefusalBody, parseJsonText } from '@quillmere/api-client';
+import { isRefusalBody, parseJsonText } from '@quillmere/api-contract';
 import { adaptiveFetch } from './adaptiveFetch';
 import { currentLogin, notifyAuthFailure } from './authHooks';
 import type { FetchOptions } from './fetchOptions';

@@ -1,4 +1,4 @@
-import { isRefusalBody, isTransientStatus, parseJsonText, STATUS_UNAUTHORIZED } from '@quillmere/api-client';
+import { isRefusalBody, isTransientStatus, parseJsonText, STATUS_UNAUTHORIZED } from '@quillmere/api-contract';
 import { errorText } from '../errorText';
 import { extractApiErrorMessage } from '../httpError';
 import { outboxLogger } from '../logger';

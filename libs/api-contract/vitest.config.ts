@@ -6,7 +6,7 @@ const root = fileURLToPath(new URL('.', import.meta.url));
 export default defineConfig({
   root,
   test: {
-    name: 'api-client',
+    name: 'api-contract',
     environment: 'node',
     include: ['src/**/*.test.ts'],
   },
