@@ -1,10 +1,10 @@
-import { Analytics, AuthenticatedSection, AuthProvider, type AuthContextUser, useQuillmereAuth } from '@quillmere/common';
+import { Analytics, AuthenticatedSection, AuthProvider, useQuillmereAuth } from '@quillmere/common';
 import { PermissionsProvider } from '@quillmere/casl';
 import { LoadingIcon } from '@quillmere/component-library';
 import { authActions } from '@quillmere/state';
 import { Toaster, TooltipProvider, POPUP_ROOT_CLASSES } from '@quillmere/ui';
 import { QueryClientProvider, type QueryClient } from '@tanstack/react-query';
-import { Suspense, useMemo, type ComponentType, type ReactNode } from 'react';
+import { Suspense, useMemo, type ReactNode } from 'react';
 import { Provider as StoreProvider } from 'react-redux';
 import { BrowserRouter } from 'react-router';
 import { QueryParamProvider } from 'use-query-params';
@@ -37,8 +37,6 @@ function SignedInAnalytics({ children }: { children: ReactNode }) {
   );
 }
 
-const Permissions = PermissionsProvider as ComponentType<{ token: AuthContextUser | null; children?: ReactNode }>;
-
 /** Every provider the pages rely on, around the application frame. */
 export function AppRoot({ host }: { host: AppHost }) {
   const extraQueryParams = useMemo(() => signInExtraQueryParams(window.location.search), []);
@@ -46,7 +44,7 @@ export function AppRoot({ host }: { host: AppHost }) {
     () => ({
       ...host.auth,
       dispatchLogout: () => store.dispatch(authActions.asyncActions.logout()),
-      PermissionsProvider: Permissions,
+      PermissionsProvider,
     }),
     [host],
   );

@@ -1,3 +1,5 @@
+import type { AuthContextUser } from '@quillmere/common';
+
 /** Roles that the platform puts into the access token's `role` claim. */
 export const Role = {
   Admin: 'Admin',
@@ -65,20 +67,5 @@ export type Subject = (typeof Subject)[SubjectName];
 /** Subjects (by member name) with the action each needs. */
 export type PermissionsMap = Partial<Record<SubjectName, Action>>;
 
-/** The claims of the platform's access token that the client reads. */
-export interface DecodedToken {
-  accessToken: string;
-  email: string;
-  firstName: string;
-  lastName: string;
-  institution: string;
-  permissions: string[];
-  reseller?: string;
-  resellerId?: string;
-  sub: string;
-  id: string;
-  clientId: string;
-  role: string;
-  scope: string;
-  userScopes?: string[];
-}
+/** The decoded access token, as sign-in gives it to the permissions. */
+export type DecodedToken = AuthContextUser;

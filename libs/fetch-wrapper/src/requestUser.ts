@@ -1,11 +1,6 @@
-const USER_ID_CLAIMS = ['sub', 'userId', 'id', 'user_id'] as const;
+import { decodeJwtPayload } from '@quillmere/common';
 
-function decodeBase64Url(part: string): string {
-  const base64 = part.replace(/-/g, '+').replace(/_/g, '/');
-  const padded = base64 + '='.repeat((4 - (base64.length % 4)) % 4);
-  const binary = atob(padded);
-  return new TextDecoder().decode(Uint8Array.from(binary, (c) => c.charCodeAt(0)));
-}
+const USER_ID_CLAIMS = ['sub', 'userId', 'id', 'user_id'] as const;
 
 /**
  * The user id in a "Bearer" header value: the first present of the token's
@@ -15,17 +10,11 @@ function decodeBase64Url(part: string): string {
  */
 export function userIdFromAuthorization(value: string | null | undefined): string | undefined {
   if (!value?.startsWith('Bearer ')) return undefined;
-  const payload = value.slice('Bearer '.length).split('.')[1];
-  if (!payload) return undefined;
-  try {
-    const claims = JSON.parse(decodeBase64Url(payload)) as Record<string, unknown>;
-    if (typeof claims !== 'object' || claims === null) return undefined;
-    const claim = USER_ID_CLAIMS.find((name) => claims[name] !== undefined);
-    const id = claim ? claims[claim] : undefined;
-    return typeof id === 'string' ? id : undefined;
-  } catch {
-    return undefined;
-  }
+  const claims = decodeJwtPayload(value.slice('Bearer '.length));
+  if (!claims) return undefined;
+  const claim = USER_ID_CLAIMS.find((name) => claims[name] !== undefined);
+  const id = claim ? claims[claim] : undefined;
+  return typeof id === 'string' ? id : undefined;
 }
 
 /** The Authorization header of a request: from a header map in any letter case, or a plain object's two spellings. */

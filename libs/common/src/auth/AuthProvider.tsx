@@ -8,7 +8,7 @@ import { createOidcSessionClient, probeIdentityProvider, type OidcSettings, type
 import { SessionController, type FetchWrapperHooks, type PendingChanges, type SessionHost, type SessionState } from './sessionController';
 import { createInFlightSlot } from './tokenRefresh';
 
-/** The access token's claims with the raw token and the user's id. */
+/** The access token's claims with the raw token and the user's id: the one decoded-token type of the client. */
 export interface AuthContextUser {
   accessToken: string;
   email: string;
@@ -17,6 +17,7 @@ export interface AuthContextUser {
   institution: string;
   permissions: string[];
   reseller?: string;
+  resellerId?: string;
   sub: string;
   id: string;
   clientId: string;

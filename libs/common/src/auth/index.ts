@@ -1,5 +1,5 @@
 export * from './tokenRefresh';
-export { decodeJwt, type DecodedJwt } from './jwt';
+export { decodeJwt, decodeJwtPayload, type DecodedJwt } from './jwt';
 export { createOidcSessionClient, storedUserKey, type OidcSettings, type SessionClient, type SessionUser, type SignInState } from './oidcSessionClient';
 export {
   SessionController,
