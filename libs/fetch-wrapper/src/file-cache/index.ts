@@ -25,4 +25,5 @@ export { getCachedVessaMediaUrl, resolveVessaMediaUrl } from './mediaUrls';
 export { imageMimeType, playerMimeType } from './mediaTypes';
 export { VessaImage, type VessaImageProps } from './VessaImage';
 export { VessaPlayer, singlePlayerUrl, type VessaPlayerProps } from './VessaPlayer';
+export { useObjectUrl, type MediaBytes } from './useObjectUrl';
 export { useIsBookCached, type BookCachedState } from './useIsBookCached';

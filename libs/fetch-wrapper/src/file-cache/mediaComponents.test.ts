@@ -1,9 +1,10 @@
 import { act, cleanup, render, renderHook, screen, waitFor } from '@testing-library/react';
 import { createElement } from 'react';
-import { afterEach, describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 import { deleteBookCache } from './bookCache';
 import { configureFileCache } from './host';
 import { useIsBookCached } from './useIsBookCached';
+import { useObjectUrl } from './useObjectUrl';
 import { VessaImage } from './VessaImage';
 import { VessaPlayer, singlePlayerUrl } from './VessaPlayer';
 import { fakeShell } from './fakeShell.test-helper';
@@ -76,5 +77,36 @@ describe('VessaPlayer', () => {
     const { container } = render(createElement(VessaPlayer, { src: 'https://content.quillmere.com/media/clip.mp4', controls: true }));
     const disk = `http://127.0.0.1:9/f/${encodeURIComponent('/data/app/quillmere/clip.mp4')}`;
     await waitFor(() => expect(container.querySelector('video')?.getAttribute('src')).toBe(disk));
+  });
+});
+
+describe('useObjectUrl', () => {
+  it('gives a blob URL for bytes that is revoked when the bytes change and at unmount, and passes URLs through', () => {
+    const made: string[] = [];
+    const revoked: string[] = [];
+    let next = 0;
+    const create = vi.spyOn(URL, 'createObjectURL').mockImplementation(() => {
+      made.push(`blob:test/${(next += 1)}`);
+      return made.at(-1)!;
+    });
+    const revoke = vi.spyOn(URL, 'revokeObjectURL').mockImplementation((url) => revoked.push(url));
+    try {
+      const { result, rerender, unmount } = renderHook(({ data }) => useObjectUrl(data, 'image/png'), {
+        initialProps: { data: new Uint8Array([1]) as Uint8Array | string | null },
+      });
+      expect(result.current).toBe('blob:test/1');
+      rerender({ data: new Uint8Array([2]) });
+      expect([result.current, revoked]).toEqual(['blob:test/2', ['blob:test/1']]);
+      rerender({ data: 'https://content.quillmere.com/a.png' });
+      expect([result.current, revoked]).toEqual(['https://content.quillmere.com/a.png', ['blob:test/1', 'blob:test/2']]);
+      rerender({ data: new Uint8Array([3]) });
+      rerender({ data: null });
+      expect(result.current).toBeUndefined();
+      unmount();
+      expect(revoked).toEqual(made);
+    } finally {
+      create.mockRestore();
+      revoke.mockRestore();
+    }
   });
 });

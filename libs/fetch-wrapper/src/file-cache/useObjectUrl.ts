@@ -6,19 +6,22 @@ export function isMediaBytes(value: unknown): value is MediaBytes {
   return value instanceof Blob || value instanceof ArrayBuffer || ArrayBuffer.isView(value);
 }
 
-/** A blob URL for bytes, revoked when the bytes change or the component goes away. */
-export function useObjectUrl(bytes: MediaBytes | undefined, type?: string): string | undefined {
+/**
+ * The URL to show for media data: a blob URL for bytes, revoked when the data changes or the
+ * component goes away, or the text itself when the data is already a URL.
+ */
+export function useObjectUrl(data: MediaBytes | string | null | undefined, type?: string): string | undefined {
   const [url, setUrl] = useState<string>();
   useEffect(() => {
-    if (!bytes) {
-      setUrl(undefined);
+    if (data == null || typeof data === 'string') {
+      setUrl(data ?? undefined);
       return undefined;
     }
-    const blob = bytes instanceof Blob ? bytes : new Blob([bytes as BlobPart], type ? { type } : undefined);
+    const blob = data instanceof Blob ? data : new Blob([data as BlobPart], type ? { type } : undefined);
     const made = URL.createObjectURL(blob);
     setUrl(made);
     return () => URL.revokeObjectURL(made);
-  }, [bytes, type]);
+  }, [data, type]);
   return url;
 }
 

@@ -1,4 +1,4 @@
-import { useObjectUrl } from './useObjectUrl';
+import { useObjectUrl } from '@quillmere/fetch-wrapper';
 
 export function ImageViewer({ url }: { url: ArrayBuffer | Uint8Array | string | null | undefined }) {
   const src = useObjectUrl(url);

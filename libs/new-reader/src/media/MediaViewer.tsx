@@ -1,6 +1,6 @@
+import { useObjectUrl } from '@quillmere/fetch-wrapper';
 import { useDocumentWithExtras } from '../core/DocumentWithExtrasContext';
 import { useReaderBindings } from '../core/readerBindings';
-import { useObjectUrl } from './useObjectUrl';
 
 export const MEDIA_LOAD_ERROR = 'An error occured loading this content.';
 
