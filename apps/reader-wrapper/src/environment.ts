@@ -1,4 +1,5 @@
-import { buildValues, clientVersions, defaultContentHost, getSubdomainAssets, isVessa, TEST_HOSTS } from '@quillmere/common';
+import { buildValues, clientVersions, defaultContentHost, getSubdomainAssets, TEST_HOSTS } from '@quillmere/common';
+import { isVessa } from '@quillmere/vessa-api';
 
 /** The web client's version as users see it. */
 export const appVersion: string = clientVersions.WebAppVersion;

@@ -1,5 +1,5 @@
 import '@quillmere/ui/styles.css';
-import { isVessa } from '@quillmere/common';
+import { isVessa } from '@quillmere/vessa-api';
 import { createRoot } from 'react-dom/client';
 import { AppRoot } from './AppRoot';
 import { environment } from './environment';

@@ -5,7 +5,7 @@ import { expect, it } from 'vitest';
 // nothing may touch the window while the package loads.
 it('loads without a window and answers as outside any browser', async () => {
   const common = await import('./index');
-  expect(common.isVessa()).toBe(false);
+  expect(common.deviceUtils.isVessa()).toBe(false);
   expect(common.isBrowser).toBe(false);
   expect(common.cssPropertyKeys).toEqual([]);
   expect(common.getSubdomain()).toBe('');

@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
 const transport = vi.hoisted(() => ({ send: vi.fn<(url: string, init?: RequestInit) => Promise<Response>>() }));
 vi.mock('./shellBridge', () => ({
-  isInShell: () => true,
+  isVessa: () => true,
   invoke: async () => false,
   httpFacilityFetch: transport.send,
 }));

@@ -1,10 +1,10 @@
-import { isInShell } from './shellBridge';
+import { isVessa } from './shellBridge';
 import { webViewFetch, saveWebViewFetch } from './webViewFetch';
 import { vessaFetch } from './wrappedFetch';
 
 /** `vessaFetch` inside the shell, else the web view's fetch. */
 export function ensureWrappedFetch(): typeof fetch {
-  return isInShell() ? (vessaFetch as typeof fetch) : webViewFetch();
+  return isVessa() ? (vessaFetch as typeof fetch) : webViewFetch();
 }
 
 /** Replaces `target[key]` with a function that calls `ensureWrappedFetch()`; a target without such a function is left alone. */

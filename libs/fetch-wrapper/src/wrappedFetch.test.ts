@@ -6,7 +6,7 @@ const transport = vi.hoisted(() => ({
   invoke: vi.fn<(cmd: string, args?: Record<string, unknown>) => Promise<unknown>>(),
 }));
 vi.mock('./shellBridge', () => ({
-  isInShell: () => transport.inShell,
+  isVessa: () => transport.inShell,
   invoke: transport.invoke,
   httpFacilityFetch: transport.send,
 }));

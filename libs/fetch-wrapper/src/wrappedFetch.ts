@@ -19,7 +19,7 @@ import { setOnlineState, verifyOfflineStatus } from './onlineState';
 import { getChangeQueue, getLocalMirror, type MirrorChange } from './offlineStore';
 import { getFileRoad, getFullLoadRoad } from './requestRoads';
 import { authorizationOf, userIdFromAuthorization } from './requestUser';
-import { isInShell } from './shellBridge';
+import { isVessa } from './shellBridge';
 import { syncPendingChanges } from './syncPendingChanges';
 import { webViewFetch } from './webViewFetch';
 
@@ -210,7 +210,7 @@ async function mutationAwareRequest(url: string, options: Options): Promise<Resp
  * network fails.
  */
 export async function wrappedFetch(input: RequestInfo | URL, init: FetchOptions = {}): Promise<Response> {
-  if (!isInShell() || init.useVessa === false) {
+  if (!isVessa() || init.useVessa === false) {
     const { useVessa: _useVessa, onProgress: _onProgress, onDownloadStart: _onDownloadStart, ...rest } = init;
     return webViewFetch()(input, { ...rest, body: wireBody(rest.body) } as RequestInit);
   }

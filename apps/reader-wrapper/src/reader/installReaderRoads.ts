@@ -1,4 +1,4 @@
-import { isVessa } from '@quillmere/common';
+import { isVessa } from '@quillmere/vessa-api';
 import { setFileRoad, vessaFileRoad } from '@quillmere/fetch-wrapper';
 
 /**

@@ -1,5 +1,5 @@
-import { areaLogger, isVessa } from '@quillmere/common';
-import { openUrl } from '@quillmere/vessa-api';
+import { areaLogger } from '@quillmere/common';
+import { isVessa, openUrl } from '@quillmere/vessa-api';
 
 const log = areaLogger('reader');
 

@@ -1,6 +1,6 @@
 import { useLayoutEffect, useMemo, useSyncExternalStore } from 'react';
 import { buildValues } from '../build-values/buildValues';
-import { isVessa } from '../device/deviceUtils';
+import { isVessa } from '@quillmere/vessa-api';
 import { tezraAppDomain } from '../hosts';
 import {
   DEFAULT_WEB_CLIENT_ID,

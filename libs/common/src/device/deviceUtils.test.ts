@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { detectBrowser, isAndroid, isDesktopPlatform, isIOS, isNativeApp, isVessa, isWebApp } from './deviceUtils';
+import { detectBrowser, deviceUtils, isAndroid, isDesktopPlatform, isIOS, isNativeApp, isWebApp } from './deviceUtils';
 
 type ShellGlobals = { __VESSA__?: unknown; VESSA_PLATFORM?: string };
 
@@ -11,9 +11,9 @@ afterEach(() => {
 
 describe('where the client runs', () => {
   it('is the desktop shell only with the shell global and not on a mobile system', () => {
-    expect([isVessa(), isDesktopPlatform()]).toEqual([false, false]);
+    expect([deviceUtils.isVessa(), isDesktopPlatform()]).toEqual([false, false]);
     (window as ShellGlobals).__VESSA__ = {};
-    expect([isVessa(), isDesktopPlatform()]).toEqual([true, true]);
+    expect([deviceUtils.isVessa(), isDesktopPlatform()]).toEqual([true, true]);
     (window as ShellGlobals).VESSA_PLATFORM = 'ios';
     expect([isIOS(), isDesktopPlatform()]).toEqual([true, false]);
   });

@@ -1,3 +1,5 @@
+import { isVessa } from '@quillmere/vessa-api';
+
 /**
  * Where the client runs: inside the native shell or a browser, on which
  * platform and in which browser engine. Everything reads the window lazily so
@@ -11,18 +13,11 @@ export const WEB_APP_PLATFORMS: readonly WebAppPlatform[] = ['web', 'lti', 'offi
 export const NATIVE_APP_PLATFORMS: readonly NativeAppPlatform[] = ['windows', 'osx', 'ios', 'android'];
 
 interface ShellWindow {
-  __VESSA__?: unknown;
   VESSA_PLATFORM?: string;
 }
 
 const shellWindow = (): (Window & ShellWindow) | undefined => (typeof window === 'undefined' ? undefined : window);
 const nav = (): Navigator | undefined => (typeof navigator === 'undefined' ? undefined : navigator);
-
-/** The native shell defines `__VESSA__` on the window before the page's scripts run. */
-export function isVessa(): boolean {
-  const win = shellWindow();
-  return win !== undefined && '__VESSA__' in win;
-}
 
 export function isIOS(): boolean {
   return shellWindow()?.VESSA_PLATFORM === 'ios' || /ipad|iphone|ipod/i.test(nav()?.platform ?? '');

@@ -1,5 +1,5 @@
 import { useEffect, useState } from 'react';
-import { isVessa } from '../device/deviceUtils';
+import { isVessa } from '@quillmere/vessa-api';
 import { areaLogger } from '../logger/qmLogger';
 
 const logger = areaLogger('Online State');

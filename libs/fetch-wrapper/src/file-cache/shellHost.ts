@@ -1,7 +1,7 @@
 import { adaptiveFetch } from '../adaptiveFetch';
 import { isNetworkError } from '../isNetworkError';
 import { verifyOfflineStatus } from '../onlineState';
-import { invoke, isInShell } from '../shellBridge';
+import { invoke, isVessa } from '../shellBridge';
 import type { FileCacheHost } from './host';
 
 // The file-system facility's number for the application-data base directory.
@@ -47,5 +47,5 @@ export const shellFileCacheHost: FileCacheHost = {
 
 /** The host the file cache uses when none was configured: the shell's own, inside the shell. */
 export function defaultFileCacheHost(): FileCacheHost | undefined {
-  return isInShell() ? shellFileCacheHost : undefined;
+  return isVessa() ? shellFileCacheHost : undefined;
 }

@@ -6,7 +6,7 @@ const transport = vi.hoisted(() => ({
   send: vi.fn<(url: string, init?: RequestInit) => Promise<Response>>(),
 }));
 vi.mock('../shellBridge', () => ({
-  isInShell: () => true,
+  isVessa: () => true,
   invoke: async () => false,
   httpFacilityFetch: transport.send,
 }));

@@ -1,4 +1,5 @@
-import { buildValues, isTezraBrand, isVessa } from '@quillmere/common';
+import { buildValues, isTezraBrand } from '@quillmere/common';
+import { isVessa } from '@quillmere/vessa-api';
 import { readerLink, readerLinkBase, type ReaderLinkBaseOptions } from '@quillmere/reader-links';
 
 /** Where this client runs, as the reader-link base needs it. */
