@@ -1,45 +1,23 @@
+import { BaseDirectory, convertFileSrc, fs, listen, path } from '@quillmere/vessa-api';
 import { adaptiveFetch } from '../adaptiveFetch';
 import { isNetworkError } from '../isNetworkError';
 import { verifyOfflineStatus } from '../onlineState';
 import { invoke, isVessa } from '../shellBridge';
 import type { FileCacheHost } from './host';
 
-// The file-system facility's number for the application-data base directory.
-const APP_DATA = 14;
-const inAppData = (path: string) => ({ path, options: { baseDir: APP_DATA } });
+const inAppData = { baseDir: BaseDirectory.AppData };
 
-interface ShellEvents {
-  core?: { convertFileSrc?(path: string, protocol?: string): string };
-  event?: { listen(event: string, handler: (event: { payload: unknown }) => void): Promise<() => void> };
-}
-
-function shellGlobal(): ShellEvents {
-  return ((globalThis as unknown as { __VESSA__?: ShellEvents }).__VESSA__ ?? {}) as ShellEvents;
-}
-
-/** The file cache's road to the shell's facilities through the page's command bridge. */
+/** The file cache's road to the shell: the page API's file-system, path and event facilities. */
 export const shellFileCacheHost: FileCacheHost = {
   invoke: (command, args) => invoke(command, args),
-  async listen(event, handler) {
-    const events = shellGlobal().event;
-    if (!events) throw new Error('The shell offers no events');
-    return events.listen(event, handler as (event: { payload: unknown }) => void);
-  },
-  exists: (path) => invoke<boolean>('plugin:fs|exists', inAppData(path)),
-  stat: (path) => invoke<{ isFile: boolean; size: number }>('plugin:fs|stat', inAppData(path)),
-  async readFile(path) {
-    return new Uint8Array(await invoke<ArrayBuffer>('plugin:fs|read_file', inAppData(path)));
-  },
-  async remove(path) {
-    await invoke('plugin:fs|remove', inAppData(path));
-  },
-  appDataDir: () => invoke<string>('plugin:path|resolve_directory', { directory: APP_DATA }),
-  join: (...paths) => invoke<string>('plugin:path|join', { paths }),
-  convertFileSrc(path, protocol = 'asset') {
-    const convert = shellGlobal().core?.convertFileSrc;
-    if (!convert) throw new Error('The shell offers no file URLs');
-    return convert(path, protocol);
-  },
+  listen: (event, handler) => listen(event, handler),
+  exists: (file) => fs.exists(file, inAppData),
+  stat: (file) => fs.stat(file, inAppData),
+  readFile: (file) => fs.readFile(file, inAppData),
+  remove: (file) => fs.remove(file, inAppData),
+  appDataDir: () => path.appDataDir(),
+  join: (...parts) => path.join(...parts),
+  convertFileSrc: (file, protocol = 'asset') => convertFileSrc(file, protocol),
   isNetworkFailure: (message) => isNetworkError(message),
   verifyOnline: () => void verifyOfflineStatus(),
   transportFetch: (url, init) => adaptiveFetch(url, init),
