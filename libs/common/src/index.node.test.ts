@@ -9,5 +9,4 @@ it('loads without a window and answers as outside any browser', async () => {
   expect(common.isBrowser).toBe(false);
   expect(common.cssPropertyKeys).toEqual([]);
   expect(common.getSubdomain()).toBe('');
-  expect(common.checkIsOnline()).toBe(true);
 });

@@ -18,14 +18,6 @@ export { scrubUrl, scrubText, scrubDeep } from './analytics/scrubSecrets';
 export * from './device/deviceUtils';
 export { useHasWindowFocus } from './device/useHasWindowFocus';
 export { useMediaQuery } from './device/useMediaQuery';
-export {
-  useIsOnline,
-  checkIsOnline,
-  verifyOnlineStatus,
-  setFetchWrapperLoader,
-  type FetchWrapperOnlineState,
-  type FetchWrapperLoader,
-} from './online/onlineState';
 export { rewriteResourceURL } from './resources/rewriteResourceURL';
 export {
   buildQmsResourceUrl,

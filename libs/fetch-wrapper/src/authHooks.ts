@@ -1,6 +1,6 @@
 import { bearer } from '@quillmere/api-contract';
 import { fetchWrapperLogger } from './logger';
-import { verifyOnlineStatus } from './onlineState';
+import { probeOnlineStatus } from './onlineState';
 import { userIdFromAuthorization } from './requestUser';
 
 export type AuthFailureCallback = () => void;
@@ -47,7 +47,7 @@ export async function currentLogin(): Promise<ReplayLogin | undefined> {
 export async function notifyAuthFailure(): Promise<void> {
   const callback = _onAuthFailure;
   if (!callback) return;
-  if (!(await verifyOnlineStatus())) return;
+  if (!(await probeOnlineStatus())) return;
   fetchWrapperLogger.log('Notifying auth failure (401, confirmed online)');
   callback();
 }

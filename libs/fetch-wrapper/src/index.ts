@@ -4,6 +4,8 @@ export { proxyFetch, toHttpRequest, type HttpRequest, type HttpResponse } from '
 export {
   getIsOnline,
   checkIsOnlineVessa,
+  checkIsOnline,
+  useIsOnline,
   subscribeToOnlineState,
   setOidcAuthorityUrl,
   reportNetworkError,

@@ -1,18 +1,22 @@
+import { act, renderHook } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
-const transport = vi.hoisted(() => ({ send: vi.fn<(url: string, init?: RequestInit) => Promise<Response>>() }));
+const transport = vi.hoisted(() => ({ send: vi.fn<(url: string, init?: RequestInit) => Promise<Response>>(), inShell: true }));
 vi.mock('./shellBridge', () => ({
-  isVessa: () => true,
+  isVessa: () => transport.inShell,
   invoke: async () => false,
   httpFacilityFetch: transport.send,
 }));
 
 import { resetProxyDecisionForTests } from './adaptiveFetch';
 import {
+  checkIsOnline,
   getIsOnline,
   resetOnlineStateForTests,
   setOidcAuthorityUrl,
+  setOnlineState,
   subscribeToOnlineState,
+  useIsOnline,
   verifyOfflineStatus,
   verifyOnlineStatus,
 } from './onlineState';
@@ -23,6 +27,7 @@ const hangUntilAborted = (_url: string, init?: RequestInit) =>
 
 beforeEach(() => {
   vi.useFakeTimers();
+  transport.inShell = true;
   transport.send.mockReset();
   resetProxyDecisionForTests();
   resetOnlineStateForTests();
@@ -98,5 +103,42 @@ describe('throttled verification', () => {
     expect(transport.send).toHaveBeenCalledTimes(1);
     await vi.advanceTimersByTimeAsync(5000);
     await first;
+  });
+});
+
+describe('the online hook and the quick check', () => {
+  const browserEvent = (name: 'online' | 'offline') => act(() => void window.dispatchEvent(new Event(name)));
+
+  it('in the shell follow the probed state; the browser is believed going offline, not coming back', () => {
+    const first = renderHook(() => useIsOnline());
+    const second = renderHook(() => useIsOnline());
+    act(() => setOnlineState(false));
+    expect([first.result.current, second.result.current, checkIsOnline()]).toEqual([false, false, false]);
+    act(() => setOnlineState(true));
+    expect([first.result.current, second.result.current]).toEqual([true, true]);
+    browserEvent('offline');
+    expect(first.result.current).toBe(false);
+    browserEvent('online');
+    expect(first.result.current).toBe(false);
+    first.unmount();
+    second.unmount();
+    // Unmounted hooks no longer listen: a change reaches only a new subscriber.
+    const seen: boolean[] = [];
+    subscribeToOnlineState((value) => seen.push(value));
+    act(() => setOnlineState(false));
+    expect(seen).toEqual([true, false]);
+  });
+
+  it('in a browser follow the browser events and answer its flag without probing', async () => {
+    transport.inShell = false;
+    setOnlineState(false);
+    const { result } = renderHook(() => useIsOnline());
+    expect([result.current, checkIsOnline()]).toEqual([navigator.onLine, navigator.onLine]);
+    browserEvent('offline');
+    expect(result.current).toBe(false);
+    browserEvent('online');
+    expect(result.current).toBe(true);
+    expect(await verifyOnlineStatus()).toBe(navigator.onLine);
+    expect(transport.send).not.toHaveBeenCalled();
   });
 });

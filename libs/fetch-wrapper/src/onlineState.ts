@@ -1,6 +1,14 @@
 import { buildValues } from '@quillmere/common';
+import { useEffect, useState } from 'react';
 import { adaptiveFetch } from './adaptiveFetch';
 import { onlineStateLogger } from './logger';
+import { isVessa } from './shellBridge';
+
+/*
+ * Whether the platform is reachable. Inside the shell the fetch wrapper keeps the state: network
+ * failures of its requests start a throttled probe of the identity provider, and the probe's
+ * outcome is the state. In a plain browser the browser's own online flag and events stand in.
+ */
 
 /** A throttled verification starts at most this often. */
 export const VERIFICATION_THROTTLE_MS = 5000;
@@ -64,11 +72,42 @@ async function probe(): Promise<boolean> {
   }
 }
 
-/** The unthrottled verification: probes now and sets the state from the outcome. */
-export async function verifyOnlineStatus(): Promise<boolean> {
+/** Probes now, without the throttle, and sets the state from the outcome. */
+export async function probeOnlineStatus(): Promise<boolean> {
   const online = await probe();
   setOnlineState(online);
   return online;
+}
+
+const browserOnline = () => (typeof navigator === 'undefined' ? true : navigator.onLine);
+
+/** Inside the shell, asks now whether the platform is reachable; in a browser, the browser's flag. */
+export async function verifyOnlineStatus(): Promise<boolean> {
+  return isVessa() ? probeOnlineStatus() : browserOnline();
+}
+
+/** The current state without waiting: the fetch wrapper's inside the shell, the browser's flag outside. */
+export function checkIsOnline(): boolean {
+  return isVessa() ? _isOnline : browserOnline();
+}
+
+/** Whether the client is online, updated as the state changes. */
+export function useIsOnline(): boolean {
+  const [isOnline, setIsOnline] = useState(checkIsOnline);
+  useEffect(() => {
+    const onOffline = () => setIsOnline(false);
+    const onOnline = () => setIsOnline(true);
+    // A lost network is news in both hosts; coming back is trusted only from the probe in the shell.
+    window.addEventListener('offline', onOffline);
+    const unsubscribe = isVessa() ? subscribeToOnlineState(setIsOnline) : undefined;
+    if (!unsubscribe) window.addEventListener('online', onOnline);
+    return () => {
+      unsubscribe?.();
+      window.removeEventListener('offline', onOffline);
+      window.removeEventListener('online', onOnline);
+    };
+  }, []);
+  return isOnline;
 }
 
 /**

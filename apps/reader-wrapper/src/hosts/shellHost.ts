@@ -1,4 +1,4 @@
-import { createShellHost, qmLogger, setFetchWrapperLoader } from '@quillmere/common';
+import { createShellHost, qmLogger } from '@quillmere/common';
 import { invoke, listen, openUrl } from '@quillmere/vessa-api';
 import type { AppHost } from './appHost';
 import { confirmDiscardChanges } from './DiscardChangesDialog';
@@ -10,13 +10,11 @@ import { confirmDiscardChanges } from './DiscardChangesDialog';
  * logged and start-up goes on, since the wrapper still works without them.
  */
 export async function createShellAppHost(authority: string): Promise<AppHost> {
-  const loadFetchWrapper = () => import('@quillmere/fetch-wrapper');
-  setFetchWrapperLoader(loadFetchWrapper);
   let fetchWrapper: AppHost['auth']['fetchWrapper'];
   let clearAllTables: AppHost['auth']['clearAllTables'];
   let pendingChanges: AppHost['auth']['pendingChanges'];
   try {
-    const wrapper = await loadFetchWrapper();
+    const wrapper = await import('@quillmere/fetch-wrapper');
     wrapper.setOidcAuthorityUrl(authority);
     fetchWrapper = {
       setOnAuthFailure: wrapper.setOnAuthFailure,

@@ -1,6 +1,5 @@
 import type { Book } from '@quillmere/data';
-import { useIsBookCached } from '@quillmere/fetch-wrapper';
-import { useIsOnline } from '@quillmere/common';
+import { useIsBookCached, useIsOnline } from '@quillmere/fetch-wrapper';
 import { isVessa } from '@quillmere/vessa-api';
 import { useState, type CSSProperties } from 'react';
 import { contentUrlOf, getImage, isBookAvailable, tileLabel, tileTypeOf } from '../model/tileModel';
