@@ -18,7 +18,6 @@ export {
 export {
   ReaderBindingsProvider,
   useReaderBindings,
-  useLocalReaderBindings,
   defaultPdfSettings,
   type ReaderBindings,
   type PdfSettings,

@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { Provider } from 'react-redux';
 import { pdfActions, type QuillmereStore } from '@quillmere/state';
-import { toolbarStore } from '../toolbars/testReader';
+import { toolbarStore } from '../testing/testReader';
 import { ConnectedPDFSettings } from './PDFSettings';
 
 let store: QuillmereStore;

@@ -4,7 +4,7 @@ import { trackEvent } from '@quillmere/common';
 import type { QuillmereStore, ReaderData } from '@quillmere/state';
 import { makePageLabelsByLocation } from '../core/constants';
 import { ConnectedBottomToolbar } from './BottomToolbar';
-import { DEMO_LABELS, openBook, renderInReader, screenWidth, signIn, stubLayoutApis, toolbarStore, type ReaderSeed } from './testReader';
+import { DEMO_LABELS, openBook, renderInReader, screenWidth, signIn, stubLayoutApis, toolbarStore, type ReaderSeed } from '../testing/testReader';
 
 vi.mock('@quillmere/common', async (importOriginal) => ({
   ...(await importOriginal<typeof import('@quillmere/common')>()),

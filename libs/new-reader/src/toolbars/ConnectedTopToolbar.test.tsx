@@ -3,7 +3,7 @@ import { act, cleanup, fireEvent, screen } from '@testing-library/react';
 import { MemoryRouter } from 'react-router';
 import { applicationActions, type QuillmereStore } from '@quillmere/state';
 import { ConnectedTopToolbar } from './ConnectedTopToolbar';
-import { openBook, renderInReader, screenWidth, stubLayoutApis, toolbarStore } from './testReader';
+import { openBook, renderInReader, screenWidth, stubLayoutApis, toolbarStore } from '../testing/testReader';
 
 let store: QuillmereStore;
 

@@ -3,7 +3,7 @@ import { cleanup, fireEvent, screen, waitFor } from '@testing-library/react';
 import { trackEvent } from '@quillmere/common';
 import type { QuillmereStore } from '@quillmere/state';
 import { CopyLinkButton } from './CopyLinkButton';
-import { openBook, renderInReader, signIn, toolbarStore } from './testReader';
+import { openBook, renderInReader, signIn, toolbarStore } from '../testing/testReader';
 
 vi.mock('@quillmere/common', async (importOriginal) => ({
   ...(await importOriginal<typeof import('@quillmere/common')>()),

@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { PageNavigation, type PageNavigationProps } from './PageNavigation';
-import { DEMO_LABELS, stubLayoutApis } from './testReader';
+import { DEMO_LABELS, stubLayoutApis } from '../testing/testReader';
 
 function show(props: Partial<PageNavigationProps> = {}) {
   const handlers = { onPrevious: vi.fn(), onNext: vi.fn(), onSeek: vi.fn() };

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { findPageLabel, pageLabelNotFound, readerPageLabels, shownPageIndex } from './pageLabels';
-import { DEMO_LABELS } from './testReader';
+import { DEMO_LABELS } from '../testing/testReader';
 
 describe('readerPageLabels', () => {
   it.each([

@@ -2,7 +2,8 @@ import { useEffect, useState } from 'react';
 import { createRoot } from 'react-dom/client';
 import { BrowserRouter } from 'react-router';
 import type { DocumentControlActions, ViewState } from '@quillmere/data';
-import { NewReader, ReaderBindingsProvider, useDocumentWithExtras, useLocalReaderBindings, type PdfSettings } from '@quillmere/new-reader';
+import { NewReader, ReaderBindingsProvider, useDocumentWithExtras, type PdfSettings } from '@quillmere/new-reader';
+import { useLocalReaderBindings } from '@quillmere/new-reader/testing';
 
 // The reader on a page of its own, with local state in place of the application store. The
 // test drives it through window.__pdfPage: the document comes from the content host through

@@ -5,9 +5,10 @@ import { vi } from 'vitest';
 import type { TOCItem, ViewState } from '@quillmere/data';
 import { authActions, readerActions, type AuthUser, type QuillmereStore, type ReaderData } from '@quillmere/state';
 import { DocumentWithExtrasProvider, useDocumentWithExtras, type DocumentWithExtrasValue } from '../core/DocumentWithExtrasContext';
-import { ReaderBindingsProvider, useLocalReaderBindings } from '../core/readerBindings';
-import { readerStore } from '../testing/readerStore';
-export { stubLayoutApis } from '../testing/layoutStubs';
+import { ReaderBindingsProvider } from '../core/readerBindings';
+import { useLocalReaderBindings } from './localReaderBindings';
+import { readerStore } from './readerStore';
+export { stubLayoutApis } from './layoutStubs';
 
 /** A store that answers every request with an empty result; the toolbar tests read what it holds. */
 export const toolbarStore = (): QuillmereStore => readerStore().store;
