@@ -37,7 +37,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using quillmere::testing::FakeApp;
+using vessa::testing::FakeApp;
 namespace fs = std::filesystem;
 
 constexpr std::size_t PATTERN_SIZE = 1024 * 1024;
@@ -192,7 +192,7 @@ int run(int argc, char** argv) {
     const std::uint64_t size = static_cast<std::uint64_t>(mib) * MIB;
     pattern();
 
-    quillmere::testing::TemporaryFolder folder;
+    vessa::testing::ScratchDir folder;
     FakeApp app(folder.path());
     quillmere::testing::LoopbackServer server(
         [size](const quillmere::testing::ReceivedRequest&, quillmere::testing::Connection& connection) {

@@ -10,7 +10,7 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 using testing::dispatch;
-using testing::FakeAppHandle;
+using vessa::testing::FakeApp;
 using Kind = vessa::InvokeAnswer::Kind;
 
 // The answer's text when it is of the expected kind, else a description of what came instead.
@@ -32,7 +32,7 @@ bool is_cancelled(const std::string& id) {
 }
 
 TEST(Dispatcher, leaves_names_that_are_not_exactly_a_command_unhandled_and_unanswered) {
-    FakeAppHandle app;
+    FakeApp app;
     const std::string names[] = {"Cancel_download", "CANCEL_DOWNLOAD", "cancel_download ", " cancel_download",
                              "cancel_downloa", "cancel", "should_use_proxy_fetch_", "download_file_to",
                              "updater_checks", "app_fetch\n", std::string("app_fetch\0", 10), "",
@@ -45,7 +45,7 @@ TEST(Dispatcher, leaves_names_that_are_not_exactly_a_command_unhandled_and_unans
 }
 
 TEST(Dispatcher, handles_each_of_the_eight_commands_and_answers_every_call) {
-    FakeAppHandle app;
+    FakeApp app;
     for (const char* name : {"app_fetch", "download_file", "updater_check", "cancel_download",
                              "get_pending_deep_link", "should_use_proxy_fetch", "download_file_to_memory",
                              "updater_download_and_install"}) {
@@ -57,7 +57,7 @@ TEST(Dispatcher, handles_each_of_the_eight_commands_and_answers_every_call) {
 }
 
 TEST(Dispatcher, should_use_proxy_fetch_answers_false_whatever_the_state) {
-    FakeAppHandle app;
+    FakeApp app;
     ASSERT_TRUE(pending_deep_link().with_lock([](auto& slot) { slot = "quillmere:///read/a/b"; }).ok());
     EXPECT_EQ(resolution(dispatch(app, "should_use_proxy_fetch")), "false");
     EXPECT_EQ(resolution(dispatch(app, "should_use_proxy_fetch", {{"ignored", 1}})), "false");
@@ -65,7 +65,7 @@ TEST(Dispatcher, should_use_proxy_fetch_answers_false_whatever_the_state) {
 }
 
 TEST(Dispatcher, cancel_download_inserts_any_id_once_and_answers_null) {
-    FakeAppHandle app;
+    FakeApp app;
     EXPECT_EQ(resolution(dispatch(app, "cancel_download", {{"id", "1700000000000-0.25"}})), "null");
     EXPECT_EQ(resolution(dispatch(app, "cancel_download", {{"id", "1700000000000-0.25"}})), "null");
     EXPECT_TRUE(is_cancelled("1700000000000-0.25"));
@@ -75,7 +75,7 @@ TEST(Dispatcher, cancel_download_inserts_any_id_once_and_answers_null) {
 }
 
 TEST(Dispatcher, cancel_download_rejects_a_missing_or_mistyped_id_with_the_invalid_args_text) {
-    FakeAppHandle app;
+    FakeApp app;
     EXPECT_EQ(rejection(dispatch(app, "cancel_download")),
               "invalid args `id` for command `cancel_download`: command cancel_download missing required key id");
     EXPECT_EQ(rejection(dispatch(app, "cancel_download", {{"ID", "x"}})),
@@ -87,7 +87,7 @@ TEST(Dispatcher, cancel_download_rejects_a_missing_or_mistyped_id_with_the_inval
 }
 
 TEST(Dispatcher, get_pending_deep_link_takes_the_stored_link_once) {
-    FakeAppHandle app;
+    FakeApp app;
     EXPECT_EQ(resolution(dispatch(app, "get_pending_deep_link")), "null");
     ASSERT_TRUE(pending_deep_link().with_lock([](auto& slot) { slot = "quillmere:///read/c/b?p=3"; }).ok());
     EXPECT_EQ(resolution(dispatch(app, "get_pending_deep_link")), "\"quillmere:///read/c/b?p=3\"");
@@ -112,7 +112,7 @@ protected:
 
 TEST_F(PoisonedGlobals, cancel_download_rejects_once_the_set_is_poisoned) {
     EXPECT_IN_CHILD({
-        FakeAppHandle app;
+        FakeApp app;
         cancelled_downloads().poison_for_testing();
         auto answer = dispatch(app, "cancel_download", {{"id", "a"}}).responder->wait();
         if (!answer || answer->kind != Kind::Error || answer->error != POISONED_LOCK_MESSAGE)
@@ -122,7 +122,7 @@ TEST_F(PoisonedGlobals, cancel_download_rejects_once_the_set_is_poisoned) {
 
 TEST_F(PoisonedGlobals, get_pending_deep_link_answers_null_once_the_slot_is_poisoned) {
     EXPECT_IN_CHILD({
-        FakeAppHandle app;
+        FakeApp app;
         (void)pending_deep_link().with_lock([](auto& slot) { slot = "quillmere:///read/c/b"; });
         pending_deep_link().poison_for_testing();
         auto answer = dispatch(app, "get_pending_deep_link").responder->wait();
@@ -153,7 +153,7 @@ TEST_F(PoisonedGlobals, an_operation_that_throws_poisons_the_lock_for_every_late
 }
 
 TEST(Dispatcher, app_fetch_rejects_a_bad_request_with_the_invalid_args_text) {
-    FakeAppHandle app;
+    FakeApp app;
     EXPECT_EQ(rejection(dispatch(app, "app_fetch")),
               "invalid args `request` for command `app_fetch`: command app_fetch missing required key request");
     EXPECT_EQ(rejection(dispatch(app, "app_fetch", {{"request", vessa::Json::array()}})),
@@ -162,7 +162,7 @@ TEST(Dispatcher, app_fetch_rejects_a_bad_request_with_the_invalid_args_text) {
 }
 
 TEST(Dispatcher, app_fetch_fails_every_well_formed_request_with_the_platform_text) {
-    FakeAppHandle app;
+    FakeApp app;
     for (const vessa::Json& request :
          {vessa::Json{{"url", "https://api.quillmere.local/api/qm/v14/get/all"}, {"method", "POST"}},
           vessa::Json::array({"https://example.test/"})}) {
@@ -173,7 +173,7 @@ TEST(Dispatcher, app_fetch_fails_every_well_formed_request_with_the_platform_tex
 }
 
 TEST(Dispatcher, updater_commands_run_as_tasks_and_read_their_token_first) {
-    FakeAppHandle app;
+    FakeApp app;
     for (const char* name : {"updater_check", "updater_download_and_install"}) {
         // Without the updater facility registered, as in this test, there is nothing to build.
         EXPECT_EQ(rejection(dispatch(app, name, {{"token", "abc"}})), "the updater facility is not registered");

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "fake_app.h"
 #include "globals.h"
 #include "launch_urls.h"
 
@@ -23,74 +24,31 @@ struct Emitted {
     bool operator==(const Emitted&) const = default;
 };
 
-// Records emits, focus requests and the native listeners that are installed.
-class LaunchApp final : public vessa::AppHandle {
+// The shared fake with the deep-link configuration. Its emits fail, since a failing emit must not
+// change what the handlers do, and each records what the pending slot held as it went out.
+class LaunchApp final : public vessa::testing::FakeApp {
 public:
     LaunchApp() {
-        m_context.plugins["deep-link"] = vessa::Json::parse(R"({
+        mutable_context().plugins["deep-link"] = vessa::Json::parse(R"({
             "desktop": {"schemes": ["quillmere", "com.quillmere.nativeapp"]},
             "mobile": [{"host": "app.quillmere.com", "pathPrefix": ["/read", "/native"]},
                        {"host": "app.quillmere-test.com", "pathPrefix": ["/read", "/native"]}]})");
-    }
-
-    const vessa::Context& context() const override { return m_context; }
-    const vessa::AppPaths& paths() const override { return m_paths; }
-    const std::vector<std::string>& launch_args() const override { return m_args; }
-    vessa::Result<void> emit(std::string_view event, const vessa::Json& payload) override {
-        auto slot = pending_deep_link().with_lock([](std::optional<std::string>& value) { return value; });
-        std::vector<vessa::EventListener> listeners;
-        {
+        fail_emits(true);
+        on_emit([this](const vessa::Event& event) {
+            auto slot = pending_deep_link().with_lock([](std::optional<std::string>& value) { return value; });
             std::lock_guard lock(m_mutex);
-            m_emitted.push_back({std::string(event), payload, slot.ok() ? *slot : std::nullopt});
-            for (auto& [name, listener] : m_listeners)
-                if (name == event)
-                    listeners.push_back(listener);
-        }
-        // Listeners run outside the lock, since a handler emits events of its own.
-        for (auto& listener : listeners)
-            listener({std::string(event), payload, {}});
-        // A failing emit must not change what the handlers do.
-        return vessa::Error("no web view");
+            m_sent.push_back({event.name, event.payload, slot.ok() ? *slot : std::nullopt});
+        });
     }
-    vessa::Result<void> emit_to(std::string_view, std::string_view event, const vessa::Json& payload) override {
-        return emit(event, payload);
-    }
-    vessa::ListenerId listen(std::string event, vessa::EventListener listener) override {
-        std::lock_guard lock(m_mutex);
-        m_listeners.emplace_back(std::move(event), std::move(listener));
-        return m_listeners.size();
-    }
-    void unlisten(vessa::ListenerId) override {}
-    void run_on_main(std::function<void()> work) override { work(); }
-    void exit(int) override {}
-    bool focus_window(std::string_view label) override {
-        m_focused.emplace_back(label);
-        return false;
-    }
-    vessa::Result<void> open_external(std::string_view) override { return {}; }
-    void set_external_opener(ExternalOpener) override {}
-    std::string convert_file_src(std::string_view path) const override { return std::string(path); }
 
-    std::vector<Emitted> emitted() const {
+    std::vector<Emitted> sent() const {
         std::lock_guard lock(m_mutex);
-        return m_emitted;
-    }
-    const std::vector<std::string>& focused() const { return m_focused; }
-    std::size_t listener_count(std::string_view event) const {
-        std::size_t n = 0;
-        for (auto& [name, listener] : m_listeners)
-            n += name == event;
-        return n;
+        return m_sent;
     }
 
 private:
-    vessa::Context m_context;
-    vessa::AppPaths m_paths;
-    std::vector<std::string> m_args{"quillmere"};
     mutable std::mutex m_mutex;
-    std::vector<Emitted> m_emitted;
-    std::vector<std::string> m_focused;
-    std::vector<std::pair<std::string, vessa::EventListener>> m_listeners;
+    std::vector<Emitted> m_sent;
 };
 
 std::optional<std::string> take_pending() {
@@ -119,7 +77,7 @@ Outcome run(Action action) {
     LaunchApp app;
     ::testing::internal::CaptureStdout();
     action(app);
-    Outcome outcome{lines_of(::testing::internal::GetCapturedStdout()), app.emitted(), app.focused(), take_pending()};
+    Outcome outcome{lines_of(::testing::internal::GetCapturedStdout()), app.sent(), app.focus_requests(), take_pending()};
     return outcome;
 }
 
@@ -238,9 +196,9 @@ TEST(PendingDeepLink, APoisonedSlotSkipsTheStoreButTheLinkIsStillEmitted) {
             LaunchApp app;
             handle_deep_link(app, {"deep-link://new-url", {"quillmere:///read/c/b"}, {}});
             on_second_instance(app, {"quillmere", "quillmere:///read/c/d"}, "");
-            auto emitted = app.emitted();
+            auto emitted = app.sent();
             bool ok = emitted.size() == 2 && emitted[0].name == "reader-deep-link"
-                && emitted[1].payload == "quillmere:///read/c/d" && app.focused().size() == 1;
+                && emitted[1].payload == "quillmere:///read/c/d" && app.focus_requests().size() == 1;
             std::exit(ok ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
@@ -252,7 +210,7 @@ TEST(DeepLinkHandler, ListensForTheFacilityEventAndHandlesWhatItRaises) {
     ASSERT_TRUE(register_deep_link_handler(app).ok());
     EXPECT_EQ(app.listener_count("deep-link://new-url"), 1u);
     (void)app.emit("deep-link://new-url", vessa::Json::array({"tezra:///read/c/b"}));
-    auto emitted = app.emitted();
+    auto emitted = app.sent();
     ASSERT_EQ(emitted.size(), 2u);
     EXPECT_EQ(emitted[1], (Emitted{"reader-deep-link", "tezra:///read/c/b", "tezra:///read/c/b"}));
     EXPECT_EQ(take_pending(), "tezra:///read/c/b");

@@ -1,6 +1,6 @@
 #pragma once
 
-// A fake application handle and an in-memory responder for driving commands without a window.
+// Hands calls to the dispatcher as the bridge does, with the framework's fake application.
 
 #include <memory>
 #include <string>
@@ -16,7 +16,7 @@ struct DispatchedCall {
     bool handled = false;
     // Whether the call had been answered or moved away when the dispatcher returned.
     bool settled_at_return = false;
-    std::shared_ptr<RecordingResponder> responder;
+    std::shared_ptr<vessa::testing::AnswerBox> responder;
 };
 
 // Hands one call to the dispatcher, as the bridge does.

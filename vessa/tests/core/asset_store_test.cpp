@@ -10,7 +10,7 @@
 namespace {
 
 using vessa::testing::run_tool;
-using vessa::testing::TempDir;
+using vessa::testing::ScratchDir;
 
 std::vector<std::uint8_t> read_bytes(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);
@@ -46,7 +46,7 @@ protected:
         m_store.emplace(store.release_value());
     }
 
-    TempDir m_web, m_out;
+    ScratchDir m_web, m_out;
     std::vector<std::uint8_t> m_blob, m_binary;
     std::optional<vessa::AssetStore> m_store;
 };
@@ -92,7 +92,7 @@ TEST_F(PackedStore, RefusesADamagedBlob) {
 }
 
 TEST(AssetStore, AStoreWithoutIndexResolvesNothing) {
-    TempDir out;
+    ScratchDir out;
     // An empty but well-formed blob: header only.
     std::vector<std::uint8_t> blob = bytes_of("VSASSET1");
     blob.resize(16, 0);
@@ -102,7 +102,7 @@ TEST(AssetStore, AStoreWithoutIndexResolvesNothing) {
 }
 
 TEST(PackAssets, FailsClearlyWithoutTheFolderOrItsIndex) {
-    TempDir web, out;
+    ScratchDir web, out;
     web.write("assets/app.js", "x");
     const std::vector<std::string> outputs = {"--blob", (out.path() / "a.bin").string(), "--asm",
                                               (out.path() / "a.S").string()};

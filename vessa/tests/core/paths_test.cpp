@@ -36,7 +36,7 @@ private:
 };
 
 TEST(AppPaths, FollowTheXdgFoldersForTheIdentifier) {
-    vessa::testing::TempDir temp;
+    vessa::testing::ScratchDir temp;
     ScopedEnvironment env;
     env.set("HOME", temp.path().c_str());
     env.set("XDG_DATA_HOME", (temp.path() / "data").c_str());
@@ -57,7 +57,7 @@ TEST(AppPaths, FollowTheXdgFoldersForTheIdentifier) {
 }
 
 TEST(AppPaths, ReadTheDownloadFolderFromUserDirs) {
-    vessa::testing::TempDir temp;
+    vessa::testing::ScratchDir temp;
     ScopedEnvironment env;
     env.set("HOME", temp.path().c_str());
     env.set("XDG_CONFIG_HOME", nullptr);
@@ -66,7 +66,7 @@ TEST(AppPaths, ReadTheDownloadFolderFromUserDirs) {
 }
 
 TEST(AppPaths, FallBackToAPrivateRuntimeFolder) {
-    vessa::testing::TempDir temp;
+    vessa::testing::ScratchDir temp;
     ScopedEnvironment env;
     env.set("HOME", temp.path().c_str());
     env.set("XDG_RUNTIME_DIR", nullptr);
@@ -79,7 +79,7 @@ TEST(AppPaths, FallBackToAPrivateRuntimeFolder) {
 }
 
 TEST(AppPaths, RefuseASharedRuntimeFolderThatOthersCanEnter) {
-    vessa::testing::TempDir temp;
+    vessa::testing::ScratchDir temp;
     ScopedEnvironment env;
     env.set("HOME", temp.path().c_str());
     env.set("XDG_RUNTIME_DIR", nullptr);

@@ -62,7 +62,7 @@ protected:
             {{{"path", "$APPDATA"}}, {{"path", "$APPDATA/**"}}, {{"path", "$APPLOCALDATA/**"}}}, {}, m_paths);
     }
 
-    vessa::testing::TempDir m_temp;
+    vessa::testing::ScratchDir m_temp;
     fs::path m_data, m_local, m_outside;
     vessa::AppPaths m_paths;
 };

@@ -8,25 +8,6 @@
 
 namespace vessa::testing {
 
-TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vessa-test-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        std::abort();
-    m_path = std::filesystem::canonical(pattern);
-}
-
-TempDir::~TempDir() {
-    std::error_code error;
-    std::filesystem::remove_all(m_path, error);
-}
-
-std::filesystem::path TempDir::write(std::string_view relative, std::string_view content) const {
-    const auto file = m_path / relative;
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << content;
-    return file;
-}
-
 ToolRun run_tool(const std::string& program, const std::vector<std::string>& arguments) {
     int pipe_ends[2];
     if (pipe(pipe_ends) != 0)

@@ -1,29 +1,15 @@
 #pragma once
 
-// Helpers shared by the core's tests: temporary folders and running the build tools.
+// Running the build tools from the core's tests; temporary folders come from the shared fake_app.h.
 
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "fake_app.h"
+
 namespace vessa::testing {
-
-// A fresh folder under the temporary folder, removed when the object goes away.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::filesystem::path& path() const { return m_path; }
-    // Writes a file below the folder, creating its parent folders.
-    std::filesystem::path write(std::string_view relative, std::string_view content) const;
-
-private:
-    std::filesystem::path m_path;
-};
 
 struct ToolRun {
     int exit_code = -1;

@@ -15,7 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 using vessa::Json;
 using vessa::testing::run_tool;
-using vessa::testing::TempDir;
+using vessa::testing::ScratchDir;
 
 constexpr const char* PUBKEY = "UNTRUSTED-COMMENT-AND-KEY-THAT-MUST-NOT-BE-PRINTED";
 
@@ -51,7 +51,7 @@ public:
 
     Json& permissions() { return m_capability["permissions"]; }
 
-    TempDir m_dir;
+    ScratchDir m_dir;
     Json m_config, m_capability;
     std::string m_settings;
 };

@@ -17,26 +17,13 @@ namespace quillmere {
 namespace {
 
 using namespace vessa::updater::testing;
-using quillmere::testing::FakeAppHandle;
-using quillmere::testing::RecordingResponder;
+using vessa::testing::AnswerBox;
+using vessa::testing::FakeApp;
+using vessa::testing::ScratchDir;
 using Kind = vessa::InvokeAnswer::Kind;
 namespace fs = std::filesystem;
 
 constexpr std::uint64_t TWENTY_MIB = 20971520;
-
-// A folder standing for the program's installation folder, removed with the test.
-class ProgramFolder {
-public:
-    ProgramFolder() {
-        std::string pattern = (fs::temp_directory_path() / "qm-updater-XXXXXX").string();
-        m_path = ::mkdtemp(pattern.data());
-    }
-    ~ProgramFolder() { fs::remove_all(m_path); }
-    const fs::path& path() const { return m_path; }
-
-private:
-    fs::path m_path;
-};
 
 class UpdateCommands : public ::testing::Test {
 protected:
@@ -86,9 +73,9 @@ protected:
         };
     }
 
-    std::shared_ptr<RecordingResponder> run(void (*command)(vessa::AppHandle&, vessa::Invoke, const UpdaterBuilderSource&),
+    std::shared_ptr<AnswerBox> run(void (*command)(vessa::AppHandle&, vessa::Invoke, const UpdaterBuilderSource&),
                                             vessa::Json args) {
-        auto responder = std::make_shared<RecordingResponder>();
+        auto responder = std::make_shared<AnswerBox>();
         command(app, vessa::Invoke("command", std::move(args), "main", responder), source());
         return responder;
     }
@@ -121,9 +108,10 @@ protected:
         return {bytes.begin(), bytes.end()};
     }
 
-    ProgramFolder scratch;
+    // Stands for the program's installation folder.
+    ScratchDir scratch;
     fs::path program;
-    FakeAppHandle app;
+    FakeApp app;
     HttpsServer https;
     std::string manifest;
 };

@@ -51,7 +51,7 @@ TEST(WholePercentage, TruncatesTowardZeroAndSaturates) {
 }
 
 TEST(DownloadProgressEvent, CarriesItsMembersInTheirSetOrder) {
-    testing::TemporaryFolder folder;
+    testing::ScratchDir folder;
     testing::FakeApp app(folder.path());
     ASSERT_TRUE(emit_download_progress(app, {1024, 4096, 25.0}).ok());
     ASSERT_TRUE(emit_download_progress(app, {7, std::nullopt, 0.0}).ok());

@@ -50,7 +50,7 @@ TEST(DownloadFilename, ProblemsHaveTheirRejectionTexts) {
 }
 
 TEST(ResolveDownloadPath, JoinsABareNameToTheCacheFolderItCreatesWithParents) {
-    testing::TemporaryFolder temp;
+    testing::ScratchDir temp;
     vessa::AppPaths paths;
     paths.app_data = temp.path() / "missing" / "parents";
     auto resolved = resolve_download_path(paths, "book.pdf");
@@ -60,7 +60,7 @@ TEST(ResolveDownloadPath, JoinsABareNameToTheCacheFolderItCreatesWithParents) {
 }
 
 TEST(ResolveDownloadPath, ReportsTheFirstFailingTest) {
-    testing::TemporaryFolder temp;
+    testing::ScratchDir temp;
     vessa::AppPaths paths;
     paths.app_data = temp.path();
     EXPECT_EQ(resolve_download_path(paths, "../x").error().message,

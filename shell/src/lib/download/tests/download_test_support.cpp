@@ -17,31 +17,13 @@
 
 namespace quillmere::testing {
 
-TemporaryFolder::TemporaryFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "qm-download-test-XXXXXX").string();
-    if (!::mkdtemp(pattern.data()))
-        throw std::runtime_error("mkdtemp failed");
-    m_path = pattern;
-}
-
-TemporaryFolder::~TemporaryFolder() {
-    std::error_code ignored;
-    std::filesystem::permissions(m_path, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ignored);
-    std::filesystem::remove_all(m_path, ignored);
-}
-
-FakeApp::FakeApp(std::filesystem::path app_data) {
-    mutable_context().identifier = "com.Quillmere.qm";
-    mutable_paths().app_data = std::move(app_data);
-}
-
 namespace {
 
 using DownloadCommand = void (*)(vessa::AppHandle&, vessa::Invoke, const TransferLimits&);
 
 vessa::InvokeAnswer run_download(const char* name, DownloadCommand command, vessa::AppHandle& app, vessa::Json args,
                                  const TransferLimits& limits) {
-    auto responder = std::make_shared<RecordingResponder>();
+    auto responder = std::make_shared<vessa::testing::AnswerBox>();
     command(app, vessa::Invoke(name, std::move(args), "main", responder), limits);
     auto answer = responder->wait(std::chrono::milliseconds(0));
     if (!answer)

@@ -1,7 +1,7 @@
 #pragma once
 
-// A fake application handle that records emits and keeps its folders in a fresh temporary
-// folder, an in-memory responder, and a way to run one download command to its answer.
+// Running one download command to its answer with the framework's fake application, and the
+// small helpers the download tests share.
 
 #include <atomic>
 #include <chrono>
@@ -19,21 +19,8 @@
 
 namespace quillmere::testing {
 
-class TemporaryFolder {
-public:
-    TemporaryFolder();
-    ~TemporaryFolder();
-    const std::filesystem::path& path() const { return m_path; }
-
-private:
-    std::filesystem::path m_path;
-};
-
-// The shared fake handle, with its folders in `app_data`.
-class FakeApp final : public FakeAppHandle {
-public:
-    explicit FakeApp(std::filesystem::path app_data);
-};
+using vessa::testing::FakeApp;
+using vessa::testing::ScratchDir;
 
 // Each runs its command on this thread, as the command's task would, and returns the answer.
 vessa::InvokeAnswer run_to_memory(vessa::AppHandle& app, vessa::Json args, const TransferLimits& limits = {});

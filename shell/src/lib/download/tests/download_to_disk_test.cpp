@@ -16,9 +16,9 @@ using testing::ReceivedRequest;
 
 class DownloadToDiskTest : public ::testing::Test {
 protected:
-    testing::TemporaryFolder m_temp;
+    testing::ScratchDir m_temp;
     testing::FakeApp m_app{m_temp.path()};
-    std::filesystem::path m_cache = m_temp.path() / "quillmere";
+    std::filesystem::path m_cache = m_app.paths().app_data / "quillmere";
 
     vessa::InvokeAnswer fetch(const std::string& id, const std::string& url, const std::string& filename = "cover.png") {
         return testing::run_to_disk(m_app, testing::download_args(id, url, filename, {{"accept", "*/*"}}));

@@ -29,9 +29,9 @@ bool has_temporary_files(const std::filesystem::path& folder) {
 
 class DownloadToMemoryTest : public ::testing::Test {
 protected:
-    testing::TemporaryFolder m_temp;
+    testing::ScratchDir m_temp;
     testing::FakeApp m_app{m_temp.path()};
-    std::filesystem::path m_cache = m_temp.path() / "quillmere";
+    std::filesystem::path m_cache = m_app.paths().app_data / "quillmere";
 
     vessa::InvokeAnswer fetch(const std::string& id, const std::string& url, const std::string& filename = "book.pdf") {
         return testing::run_to_memory(m_app, testing::download_args(id, url, filename));
@@ -202,7 +202,7 @@ TEST_F(DownloadToMemoryTest, TheReaderGetsItsBytesWhenTheBackgroundCopyCannotBeW
 }
 
 TEST(PersistDownload, WritesTheWholeFileUnderItsNameWithTheUsualMode) {
-    testing::TemporaryFolder temp;
+    testing::ScratchDir temp;
     auto path = temp.path() / "book.pdf";
     std::filesystem::create_directories(temp.path());
     { std::ofstream(path) << "older copy"; }
@@ -219,7 +219,7 @@ TEST(PersistDownload, WritesTheWholeFileUnderItsNameWithTheUsualMode) {
 }
 
 TEST(PersistDownload, AWriteThatFailsPartWayLeavesNoPartialFile) {
-    testing::TemporaryFolder temp;
+    testing::ScratchDir temp;
     auto path = temp.path() / "book.pdf";
     { std::ofstream(temp.path() / "kept.pdf") << "complete"; }
     std::vector<std::uint8_t> bytes(64 * 1024, 'z');

@@ -21,7 +21,7 @@ std::string as_text(const std::vector<std::uint8_t>& bytes) { return {bytes.begi
 
 class TransferTest : public ::testing::Test {
 protected:
-    testing::TemporaryFolder m_temp;
+    testing::ScratchDir m_temp;
     testing::FakeApp m_app{m_temp.path()};
 
     vessa::InvokeAnswer fetch(const std::string& url, vessa::Json headers = nullptr, const TransferLimits& limits = {}) {

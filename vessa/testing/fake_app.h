@@ -1,12 +1,14 @@
 #pragma once
 
-// A stand-in for the running application in the facilities' tests: folders under a temporary
-// root, events recorded and delivered to native listeners, work for the main thread run at once,
-// and command calls whose answers can be awaited.
+// The stand-in for the running application in every native test without a window: the
+// framework's, the facilities' and the program's. Events are recorded and delivered to native
+// listeners, work for the main thread runs at once, folders live under a temporary root, and
+// command calls have answers that can be awaited.
 
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -28,16 +30,18 @@ public:
     ScratchDir(const ScratchDir&) = delete;
     ScratchDir& operator=(const ScratchDir&) = delete;
     const std::filesystem::path& path() const { return m_path; }
+    // Writes a file below the folder, creating its parent folders.
+    std::filesystem::path write(std::string_view relative, std::string_view content) const;
 
 private:
     std::filesystem::path m_path;
 };
 
-// Collects the one answer of a call; `wait` blocks until it has come.
+// Keeps the first answer of a call; `wait` blocks until it has come or the limit passed.
 class AnswerBox final : public InvokeResponder {
 public:
     void respond(InvokeAnswer answer) override;
-    InvokeAnswer wait(std::chrono::milliseconds limit = std::chrono::seconds(10));
+    std::optional<InvokeAnswer> wait(std::chrono::milliseconds limit = std::chrono::seconds(10));
 
 private:
     std::mutex m_mutex;
@@ -45,8 +49,12 @@ private:
     std::optional<InvokeAnswer> m_answer;
 };
 
-class FakeApp final : public AppHandle {
+// Tests that need more records derive from it.
+class FakeApp : public AppHandle {
 public:
+    // No folders: every path is empty, as before the folders are known.
+    FakeApp();
+    // The application's folders under `root` ("data", "config", "cache", ...), created.
     explicit FakeApp(const std::filesystem::path& root);
 
     Context& mutable_context() { return m_context; }
@@ -58,17 +66,29 @@ public:
     const std::vector<std::string>& launch_args() const override { return m_launch_args; }
 
     Result<void> emit(std::string_view event, const Json& payload) override;
-    Result<void> emit_to(std::string_view, std::string_view event, const Json& payload) override { return emit(event, payload); }
+    Result<void> emit_to(std::string_view, std::string_view event, const Json& payload) override {
+        return emit(event, payload);
+    }
     ListenerId listen(std::string event, EventListener listener) override;
     void unlisten(ListenerId id) override;
     void run_on_main(std::function<void()> work) override { work(); }
     void exit(int) override {}
-    bool focus_window(std::string_view) override { return true; }
+    bool focus_window(std::string_view label) override;
     Result<void> open_external(std::string_view url) override;
     void set_external_opener(ExternalOpener opener) override;
-    std::string convert_file_src(std::string_view path) const override { return "asset://localhost/" + std::string(path); }
+    std::string convert_file_src(std::string_view path) const override {
+        return "asset://localhost/" + std::string(path);
+    }
+
+    // Runs as each emit is recorded, before the native listeners get it, on the emitting thread.
+    void on_emit(std::function<void(const Event&)> hook);
+    // While set, every emit is still recorded and delivered but answers the error of an event
+    // bridge that has closed, as when the window went away during a command.
+    void fail_emits(bool fail);
 
     std::vector<Event> emitted() const;
+    std::vector<std::string> focus_requests() const;
+    std::size_t listener_count(std::string_view event) const;
 
     ExternalOpener external_opener;
 
@@ -78,8 +98,11 @@ private:
     std::vector<std::string> m_launch_args{"quillmere"};
     mutable std::mutex m_mutex;
     std::vector<Event> m_emitted;
+    std::vector<std::string> m_focus_requests;
     std::map<ListenerId, std::pair<std::string, EventListener>> m_listeners;
     ListenerId m_next_id = 1;
+    std::function<void(const Event&)> m_hook;
+    bool m_fail_emits = false;
 };
 
 // Sends one command to a facility, as the bridge does after the capability check, and waits for
