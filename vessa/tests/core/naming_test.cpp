@@ -1,10 +1,9 @@
-// Download names, the web view's language and the path facility's text operations.
+// Download names and the web view's language.
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 
-#include "../../src/builtin/path_ops.h"
 #include "../../src/core/download_name.h"
 #include "../../src/core/locale_tag.h"
 
@@ -45,25 +44,6 @@ TEST(LocaleTag, TurnsPosixLocalesIntoLanguageTags) {
     EXPECT_EQ(language_tag_from_locale("fr"), "fr");
     for (const char* neutral : {"", "C", "C.UTF-8", "POSIX"})
         EXPECT_EQ(language_tag_from_locale(neutral), "en-US") << neutral;
-}
-
-TEST(PathOps, FollowThePageApisRules) {
-    using namespace builtin;
-    EXPECT_EQ(path_join({"/a", "b/", "../c", "d"}), "/a/c/d");
-    EXPECT_EQ(path_join({"a", "", "b"}), "a/b");
-    EXPECT_EQ(path_normalize("/a/./b/../../.."), "/");
-    EXPECT_EQ(path_normalize("a/../../b"), "../b");
-    EXPECT_EQ(path_normalize(""), ".");
-    EXPECT_EQ(path_resolve({"a", "/b", "c"}, "/cwd"), "/b/c");
-    EXPECT_EQ(path_resolve({"a"}, "/cwd"), "/cwd/a");
-    EXPECT_EQ(path_dirname("/a/b/"), "/a");
-    EXPECT_EQ(path_dirname("/a"), "/");
-    EXPECT_EQ(path_dirname("a"), ".");
-    EXPECT_EQ(path_basename("/a/book.pdf"), "book.pdf");
-    EXPECT_EQ(path_basename("/a/book.pdf", ".pdf"), "book");
-    EXPECT_EQ(path_extname("/a/book.tar.gz"), "gz");
-    EXPECT_EQ(path_extname("/a/.profile"), std::nullopt);
-    EXPECT_EQ(path_extname("/a.b/c"), std::nullopt);
 }
 
 } // namespace

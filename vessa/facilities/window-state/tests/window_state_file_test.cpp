@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "../../facilities/window-state/window_state_file.h"
+#include "window_state_file.h"
 
 namespace vessa::facilities {
 namespace {
