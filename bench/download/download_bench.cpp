@@ -30,7 +30,7 @@
 
 #include <vessa/invoke.h>
 
-#include "commands.h"
+#include "downloads.h"
 #include "download_test_support.h"
 #include "loopback_server.h"
 

@@ -9,8 +9,6 @@
 namespace quillmere {
 
 void app_fetch(vessa::AppHandle& app, vessa::Invoke call);
-void download_file(vessa::AppHandle& app, vessa::Invoke call);
-void download_file_to_memory(vessa::AppHandle& app, vessa::Invoke call);
 void updater_check(vessa::AppHandle& app, vessa::Invoke call);
 void updater_download_and_install(vessa::AppHandle& app, vessa::Invoke call);
 

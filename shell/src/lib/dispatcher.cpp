@@ -4,7 +4,9 @@
 #include <memory>
 #include <string_view>
 
+#include "cancel_set.h"
 #include "commands.h"
+#include "downloads.h"
 #include "globals.h"
 
 namespace quillmere {

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "cancel_set.h"
 #include "globals.h"
 #include "test_support.h"
 

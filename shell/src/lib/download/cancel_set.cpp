@@ -1,8 +1,13 @@
 #include "cancel_set.h"
 
-#include "globals.h"
-
 namespace quillmere {
+
+CancelledDownloadSet& cancelled_downloads() {
+    // Deliberately never destroyed: detached download tasks may still test it while the process
+    // runs its exit handlers, and a destroyed mutex there would crash the exit.
+    static auto* set = new CancelledDownloadSet;
+    return *set;
+}
 
 bool cancel_requested(const std::string& id) {
     auto found = cancelled_downloads().with_lock([&](auto& ids) { return !ids.empty() && ids.contains(id); });

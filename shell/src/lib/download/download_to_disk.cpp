@@ -2,7 +2,6 @@
 // DownloadResult record.
 
 #include "cancel_set.h"
-#include "commands.h"
 #include "download_path.h"
 #include "download_progress.h"
 #include "download_request.h"

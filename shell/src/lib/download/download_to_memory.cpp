@@ -7,7 +7,6 @@
 #include <new>
 
 #include "cancel_set.h"
-#include "commands.h"
 #include "download_path.h"
 #include "download_progress.h"
 #include "download_request.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-// The two download commands with their transfer limits open, so that tests can shorten the read
-// time-out; the dispatcher calls the two-argument forms of commands.h, which use the defaults.
+// The two download commands. The dispatcher runs the two-argument forms, which use the default
+// transfer limits; tests pass their own limits to shorten the read time-out.
 
 #include <cstdint>
 #include <filesystem>
@@ -17,6 +17,8 @@
 
 namespace quillmere {
 
+void download_file_to_memory(vessa::AppHandle& app, vessa::Invoke call);
+void download_file(vessa::AppHandle& app, vessa::Invoke call);
 void download_file_to_memory(vessa::AppHandle& app, vessa::Invoke call, const TransferLimits& limits);
 void download_file(vessa::AppHandle& app, vessa::Invoke call, const TransferLimits& limits);
 

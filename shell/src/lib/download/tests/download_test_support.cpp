@@ -12,7 +12,7 @@
 #include <sys/resource.h>
 
 #include "downloads.h"
-#include "globals.h"
+#include "cancel_set.h"
 #include "loopback_server.h"
 
 namespace quillmere::testing {
