@@ -70,14 +70,19 @@ describe('the sign-in session', () => {
       assert.ok(whileDown.some((entry) => entry.path === '/token'), 'a renewal was tried');
       assert.ok(!whileDown.some((entry) => entry.path === '/auth'), 'no new sign-in starts while the provider is down');
 
-      await platform.clearFaults();
+      // The mark comes first: the program may renew on its own the moment the provider answers
+      // again, before the test's online event, and that renewal counts too.
       const back = await platform.mark();
+      await platform.clearFaults();
       // The network is back: the browser's online event is one of the expired session's triggers.
       await driver.executeScript("dispatchEvent(new Event('online'))");
       await waitUntil(driver, async () => !(await expiredModalShows(driver)), 70_000, 'the session was not renewed');
       assert.ok(await signedInScreen(driver));
+      // A try in the moment before the faults were cleared may still have been refused; from the
+      // first renewal on, every one succeeds.
       const renewals = await tokenRequests(platform, back);
-      assert.ok(renewals.length >= 1 && renewals.every((entry) => entry.status === 200), JSON.stringify(renewals.map((e) => e.status)));
+      const firstRenewal = renewals.findIndex((entry) => entry.status === 200);
+      assert.ok(firstRenewal >= 0 && renewals.slice(firstRenewal).every((entry) => entry.status === 200), JSON.stringify(renewals.map((e) => e.status)));
       const renewed = await storedUser(driver);
       assert.ok(renewed.expires_at * 1000 > Date.now(), 'the stored session holds a live token');
       assert.notEqual(renewed.refresh_token, expired.refresh_token);
