@@ -1,7 +1,8 @@
 #pragma once
 
-// Bodies of the program's task commands. The dispatcher moves each call into a new task and runs
-// one of these there; each answers its call exactly once.
+// The proxy-fetch command's body. Like the download commands (downloads.h) and the updater commands
+// (updater_commands.h), the dispatcher moves each call into a new task and runs it there; each
+// answers its call exactly once.
 
 #include <vessa/app_handle.h>
 #include <vessa/invoke.h>
@@ -9,7 +10,5 @@
 namespace quillmere {
 
 void app_fetch(vessa::AppHandle& app, vessa::Invoke call);
-void updater_check(vessa::AppHandle& app, vessa::Invoke call);
-void updater_download_and_install(vessa::AppHandle& app, vessa::Invoke call);
 
 } // namespace quillmere

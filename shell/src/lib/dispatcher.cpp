@@ -8,6 +8,7 @@
 #include "commands.h"
 #include "downloads.h"
 #include "globals.h"
+#include "updater_commands.h"
 
 namespace quillmere {
 

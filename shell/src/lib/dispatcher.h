@@ -1,8 +1,8 @@
 #pragma once
 
 // The program's own command handler, installed on the builder. It routes the eight commands by
-// name: three are answered at once, the other five run as detached tasks (see commands.h and
-// downloads.h).
+// name: three are answered at once, the other five run as detached tasks (see commands.h,
+// downloads.h and updater_commands.h).
 
 #include <vessa/app_handle.h>
 #include <vessa/invoke.h>

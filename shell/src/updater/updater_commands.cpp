@@ -3,8 +3,6 @@
 #include <mutex>
 #include <vector>
 
-#include "../lib/commands.h"
-
 #ifndef QM_UPDATER_EXTRA_CA_FILE
 #define QM_UPDATER_EXTRA_CA_FILE ""
 #endif

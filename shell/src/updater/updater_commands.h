@@ -28,6 +28,10 @@ vessa::Result<vessa::updater::Updater> build_authorized_updater(vessa::AppHandle
                                                                 const std::optional<std::string>& token,
                                                                 const UpdaterBuilderSource& source);
 
+// The forms the dispatcher runs, with the registered facility's builder.
+void updater_check(vessa::AppHandle& app, vessa::Invoke call);
+void updater_download_and_install(vessa::AppHandle& app, vessa::Invoke call);
+
 void updater_check(vessa::AppHandle& app, vessa::Invoke call, const UpdaterBuilderSource& source);
 // After a successful installation the program restarts and the call is never answered.
 void updater_download_and_install(vessa::AppHandle& app, vessa::Invoke call, const UpdaterBuilderSource& source);

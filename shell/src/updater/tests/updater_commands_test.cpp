@@ -141,7 +141,8 @@ TEST_F(UpdateCommands, the_token_goes_as_a_bearer_header_and_no_token_sends_none
 }
 
 TEST_F(UpdateCommands, a_token_that_cannot_be_a_header_is_refused_before_any_request) {
-    for (auto command : {updater_check, updater_download_and_install}) {
+    using Command = void (*)(vessa::AppHandle&, vessa::Invoke, const UpdaterBuilderSource&);
+    for (Command command : std::initializer_list<Command>{updater_check, updater_download_and_install}) {
         auto answer = run(command, {{"token", "abc\r\nX-Injected: 1"}})->wait();
         ASSERT_TRUE(answer && answer->kind == Kind::Error);
         EXPECT_EQ(answer->error, "Invalid auth header: failed to parse header value");
