@@ -81,21 +81,47 @@ async function waitForBars(driver, expected, why) {
 
 const clickAt = (driver, { x, y }) => driver.actions().move({ x, y, origin: 'viewport' }).click().perform();
 
+// Where the last tap landed: the next one goes elsewhere, since two clicks on one spot in quick
+// succession are a double click, which selects a word, and a click that makes a selection leaves
+// the toolbars as they are.
+let lastTap;
+
 /** Clicks a spot of the page at `position` that holds no link or control, as a reader taps it. */
 async function tapPage(driver, position) {
-  const spot = await driver.executeScript((p) => {
-    const cell = document.querySelector(`.qm-pdf-grid-cell[data-position="${p}"]`);
-    const box = cell.getBoundingClientRect();
-    for (const [fx, fy] of [[0.5, 0.8], [0.2, 0.9], [0.8, 0.6], [0.5, 0.5]]) {
-      const x = Math.round(box.left + box.width * fx);
-      const y = Math.round(box.top + box.height * fy);
-      const hit = document.elementFromPoint(x, y);
-      if (hit && cell.contains(hit) && !hit.closest('a, button, [role="button"], input')) return { x, y };
-    }
-    return null;
-  }, position);
+  const spot = await driver.executeScript(
+    (p, last) => {
+      const cell = document.querySelector(`.qm-pdf-grid-cell[data-position="${p}"]`);
+      const box = cell.getBoundingClientRect();
+      for (const [fx, fy] of [[0.5, 0.8], [0.2, 0.9], [0.8, 0.6], [0.5, 0.5]]) {
+        const x = Math.round(box.left + box.width * fx);
+        const y = Math.round(box.top + box.height * fy);
+        if (last && Math.hypot(x - last.x, y - last.y) < 20) continue;
+        const hit = document.elementFromPoint(x, y);
+        if (hit && cell.contains(hit) && !hit.closest('a, button, [role="button"], input')) return { x, y };
+      }
+      return null;
+    },
+    position,
+    lastTap ?? null,
+  );
   assert.ok(spot, `no plain spot on page ${position}`);
+  lastTap = spot;
   await clickAt(driver, spot);
+}
+
+/**
+ * Taps the page and waits until the page has handled that click and drawn two frames after it: by
+ * then a toolbar that the tap hid would already be marked closed.
+ */
+async function tapPageAndLetItSettle(driver, position) {
+  await driver.executeScript(() => {
+    // Registered after the reader's own click listener on the document, so it runs after it.
+    window.__qm_tapHandled = new Promise((resolve) =>
+      document.addEventListener('click', () => requestAnimationFrame(() => requestAnimationFrame(resolve)), { once: true }),
+    );
+  });
+  await tapPage(driver, position);
+  await driver.executeAsyncScript((done) => window.__qm_tapHandled.then(() => done()));
 }
 
 /**
@@ -146,8 +172,7 @@ test('at 1100 px both toolbars are pinned and a tap on the page leaves them out'
     document.querySelector('[data-testid="pdf-scroll"]').getBoundingClientRect().top,
   ]);
   assert.ok(pagesTop >= barBottom - 0.5, `the pages start at ${pagesTop}, under the bar ending at ${barBottom}`);
-  await tapPage(driver, 1);
-  await new Promise((r) => setTimeout(r, 600));
+  await tapPageAndLetItSettle(driver, 1);
   assert.deepEqual(await barsShown(driver), ['top', 'bottom']);
 });
 
