@@ -2,7 +2,7 @@ import { Analytics, AuthenticatedSection, AuthProvider, useQuillmereAuth } from 
 import { PermissionsProvider } from '@quillmere/casl';
 import { LoadingIcon } from '@quillmere/component-library';
 import { authActions } from '@quillmere/state';
-import { Toaster, TooltipProvider, POPUP_ROOT_CLASSES } from '@quillmere/ui';
+import { KIT_SCOPE_CLASSES, Toaster, TooltipProvider } from '@quillmere/ui';
 import { QueryClientProvider, type QueryClient } from '@tanstack/react-query';
 import { Suspense, useMemo, type ReactNode } from 'react';
 import { Provider as StoreProvider } from 'react-redux';
@@ -21,7 +21,7 @@ const queryClient: QueryClient = createAppQueryClient();
 
 function LoadingFallback() {
   return (
-    <div style={{ position: 'relative', width: '100%', height: '100%', display: 'flex', alignItems: 'center', justifyContent: 'center', background: '#f2f2f2' }}>
+    <div className="qm-relative qm-flex qm-h-full qm-w-full qm-items-center qm-justify-center qm-bg-muted">
       <LoadingIcon position="absolute" />
     </div>
   );
@@ -37,7 +37,11 @@ function SignedInAnalytics({ children }: { children: ReactNode }) {
   );
 }
 
-/** Every provider the pages rely on, around the application frame. */
+/**
+ * Every provider the pages rely on, around the application frame. The outermost element is the
+ * application's root for the theme: the kit's reset, the brand's fonts and colours apply from here
+ * (pop-ups, which mount outside it, carry the same classes).
+ */
 export function AppRoot({ host }: { host: AppHost }) {
   const extraQueryParams = useMemo(() => signInExtraQueryParams(window.location.search), []);
   const integrations = useMemo(
@@ -49,30 +53,31 @@ export function AppRoot({ host }: { host: AppHost }) {
     [host],
   );
   return (
-    <Suspense fallback={<LoadingFallback />}>
-      <StoreProvider store={store}>
-        <QueryClientProvider client={queryClient}>
-          <AppHostProvider value={host}>
-            <BrowserRouter>
-              <QueryParamProvider adapter={ReactRouter6Adapter}>
-                <AuthProvider {...environment.auth} extraQueryParams={extraQueryParams} integrations={integrations}>
-                  <TooltipProvider>
-                    <SignedInAnalytics>
-                      <AuthenticatedSection>
-                        <App />
-                      </AuthenticatedSection>
-                      <div className={POPUP_ROOT_CLASSES.join(' ')} style={{ position: 'absolute' }} />
-                    </SignedInAnalytics>
-                  </TooltipProvider>
-                </AuthProvider>
-                <Toaster />
-                {/* Beside the application and outside sign-in: an update is offered on the sign-in screens too. */}
-                <AppUpdater />
-              </QueryParamProvider>
-            </BrowserRouter>
-          </AppHostProvider>
-        </QueryClientProvider>
-      </StoreProvider>
-    </Suspense>
+    <div className={[...KIT_SCOPE_CLASSES, 'qm-app-root qm-h-full qm-w-full qm-bg-background'].join(' ')}>
+      <Suspense fallback={<LoadingFallback />}>
+        <StoreProvider store={store}>
+          <QueryClientProvider client={queryClient}>
+            <AppHostProvider value={host}>
+              <BrowserRouter>
+                <QueryParamProvider adapter={ReactRouter6Adapter}>
+                  <AuthProvider {...environment.auth} extraQueryParams={extraQueryParams} integrations={integrations}>
+                    <TooltipProvider>
+                      <SignedInAnalytics>
+                        <AuthenticatedSection>
+                          <App />
+                        </AuthenticatedSection>
+                      </SignedInAnalytics>
+                    </TooltipProvider>
+                  </AuthProvider>
+                  <Toaster />
+                  {/* Beside the application and outside sign-in: an update is offered on the sign-in screens too. */}
+                  <AppUpdater />
+                </QueryParamProvider>
+              </BrowserRouter>
+            </AppHostProvider>
+          </QueryClientProvider>
+        </StoreProvider>
+      </Suspense>
+    </div>
   );
 }

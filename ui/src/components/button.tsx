@@ -3,7 +3,8 @@ import { Slot } from '@radix-ui/react-slot';
 import { cn, cva, type VariantProps } from '../lib/cn.ts';
 
 export const buttonVariants = cva(
-  'qm-inline-flex qm-items-center qm-justify-center qm-gap-2 qm-whitespace-nowrap qm-rounded-md qm-text-sm qm-font-medium qm-transition-colors focus-visible:qm-outline-none focus-visible:qm-ring-1 focus-visible:qm-ring-ring disabled:qm-pointer-events-none disabled:qm-opacity-50',
+  // Icons inside take the text's size unless they are given a height of their own.
+  'qm-inline-flex qm-items-center qm-justify-center qm-gap-2 qm-whitespace-nowrap qm-rounded-md qm-text-sm qm-font-medium qm-transition-colors focus-visible:qm-outline-none focus-visible:qm-ring-1 focus-visible:qm-ring-ring disabled:qm-pointer-events-none disabled:qm-opacity-50 [&_svg]:qm-pointer-events-none [&_svg]:qm-shrink-0 [&_svg:not([class*=qm-h-])]:qm-size-4',
   {
     variants: {
       variant: {

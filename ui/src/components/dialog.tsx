@@ -24,7 +24,7 @@ DialogOverlay.displayName = 'DialogOverlay';
 /** The close control shared by dialogs and sheets; its name is what assistive technology reads. */
 export function CloseControl() {
   return (
-    <DialogPrimitive.Close className="qm-absolute qm-right-4 qm-top-4 qm-rounded-sm qm-opacity-70 qm-transition-opacity hover:qm-opacity-100 focus:qm-outline-none focus:qm-ring-2 focus:qm-ring-ring disabled:qm-pointer-events-none">
+    <DialogPrimitive.Close className="qm-absolute qm-right-4 qm-top-4 qm-rounded-sm qm-opacity-70 qm-transition-opacity hover:qm-opacity-100 focus:qm-outline-none focus-visible:qm-ring-2 focus-visible:qm-ring-ring disabled:qm-pointer-events-none">
       <X className="qm-h-4 qm-w-4" />
       <span className="qm-sr-only">Close</span>
     </DialogPrimitive.Close>
@@ -33,8 +33,11 @@ export function CloseControl() {
 
 export const DialogContent = React.forwardRef<
   React.ElementRef<typeof DialogPrimitive.Content>,
-  React.ComponentPropsWithoutRef<typeof DialogPrimitive.Content>
->(({ className, children, ...props }, ref) => (
+  React.ComponentPropsWithoutRef<typeof DialogPrimitive.Content> & {
+    /** Leaves out the corner's close control, for a dialog whose own buttons are the ways out. */
+    hideCloseControl?: boolean;
+  }
+>(({ className, children, hideCloseControl = false, ...props }, ref) => (
   <DialogPortal>
     <DialogOverlay />
     <DialogPrimitive.Content
@@ -46,7 +49,7 @@ export const DialogContent = React.forwardRef<
       {...props}
     >
       {children}
-      <CloseControl />
+      {!hideCloseControl && <CloseControl />}
     </DialogPrimitive.Content>
   </DialogPortal>
 ));

@@ -15,7 +15,7 @@ export const SelectTrigger = React.forwardRef<
   <SelectPrimitive.Trigger
     ref={ref}
     className={cn(
-      'qm-flex qm-h-9 qm-w-full qm-items-center qm-justify-between qm-whitespace-nowrap qm-rounded-md qm-border qm-border-input qm-bg-transparent qm-px-3 qm-py-2 qm-text-sm qm-shadow-sm focus:qm-outline-none focus:qm-ring-1 focus:qm-ring-ring disabled:qm-cursor-not-allowed disabled:qm-opacity-50 [&>span]:qm-line-clamp-1',
+      'qm-flex qm-h-9 qm-w-full qm-items-center qm-justify-between qm-whitespace-nowrap qm-rounded-md qm-border qm-border-input qm-bg-transparent qm-px-3 qm-py-2 qm-text-sm qm-shadow-sm focus:qm-outline-none focus-visible:qm-ring-1 focus-visible:qm-ring-ring disabled:qm-cursor-not-allowed disabled:qm-opacity-50 [&>span]:qm-line-clamp-1',
       className,
     )}
     {...props}

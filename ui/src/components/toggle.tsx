@@ -4,7 +4,7 @@ import * as ToggleGroupPrimitive from '@radix-ui/react-toggle-group';
 import { cn, cva, type VariantProps } from '../lib/cn.ts';
 
 export const toggleVariants = cva(
-  'qm-inline-flex qm-items-center qm-justify-center qm-gap-2 qm-rounded-md qm-text-sm qm-font-medium qm-transition-colors hover:qm-bg-muted hover:qm-text-muted-foreground focus-visible:qm-outline-none focus-visible:qm-ring-1 focus-visible:qm-ring-ring disabled:qm-pointer-events-none disabled:qm-opacity-50 data-[state=on]:qm-bg-accent data-[state=on]:qm-text-accent-foreground',
+  'qm-inline-flex qm-items-center qm-justify-center qm-gap-2 qm-rounded-md qm-text-sm qm-font-medium qm-transition-colors hover:qm-bg-muted hover:qm-text-muted-foreground focus-visible:qm-outline-none focus-visible:qm-ring-1 focus-visible:qm-ring-ring disabled:qm-pointer-events-none disabled:qm-opacity-50 data-[state=on]:qm-border-primary/40 data-[state=on]:qm-bg-primary/10 data-[state=on]:qm-text-primary',
   {
     variants: {
       variant: {

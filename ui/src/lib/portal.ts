@@ -1,8 +1,14 @@
 /**
+ * The classes that scope the kit's reset and base text (the brand's fonts and colours). The
+ * application's root carries them once, and so does every pop-up mount point outside it.
+ */
+export const KIT_SCOPE_CLASSES = ['quillmere-ui', 'quillmere-ui-reset'] as const;
+
+/**
  * Pop-ups (dialogs, menus, tooltips, toasts) render outside the app's tree, so they would lose the
  * kit's scoped styles. They all go into one shared mount point that carries the kit's scope classes.
  */
-export const POPUP_ROOT_CLASSES = ['quillmere-ui', 'quillmere-ui-reset'] as const;
+export const POPUP_ROOT_CLASSES = KIT_SCOPE_CLASSES;
 
 const POPUP_ROOT_SELECTOR = `body > div.${POPUP_ROOT_CLASSES.join('.')}[data-qm-popup-root]`;
 

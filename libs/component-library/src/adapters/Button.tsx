@@ -1,6 +1,6 @@
 import * as React from 'react';
 import { Link } from 'react-router-dom';
-import { Button as UiButton, ButtonGroup as UiButtonGroup, cn, type ButtonProps as UiButtonProps } from '@quillmere/ui';
+import { Button as UiButton, ButtonGroup as UiButtonGroup, buttonVariants, cn, type ButtonProps as UiButtonProps } from '@quillmere/ui';
 
 export type ButtonVariant = 'primary' | 'secondary' | 'danger' | 'light' | 'link' | 'none';
 
@@ -78,7 +78,15 @@ export interface RadioButtonProps {
 /** A radio input styled as a button. */
 export function RadioButton({ label, checked, onChange, name, value, disabled }: RadioButtonProps) {
   return (
-    <label className={cn('btn', checked ? 'btn-primary active' : 'btn-outline-primary')}>
+    <label
+      className={cn(
+        'btn',
+        checked ? 'btn-primary active' : 'btn-outline-primary',
+        buttonVariants({ variant: checked ? 'default' : 'outline' }),
+        'qm-cursor-pointer has-[:focus-visible]:qm-ring-1 has-[:focus-visible]:qm-ring-ring',
+        disabled && 'qm-pointer-events-none qm-opacity-50',
+      )}
+    >
       <input type="radio" className="qm-sr-only" name={name} value={value} checked={checked} disabled={disabled} onChange={onChange} />
       {label}
     </label>

@@ -1,5 +1,5 @@
 import * as React from 'react';
-import { cn } from '@quillmere/ui';
+import { Button, Input, cn } from '@quillmere/ui';
 
 export interface SearchFormProps {
   onSearch: (text: string) => void;
@@ -13,24 +13,24 @@ export function SearchForm({ onSearch, button = true, flush = true, className }:
   return (
     <form
       role="search"
-      className={cn('input-group', className)}
+      className={cn('input-group qm-flex qm-items-center qm-gap-2', className)}
       onSubmit={(event) => {
         event.preventDefault();
         onSearch(text);
       }}
     >
-      <input
+      <Input
         type="search"
-        className={cn('form-control', flush && 'form-control-flush')}
+        className={cn('form-control qm-min-w-0 qm-flex-1', flush && 'form-control-flush qm-border-transparent qm-shadow-none')}
         placeholder="Search"
         aria-label="Search"
         value={text}
         onChange={(event) => setText(event.target.value)}
       />
       {button && (
-        <button type="submit" className="btn btn-primary">
+        <Button type="submit" className="btn btn-primary">
           Search
-        </button>
+        </Button>
       )}
     </form>
   );

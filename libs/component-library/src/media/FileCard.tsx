@@ -1,4 +1,4 @@
-import { cn } from '@quillmere/ui';
+import { Button, cn } from '@quillmere/ui';
 import { safeHttpUrl } from '../content/safeUrl.ts';
 
 export interface FileCardProps {
@@ -29,18 +29,28 @@ export function FileCard({ fileName, thumbnailUrl, fileUrl, fileType, fileSize, 
   const download = downloadable ? safeHttpUrl(fileUrl) : undefined;
   const uploaded = uploadedText(fileUploader, created);
   return (
-    <div className={cn('card file-card', `file-card-${size}`, className)} onClick={onClick}>
-      {thumbnail && <img className="card-img-top" src={thumbnail} alt="" />}
-      <div className="card-body">
-        <div className="card-title qm-font-semibold">{fileName}</div>
+    <div
+      className={cn(
+        'card file-card qm-flex qm-flex-col qm-overflow-hidden qm-rounded-lg qm-border qm-bg-card qm-text-card-foreground qm-shadow-sm',
+        onClick && 'qm-cursor-pointer hover:qm-shadow-md',
+        `file-card-${size}`,
+        className,
+      )}
+      onClick={onClick}
+    >
+      {thumbnail && <img className="card-img-top qm-aspect-[4/3] qm-w-full qm-bg-muted qm-object-cover" src={thumbnail} alt="" />}
+      <div className="card-body qm-flex qm-flex-col qm-gap-1 qm-p-3">
+        <div className="card-title qm-break-words qm-font-semibold">{fileName}</div>
         {(fileType || fileSize !== undefined) && (
           <div className="card-text qm-text-sm">{[fileType, fileSize].filter((part) => part !== undefined && part !== '').join(' · ')}</div>
         )}
-        {uploaded && <div className="card-text qm-text-sm text-muted">{uploaded}</div>}
+        {uploaded && <div className="card-text text-muted qm-text-sm qm-text-muted-foreground">{uploaded}</div>}
         {download && (
-          <a className="btn btn-link" href={download} download={fileName} rel="noopener noreferrer">
-            Download
-          </a>
+          <Button asChild variant="link" className="btn btn-link qm-h-auto qm-justify-start qm-p-0">
+            <a href={download} download={fileName} rel="noopener noreferrer">
+              Download
+            </a>
+          </Button>
         )}
       </div>
     </div>

@@ -37,8 +37,11 @@ export function LoadingIcon({ loading = true, position = 'absolute', backdrop, s
         className={cn('loading-icon qm-inset-0 qm-flex qm-flex-col qm-items-center qm-justify-center', backdrop && 'qm-bg-white/70', className)}
         style={{ position }}
       >
-        <div className="spinner-border qm-animate-spin" style={{ width: pixels, height: pixels }} />
-        {progressVisible && progress !== undefined && <span className="qm-mt-2 qm-text-sm">{Math.round(progress)}%</span>}
+        <div
+          className="spinner-border qm-animate-spin qm-rounded-full qm-border-primary/15 qm-border-t-primary"
+          style={{ width: pixels, height: pixels, borderWidth: Math.max(2, Math.round(pixels / 12)) }}
+        />
+        {progressVisible && progress !== undefined && <span className="qm-mt-2 qm-text-sm qm-font-medium qm-text-muted-foreground">{Math.round(progress)}%</span>}
       </div>
     </Fade>
   );

@@ -7,6 +7,9 @@ import { FADE_MS, useFadePresence } from './useFadePresence.ts';
 
 export const MODAL_ROOT_ID = 'modal-root';
 
+/** The dialog's greatest width by size; the class names of the older pages stay beside them. */
+const WIDTHS = { sm: 'qm-max-w-sm', lg: 'qm-max-w-3xl', xl: 'qm-max-w-5xl' } as const;
+
 export interface ModalProps {
   isOpen: boolean;
   toggle?: () => void;
@@ -71,26 +74,48 @@ export function Modal({
 
   return createPortal(
     <>
-      {backdrop !== false && <div className={cn('modal-backdrop', fade && 'fade', shown && 'show')} />}
+      {backdrop !== false && (
+        <div
+          className={cn(
+            'modal-backdrop qm-fixed qm-inset-0 qm-z-50 qm-bg-black/60 qm-transition-opacity qm-duration-150',
+            fade && 'fade',
+            shown && 'show',
+            shown ? 'qm-opacity-100' : 'qm-opacity-0',
+          )}
+        />
+      )}
       <div
         ref={dialogRef}
         role="dialog"
         aria-modal="true"
         tabIndex={-1}
-        className={cn('modal', fade && 'fade', shown && 'show', className)}
+        className={cn(
+          'modal qm-fixed qm-inset-0 qm-z-50 qm-overflow-y-auto qm-outline-none qm-transition-opacity qm-duration-150',
+          fade && 'fade',
+          shown && 'show',
+          shown ? 'qm-opacity-100' : 'qm-opacity-0',
+          className,
+        )}
         style={{ display: 'block' }}
         onClick={onBackdropClick}
         {...aria}
       >
         <div
           className={cn(
-            'modal-dialog',
+            'modal-dialog qm-pointer-events-none qm-mx-auto qm-my-8 qm-w-full qm-px-4',
+            size ? WIDTHS[size] : 'qm-max-w-lg',
             size && `modal-${size}`,
-            centered && 'modal-dialog-centered',
+            centered && 'modal-dialog-centered qm-flex qm-min-h-[calc(100%-4rem)] qm-items-center',
             vertical && 'modal-dialog-vertical',
           )}
         >
-          <div ref={innerRef} className={cn('modal-content', contentClassName)}>
+          <div
+            ref={innerRef}
+            className={cn(
+              'modal-content qm-pointer-events-auto qm-flex qm-w-full qm-flex-col qm-rounded-lg qm-border qm-bg-background qm-text-foreground qm-shadow-lg',
+              contentClassName,
+            )}
+          >
             {children}
           </div>
         </div>
@@ -108,11 +133,11 @@ function part(base: string, name: string) {
   return Part;
 }
 
-export const ModalHeader = part('modal-header', 'ModalHeader');
-export const ModalBody = part('modal-body', 'ModalBody');
-export const ModalFooter = part('modal-footer', 'ModalFooter');
-export const ModalCard = part('modal-card card', 'ModalCard');
+export const ModalHeader = part('modal-header qm-flex qm-items-center qm-justify-between qm-gap-4 qm-border-b qm-px-6 qm-py-4', 'ModalHeader');
+export const ModalBody = part('modal-body qm-px-6 qm-py-4', 'ModalBody');
+export const ModalFooter = part('modal-footer qm-flex qm-flex-wrap qm-justify-end qm-gap-2 qm-border-t qm-px-6 qm-py-4', 'ModalFooter');
+export const ModalCard = part('modal-card card qm-rounded-lg qm-border qm-bg-card qm-p-4', 'ModalCard');
 
 export function ModalTitle({ className, ...props }: React.HTMLAttributes<HTMLHeadingElement>) {
-  return <h4 className={cn('modal-title', className)} {...props} />;
+  return <h4 className={cn('modal-title qm-text-lg qm-font-semibold qm-leading-tight', className)} {...props} />;
 }

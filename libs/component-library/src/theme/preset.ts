@@ -51,6 +51,9 @@ export const quillmerePreset = {
       },
       // The dynamic viewport height where the browser has it, else the classic one.
       height: { screen: ['100vh', '100dvh'] as unknown as string },
+      // A bar sweeping along its track, for progress whose amount is not known.
+      keyframes: { 'loading-sweep': { from: { transform: 'translateX(-100%)' }, to: { transform: 'translateX(340%)' } } },
+      animation: { 'loading-sweep': 'loading-sweep 1.2s ease-in-out infinite' },
     },
   },
 } satisfies Config;
