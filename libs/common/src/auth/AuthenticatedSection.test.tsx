@@ -1,4 +1,4 @@
-import { act, cleanup, render, screen } from '@testing-library/react';
+import { act, cleanup, render, screen, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { AuthProvider, useQuillmereAuth, type AuthIntegrations } from './AuthProvider';
 import { AuthenticatedSection } from './AuthenticatedSection';
@@ -66,15 +66,15 @@ describe('AuthenticatedSection', () => {
   it('renders the application for a signed-in user with the decoded token', async () => {
     await mount({ client: client(sessionUser(3600)), host: shellHost(async () => {}) });
     expect(screen.getByText('Hello Sam (u1)')).toBeTruthy();
-    expect(screen.queryByRole('dialog')).toBeNull();
+    expect(screen.queryByRole('alertdialog')).toBeNull();
   });
 
   it('shows the expired-session modal over the application until the user continues', async () => {
     await mount({ client: client(sessionUser(-60)), host: shellHost(async () => {}) });
     expect(screen.getByText('Hello Sam (u1)')).toBeTruthy();
-    expect(screen.getByText('Your session has expired.')).toBeTruthy();
+    expect(within(screen.getByRole('alertdialog')).getByText('Your session has expired.')).toBeTruthy();
     await act(async () => screen.getByText('Continue working').click());
-    expect(screen.queryByRole('dialog')).toBeNull();
+    expect(screen.queryByRole('alertdialog')).toBeNull();
   });
 
   it('offers the manual sign-in after the stage delay while redirecting', async () => {

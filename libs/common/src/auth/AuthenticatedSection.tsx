@@ -1,3 +1,17 @@
+// The kit's parts one by one rather than its index, which would load the whole kit into every
+// package that imports this one.
+import {
+  AlertDialog,
+  AlertDialogAction,
+  AlertDialogCancel,
+  AlertDialogContent,
+  AlertDialogDescription,
+  AlertDialogFooter,
+  AlertDialogHeader,
+  AlertDialogTitle,
+} from '@quillmere/ui/components/alert-dialog';
+import { Button } from '@quillmere/ui/components/button';
+import { Card, CardContent } from '@quillmere/ui/components/card';
 import { useEffect, useState, type ReactNode } from 'react';
 import { brandName, useBrandAssets } from '../brand/brandSelection';
 import { useSession } from './AuthProvider';
@@ -6,38 +20,49 @@ import { authStageOf } from './authStages';
 /** The second timer: with nobody signed in and nothing going on, the manual button shows after this long. */
 const IDLE_HELP_DELAY_MS = 3_000;
 
+/** The frame of the signed-out and waiting screens: the brand's logo and name on a card. */
 function AuthScreen({ children }: { children: ReactNode }) {
   const { logo } = useBrandAssets();
   const name = brandName();
   return (
-    <div className="qm-auth-screen" style={{ display: 'flex', flexDirection: 'column', alignItems: 'center', justifyContent: 'center', gap: 16, minHeight: '100vh' }}>
-      <img src={logo} alt={name} style={{ maxWidth: 240, maxHeight: 96 }} />
-      <h1 style={{ fontSize: 20, margin: 0 }}>{name}</h1>
-      {children}
+    <div className="qm-auth-screen qm-flex qm-min-h-screen qm-items-center qm-justify-center qm-bg-gradient-to-b qm-from-primary-50 qm-to-muted qm-p-6">
+      <Card className="qm-w-full qm-max-w-sm">
+        <CardContent className="qm-flex qm-flex-col qm-items-center qm-gap-4 qm-p-8 qm-text-center">
+          <img src={logo} alt={name} className="qm-h-12 qm-w-auto qm-max-w-[240px]" />
+          <h1 className="qm-text-xl qm-font-semibold qm-tracking-tight">{name}</h1>
+          {children}
+        </CardContent>
+      </Card>
     </div>
   );
 }
 
 function Spinner() {
-  return <div role="progressbar" aria-label="Loading" className="qm-auth-spinner" />;
+  return (
+    <div
+      role="progressbar"
+      aria-label="Loading"
+      className="qm-auth-spinner qm-h-8 qm-w-8 qm-animate-spin qm-rounded-full qm-border-[3px] qm-border-primary/15 qm-border-t-primary"
+    />
+  );
 }
 
 function ExpiredSessionModal({ onSignIn, onContinue }: { onSignIn: () => void; onContinue: () => void }) {
   return (
-    <div role="dialog" aria-modal="true" aria-labelledby="qm-session-expired-title" style={{ position: 'fixed', inset: 0, display: 'flex', alignItems: 'center', justifyContent: 'center', background: 'rgba(0,0,0,0.4)', zIndex: 1000 }}>
-      <div style={{ background: 'white', padding: 24, borderRadius: 8, maxWidth: 420 }}>
-        <h2 id="qm-session-expired-title">Your session has expired.</h2>
-        <p>
-          We couldn't reach the sign-in server to renew it. You can keep working with content already on this device, or sign in again once you're back online.
-        </p>
-        <button type="button" onClick={onSignIn}>
-          Sign in again
-        </button>
-        <button type="button" onClick={onContinue}>
-          Continue working
-        </button>
-      </div>
-    </div>
+    <AlertDialog open>
+      <AlertDialogContent>
+        <AlertDialogHeader>
+          <AlertDialogTitle>Your session has expired.</AlertDialogTitle>
+          <AlertDialogDescription>
+            We couldn't reach the sign-in server to renew it. You can keep working with content already on this device, or sign in again once you're back online.
+          </AlertDialogDescription>
+        </AlertDialogHeader>
+        <AlertDialogFooter>
+          <AlertDialogCancel onClick={onContinue}>Continue working</AlertDialogCancel>
+          <AlertDialogAction onClick={onSignIn}>Sign in again</AlertDialogAction>
+        </AlertDialogFooter>
+      </AlertDialogContent>
+    </AlertDialog>
   );
 }
 
@@ -78,10 +103,10 @@ export function AuthenticatedSection({ children }: { children?: ReactNode }) {
   if (state.error && controller.isShell) {
     return (
       <AuthScreen>
-        <p>You must log in to see your content</p>
-        <button type="button" onClick={signIn}>
+        <p className="qm-text-sm qm-text-muted-foreground">You must log in to see your content</p>
+        <Button className="qm-w-full" onClick={signIn}>
           Try Again
-        </button>
+        </Button>
       </AuthScreen>
     );
   }
@@ -91,15 +116,13 @@ export function AuthenticatedSection({ children }: { children?: ReactNode }) {
   return (
     <AuthScreen>
       <Spinner />
-      <p>{stage.message}</p>
+      <p className="qm-text-sm qm-font-medium">{stage.message}</p>
       {showHelp && (
         <>
-          <p>
-            Taking too long? {stage.action} manually below.
-          </p>
-          <button type="button" onClick={runStage}>
+          <p className="qm-text-sm qm-text-muted-foreground">Taking too long? {stage.action} manually below.</p>
+          <Button className="qm-w-full" onClick={runStage}>
             {stage.action}
-          </button>
+          </Button>
         </>
       )}
     </AuthScreen>
