@@ -144,7 +144,13 @@ export async function startPlatform(options: PlatformOptions = {}): Promise<Plat
   });
   handlers.idp = identity.handler;
   handlers.api = createApiHandler({ store: () => store, verifier: createAccessTokenVerifier(identity.publicJwks, urls.authority, urls.api) });
-  handlers.content = createContentHandler(() => files);
+  handlers.content = createContentHandler(
+    () => files,
+    (id) => {
+      const book = store.all('books').find((b) => b.id === id);
+      return book ? { title: String(book.title ?? ''), author: book.authorName === undefined ? undefined : String(book.authorName) } : undefined;
+    },
+  );
   // Signed on first use: most runs of the platform never serve an update.
   let updateProgram = options.updateProgram ?? STAND_IN_PROGRAM;
   let signedPackages: Record<string, UpdatePackage> | undefined;

@@ -1,6 +1,8 @@
 import { closestCenter, DndContext, type DragEndEvent } from '@dnd-kit/core';
 import { SortableContext, useSortable, verticalListSortingStrategy } from '@dnd-kit/sortable';
 import { CSS } from '@dnd-kit/utilities';
+import { Button } from '@quillmere/ui';
+import { ArrowUpDown, Check, ChevronsDownUp, ChevronsUpDown, GripVertical } from 'lucide-react';
 import { useEffect, useMemo, useRef, useState } from 'react';
 import { cloudCountText, collapsedIdsToSave, reorderOffer, type CardUser } from '../model/cardModel';
 import { CLOUD_DRAG_INSTRUCTIONS, createPickupEchoFilter, dragAnnouncements } from '../model/dragTexts';
@@ -26,9 +28,17 @@ function SortableCard({ id, movable, name, children }: { id: string; movable: bo
   // An open card with items cannot be picked up, but still gives way as another card passes.
   const { attributes, listeners, setNodeRef, transform, transition } = useSortable({ id, disabled: { draggable: !movable, droppable: false } });
   const tab = movable ? (
-    <button type="button" aria-label={`Move ${name}`} title="Drag to move" className="qm-cursor-grab" {...attributes} {...listeners}>
-      ⠿
-    </button>
+    <Button
+      variant="outline"
+      size="icon"
+      aria-label={`Move ${name}`}
+      title="Drag to move"
+      className="qm-mt-0.5 qm-h-8 qm-w-8 qm-shrink-0 qm-cursor-grab qm-touch-none"
+      {...attributes}
+      {...listeners}
+    >
+      <GripVertical className="qm-h-4 qm-w-4" aria-hidden />
+    </Button>
   ) : null;
   return (
     <li ref={setNodeRef} style={{ transform: CSS.Transform.toString(transform), transition }}>
@@ -98,22 +108,26 @@ export function BookList({ clouds, user, users, settings, selectedCloudId, layou
   const idOf = (item: { id: string | number } | null | undefined) => (item ? String(item.id) : undefined);
 
   return (
-    <div>
-      <div className="qm-flex qm-items-center qm-gap-3">
-        <h2 className="qm-text-xl qm-font-bold">My clouds</h2>
-        <span>{cloudCountText(clouds.length)}</span>
-        {offer.offered && (
-          <button type="button" title={offer.hint} aria-pressed={arranging} onClick={toggleArranging}>
-            {arranging ? 'Done' : 'Reorder'}
-          </button>
-        )}
-        {clouds.length > 0 && (
-          <button type="button" onClick={() => changeCollapsed(allCollapsed ? new Set() : new Set(ids))}>
-            {allCollapsed ? 'Expand all' : 'Collapse all'}
-          </button>
-        )}
+    <div className="qm-mx-auto qm-flex qm-max-w-screen-2xl qm-flex-col qm-gap-4">
+      <div className="qm-flex qm-flex-wrap qm-items-center qm-gap-x-3 qm-gap-y-2">
+        <h2 className="qm-text-2xl qm-font-bold qm-tracking-tight">My clouds</h2>
+        <span className="qm-text-sm qm-text-muted-foreground">{cloudCountText(clouds.length)}</span>
+        <div className="qm-ml-auto qm-flex qm-items-center qm-gap-2">
+          {offer.offered && (
+            <Button variant={arranging ? 'default' : 'outline'} size="sm" title={offer.hint} aria-pressed={arranging} onClick={toggleArranging}>
+              {arranging ? <Check aria-hidden /> : <ArrowUpDown aria-hidden />}
+              {arranging ? 'Done' : 'Reorder'}
+            </Button>
+          )}
+          {clouds.length > 0 && (
+            <Button variant="outline" size="sm" onClick={() => changeCollapsed(allCollapsed ? new Set() : new Set(ids))}>
+              {allCollapsed ? <ChevronsUpDown aria-hidden /> : <ChevronsDownUp aria-hidden />}
+              {allCollapsed ? 'Expand all' : 'Collapse all'}
+            </Button>
+          )}
+        </div>
       </div>
-      {arranging && <p className="qm-text-sm">{offer.hint}</p>}
+      {arranging && <p className="qm-rounded-md qm-border qm-border-primary/30 qm-bg-primary/5 qm-px-3 qm-py-2 qm-text-sm">{offer.hint}</p>}
       <DndContext
         sensors={sensors}
         collisionDetection={closestCenter}

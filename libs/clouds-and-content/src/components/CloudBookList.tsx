@@ -2,6 +2,8 @@ import { closestCenter, DndContext, type DragEndEvent } from '@dnd-kit/core';
 import { horizontalListSortingStrategy, rectSortingStrategy, SortableContext, useSortable } from '@dnd-kit/sortable';
 import { CSS } from '@dnd-kit/utilities';
 import type { Book } from '@quillmere/data';
+import { Button, cn } from '@quillmere/ui';
+import { ChevronDown, ChevronRight, Cloud, GripVertical } from 'lucide-react';
 import { useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import {
   bookOrderUpdate,
@@ -43,11 +45,18 @@ export interface CloudBookListProps {
 function SortableTile({ id, title, children }: { id: string; title: string; children: ReactNode }) {
   const { attributes, listeners, setNodeRef, transform, transition } = useSortable({ id });
   return (
-    <div ref={setNodeRef} style={{ transform: CSS.Transform.toString(transform), transition }} className="qm-relative qm-opacity-80">
-      <button type="button" className="qm-absolute qm-left-0 qm-top-0 qm-z-10" aria-label={`Move ${title || 'Book'}`} {...attributes} {...listeners}>
-        ⠿
-      </button>
-      {children}
+    <div ref={setNodeRef} style={{ transform: CSS.Transform.toString(transform), transition }} className="qm-relative">
+      <div className="qm-opacity-70">{children}</div>
+      <Button
+        variant="outline"
+        size="icon"
+        className="qm-absolute qm-left-1 qm-top-1 qm-z-10 qm-h-7 qm-w-7 qm-cursor-grab qm-touch-none qm-bg-background/90 qm-shadow-sm"
+        aria-label={`Move ${title || 'Book'}`}
+        {...attributes}
+        {...listeners}
+      >
+        <GripVertical className="qm-h-4 qm-w-4" aria-hidden />
+      </Button>
     </div>
   );
 }
@@ -144,31 +153,50 @@ export function CloudBookList(props: CloudBookListProps) {
     ordered.map(tile)
   );
 
+  const summaryText = empty ? emptyCardText(cloud, addable) : summary || (teacherClass ? studentsText(counts.students) : '');
   return (
-    <section className="qm-rounded-lg qm-bg-white qm-p-3 qm-shadow" aria-label={name} data-testid="cloud-card" data-cloud-id={cloud.id}>
-      <header className="qm-flex qm-items-start qm-gap-2">
+    <section
+      className="qm-rounded-xl qm-border qm-bg-card qm-text-card-foreground qm-shadow-sm"
+      aria-label={name}
+      data-testid="cloud-card"
+      data-cloud-id={cloud.id}
+    >
+      <header className="qm-flex qm-items-start qm-gap-2 qm-px-3 qm-py-2 sm:qm-px-4">
         {dragTab}
-        {empty ? (
-          <h3 className="qm-font-semibold">☁ {name}</h3>
-        ) : (
-          <button type="button" aria-expanded={expanded} onClick={onToggle} className="qm-flex qm-items-center qm-gap-2 qm-font-semibold">
-            <span aria-hidden>{expanded ? '▾' : '▸'}</span>
-            <span aria-hidden>☁</span>
-            <span>{name}</span>
-          </button>
-        )}
+        <div className="qm-flex qm-min-w-0 qm-flex-col">
+          {empty ? (
+            <h3 className="qm-flex qm-min-w-0 qm-items-center qm-gap-2 qm-px-2 qm-py-1.5 qm-text-base qm-font-semibold">
+              <Cloud className="qm-h-5 qm-w-5 qm-shrink-0 qm-text-primary" aria-hidden />
+              <span className="qm-truncate">{name}</span>
+            </h3>
+          ) : (
+            <Button
+              variant="ghost"
+              aria-expanded={expanded}
+              onClick={onToggle}
+              className="qm-h-auto qm-min-w-0 qm-justify-start qm-gap-2 qm-self-start qm-px-2 qm-py-1.5 qm-text-base qm-font-semibold"
+            >
+              {expanded ? (
+                <ChevronDown className="qm-h-4 qm-w-4 qm-shrink-0 qm-text-muted-foreground" aria-hidden />
+              ) : (
+                <ChevronRight className="qm-h-4 qm-w-4 qm-shrink-0 qm-text-muted-foreground" aria-hidden />
+              )}
+              <Cloud className="qm-h-5 qm-w-5 qm-shrink-0 qm-text-primary" aria-hidden />
+              <span className="qm-truncate">{name}</span>
+            </Button>
+          )}
+          {/* Under the name: past the chevron and the cloud icon. */}
+          {summaryText && <p className={cn('qm-pb-1 qm-pr-2 qm-text-sm qm-text-muted-foreground', empty ? 'qm-pl-9' : 'qm-pl-[3.75rem]')}>{summaryText}</p>}
+        </div>
       </header>
-      <p className="qm-text-sm qm-text-gray-600">
-        {empty ? emptyCardText(cloud, addable) : summary || (teacherClass ? studentsText(counts.students) : '')}
-      </p>
       {expanded && !empty && (
-        <div>
+        <div className="qm-border-t qm-px-4 qm-pb-4 qm-pt-3 sm:qm-px-5">
           {layout === 'list' ? (
             <ScrollShelf id={`${cloud.id}-inner-container`} label={name} dragEnabled={!arranging}>
               {tiles}
             </ScrollShelf>
           ) : (
-            <div id={`${cloud.id}-inner-container`} className="qm-flex qm-flex-wrap qm-gap-3">
+            <div id={`${cloud.id}-inner-container`} className="qm-flex qm-flex-wrap qm-gap-4">
               {tiles}
             </div>
           )}

@@ -1,5 +1,5 @@
 import { buildValues, qmLogger, trackEvent } from '@quillmere/common';
-import { safeHttpUrl } from '@quillmere/component-library';
+import { LoadingIcon, safeHttpUrl } from '@quillmere/component-library';
 import type { Book } from '@quillmere/data';
 import { vessaFetch } from '@quillmere/fetch-wrapper';
 import {
@@ -20,7 +20,9 @@ import {
   usersSelectors,
   type AppState,
 } from '@quillmere/state';
+import { Alert, AlertDescription, Button } from '@quillmere/ui';
 import { openUrl } from '@quillmere/vessa-api';
+import { RefreshCw } from 'lucide-react';
 import { useCallback, useEffect, useMemo, useRef, type ReactNode } from 'react';
 import { useLocation, useNavigate, useSearchParams } from 'react-router';
 import { useCloudsPageLayout } from '../hooks/useCloudsPageLayout';
@@ -183,15 +185,22 @@ export function CloudsPage({ refresh: frameRefresh, logout = () => {}, version =
   let body: ReactNode;
   if (status === 'failed') {
     body = (
-      <div role="alert">
-        <p>My clouds couldn’t be loaded. Check your connection and try again.</p>
-        <button type="button" onClick={refresh}>
-          Retry
-        </button>
-      </div>
+      <Alert role="alert" className="qm-mx-auto qm-max-w-xl qm-bg-card qm-shadow-sm">
+        <AlertDescription className="qm-flex qm-flex-col qm-items-start qm-gap-3">
+          <p>My clouds couldn’t be loaded. Check your connection and try again.</p>
+          <Button size="sm" onClick={refresh}>
+            <RefreshCw aria-hidden />
+            Retry
+          </Button>
+        </AlertDescription>
+      </Alert>
     );
   } else if (!showClouds) {
-    body = <div role="status" aria-label="Loading your clouds" className="qm-flex qm-justify-center qm-p-8">⟳</div>;
+    body = (
+      <div role="status" aria-label="Loading your clouds" className="qm-flex qm-justify-center qm-p-12">
+        <LoadingIcon position="relative" size="sm" />
+      </div>
+    );
   } else {
     body = (
       <BookList
@@ -213,7 +222,7 @@ export function CloudsPage({ refresh: frameRefresh, logout = () => {}, version =
         <ActionsContext.Provider value={actions}>
           <div
             id={PAGE_CONTAINER_ID}
-            className="qm-h-full qm-overflow-y-auto qm-bg-gray-500/5 qm-bg-no-repeat qm-p-4"
+            className="qm-h-full qm-overflow-y-auto qm-bg-gray-500/5 qm-bg-no-repeat qm-p-4 sm:qm-p-6"
             style={{ backgroundImage: 'url(/images/clouds-background.png)', backgroundPosition: 'bottom center', backgroundSize: 'max(1200px, 100%) auto' }}
           >
             {body}

@@ -1,4 +1,4 @@
-import { Popover, PopoverContent, PopoverTrigger } from '@quillmere/ui';
+import { Button, Popover, PopoverContent, PopoverTrigger } from '@quillmere/ui';
 import { useState, type ReactNode } from 'react';
 
 export interface ConfirmationPopoverButtonProps {
@@ -9,6 +9,8 @@ export interface ConfirmationPopoverButtonProps {
   requireConfirmation?: boolean;
   disabled?: boolean;
   className?: string;
+  /** The look of the button that starts it: an outline unless the action deserves a warning colour. */
+  variant?: 'outline' | 'destructive';
   onConfirm: () => void;
 }
 
@@ -21,39 +23,40 @@ export function ConfirmationPopoverButton({
   requireConfirmation = true,
   disabled,
   className,
+  variant = 'outline',
   onConfirm,
 }: ConfirmationPopoverButtonProps) {
   const [open, setOpen] = useState(false);
   if (!requireConfirmation) {
     return (
-      <button type="button" className={className} disabled={disabled} onClick={onConfirm}>
+      <Button variant={variant} size="sm" className={className} disabled={disabled} onClick={onConfirm}>
         {children}
-      </button>
+      </Button>
     );
   }
   return (
     <Popover open={open} onOpenChange={setOpen}>
       <PopoverTrigger asChild>
-        <button type="button" className={className} disabled={disabled}>
+        <Button variant={variant} size="sm" className={className} disabled={disabled}>
           {children}
-        </button>
+        </Button>
       </PopoverTrigger>
-      <PopoverContent>
+      <PopoverContent className="qm-flex qm-w-72 qm-flex-col qm-gap-3 qm-text-sm">
         <p>{prompt}</p>
         <div className="qm-flex qm-justify-end qm-gap-2">
-          <button type="button" onClick={() => setOpen(false)}>
+          <Button variant="outline" size="sm" onClick={() => setOpen(false)}>
             {backText}
-          </button>
-          <button
-            type="button"
-            className="qm-bg-red-600 qm-text-white"
+          </Button>
+          <Button
+            variant="destructive"
+            size="sm"
             onClick={() => {
               setOpen(false);
               onConfirm();
             }}
           >
             {confirmText}
-          </button>
+          </Button>
         </div>
       </PopoverContent>
     </Popover>

@@ -1,3 +1,5 @@
+import { Button } from '@quillmere/ui';
+import { ChevronLeft, ChevronRight } from 'lucide-react';
 import { useCallback, useEffect, useRef, useState, type MouseEvent as ReactMouseEvent, type ReactNode } from 'react';
 import { isRowDrag, SHELF_DRAG_THRESHOLD_PX, shelfEdges } from '../model/shelf';
 
@@ -7,6 +9,28 @@ export interface ScrollShelfProps {
   /** Dragging the row with the mouse is off while arranging. */
   dragEnabled: boolean;
   children: ReactNode;
+}
+
+/** A tab over one end of the row, out of the Tab order: the keyboard scrolls the row by its tiles. */
+function EdgeTab({ side, label, onClick, children }: { side: 'left' | 'right'; label: string; onClick(): void; children: ReactNode }) {
+  return (
+    <div
+      className={`qm-pointer-events-none qm-absolute qm-inset-y-0 qm-z-10 qm-flex qm-w-12 qm-items-center ${
+        side === 'left' ? 'qm-left-0 qm-justify-start qm-bg-gradient-to-r' : 'qm-right-0 qm-justify-end qm-bg-gradient-to-l'
+      } qm-from-card qm-to-transparent`}
+    >
+      <Button
+        variant="outline"
+        size="icon"
+        tabIndex={-1}
+        aria-label={label}
+        className="qm-pointer-events-auto qm-rounded-full qm-bg-background qm-shadow-md"
+        onClick={onClick}
+      >
+        {children}
+      </Button>
+    </div>
+  );
 }
 
 /** A row of tiles that scrolls sideways, with edge tabs and drag-to-scroll for the mouse. */
@@ -75,15 +99,15 @@ export function ScrollShelf({ id, label, dragEnabled, children }: ScrollShelfPro
   return (
     <div className="qm-relative">
       {edges.left && (
-        <button type="button" tabIndex={-1} aria-label={`Scroll ${label} left`} className="qm-absolute qm-left-0 qm-top-0 qm-z-10 qm-h-full" onClick={() => scrollBy(-1)}>
-          ‹
-        </button>
+        <EdgeTab side="left" label={`Scroll ${label} left`} onClick={() => scrollBy(-1)}>
+          <ChevronLeft className="qm-h-5 qm-w-5" aria-hidden />
+        </EdgeTab>
       )}
       <div
         id={id}
         ref={rowRef}
         data-drag-threshold={SHELF_DRAG_THRESHOLD_PX}
-        className="qm-flex qm-gap-3 qm-overflow-x-auto [scrollbar-width:none]"
+        className="qm-flex qm-gap-4 qm-overflow-x-auto [scrollbar-width:none] [&::-webkit-scrollbar]:qm-hidden"
         onScroll={measure}
         onMouseDown={onMouseDown}
         onClickCapture={onClickCapture}
@@ -91,9 +115,9 @@ export function ScrollShelf({ id, label, dragEnabled, children }: ScrollShelfPro
         {children}
       </div>
       {edges.right && (
-        <button type="button" tabIndex={-1} aria-label={`Scroll ${label} right`} className="qm-absolute qm-right-0 qm-top-0 qm-z-10 qm-h-full" onClick={() => scrollBy(1)}>
-          ›
-        </button>
+        <EdgeTab side="right" label={`Scroll ${label} right`} onClick={() => scrollBy(1)}>
+          <ChevronRight className="qm-h-5 qm-w-5" aria-hidden />
+        </EdgeTab>
       )}
     </div>
   );

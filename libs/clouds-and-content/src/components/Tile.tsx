@@ -1,6 +1,8 @@
 import type { Book } from '@quillmere/data';
 import { useIsBookCached, useIsOnline } from '@quillmere/fetch-wrapper';
+import { Badge, Button, cn } from '@quillmere/ui';
 import { isVessa } from '@quillmere/vessa-api';
+import { Ellipsis, HardDrive, Lock, Settings } from 'lucide-react';
 import { useState, type CSSProperties } from 'react';
 import { contentUrlOf, getImage, isBookAvailable, tileLabel, tileTypeOf } from '../model/tileModel';
 import { CoverImage } from './CoverImage';
@@ -39,42 +41,78 @@ export function Tile({ book, size, hideTitle, arranging, showSettings, mayRemove
   const available = isBookAvailable(book);
   const cover = getImage(book);
   const offlineBlocked = isVessa() && !isWeb && available && !online && !cached.isCached;
+  const title = book.title || 'Book';
 
   return (
-    <div className={`qm-flex qm-flex-col qm-gap-1 ${COVER_WIDTH[size] ?? COVER_WIDTH.medium}`} data-testid="tile" data-book-id={book.id}>
+    <div className={cn('qm-flex qm-shrink-0 qm-flex-col qm-gap-1.5', COVER_WIDTH[size] ?? COVER_WIDTH.medium)} data-testid="tile" data-book-id={book.id}>
       <button
         type="button"
-        className={`qm-relative qm-aspect-[3/4] qm-w-full qm-overflow-hidden qm-rounded ${available ? '' : 'qm-opacity-50 qm-cursor-not-allowed'}`}
+        className={cn(
+          'qm-group qm-relative qm-block qm-aspect-[3/4] qm-w-full qm-overflow-hidden qm-rounded-md qm-bg-muted qm-shadow-sm qm-ring-1 qm-ring-black/5 qm-transition-shadow',
+          'focus-visible:qm-outline-none focus-visible:qm-ring-2 focus-visible:qm-ring-ring focus-visible:qm-ring-offset-2',
+          available ? 'hover:qm-shadow-md' : 'qm-cursor-not-allowed',
+        )}
         aria-disabled={!available}
-        aria-label={book.title || 'Book'}
+        aria-label={title}
         onClick={() => {
           if (available && !arranging) onOpen();
         }}
       >
         {cover && !coverFailed ? (
-          <CoverImage src={cover} alt={book.title} className="qm-h-full qm-w-full qm-object-cover" onError={() => setCoverFailed(true)} />
+          <CoverImage
+            src={cover}
+            alt={book.title}
+            className={cn('qm-absolute qm-inset-0 qm-h-full qm-w-full qm-object-cover', !available && 'qm-opacity-50')}
+            onError={() => setCoverFailed(true)}
+          />
         ) : (
-          <span className="qm-flex qm-h-full qm-items-center qm-justify-center qm-bg-gray-100 qm-p-2 qm-text-center">{book.title}</span>
+          <span
+            className={cn(
+              'qm-absolute qm-inset-0 qm-flex qm-items-center qm-justify-center qm-bg-gradient-to-b qm-from-primary-100 qm-to-primary-200 qm-p-2 qm-text-center qm-text-sm qm-font-semibold qm-text-primary-900',
+              !available && 'qm-opacity-50',
+            )}
+          >
+            <span className="qm-line-clamp-5 qm-break-words">{book.title}</span>
+          </span>
         )}
         {!available && (
           <span className="qm-absolute qm-inset-0 qm-flex qm-items-center qm-justify-center" aria-label="Locked" role="img">
-            🔒
+            <span className="qm-rounded-full qm-bg-background/90 qm-p-2 qm-shadow">
+              <Lock className="qm-h-5 qm-w-5 qm-text-muted-foreground" aria-hidden />
+            </span>
           </span>
         )}
-        {offlineBlocked && <span className="qm-absolute qm-inset-0 qm-flex qm-items-center qm-justify-center qm-bg-gray-500/70 qm-text-white">Unavailable offline</span>}
+        {offlineBlocked && (
+          <span className="qm-absolute qm-inset-0 qm-flex qm-items-center qm-justify-center qm-bg-gray-600/75 qm-p-2 qm-text-center qm-text-xs qm-font-semibold qm-text-white">
+            Unavailable offline
+          </span>
+        )}
       </button>
-      {!hideTitle && <span className="qm-line-clamp-2 qm-text-sm">{book.title}</span>}
-      <div className="qm-flex qm-items-center qm-gap-1 qm-text-xs">
-        <span>{tileLabel(type)}</span>
+      {!hideTitle && <span className="qm-line-clamp-2 qm-text-sm qm-font-medium qm-leading-snug">{book.title}</span>}
+      <div className="qm-flex qm-min-w-0 qm-items-center qm-gap-1">
+        <Badge variant="outline" className="qm-truncate qm-bg-background qm-px-1.5 qm-font-medium qm-text-muted-foreground">
+          {tileLabel(type)}
+        </Badge>
         {cached.isCached && (
-          <span title="Available offline" role="img" aria-label="Available offline">
-            ⛁
+          <span title="Available offline" role="img" aria-label="Available offline" className="qm-text-secondary">
+            <HardDrive className="qm-h-4 qm-w-4" aria-hidden />
           </span>
         )}
-        {showSettings && <span aria-label="Content settings" role="img" title="Content settings">⚙</span>}
-        <button type="button" className="qm-ml-auto" aria-label={`About ${book.title}`} onClick={() => setDetails(true)}>
-          …
-        </button>
+        {showSettings && (
+          <span aria-label="Content settings" role="img" title="Content settings" className="qm-text-muted-foreground">
+            <Settings className="qm-h-4 qm-w-4" aria-hidden />
+          </span>
+        )}
+        <Button
+          variant="ghost"
+          size="icon"
+          className="qm-ml-auto qm-h-7 qm-w-7 qm-shrink-0 qm-text-muted-foreground"
+          aria-label={`About ${book.title}`}
+          title={`About ${book.title}`}
+          onClick={() => setDetails(true)}
+        >
+          <Ellipsis className="qm-h-4 qm-w-4" aria-hidden />
+        </Button>
       </div>
       {details && (
         <DetailsDialog

@@ -31,10 +31,42 @@ export function parseRange(header: string, size: number): { start: number; end: 
   return start > end || start >= size ? null : { start, end };
 }
 
-function coverSvg(id: string): string {
-  const hue = parseInt(id.slice(-4), 16) % 360;
-  return `<svg xmlns="http://www.w3.org/2000/svg" width="300" height="400" viewBox="0 0 300 400">
-<rect width="300" height="400" fill="hsl(${hue} 60% 45%)"/><text x="150" y="200" font-size="24" text-anchor="middle" fill="#fff">${escapeHtml(id.slice(-6))}</text></svg>`;
+/** What a generated cover shows of its book. */
+export interface CoverText {
+  title: string;
+  author?: string;
+}
+
+/** Breaks a title into lines of about `width` characters, at spaces where it can. */
+function coverLines(title: string, width: number): string[] {
+  const lines: string[] = [];
+  for (const word of title.split(/\s+/).filter(Boolean)) {
+    const last = lines.at(-1);
+    if (last !== undefined && last.length + 1 + word.length <= width) lines[lines.length - 1] = `${last} ${word}`;
+    else lines.push(word);
+  }
+  return lines.slice(0, 5);
+}
+
+/**
+ * A book cover drawn from the id's colour and the book's title and author, so that a demo
+ * school's shelves look like shelves; an id without a book shows the end of the id instead.
+ */
+export function coverSvg(id: string, text?: CoverText): string {
+  // Steps of the golden angle, so that ids one apart get colours far apart.
+  const hue = (parseInt(id.slice(-4), 16) * 137) % 360;
+  const lines = coverLines(text?.title ?? id.slice(-6), 12);
+  const firstLine = 150 - ((lines.length - 1) * 38) / 2;
+  const title = lines
+    .map((line, i) => `<text x="150" y="${firstLine + i * 38}" font-size="32" font-weight="700" text-anchor="middle" fill="#fff">${escapeHtml(line)}</text>`)
+    .join('');
+  const author = text?.author
+    ? `<text x="150" y="352" font-size="18" text-anchor="middle" fill="#fff" fill-opacity="0.85">${escapeHtml(text.author)}</text>`
+    : '';
+  return `<svg xmlns="http://www.w3.org/2000/svg" width="300" height="400" viewBox="0 0 300 400" font-family="Lato, 'DejaVu Sans', sans-serif">
+<defs><linearGradient id="g" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="hsl(${hue} 55% 50%)"/><stop offset="1" stop-color="hsl(${hue} 60% 32%)"/></linearGradient></defs>
+<rect width="300" height="400" fill="url(#g)"/><rect x="0" y="0" width="14" height="400" fill="#000" fill-opacity="0.18"/>
+<rect x="40" y="300" width="220" height="2" fill="#fff" fill-opacity="0.6"/>${title}${author}</svg>`;
 }
 
 async function send(req: http.IncomingMessage, res: http.ServerResponse, bytes: Buffer, type: string, mode: Mode) {
@@ -89,7 +121,7 @@ async function send(req: http.IncomingMessage, res: http.ServerResponse, bytes: 
  * change how they are sent ("/nolength/", "/throttle/<bytes per second>/", "/stall/<bytes>/"),
  * "/status/<code>/..." for an answer with that status, and generated covers under "/covers/".
  */
-export function createContentHandler(files: () => ReadonlyMap<string, Buffer>) {
+export function createContentHandler(files: () => ReadonlyMap<string, Buffer>, coverText: (id: string) => CoverText | undefined = () => undefined) {
   return async (req: http.IncomingMessage, res: http.ServerResponse): Promise<void> => {
     if (applyCors(req, res)) return;
     const segments = new URL(req.url ?? '/', 'http://content.invalid').pathname.split('/').filter(Boolean).map(decodeURIComponent);
@@ -106,7 +138,8 @@ export function createContentHandler(files: () => ReadonlyMap<string, Buffer>) {
       return;
     }
     if (segments[0] === 'covers' && segments.length === 2 && segments[1].endsWith('.svg')) {
-      return send(req, res, Buffer.from(coverSvg(segments[1].slice(0, -4))), 'image/svg+xml', { kind: 'plain' });
+      const id = segments[1].slice(0, -4);
+      return send(req, res, Buffer.from(coverSvg(id, coverText(id))), 'image/svg+xml', { kind: 'plain' });
     }
     let mode: Mode = { kind: 'plain' };
     let rest = segments;
