@@ -1,3 +1,4 @@
+import { Button, cn } from '@quillmere/ui';
 import { useState } from 'react';
 import { loadingStage } from './loadingStage';
 
@@ -21,13 +22,10 @@ export function BookLoading({
   const initial = (book?.title?.trim()[0] ?? '').toUpperCase();
   const label = book?.title ? `Opening ${book.title}` : 'Opening the book';
   return (
-    <div className="qm-book-loading" style={{ margin: 'auto', display: 'grid', justifyItems: 'center', gap: 12, padding: 24 }}>
-      <div style={{ position: 'relative', width: 120, height: 160 }}>
+    <div className="qm-book-loading qm-m-auto qm-grid qm-max-w-xs qm-justify-items-center qm-gap-3 qm-p-6 qm-text-center">
+      <div className="qm-relative qm-h-40 qm-w-[120px] qm-overflow-hidden qm-rounded-md qm-shadow-md qm-ring-1 qm-ring-black/5">
         {coverState !== 'loaded' && (
-          <div
-            aria-hidden
-            style={{ position: 'absolute', inset: 0, display: 'grid', placeItems: 'center', borderRadius: 8, background: 'rgba(90, 110, 160, 0.25)', fontSize: 48 }}
-          >
+          <div aria-hidden className="qm-absolute qm-inset-0 qm-grid qm-place-items-center qm-bg-gradient-to-b qm-from-primary-100 qm-to-primary-200 qm-text-5xl qm-font-semibold qm-text-primary-900">
             {initial}
           </div>
         )}
@@ -37,32 +35,30 @@ export function BookLoading({
             alt=""
             onLoad={() => setCoverState('loaded')}
             onError={() => setCoverState('failed')}
-            style={{ position: 'absolute', inset: 0, width: '100%', height: '100%', objectFit: 'cover', borderRadius: 8, opacity: coverState === 'loaded' ? 1 : 0, transition: 'opacity 300ms' }}
+            className={cn('qm-absolute qm-inset-0 qm-h-full qm-w-full qm-object-cover qm-transition-opacity qm-duration-300', coverState === 'loaded' ? 'qm-opacity-100' : 'qm-opacity-0')}
           />
         )}
       </div>
-      {book?.title && (
-        <div style={{ fontWeight: 600, display: '-webkit-box', WebkitLineClamp: 2, WebkitBoxOrient: 'vertical', overflow: 'hidden' }}>{book.title}</div>
-      )}
-      {book?.author && <div style={{ whiteSpace: 'nowrap', overflow: 'hidden', textOverflow: 'ellipsis' }}>{book.author}</div>}
-      <div>{stage.text}</div>
+      {book?.title && <div className="qm-line-clamp-2 qm-font-semibold">{book.title}</div>}
+      {book?.author && <div className="qm-max-w-full qm-truncate qm-text-sm qm-text-muted-foreground">{book.author}</div>}
+      <div className="qm-text-sm">{stage.text}</div>
       <div
         role="progressbar"
         aria-label={label}
         aria-valuemin={0}
         aria-valuemax={100}
         aria-valuenow={stage.percent}
-        style={{ width: 240, height: 6, borderRadius: 3, background: 'rgba(128,128,128,0.3)', overflow: 'hidden' }}
+        className="qm-h-1.5 qm-w-60 qm-overflow-hidden qm-rounded-full qm-bg-primary/15"
       >
         <div
-          className={stage.percent === undefined ? 'qm-book-loading-sweep' : undefined}
-          style={{ height: '100%', width: stage.percent === undefined ? '30%' : `${stage.percent}%`, background: 'currentColor' }}
+          className={cn('qm-h-full qm-rounded-full qm-bg-primary qm-transition-[width]', stage.percent === undefined && 'qm-book-loading-sweep qm-animate-loading-sweep')}
+          style={{ width: stage.percent === undefined ? '30%' : `${stage.percent}%` }}
         />
       </div>
-      {stage.percent !== undefined && <div>{stage.percent}%</div>}
-      <button type="button" onClick={onCancel}>
+      {stage.percent !== undefined && <div className="qm-text-sm qm-tabular-nums qm-text-muted-foreground">{stage.percent}%</div>}
+      <Button variant="outline" size="sm" onClick={onCancel}>
         Cancel
-      </button>
+      </Button>
     </div>
   );
 }

@@ -1,6 +1,7 @@
 import { useEffect, useRef, useState } from 'react';
 import type { PDFDocumentProxy } from 'pdfjs-dist';
 import { trackEvent } from '@quillmere/common';
+import { Button, Dialog, DialogContent, DialogFooter, DialogHeader, DialogTitle, Input, Label, Progress } from '@quillmere/ui';
 import { useReaderBindings } from '../core/readerBindings';
 import { pagesToRender, parsePrintSelection, printableRange } from './printRange';
 import { printProgressText } from './printLayout';
@@ -91,55 +92,77 @@ export function PDFPrintIframe({ document: pdf, onClose }: { document: PDFDocume
         onLoad={() => setPhase((p) => (p === 'loading' ? 'choosing' : p))}
         style={{ position: 'absolute', width: 0, height: 0, border: 0, visibility: 'hidden' }}
       />
-      <div role="dialog" aria-modal="true" aria-label="Print PDF" className="qm-print-dialog" style={{ position: 'fixed', inset: 0, display: 'grid', placeItems: 'center', background: 'rgba(0,0,0,0.4)', zIndex: 1000 }}>
-        <div style={{ background: 'white', color: '#111', padding: 20, borderRadius: 8, minWidth: 320, display: 'grid', gap: 10 }}>
-          <h5 style={{ margin: 0 }}>Print PDF</h5>
-          <div>
-            Printable Pages: <span>{range}</span>
-          </div>
+      <Dialog open onOpenChange={(open) => !open && close()}>
+        <DialogContent
+          aria-label="Print PDF"
+          aria-describedby={undefined}
+          hideCloseControl
+          className="qm-print-dialog qm-max-w-md"
+          // A stray press beside the dialog would throw away the pages rendered so far.
+          onInteractOutside={(event) => event.preventDefault()}
+        >
+          <DialogHeader>
+            <DialogTitle>Print PDF</DialogTitle>
+          </DialogHeader>
+          <p className="qm-text-sm">
+            Printable Pages: <span className="qm-font-semibold">{range}</span>
+          </p>
           {(phase === 'choosing' || phase === 'loading') && (
-            <>
-              <label>
-                Pages{' '}
-                <input aria-label="Pages" placeholder="eg 1,2,4-6" value={entry} onChange={(e) => setEntry(e.target.value)} />
-              </label>
-              <button type="button" onClick={() => setEntry(range)}>
-                All
-              </button>
-              <small>Select which pages you would like to print.</small>
-              {message && <div role="alert">{message}</div>}
-            </>
+            <div className="qm-grid qm-gap-2">
+              <Label htmlFor="qm-print-pages">Pages</Label>
+              <div className="qm-flex qm-gap-2">
+                <Input
+                  id="qm-print-pages"
+                  aria-label="Pages"
+                  placeholder="eg 1,2,4-6"
+                  value={entry}
+                  onChange={(e) => setEntry(e.target.value)}
+                  aria-invalid={message !== undefined}
+                />
+                <Button type="button" variant="outline" onClick={() => setEntry(range)}>
+                  All
+                </Button>
+              </div>
+              <p className="qm-text-sm qm-text-muted-foreground">Select which pages you would like to print.</p>
+              {message && (
+                <p role="alert" className="qm-text-sm qm-font-medium qm-text-destructive">
+                  {message}
+                </p>
+              )}
+            </div>
           )}
           {(phase === 'rendering' || phase === 'failed' || phase === 'finished') && (
-            <>
-              <progress value={progress.done} max={progress.total || 1} />
-              <div data-testid="pdf-print-progress">{phase === 'finished' ? 'Finished Rendering!' : progress.text}</div>
-            </>
+            <div className="qm-grid qm-gap-2">
+              <Progress value={progress.total ? (progress.done / progress.total) * 100 : 0} aria-label="Rendering pages" />
+              <p className="qm-text-sm" data-testid="pdf-print-progress">
+                {phase === 'finished' ? 'Finished Rendering!' : progress.text}
+              </p>
+            </div>
           )}
-          <div style={{ display: 'flex', gap: 8, justifyContent: 'flex-end' }}>
-            {phase === 'loading' && <span>Loading...</span>}
+          <DialogFooter className="qm-gap-2 sm:qm-items-center">
+            {phase === 'loading' && <span className="qm-mr-auto qm-text-sm qm-text-muted-foreground">Loading...</span>}
             {phase === 'finished' ? (
               <>
-                <button type="button" onClick={close}>
+                <Button type="button" variant="outline" onClick={close}>
                   Close
-                </button>
-                <button type="button" onClick={() => void print()}>
+                </Button>
+                <Button type="button" onClick={() => void print()}>
                   Print
-                </button>
+                </Button>
               </>
             ) : (
-              <button type="button" onClick={close}>
+              <Button type="button" variant="outline" onClick={close}>
                 Cancel
-              </button>
+              </Button>
             )}
             {phase === 'choosing' && (
-              <button type="button" onClick={() => void select()}>
+              <Button type="button" onClick={() => void select()}>
                 Select
-              </button>
+              </Button>
             )}
-          </div>
-        </div>
-      </div>
+          </DialogFooter>
+        </DialogContent>
+      </Dialog>
     </>
   );
 }

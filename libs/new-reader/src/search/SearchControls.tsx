@@ -33,9 +33,9 @@ export interface SearchControlsProps {
 const sameParams = (a: FindParams, b: FindParams) =>
   a.query === b.query && a.caseSensitive === b.caseSensitive && a.highlightAll === b.highlightAll && a.phraseSearch === b.phraseSearch;
 
-function IconButton({ label, disabled, onClick, children }: { label: string; disabled?: boolean; onClick?(): void; children: ReactNode }) {
+function IconButton({ label, disabled, onClick, className, children }: { label: string; disabled?: boolean; onClick?(): void; className?: string; children: ReactNode }) {
   return (
-    <Button type="button" variant="ghost" size="icon" aria-label={label} title={label} disabled={disabled} onClick={onClick}>
+    <Button type="button" variant="ghost" size="icon" aria-label={label} title={label} disabled={disabled} onClick={onClick} className={className}>
       {children}
     </Button>
   );
@@ -123,7 +123,7 @@ export function SearchControls({
   const keepOpen = (event: Event) => event.preventDefault();
 
   return (
-    <div role="search" className="qm-flex qm-h-12 qm-w-full qm-min-w-0 qm-items-center qm-gap-1 qm-border-b qm-bg-background qm-px-2 qm-shadow-sm" onKeyDown={onBarKey}>
+    <div role="search" className="qm-flex qm-h-12 qm-w-full qm-min-w-0 qm-items-center qm-gap-1 qm-border-b qm-bg-background qm-px-3 qm-shadow-sm" onKeyDown={onBarKey}>
       <Search aria-hidden className="qm-h-4 qm-w-4 qm-shrink-0 qm-text-muted-foreground" />
       <Input
         ref={inputRef}
@@ -133,22 +133,22 @@ export function SearchControls({
         value={query}
         onChange={(event) => onQueryChange(event.target.value)}
         onKeyDown={onFieldKey}
-        className="qm-min-w-0 qm-flex-1"
+        className="qm-ml-1 qm-h-9 qm-min-w-0 qm-max-w-xl qm-flex-1"
       />
       <span aria-live="polite" data-testid="search-match-status" className="qm-shrink-0 qm-whitespace-nowrap qm-px-1 qm-text-sm qm-text-muted-foreground">
         {status.kind === 'pending' && <Loader2 role="status" aria-label="Searching" className="qm-h-4 qm-w-4 qm-animate-spin" />}
         {status.kind === 'text' && status.text}
       </span>
       <IconButton label="Previous match (Shift+Enter)" disabled={!hasMatches} onClick={previous}>
-        <ChevronUp aria-hidden />
+        <ChevronUp className="qm-h-5 qm-w-5" aria-hidden />
       </IconButton>
       <IconButton label="Next match (Enter)" disabled={!hasMatches} onClick={next}>
-        <ChevronDown aria-hidden />
+        <ChevronDown className="qm-h-5 qm-w-5" aria-hidden />
       </IconButton>
       <DropdownMenu>
         <DropdownMenuTrigger asChild>
           <Button type="button" variant="ghost" size="icon" aria-label="Search options" title="Search options">
-            <SlidersHorizontal aria-hidden />
+            <SlidersHorizontal className="qm-h-5 qm-w-5" aria-hidden />
           </Button>
         </DropdownMenuTrigger>
         <DropdownMenuContent align="end">
@@ -167,8 +167,8 @@ export function SearchControls({
           )}
         </DropdownMenuContent>
       </DropdownMenu>
-      <IconButton label="Close search (Esc)" onClick={onClose}>
-        <X aria-hidden />
+      <IconButton label="Close search (Esc)" onClick={onClose} className="qm-ml-auto">
+        <X className="qm-h-5 qm-w-5" aria-hidden />
       </IconButton>
     </div>
   );

@@ -49,13 +49,16 @@ export interface BottomToolbarProps {
 export function BottomToolbar({ settings, onSettingsOpen, zoom, navigation, onOpenContents }: BottomToolbarProps) {
   return (
     <TooltipProvider>
-      <div className="qm-flex qm-w-full qm-items-center qm-gap-2 qm-px-2 qm-py-1" data-testid="bottom-toolbar-content">
+      <div
+        className="qm-flex qm-h-12 qm-w-full qm-items-center qm-gap-2 qm-border-t qm-bg-background qm-px-3 qm-shadow-[0_-1px_2px_0_rgb(0_0_0/0.05)]"
+        data-testid="bottom-toolbar-content"
+      >
         <div className="qm-flex qm-shrink-0 qm-items-center qm-gap-1">
           {settings && (
             <Popover onOpenChange={(open) => open && onSettingsOpen?.()}>
               <PopoverTrigger asChild>
                 <Button variant="ghost" size="icon" aria-label="Display settings">
-                  <Settings2 />
+                  <Settings2 className="qm-h-5 qm-w-5" aria-hidden />
                 </Button>
               </PopoverTrigger>
               <PopoverContent side="top" align="start">
@@ -71,7 +74,7 @@ export function BottomToolbar({ settings, onSettingsOpen, zoom, navigation, onOp
             <Tooltip>
               <TooltipTrigger asChild>
                 <Button variant="ghost" size="icon" aria-label="Table of contents" onClick={onOpenContents}>
-                  <TableOfContents />
+                  <TableOfContents className="qm-h-5 qm-w-5" aria-hidden />
                 </Button>
               </TooltipTrigger>
               <TooltipContent>Table of Contents</TooltipContent>

@@ -43,8 +43,15 @@ export function CopyLinkButton({ pageLabel }: { pageLabel?: string }) {
   };
 
   return (
-    <Button variant="ghost" size="icon" className="qm-h-7 qm-w-7" aria-label={label} title={label} onClick={() => void copy()}>
-      <Link />
+    <Button
+      variant="ghost"
+      size="icon"
+      className="-qm-mx-0.5 qm-h-6 qm-w-6 qm-text-foreground"
+      aria-label={label}
+      title={label}
+      onClick={() => void copy()}
+    >
+      <Link className="qm-h-3.5 qm-w-3.5" aria-hidden />
     </Button>
   );
 }

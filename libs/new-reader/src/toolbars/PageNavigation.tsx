@@ -92,11 +92,11 @@ export function PageNavigation({ index, labels, loading, narrow = false, copyLin
   };
 
   const count = narrow ? (
-    <span className="qm-whitespace-nowrap qm-text-sm" data-testid="page-count">
+    <span className="qm-inline-flex qm-shrink-0 qm-items-center qm-whitespace-nowrap qm-text-sm qm-tabular-nums qm-text-muted-foreground" data-testid="page-count">
       ({shown}/{pages}){copyLink}
     </span>
   ) : (
-    <span className="qm-inline-flex qm-items-center qm-whitespace-nowrap qm-text-sm" data-testid="page-count">
+    <span className="qm-inline-flex qm-shrink-0 qm-items-center qm-whitespace-nowrap qm-text-sm qm-tabular-nums qm-text-muted-foreground" data-testid="page-count">
       ({shown} of {pages}
       {copyLink})
     </span>
@@ -105,7 +105,7 @@ export function PageNavigation({ index, labels, loading, narrow = false, copyLin
   return (
     <div className="qm-flex qm-min-w-0 qm-flex-1 qm-items-center qm-gap-2" data-testid="page-navigation">
       <Button variant="ghost" size="icon" aria-label="Previous page" onClick={onPrevious}>
-        <ChevronLeft />
+        <ChevronLeft className="qm-h-5 qm-w-5" aria-hidden />
       </Button>
       <Slider
         aria-label="Pages"
@@ -124,7 +124,7 @@ export function PageNavigation({ index, labels, loading, narrow = false, copyLin
         }}
       />
       <Button variant="ghost" size="icon" aria-label="Next page" onClick={onNext}>
-        <ChevronRight />
+        <ChevronRight className="qm-h-5 qm-w-5" aria-hidden />
       </Button>
       {loading ? (
         <Placeholder />
@@ -132,7 +132,7 @@ export function PageNavigation({ index, labels, loading, narrow = false, copyLin
         <>
           <Input
             aria-label="Page"
-            className="qm-w-14 qm-text-center"
+            className="qm-h-8 qm-w-14 qm-shrink-0 qm-px-1 qm-text-center"
             value={typed ?? shownLabel}
             onChange={(event) => setTyped(event.target.value)}
             onKeyDown={onBoxKey}

@@ -25,7 +25,7 @@ export function PageScalerComponent({ zoom, loading, fitWidthZoom, onZoom }: Pag
   return (
     <div className="qm-flex qm-items-center qm-gap-1" data-testid="zoom-control">
       <Button variant="ghost" size="icon" aria-label="Zoom Out" onClick={() => onZoom(zoomOut(zoom), 'out')}>
-        <ZoomOut />
+        <ZoomOut className="qm-h-5 qm-w-5" aria-hidden />
       </Button>
       <Select
         value={preset ? String(preset.zoom) : ''}
@@ -44,7 +44,7 @@ export function PageScalerComponent({ zoom, loading, fitWidthZoom, onZoom }: Pag
         </SelectContent>
       </Select>
       <Button variant="ghost" size="icon" aria-label="Zoom In" onClick={() => onZoom(zoomIn(zoom), 'in')}>
-        <ZoomIn />
+        <ZoomIn className="qm-h-5 qm-w-5" aria-hidden />
       </Button>
     </div>
   );

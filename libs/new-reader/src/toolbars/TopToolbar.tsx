@@ -32,7 +32,7 @@ function ActionButton({ id, onAction }: { id: TopToolbarActionId; onAction(id: T
     <Tooltip>
       <TooltipTrigger asChild>
         <Button type="button" variant="ghost" size="icon" aria-label={label} onClick={() => onAction(id)}>
-          <Icon aria-hidden />
+          <Icon className="qm-h-5 qm-w-5" aria-hidden />
         </Button>
       </TooltipTrigger>
       <TooltipContent>{label}</TooltipContent>
@@ -46,7 +46,7 @@ function MoreActions({ actions, onAction }: { actions: TopToolbarActionId[]; onA
     <Popover open={open} onOpenChange={setOpen}>
       <PopoverTrigger asChild>
         <Button type="button" variant="ghost" size="icon" aria-label="More actions">
-          <Ellipsis aria-hidden />
+          <Ellipsis className="qm-h-5 qm-w-5" aria-hidden />
         </Button>
       </PopoverTrigger>
       <PopoverContent align="end" className="qm-flex qm-w-48 qm-flex-col qm-gap-1 qm-p-1">
@@ -91,13 +91,13 @@ export function TopToolbar({ title, type, printable, loading, narrow, onAction }
 
   return (
     <TooltipProvider delayDuration={400}>
-      <div role="toolbar" aria-label="Book" className="qm-flex qm-h-12 qm-items-center qm-gap-2 qm-border-b qm-bg-background qm-px-2 qm-shadow-sm">
+      <div role="toolbar" aria-label="Book" className="qm-flex qm-h-12 qm-items-center qm-gap-2 qm-border-b qm-bg-background qm-px-3 qm-shadow-sm">
         <Button asChild variant="ghost" size="icon">
           <Link to="/" aria-label="Back to your clouds" title="Back to your clouds">
-            <ArrowLeft aria-hidden />
+            <ArrowLeft className="qm-h-5 qm-w-5" aria-hidden />
           </Link>
         </Button>
-        <h1 className="qm-m-0 qm-min-w-0 qm-flex-1 qm-truncate qm-text-center qm-text-sm qm-font-semibold">{title || 'Unknown'}</h1>
+        <h1 className="qm-m-0 qm-min-w-0 qm-flex-1 qm-truncate qm-text-center qm-text-base qm-font-semibold">{title || 'Unknown'}</h1>
         <div className="qm-flex qm-items-center qm-gap-1">{end}</div>
       </div>
     </TooltipProvider>
