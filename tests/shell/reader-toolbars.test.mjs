@@ -17,7 +17,7 @@ import { makeHome, startShell } from './harness.mjs';
 import { startFixedPlatform } from './support/platform.mjs';
 import { useSignInStandIn } from './support/sign-in.mjs';
 import { centreCell, textLayerOf } from './support/pdf-grid.mjs';
-import { openReader } from './support/reader.mjs';
+import { barsShown, openReader, press, setWindowWidth, tapPage, waitForBars } from './support/reader.mjs';
 import { importTypeScript } from './support/typescript.mjs';
 
 const { DEMO_BOOK_IDS, DEMO_CLOUD_IDS } = await importTypeScript('tests/platform/src/seed/demo-school.ts');
@@ -42,71 +42,10 @@ after(async () => {
   await platform?.stop();
 });
 
-async function setWindowWidth(driver, width) {
-  await driver.manage().window().setRect({ width, height: 800 });
-  await driver.wait(async () => (await driver.executeScript('return innerWidth')) === width, 5_000, `the window is not ${width} px wide`);
-}
-
 async function openDemoReader(driver) {
   await openReader(driver, DEMO_CLOUD_IDS.readingClub, DEMO_BOOK_IDS.demoPdf, 1);
   await driver.wait(async () => (await textLayerOf(driver, 1))?.includes('Quillmere Demo Reader'), 30_000, 'the book did not open');
   await driver.wait(async () => (await centreCell(driver)) === 1, 10_000, 'the book did not open on page 1');
-}
-
-/** Which of the two bars are out, "top", "bottom", both or neither; a bar still sliding counts as neither. */
-const barsShown = (driver) =>
-  driver.executeScript(() =>
-    ['top', 'bottom'].filter((edge) => {
-      const bar = document.querySelector(`.${edge}-toolbar[data-state="open"]`);
-      if (!bar) return false;
-      const box = bar.getBoundingClientRect();
-      return edge === 'top' ? box.top >= -0.5 : box.bottom <= window.innerHeight + 0.5;
-    }),
-  );
-
-async function waitForBars(driver, expected, why) {
-  let shown;
-  await driver
-    .wait(async () => JSON.stringify((shown = await barsShown(driver))) === JSON.stringify(expected), 5_000)
-    .catch(() => assert.fail(`${why}: the bars shown are ${JSON.stringify(shown)}, not ${JSON.stringify(expected)}`));
-  // A bar that goes slides out for 250 ms before it leaves the page.
-  if (expected.length < 2) {
-    await driver.wait(
-      async () => (await driver.findElements(By.css('.top-toolbar, .bottom-toolbar'))).length === expected.length,
-      2_000,
-      `${why}: a hidden bar stayed on the page`,
-    );
-  }
-}
-
-const clickAt = (driver, { x, y }) => driver.actions().move({ x, y, origin: 'viewport' }).click().perform();
-
-// Where the last tap landed: the next one goes elsewhere, since two clicks on one spot in quick
-// succession are a double click, which selects a word, and a click that makes a selection leaves
-// the toolbars as they are.
-let lastTap;
-
-/** Clicks a spot of the page at `position` that holds no link or control, as a reader taps it. */
-async function tapPage(driver, position) {
-  const spot = await driver.executeScript(
-    (p, last) => {
-      const cell = document.querySelector(`.qm-pdf-grid-cell[data-position="${p}"]`);
-      const box = cell.getBoundingClientRect();
-      for (const [fx, fy] of [[0.5, 0.8], [0.2, 0.9], [0.8, 0.6], [0.5, 0.5]]) {
-        const x = Math.round(box.left + box.width * fx);
-        const y = Math.round(box.top + box.height * fy);
-        if (last && Math.hypot(x - last.x, y - last.y) < 20) continue;
-        const hit = document.elementFromPoint(x, y);
-        if (hit && cell.contains(hit) && !hit.closest('a, button, [role="button"], input')) return { x, y };
-      }
-      return null;
-    },
-    position,
-    lastTap ?? null,
-  );
-  assert.ok(spot, `no plain spot on page ${position}`);
-  lastTap = spot;
-  await clickAt(driver, spot);
 }
 
 /**
@@ -122,19 +61,6 @@ async function tapPageAndLetItSettle(driver, position) {
   });
   await tapPage(driver, position);
   await driver.executeAsyncScript((done) => window.__qm_tapHandled.then(() => done()));
-}
-
-/**
- * Presses an element with the pointer at its centre. WebKit's WebDriver takes an element whose own
- * overflow is hidden for one that is not shown, so its element click and text refuse parts of the
- * bars that a reader sees; the pointer and the page's own text go by what is on screen.
- */
-async function press(driver, element) {
-  const centre = await driver.executeScript((e) => {
-    const box = e.getBoundingClientRect();
-    return { x: Math.round(box.left + box.width / 2), y: Math.round(box.top + box.height / 2) };
-  }, element);
-  await clickAt(driver, centre);
 }
 
 const textOf = (driver, element) => driver.executeScript((e) => e.innerText.trim(), element);
@@ -161,11 +87,15 @@ test('at 800 px the toolbars stay in until a tap on the page brings them out, an
   await waitForBars(driver, [], 'after the second tap');
 });
 
-test('at 1100 px both toolbars are pinned and a tap on the page leaves them out', async () => {
+test('at 1100 px both toolbars are pinned, the page read at 800 px stays in the middle, and a tap on the page leaves them out', async () => {
   const { driver } = shell;
   await setWindowWidth(driver, 1100);
   await waitForBars(driver, ['top', 'bottom'], 'pinned');
   assert.equal(await bookTitle(driver), 'Demo Reader');
+  // The wider window fits the pages anew around the place the reader had.
+  await driver.sleep(300);
+  assert.equal(await centreCell(driver), 1, 'widening the window moved the place');
+  assert.equal(await driver.executeScript(() => document.querySelector('[data-testid="pdf-scroll"]').scrollLeft), 0, 'the first page is cut off');
   // The pages are laid out below the top bar, not under it.
   const [barBottom, pagesTop] = await driver.executeScript(() => [
     document.querySelector('.top-toolbar').getBoundingClientRect().bottom,
@@ -260,4 +190,44 @@ test('Print refuses pages the book does not allow, then prints exactly the chose
     await driver.wait(async () => (await printDialog(driver)) === undefined, 5_000, 'Close left the dialog open');
   }
   assert.doesNotMatch(home.output(), /\[vessa\] printing to .* failed/);
+});
+
+/** Chooses an entry of a row of the display settings, which shows above the bottom bar. */
+async function chooseDisplaySetting(driver, row, entry) {
+  await press(driver, await driver.findElement(By.css('.bottom-toolbar button[aria-label="Display settings"]')));
+  await driver.wait(async () => (await driver.findElements(By.css('[data-testid="pdf-settings"]'))).length === 1, 5_000, 'no display settings');
+  const choice = await driver.executeScript(
+    (name, text) => {
+      const label = [...document.querySelectorAll('[data-testid="pdf-settings"] label')].find((l) => l.textContent.trim() === name);
+      const group = label && document.querySelector(`[aria-labelledby="${label.id}"]`);
+      return group ? [...group.querySelectorAll('button')].find((b) => b.textContent.trim() === text) : null;
+    },
+    row,
+    entry,
+  );
+  assert.ok(choice, `no "${entry}" in the row "${row}"`);
+  await press(driver, choice);
+  await driver.actions().sendKeys(Key.ESCAPE).perform();
+  await driver.wait(async () => (await driver.findElements(By.css('[data-testid="pdf-settings"]'))).length === 0, 5_000);
+}
+
+test('at 800 px with the bars out, a page typed into the page box of a vertical strip shows its top below the top bar', async () => {
+  const { driver } = shell;
+  await setWindowWidth(driver, 800, 600);
+  if ((await barsShown(driver)).length === 0) await tapPage(driver, await centreCell(driver));
+  await waitForBars(driver, ['top', 'bottom'], 'before choosing the flow');
+  await chooseDisplaySetting(driver, 'Page Flow', 'Vertical');
+  try {
+    const box = await driver.findElement(By.css('.bottom-toolbar input[aria-label="Page"]'));
+    await retype(driver, box, '2');
+    await box.sendKeys(Key.ENTER);
+    await driver.wait(async () => (await centreCell(driver)) === 4, 10_000, 'the page labelled 2 is not shown');
+    const [barBottom, pageTop] = await driver.executeScript(() => [
+      document.querySelector('.top-toolbar').getBoundingClientRect().bottom,
+      document.querySelector('.qm-pdf-grid-cell[data-position="4"]').getBoundingClientRect().top,
+    ]);
+    assert.ok(pageTop >= barBottom - 0.5, `the page starts at ${pageTop}, under the bar ending at ${barBottom}`);
+  } finally {
+    await chooseDisplaySetting(driver, 'Page Flow', 'Horizontal');
+  }
 });

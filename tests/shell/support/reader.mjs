@@ -1,4 +1,8 @@
-// Reaching the reader in the program's page: the signed-in home page, then a reader address.
+// Reaching the reader in the program's page (the signed-in home page, then a reader address) and
+// pressing what a reader sees in it.
+
+import assert from 'node:assert/strict';
+import { By } from 'selenium-webdriver';
 
 /** Waits for the home page with the demo student's five clouds; the page's text in the error. */
 export async function waitForHome(driver, timeout = 20_000) {
@@ -9,6 +13,16 @@ export async function waitForHome(driver, timeout = 20_000) {
   });
 }
 
+/** Sizes the window so that the page is `width` by `height` pixels (the window has no frame under Xvfb). */
+export async function setWindowWidth(driver, width, height = 800) {
+  await driver.manage().window().setRect({ width, height });
+  await driver.wait(
+    async () => JSON.stringify(await driver.executeScript('return [innerWidth, innerHeight]')) === JSON.stringify([width, height]),
+    5_000,
+    `the window is not ${width}×${height} px`,
+  );
+}
+
 /** Opens a reader address from the home page the way the app's router follows a link. */
 export async function openReader(driver, cloud, book, place) {
   await waitForHome(driver, 45_000);
@@ -16,4 +30,73 @@ export async function openReader(driver, cloud, book, place) {
     window.history.pushState({}, '', to);
     window.dispatchEvent(new PopStateEvent('popstate'));
   }, `/read/${cloud}/${book}?p=${place}`);
+}
+
+/** Which of the two bars are out, "top", "bottom", both or neither; a bar still sliding counts as neither. */
+export const barsShown = (driver) =>
+  driver.executeScript(() =>
+    ['top', 'bottom'].filter((edge) => {
+      const bar = document.querySelector(`.${edge}-toolbar[data-state="open"]`);
+      if (!bar) return false;
+      const box = bar.getBoundingClientRect();
+      return edge === 'top' ? box.top >= -0.5 : box.bottom <= window.innerHeight + 0.5;
+    }),
+  );
+
+export async function waitForBars(driver, expected, why) {
+  let shown;
+  await driver
+    .wait(async () => JSON.stringify((shown = await barsShown(driver))) === JSON.stringify(expected), 5_000)
+    .catch(() => assert.fail(`${why}: the bars shown are ${JSON.stringify(shown)}, not ${JSON.stringify(expected)}`));
+  // A bar that goes slides out for 250 ms before it leaves the page.
+  if (expected.length < 2) {
+    await driver.wait(
+      async () => (await driver.findElements(By.css('.top-toolbar, .bottom-toolbar'))).length === expected.length,
+      2_000,
+      `${why}: a hidden bar stayed on the page`,
+    );
+  }
+}
+
+export const clickAt = (driver, { x, y }) => driver.actions().move({ x, y, origin: 'viewport' }).click().perform();
+
+// Where the last tap landed: the next one goes elsewhere, since two clicks on one spot in quick
+// succession are a double click, which selects a word, and a click that makes a selection leaves
+// the toolbars as they are.
+let lastTap;
+
+/** Clicks a spot of the page at `position` that holds no link or control, as a reader taps it. */
+export async function tapPage(driver, position) {
+  const spot = await driver.executeScript(
+    (p, last) => {
+      const cell = document.querySelector(`.qm-pdf-grid-cell[data-position="${p}"]`);
+      const box = cell.getBoundingClientRect();
+      for (const [fx, fy] of [[0.5, 0.8], [0.2, 0.9], [0.8, 0.6], [0.5, 0.5]]) {
+        const x = Math.round(box.left + box.width * fx);
+        const y = Math.round(box.top + box.height * fy);
+        if (last && Math.hypot(x - last.x, y - last.y) < 20) continue;
+        const hit = document.elementFromPoint(x, y);
+        if (hit && cell.contains(hit) && !hit.closest('a, button, [role="button"], input')) return { x, y };
+      }
+      return null;
+    },
+    position,
+    lastTap ?? null,
+  );
+  assert.ok(spot, `no plain spot on page ${position}`);
+  lastTap = spot;
+  await clickAt(driver, spot);
+}
+
+/**
+ * Presses an element with the pointer at its centre. WebKit's WebDriver takes an element whose own
+ * overflow is hidden for one that is not shown, so its element click and text refuse parts of the
+ * bars that a reader sees; the pointer and the page's own text go by what is on screen.
+ */
+export async function press(driver, element) {
+  const centre = await driver.executeScript((e) => {
+    const box = e.getBoundingClientRect();
+    return { x: Math.round(box.left + box.width / 2), y: Math.round(box.top + box.height / 2) };
+  }, element);
+  await clickAt(driver, centre);
 }

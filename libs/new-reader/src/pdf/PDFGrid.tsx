@@ -130,6 +130,7 @@ export function PDFGrid({
     prevScrollPosition,
     screenOrigin,
     viewScale,
+    zoom,
   });
 
   const horizontal = flow === 'Horizontal';

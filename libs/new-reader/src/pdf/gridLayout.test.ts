@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { baseScale, mostCommon } from './cellSizes';
-import { GridLayout, zoomScrollOffset, type GridLayoutInput } from './gridLayout';
+import { GridLayout, resizeScrollOffset, zoomScrollOffset, type GridLayoutInput } from './gridLayout';
 
 const portrait = { width: 800, height: 1000 };
 const landscape = { width: 1000, height: 800 };
@@ -101,5 +101,24 @@ describe('zoomScrollOffset', () => {
     const next = zoomScrollOffset({ previousScroll: 100, oldLength: 1000, newLength: 2000, newMargin: 0, origin: 50 })!;
     expect(next + 50).toBe(300);
     expect(zoomScrollOffset({ previousScroll: 0, oldLength: 0, newLength: 10, newMargin: 0, origin: 0 })).toBeUndefined();
+  });
+});
+
+describe('resizeScrollOffset', () => {
+  // A horizontal strip whose pages grow with the viewer: 400 px pages in an 800 px viewer (a
+  // margin of 200 centres the first page), then 500 px pages in a 1100 px viewer (a margin of 300).
+  const widen = { oldLength: 2400, newLength: 3000, newMargin: 300, oldCentre: 400, newCentre: 550 };
+  it.each([
+    // Offsets are less the margin: the first page's centre (200) under the viewer's centre (400).
+    ['the first page, centred, stays centred at the start', 200 - 400, 0],
+    // The third page's centre, 1000, becomes 1250; the new offset adds the margin again.
+    ['the third page, centred, stays centred', 1000 - 400, 1250 + 300 - 550],
+  ])('%s', (_, previousScroll, expected) => {
+    expect(resizeScrollOffset({ previousScroll, ...widen })).toBe(expected);
+  });
+
+  it('never answers an offset before the start, and nothing for a strip that had no length', () => {
+    expect(resizeScrollOffset({ ...widen, previousScroll: -200, newMargin: 0 })).toBe(0);
+    expect(resizeScrollOffset({ ...widen, previousScroll: 0, oldLength: 0 })).toBeUndefined();
   });
 });

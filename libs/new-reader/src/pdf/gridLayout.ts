@@ -72,6 +72,11 @@ export class GridLayout {
     return this.input.flow === 'Horizontal' ? this.margins.left : this.margins.top;
   }
 
+  /** The viewer the strip is laid out in. */
+  get viewer(): Size {
+    return this.input.viewer;
+  }
+
   get viewerLength(): number {
     return along(this.input.viewer, this.input.flow);
   }
@@ -164,4 +169,22 @@ export function zoomScrollOffset(args: {
   if (args.oldLength <= 0) return undefined;
   const factor = args.newLength / args.oldLength;
   return Math.round(args.previousScroll * factor + args.newMargin + (args.origin * factor - args.origin));
+}
+
+/**
+ * The scroll offset that keeps the content point at the viewer's centre at the centre after the
+ * viewer changed size and the strip was fitted to it again: the point moves with the strip's
+ * length, the centre with the viewer. `previousScroll` is the old offset less the old margin.
+ */
+export function resizeScrollOffset(args: {
+  previousScroll: number;
+  oldLength: number;
+  newLength: number;
+  newMargin: number;
+  oldCentre: number;
+  newCentre: number;
+}): number | undefined {
+  if (args.oldLength <= 0) return undefined;
+  const factor = args.newLength / args.oldLength;
+  return Math.max(0, Math.round((args.previousScroll + args.oldCentre) * factor + args.newMargin - args.newCentre));
 }

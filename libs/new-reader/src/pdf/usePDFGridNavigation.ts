@@ -3,10 +3,11 @@ import type { DocumentControlActions } from '@quillmere/data';
 import type { PDFLinkService } from './pdfViewerLib';
 import type { Flow } from './cellSizes';
 import type { GridLayout } from './gridLayout';
-import { zoomScrollOffset } from './gridLayout';
+import { resizeScrollOffset, zoomScrollOffset } from './gridLayout';
 import type { ScrollPosition } from './useZoom';
 import type { Point } from './zoomInput';
 import { isClampedJump, isTakeOverKey } from './takeOver';
+import { toolbarsCovering } from '../toolbars/useToolbarInsets';
 
 const MAX_JUMP_RETRIES = 10;
 const hundredths = (n: number) => Math.round(n * 100) / 100;
@@ -33,6 +34,7 @@ export function usePDFGridNavigation({
   prevScrollPosition,
   screenOrigin,
   viewScale,
+  zoom,
 }: {
   viewportRef: RefObject<HTMLElement | null>;
   layout: GridLayout;
@@ -49,11 +51,15 @@ export function usePDFGridNavigation({
   prevScrollPosition: RefObject<ScrollPosition>;
   screenOrigin: Point;
   viewScale: number;
+  /** The reader's zoom; the scale also changes with the viewer's size, which is not a zoom. */
+  zoom: number;
 }) {
   const takenOver = useRef(false);
   const lastJump = useRef<number | undefined>(undefined);
   const frame = useRef<number | undefined>(undefined);
   const fractions = useRef({ along: 0, across: 0 });
+  // The offsets the last scroll left, before a new layout can clamp them.
+  const scrolled = useRef<{ left: number; top: number } | undefined>(undefined);
   const live = useRef({ layout, flow, currentPos, location, setLocation, count });
   live.current = { layout, flow, currentPos, location, setLocation, count };
 
@@ -84,10 +90,14 @@ export function usePDFGridNavigation({
     attempt();
   }, [viewportRef]);
 
+  // A page asked for lands with its top in sight: below the top bar where the bars lie over the
+  // pages (a narrow window with the bars out), which only a vertical strip can do.
   const scrollToPosition = useCallback((position: number) => {
     const element = viewportRef.current;
     if (!element) return;
-    element[alongKey(live.current.flow)] = Math.max(0, Math.ceil(live.current.layout.scrollOffsetOf(position)));
+    const { flow: f, layout: grid } = live.current;
+    const covered = f === 'Vertical' ? toolbarsCovering(element).top : 0;
+    element[alongKey(f)] = Math.max(0, Math.ceil(grid.scrollOffsetOf(position) - covered));
   }, [viewportRef]);
 
   // The opening jump, repeated whenever the layout moves under it.
@@ -104,6 +114,7 @@ export function usePDFGridNavigation({
     const element = viewportRef.current;
     if (!element) return;
     const onScroll = () => {
+      scrolled.current = { left: element.scrollLeft, top: element.scrollTop };
       const { layout: grid, flow: f, location: place, setLocation: set } = live.current;
       const key = alongKey(f);
       const position = element[key];
@@ -150,29 +161,38 @@ export function usePDFGridNavigation({
     takeOver();
   }, [screenOrigin, takeOver]);
 
-  // Zoom: keep the point under the origin still.
-  const previousLengths = useRef({ width: 0, height: 0, viewScale });
+  // Zoom: keep the point under the origin still. The same zoom at a new scale means the viewer
+  // changed size (the window, or pinned bars) and the pages were fitted to it again: the page at
+  // the centre stays at the centre, wherever the pointer last zoomed.
+  const previousLengths = useRef({ width: 0, height: 0, viewScale, zoom, margins: layout.margins, viewer: layout.viewer });
   useLayoutEffect(() => {
     const element = viewportRef.current;
     const width = flow === 'Horizontal' ? layout.contentLength : layout.contentCross;
     const height = flow === 'Horizontal' ? layout.contentCross : layout.contentLength;
     const previous = previousLengths.current;
-    previousLengths.current = { width, height, viewScale };
+    previousLengths.current = { width, height, viewScale, zoom, margins: layout.margins, viewer: layout.viewer };
     if (!element || !takenOver.current || previous.viewScale === viewScale) return;
-    const left = zoomScrollOffset({
-      previousScroll: prevScrollPosition.current.left,
-      oldLength: previous.width,
-      newLength: width,
-      newMargin: layout.margins.left,
-      origin: screenOrigin.x,
-    });
-    const top = zoomScrollOffset({
-      previousScroll: prevScrollPosition.current.top,
-      oldLength: previous.height,
-      newLength: height,
-      newMargin: layout.margins.top,
-      origin: screenOrigin.y,
-    });
+    const lengths = { width, height };
+    const from = scrolled.current ?? { left: element.scrollLeft, top: element.scrollTop };
+    const offset = (side: 'left' | 'top', size: 'width' | 'height') =>
+      previous.zoom === zoom
+        ? resizeScrollOffset({
+            previousScroll: from[side] - previous.margins[side],
+            oldLength: previous[size],
+            newLength: lengths[size],
+            newMargin: layout.margins[side],
+            oldCentre: previous.viewer[size] / 2,
+            newCentre: layout.viewer[size] / 2,
+          })
+        : zoomScrollOffset({
+            previousScroll: prevScrollPosition.current[side],
+            oldLength: previous[size],
+            newLength: lengths[size],
+            newMargin: layout.margins[side],
+            origin: side === 'left' ? screenOrigin.x : screenOrigin.y,
+          });
+    const left = offset('left', 'width');
+    const top = offset('top', 'height');
     if (left !== undefined) element.scrollLeft = left;
     if (top !== undefined) element.scrollTop = top;
     // eslint-disable-next-line react-hooks/exhaustive-deps

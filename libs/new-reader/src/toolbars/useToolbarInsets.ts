@@ -12,6 +12,21 @@ function heightOf(container: HTMLElement, className: string): number {
 }
 
 /**
+ * How far the reader's bars reach over `area` from its top and from its bottom, in pixels: none
+ * while they are pinned beside it or hidden, their overlap while they lie over it.
+ */
+export function toolbarsCovering(area: HTMLElement): ToolbarInsets {
+  const reader = area.closest('.qm-new-reader');
+  const box = area.getBoundingClientRect();
+  const top = reader?.querySelector('.top-toolbar')?.getBoundingClientRect();
+  const bottom = reader?.querySelector('.bottom-toolbar')?.getBoundingClientRect();
+  return {
+    top: top ? Math.max(0, Math.min(top.bottom, box.bottom) - box.top) : 0,
+    bottom: bottom ? Math.max(0, box.bottom - Math.max(bottom.top, box.top)) : 0,
+  };
+}
+
+/**
  * The current heights of the top and bottom toolbars inside the reader. The bars mount and unmount
  * as they show and hide, so the reader's children are watched, and each bar found is followed by a
  * resize observer (a search bar or a wrapped title changes its height). While not enabled the
