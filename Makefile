@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 WEB_DIST := dist/apps/reader-wrapper
 
-.PHONY: all setup web native build run test test-native test-web clean
+.PHONY: all setup web native build run test test-native test-web update-screens clean
 
 all: build
 
@@ -42,6 +42,10 @@ run: build
 
 test: build
 	@scripts/test-all.sh
+
+# Replaces the screen suite's baselines with captures of the program as it is built now.
+update-screens: build
+	@scripts/update-screens.sh
 
 clean:
 	rm -rf $(BUILD_DIR) dist

@@ -1,3 +1,4 @@
+import { Button } from '@quillmere/ui';
 import { useNavigate } from 'react-router';
 import type { Refresh } from '../frame/useRefresh';
 import { PlaceholderPage } from './PlaceholderPage';
@@ -8,15 +9,16 @@ export function ContentPage({ refresh }: { refresh: Refresh }) {
   return (
     <>
       <PlaceholderPage name="Content" />
-      <button
-        type="button"
+      <Button
+        variant="outline"
+        className="qm-mx-4"
         onClick={async () => {
           await refresh();
           navigate('/');
         }}
       >
         Home
-      </button>
+      </Button>
     </>
   );
 }

@@ -1,0 +1,256 @@
+// The screens of the screen suite (screens.test.mjs): one entry per screen, each with the setup
+// that brings the program there. A new screen is one more entry here; its baselines come from
+// "make update-screens", looked at before they are committed.
+//
+// An entry:
+// - `name`: the capture's file name, followed by the width ("home-800.png").
+// - `session`: "signed-out" (a program whose sign-in page never answers) or "signed-in" (the
+//   demo student, signed in through the stand-in browser).
+// - `widths`: the window widths it is captured at; all of WIDTHS unless told.
+// - `areas`: the parts that must lie inside the window, {selector, axis}; axis "both" for bars,
+//   dialogs, sheets and pop-overs, "x" for a page that scrolls downwards.
+// - `setup(screen)`: brings the program from wherever the previous screen left it to this one;
+//   `screen` holds the WebDriver `driver`, the `width` and the shared steps below.
+// - `leave(screen)`: undoes what the setup opened (a dialog, a sheet), if the next screen would
+//   not want it.
+// - `check(screen)`: further findings of this screen, each a sentence.
+// Screens run in the order of this table, each at every width before the next.
+
+import { By, Key } from 'selenium-webdriver';
+import { centreCell, textLayerOf } from './support/pdf-grid.mjs';
+import { barsShown, openReader, press, tapPage, waitForBars, waitForHome } from './support/reader.mjs';
+import { AREAS } from './support/screen-checks.mjs';
+import { importTypeScript } from './support/typescript.mjs';
+
+const { DEMO_BOOK_IDS, DEMO_CLOUD_IDS } = await importTypeScript('tests/platform/src/seed/demo-school.ts');
+
+export const WIDTHS = [800, 1100, 1400];
+/** The window's height at each width: the program's own default window, and two larger ones. */
+export const HEIGHTS = { 800: 600, 1100: 760, 1400: 900 };
+
+/** Where the pinned bars start: narrower windows show them only after a tap on the page. */
+const PINNED_FROM = 1028;
+
+const BARS = [AREAS.topBar, AREAS.bottomBar];
+const { dialog: DIALOG, popover: POPOVER, sheet: SHEET } = AREAS;
+
+const readerPath = `/read/${DEMO_CLOUD_IDS.readingClub}/${DEMO_BOOK_IDS.demoPdf}`;
+
+const path = (driver) => driver.executeScript('return location.pathname');
+
+/** Goes to an address inside the program the way its router follows a link. */
+function go(driver, to) {
+  return driver.executeScript((address) => {
+    window.history.pushState({}, '', address);
+    window.dispatchEvent(new PopStateEvent('popstate'));
+  }, to);
+}
+
+async function showHome({ driver }) {
+  if ((await path(driver)) !== '/') await go(driver, '/');
+  await waitForHome(driver, 45_000);
+  await driver.executeScript(() => document.getElementById('clouds-page-container')?.scrollTo(0, 0));
+}
+
+/** The demo book in the reader on its first page; opened only when it is not open already. */
+async function showReader({ driver }) {
+  if ((await path(driver)) !== readerPath) {
+    await openReader(driver, DEMO_CLOUD_IDS.readingClub, DEMO_BOOK_IDS.demoPdf, 1);
+    await driver.wait(async () => (await textLayerOf(driver, 1))?.includes('Quillmere Demo Reader'), 30_000, 'the book did not open');
+  }
+  await driver.wait(async () => (await centreCell(driver)) === 1, 10_000, 'the book is not on page 1');
+}
+
+/** Brings both bars out, or takes them in; only narrow windows can take them in. */
+async function setBars(screen, out) {
+  const { driver, width } = screen;
+  const want = out || width >= PINNED_FROM ? ['top', 'bottom'] : [];
+  if (JSON.stringify(await barsShown(driver)) !== JSON.stringify(want)) await tapPage(driver, 1);
+  await waitForBars(driver, want, `the bars at ${width} px`);
+}
+
+async function readerWithBars(screen) {
+  await showReader(screen);
+  await setBars(screen, true);
+}
+
+const topBarButton = (driver, label) => driver.findElement(By.css(`.top-toolbar [role="toolbar"] button[aria-label="${label}"]`));
+const bottomBarButton = (driver, label) => driver.findElement(By.css(`.bottom-toolbar button[aria-label="${label}"]`));
+const shown = (driver, selector) => driver.wait(async () => (await driver.findElements(By.css(selector)))[0], 10_000, `${selector} did not show`);
+const gone = (driver, selector) =>
+  driver.wait(async () => (await driver.findElements(By.css(selector))).length === 0, 10_000, `${selector} stayed`);
+
+async function openBookmarks(screen) {
+  await readerWithBars(screen);
+  await press(screen.driver, await topBarButton(screen.driver, 'Bookmarks'));
+  await shown(screen.driver, '[data-qm-sidebar]');
+}
+
+async function closeSheet({ driver }, title) {
+  await press(driver, await driver.findElement(By.css(`[data-qm-sidebar] button[aria-label="Close ${title}"]`)));
+  await gone(driver, '[data-qm-sidebar]');
+}
+
+/** Whether the pages lie clear of both bars: pinned bars leave room for them. */
+async function pagesClearOfBars({ driver, width }) {
+  if (width < PINNED_FROM) return [];
+  const { top, bottom, pages } = await driver.executeScript(() => {
+    const box = (selector) => document.querySelector(selector)?.getBoundingClientRect();
+    return { top: box('.top-toolbar')?.bottom, bottom: box('.bottom-toolbar')?.top, pages: box('[data-testid="pdf-scroll"]') };
+  });
+  const findings = [];
+  if (pages.top < top - 0.5) findings.push(`the pages start at ${pages.top} px, under the top bar that ends at ${top} px`);
+  if (pages.bottom > bottom + 0.5) findings.push(`the pages end at ${pages.bottom} px, under the bottom bar that starts at ${bottom} px`);
+  return findings;
+}
+
+export const SCREENS = [
+  {
+    name: 'sign-in',
+    session: 'signed-out',
+    areas: [AREAS.signIn],
+    async setup({ driver }) {
+      // The manual button shows once the stage's delay has passed.
+      await driver.wait(
+        async () => (await driver.findElements(By.xpath('//button[normalize-space()="Open Sign In"]'))).length === 1,
+        20_000,
+        'the sign-in screen did not offer "Open Sign In"',
+      );
+    },
+  },
+  {
+    name: 'home',
+    session: 'signed-in',
+    areas: [AREAS.cloudCards],
+    setup: showHome,
+  },
+  {
+    name: 'tile-details',
+    session: 'signed-in',
+    areas: [DIALOG],
+    async setup(screen) {
+      await showHome(screen);
+      const about = await screen.driver.findElement(By.css(`[data-cloud-id="${DEMO_CLOUD_IDS.readingClub}"] button[aria-label="About Demo Reader"]`));
+      await press(screen.driver, about);
+      await shown(screen.driver, '[role="dialog"]');
+    },
+    async leave({ driver }) {
+      await driver.actions().sendKeys(Key.ESCAPE).perform();
+      await gone(driver, '[role="dialog"]');
+    },
+  },
+  {
+    name: 'reader',
+    session: 'signed-in',
+    areas: BARS,
+    setup: readerWithBars,
+    check: pagesClearOfBars,
+  },
+  {
+    name: 'reader-bars-hidden',
+    session: 'signed-in',
+    widths: [800],
+    async setup(screen) {
+      await showReader(screen);
+      await setBars(screen, false);
+    },
+  },
+  {
+    name: 'display-settings',
+    session: 'signed-in',
+    areas: [...BARS, POPOVER],
+    async setup(screen) {
+      await readerWithBars(screen);
+      await press(screen.driver, await bottomBarButton(screen.driver, 'Display settings'));
+      await shown(screen.driver, '[data-testid="pdf-settings"]');
+    },
+    async leave({ driver }) {
+      await driver.actions().sendKeys(Key.ESCAPE).perform();
+      await gone(driver, '[data-testid="pdf-settings"]');
+    },
+  },
+  {
+    name: 'bookmark-dialog',
+    session: 'signed-in',
+    areas: [DIALOG],
+    async setup(screen) {
+      await openBookmarks(screen);
+      await press(screen.driver, await screen.driver.findElement(By.css('[data-qm-sidebar] button[aria-label="Bookmark this page"]')));
+      await shown(screen.driver, '[role="dialog"] textarea');
+    },
+    async leave(screen) {
+      await press(screen.driver, await screen.driver.findElement(By.xpath('//*[@role="dialog"]//button[normalize-space()="Cancel"]')));
+      // The sheet is a dialog too, without a modal's backdrop; only the bookmark dialog goes.
+      await gone(screen.driver, '[role="dialog"] textarea');
+      await closeSheet(screen, 'Bookmarks');
+    },
+  },
+  {
+    // The first width adds the bookmark that every width then lists.
+    name: 'bookmarks',
+    session: 'signed-in',
+    areas: [...BARS, SHEET],
+    async setup(screen) {
+      const { driver } = screen;
+      await openBookmarks(screen);
+      if ((await driver.findElements(By.css('[data-testid="bookmarks-list"]'))).length === 0) {
+        await press(driver, await driver.findElement(By.css('[data-qm-sidebar] button[aria-label="Bookmark this page"]')));
+        const note = await shown(driver, '[role="dialog"] textarea');
+        await note.sendKeys('Where the book starts');
+        await press(driver, await driver.findElement(By.xpath('//*[@role="dialog"]//button[normalize-space()="Save"]')));
+        await shown(driver, '[data-testid="bookmarks-list"] li');
+      }
+      // The toast that says so goes after three seconds.
+      await driver.wait(async () => (await driver.findElements(By.css('[aria-live="polite"] [role="status"]'))).length === 0, 10_000, 'the toast stayed');
+    },
+    leave: (screen) => closeSheet(screen, 'Bookmarks'),
+  },
+  {
+    name: 'contents',
+    session: 'signed-in',
+    areas: [...BARS, SHEET],
+    async setup(screen) {
+      await readerWithBars(screen);
+      await press(screen.driver, await bottomBarButton(screen.driver, 'Table of contents'));
+      await shown(screen.driver, '[data-qm-sidebar] nav');
+    },
+    leave: (screen) => closeSheet(screen, 'Table of contents'),
+  },
+  {
+    name: 'print',
+    session: 'signed-in',
+    areas: [DIALOG],
+    async setup(screen) {
+      const { driver } = screen;
+      await readerWithBars(screen);
+      await press(driver, await topBarButton(driver, 'Print'));
+      const dialog = await shown(driver, '[role="dialog"][aria-label="Print PDF"]');
+      await driver.wait(async () => (await dialog.findElements(By.xpath('.//button[normalize-space()="Select"]'))).length === 1, 10_000, 'the print frame never got ready');
+    },
+    async leave({ driver }) {
+      await press(driver, await driver.findElement(By.xpath('//*[@role="dialog"]//button[normalize-space()="Cancel"]')));
+      await gone(driver, '[role="dialog"][aria-label="Print PDF"]');
+    },
+  },
+  {
+    // Last of the reader's screens: the search leaves the book on the page of its match.
+    name: 'search',
+    session: 'signed-in',
+    areas: [AREAS.topBar, AREAS.searchBar],
+    async setup(screen) {
+      const { driver } = screen;
+      await readerWithBars(screen);
+      await press(driver, await topBarButton(driver, 'Search'));
+      const field = await shown(driver, 'input[aria-label="Search this book"]');
+      await field.sendKeys('photosynthesis');
+      const counter = () => driver.executeScript(() => document.querySelector('[data-testid="search-match-status"]')?.innerText.trim());
+      await driver.wait(async () => (await counter()) === '1 of 1', 10_000, 'the search did not find its word once');
+      await driver.wait(async () => (await centreCell(driver)) === 3, 10_000, 'the page of the match is not shown');
+    },
+    async leave({ driver }) {
+      await driver.findElement(By.css('input[aria-label="Search this book"]')).sendKeys(Key.ESCAPE);
+      await gone(driver, '[role="search"]');
+      await go(driver, '/');
+    },
+  },
+];

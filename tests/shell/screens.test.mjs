@@ -1,0 +1,114 @@
+// The screen suite: the real program at each window width of screen-table.mjs, each screen
+// brought up by its setup, checked in the page (nothing of a bar or dialog outside the window or
+// cut off, no sideways scrolling, the interface's text in its own fonts, loaded) and captured into
+// build/screens/, where the capture is held against its reviewed baseline in tests/shell/screens/.
+//
+// "make update-screens" replaces the baselines with new captures after a deliberate change; look
+// at them (and at build/screens/diff/) before committing them.
+//
+// The web bundle carries the development build values, so the platform listens on its fixed ports.
+
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { chmodSync, mkdirSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { makeHome, startShell } from './harness.mjs';
+import { startFixedPlatform } from './support/platform.mjs';
+import { setWindowWidth } from './support/reader.mjs';
+import { BOOK_TEXT, BRAND_FAMILIES, SCREEN_SCROLLERS, screenFindings } from './support/screen-checks.mjs';
+import { compareWithBaseline, holdStill, restPointer, stableShot, waitForSettled, writeCapture } from './support/screens.mjs';
+import { useSignInStandIn } from './support/sign-in.mjs';
+import { HEIGHTS, SCREENS, WIDTHS } from './screen-table.mjs';
+
+/** A home whose "system browser" accepts the sign-in page and never comes back from it. */
+function makeSignedOutHome() {
+  const home = makeHome();
+  const bin = join(home.root, 'bin');
+  mkdirSync(bin);
+  writeFileSync(join(bin, 'xdg-open'), '#!/bin/sh\nexit 0\n');
+  chmodSync(join(bin, 'xdg-open'), 0o755);
+  Object.assign(home.env, { PATH: `${bin}:${process.env.PATH}`, SHELL: join(home.root, 'no-login-shell') });
+  return home;
+}
+
+const SESSIONS = {
+  'signed-out': makeSignedOutHome,
+  'signed-in': () => useSignInStandIn(makeHome({ captureOutput: true })),
+};
+
+let platform;
+const running = new Map();
+
+async function stopSession(kind) {
+  const { home, shell } = running.get(kind);
+  running.delete(kind);
+  await shell.stop();
+  home.remove();
+}
+
+/**
+ * The program of a session kind, started on first use and kept for the screens that follow; one
+ * program at a time, since two would compete for the focus.
+ */
+async function session(kind) {
+  for (const other of [...running.keys()]) if (other !== kind) await stopSession(other);
+  if (!running.has(kind)) {
+    const home = SESSIONS[kind]();
+    running.set(kind, { home, shell: await startShell(home) });
+  }
+  return running.get(kind).shell;
+}
+
+before(async () => {
+  platform = await startFixedPlatform();
+});
+after(async () => {
+  for (const kind of [...running.keys()]) await stopSession(kind);
+  await platform?.stop();
+});
+
+for (const entry of SCREENS) {
+  for (const width of entry.widths ?? WIDTHS) {
+    test(`${entry.name} at ${width} px`, async () => {
+      const { driver } = await session(entry.session);
+      const screen = { driver, width, height: HEIGHTS[width] };
+      await setWindowWidth(driver, width, HEIGHTS[width]);
+      await holdStill(driver);
+      let failure;
+      try {
+        await entry.setup(screen);
+        await holdStill(driver);
+        await restPointer(driver);
+        await waitForSettled(driver);
+
+        const findings = await driver.executeScript(screenFindings, {
+          areas: entry.areas ?? [],
+          scrollers: SCREEN_SCROLLERS,
+          skipText: BOOK_TEXT,
+          families: BRAND_FAMILIES,
+        });
+        // With the pointer at rest nothing calls for a tooltip: one on the screen stayed behind.
+        const tooltips = await driver.executeScript(() => [...document.querySelectorAll('[role="tooltip"]')].map((tip) => tip.textContent));
+        for (const tip of tooltips) findings.push(`the tooltip "${tip}" stayed on the screen`);
+        findings.push(...((await entry.check?.(screen)) ?? []));
+        const name = `${entry.name}-${width}`;
+        const png = await stableShot(driver);
+        writeCapture(name, png);
+        // A screen that fails its checks never becomes a baseline, not even while updating.
+        assert.deepEqual(findings, [], `${entry.name} at ${width} px:\n${findings.join('\n')}`);
+        const difference = compareWithBaseline(name, png);
+        assert.equal(difference, null, difference ?? '');
+      } catch (error) {
+        failure = error;
+      }
+      // The next screen starts from where this one leaves the program, so leave it even after a
+      // failure; what failed first is what the test reports.
+      try {
+        await entry.leave?.(screen);
+      } catch (error) {
+        failure ??= error;
+      }
+      if (failure) throw failure;
+    });
+  }
+}
