@@ -4,8 +4,9 @@
 //
 // An entry:
 // - `name`: the capture's file name, followed by the width ("home-800.png").
-// - `session`: "signed-out" (a program whose sign-in page never answers) or "signed-in" (the
-//   demo student, signed in through the stand-in browser).
+// - `session`: "signed-out" (a program whose sign-in page never answers), "update-offered" (the
+//   same, with a newer version on the update endpoint) or "signed-in" (the demo student, signed in
+//   through the stand-in browser); the kinds are the runner's SESSIONS.
 // - `widths`: the window widths it is captured at; all of WIDTHS unless told.
 // - `areas`: the parts that must lie inside the window, {selector, axis}; axis "both" for bars,
 //   dialogs, sheets and pop-overs, "x" for a page that scrolls downwards.
@@ -115,6 +116,18 @@ export const SCREENS = [
         async () => (await driver.findElements(By.xpath('//button[normalize-space()="Open Sign In"]'))).length === 1,
         20_000,
         'the sign-in screen did not offer "Open Sign In"',
+      );
+    },
+  },
+  {
+    name: 'update-offer',
+    session: 'update-offered',
+    areas: [DIALOG],
+    async setup({ driver }) {
+      await driver.wait(
+        async () => (await driver.executeScript(() => document.querySelector('[role="dialog"]')?.innerText ?? ''))?.includes('Update available'),
+        30_000,
+        'the update was not offered',
       );
     },
   },

@@ -13,7 +13,7 @@ import assert from 'node:assert/strict';
 import { chmodSync, mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { makeHome, startShell } from './harness.mjs';
-import { startFixedPlatform } from './support/platform.mjs';
+import { FIXED_PORTS, startPlatformProcess } from './support/platform.mjs';
 import { setWindowWidth } from './support/reader.mjs';
 import { BOOK_TEXT, BRAND_FAMILIES, SCREEN_SCROLLERS, screenFindings } from './support/screen-checks.mjs';
 import { compareWithBaseline, holdStill, restPointer, stableShot, waitForSettled, writeCapture } from './support/screens.mjs';
@@ -31,9 +31,22 @@ function makeSignedOutHome() {
   return home;
 }
 
+/** The platform's update endpoint, on the port the development build checks. */
+const UPDATE_PORT = 4330;
+
+/**
+ * The kinds of program a screen runs in: its home, and what the platform offers while it runs
+ * (`before` is called before the program starts, `after` once it has stopped).
+ */
 const SESSIONS = {
-  'signed-out': makeSignedOutHome,
-  'signed-in': () => useSignInStandIn(makeHome({ captureOutput: true })),
+  'signed-out': { home: makeSignedOutHome },
+  'signed-in': { home: () => useSignInStandIn(makeHome({ captureOutput: true })) },
+  // A newer version waits on the update endpoint; the program offers it 10 s after it starts.
+  'update-offered': {
+    home: makeSignedOutHome,
+    before: (p) => p.publishRelease({ version: '6.2.0', notes: 'Faster books.\nA clearer update dialog.', route: 'packages/signed' }),
+    after: (p) => p.clearReleases(),
+  },
 };
 
 let platform;
@@ -44,6 +57,7 @@ async function stopSession(kind) {
   running.delete(kind);
   await shell.stop();
   home.remove();
+  await SESSIONS[kind].after?.(platform);
 }
 
 /**
@@ -53,14 +67,15 @@ async function stopSession(kind) {
 async function session(kind) {
   for (const other of [...running.keys()]) if (other !== kind) await stopSession(other);
   if (!running.has(kind)) {
-    const home = SESSIONS[kind]();
+    await SESSIONS[kind].before?.(platform);
+    const home = SESSIONS[kind].home();
     running.set(kind, { home, shell: await startShell(home) });
   }
   return running.get(kind).shell;
 }
 
 before(async () => {
-  platform = await startFixedPlatform();
+  platform = await startPlatformProcess({ ports: { ...FIXED_PORTS, updates: UPDATE_PORT } });
 });
 after(async () => {
   for (const kind of [...running.keys()]) await stopSession(kind);
