@@ -23,7 +23,7 @@ import { startFixedPlatform } from './support/platform.mjs';
 const TOKEN_TTL_SECONDS = 20;
 
 const expiredModalShows = (driver) =>
-  driver.executeScript("return [...document.querySelectorAll('[role=dialog] h2')].some((h) => h.textContent === 'Your session has expired.')");
+  driver.executeScript("return [...document.querySelectorAll('[role=alertdialog] h2')].some((h) => h.textContent === 'Your session has expired.')");
 
 const signedOutScreen = (driver) =>
   driver.executeScript("return document.querySelector('.qm-auth-screen') !== null && document.querySelector('.qm-app') === null");
