@@ -25,8 +25,9 @@ const CHANGED_SHARE = 0.0005;
 const STILL_STYLE_ID = 'qm-screens-still';
 
 /**
- * Stops animations and transitions where they stand and hides the text caret, so that a screen
- * looks the same at every capture. The page keeps working: a transition simply takes no time.
+ * Stops animations and transitions where they stand and hides the text caret and the scroll bars
+ * (the web view's bars show for a moment after each scroll and then fade), so that a screen looks
+ * the same at every capture. The page keeps working: a transition simply takes no time.
  */
 export async function holdStill(driver) {
   await driver.executeScript((id) => {
@@ -35,7 +36,9 @@ export async function holdStill(driver) {
     style.id = id;
     style.textContent = `*, *::before, *::after {
       animation-duration: 0s !important; animation-delay: 0s !important; animation-iteration-count: 1 !important;
-      transition-duration: 0s !important; transition-delay: 0s !important; caret-color: transparent !important; }`;
+      transition-duration: 0s !important; transition-delay: 0s !important; caret-color: transparent !important;
+      scrollbar-width: none !important; }
+      *::-webkit-scrollbar { display: none !important; }`;
     document.head.appendChild(style);
   }, STILL_STYLE_ID);
 }
