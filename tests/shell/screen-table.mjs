@@ -79,7 +79,7 @@ const topBarButton = (driver, label) => driver.findElement(By.css(`.top-toolbar 
 const bottomBarButton = (driver, label) => driver.findElement(By.css(`.bottom-toolbar button[aria-label="${label}"]`));
 const shown = (driver, selector) => driver.wait(async () => (await driver.findElements(By.css(selector)))[0], 10_000, `${selector} did not show`);
 const gone = (driver, selector) =>
-  driver.wait(async () => (await driver.findElements(By.css(selector))).length === 0, 10_000, `${selector} stayed`);
+  driver.wait(async () => (await driver.executeScript((s) => document.querySelectorAll(s).length, selector)) === 0, 10_000, `${selector} stayed`);
 
 async function openBookmarks(screen) {
   await readerWithBars(screen);

@@ -2,7 +2,6 @@
 // pressing what a reader sees in it.
 
 import assert from 'node:assert/strict';
-import { By } from 'selenium-webdriver';
 
 /** Waits for the home page with the demo student's five clouds; the page's text in the error. */
 export async function waitForHome(driver, timeout = 20_000) {
@@ -48,10 +47,11 @@ export async function waitForBars(driver, expected, why) {
   await driver
     .wait(async () => JSON.stringify((shown = await barsShown(driver))) === JSON.stringify(expected), 5_000)
     .catch(() => assert.fail(`${why}: the bars shown are ${JSON.stringify(shown)}, not ${JSON.stringify(expected)}`));
-  // A bar that goes slides out for 250 ms before it leaves the page.
+  // A bar that goes slides out for 250 ms before it leaves the page. Counted in the page: an
+  // element handle of a bar that leaves while WebDriver makes it would be stale.
   if (expected.length < 2) {
     await driver.wait(
-      async () => (await driver.findElements(By.css('.top-toolbar, .bottom-toolbar'))).length === expected.length,
+      async () => (await driver.executeScript(() => document.querySelectorAll('.top-toolbar, .bottom-toolbar').length)) === expected.length,
       2_000,
       `${why}: a hidden bar stayed on the page`,
     );
