@@ -92,8 +92,19 @@ test('at 1100 px both toolbars are pinned, the page read at 800 px stays in the 
   await setWindowWidth(driver, 1100);
   await waitForBars(driver, ['top', 'bottom'], 'pinned');
   assert.equal(await bookTitle(driver), 'Demo Reader');
-  // The wider window fits the pages anew around the place the reader had.
-  await driver.sleep(300);
+  // The wider window fits the pages anew around the place the reader had: once the pages fill
+  // the window's width between the pinned bars and two frames are drawn, the place is in view.
+  await driver.wait(
+    () =>
+      driver.executeScript(() => {
+        const pages = document.querySelector('[data-testid="pdf-scroll"]');
+        const bar = document.querySelector('.top-toolbar');
+        return pages.clientWidth === window.innerWidth && Math.abs(pages.getBoundingClientRect().top - bar.getBoundingClientRect().bottom) < 1;
+      }),
+    5_000,
+    'the pages were not laid out between the pinned bars',
+  );
+  await driver.executeAsyncScript((done) => requestAnimationFrame(() => requestAnimationFrame(done)));
   assert.equal(await centreCell(driver), 1, 'widening the window moved the place');
   assert.equal(await driver.executeScript(() => document.querySelector('[data-testid="pdf-scroll"]').scrollLeft), 0, 'the first page is cut off');
   // The pages are laid out below the top bar, not under it.
