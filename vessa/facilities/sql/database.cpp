@@ -17,6 +17,23 @@ struct Statement {
 
 Error sqlite_error(sqlite3* db) { return make_error(sqlite3_errmsg(db)); }
 
+// A page's statements reach only the database it loaded: attaching another file (which VACUUM INTO
+// does as well) or detaching one is refused, so no SQL can read or create files past the
+// file-system scope.
+int authorize(void*, int action, const char*, const char*, const char*, const char*) {
+    return action == SQLITE_ATTACH || action == SQLITE_DETACH ? SQLITE_DENY : SQLITE_OK;
+}
+
+constexpr const char* refusal_text = "statement refused: a database may not attach, detach or copy to other files";
+
+// The error of a statement that failed; a refusal by the authorizer (when the statement is
+// prepared, or for VACUUM INTO when it runs) says why.
+Error statement_error(sqlite3* db, int rc) {
+    if (rc == SQLITE_AUTH)
+        return make_error(std::string(refusal_text) + " (" + sqlite3_errmsg(db) + ")");
+    return sqlite_error(db);
+}
+
 // Binds the values to the statement's parameters by position. Strings, numbers, booleans and null
 // map to SQLite's own types; arrays and objects are stored as their JSON text, which is what a
 // page that hands a structured value to a TEXT column expects.
@@ -82,8 +99,8 @@ Result<void> run_query(sqlite3* db, const std::string& query, const Json& values
     while (cursor < end) {
         Statement stmt;
         const char* tail = nullptr;
-        if (sqlite3_prepare_v2(db, cursor, static_cast<int>(end - cursor), &stmt.handle, &tail) != SQLITE_OK)
-            return sqlite_error(db);
+        if (int rc = sqlite3_prepare_v2(db, cursor, static_cast<int>(end - cursor), &stmt.handle, &tail); rc != SQLITE_OK)
+            return statement_error(db, rc);
         cursor = tail;
         if (!stmt.handle)
             continue;  // only blanks or a comment were left
@@ -96,7 +113,7 @@ Result<void> run_query(sqlite3* db, const std::string& query, const Json& values
             }
             if (rc == SQLITE_DONE)
                 break;
-            return sqlite_error(db);
+            return statement_error(db, rc);
         }
     }
     return {};
@@ -156,6 +173,9 @@ Result<std::shared_ptr<Database>> Database::open(const std::filesystem::path& fi
         }
         // Waits briefly instead of failing at once when another connection holds a lock.
         sqlite3_busy_timeout(raw->m_db, 5000);
+        sqlite3_set_authorizer(raw->m_db, authorize, nullptr);
+        sqlite3_limit(raw->m_db, SQLITE_LIMIT_ATTACHED, 0);
+        sqlite3_db_config(raw->m_db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
         opened.set_value(Result<void>{});
     });
     auto outcome = opened.get_future().get();

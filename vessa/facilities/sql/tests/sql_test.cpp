@@ -117,6 +117,35 @@ TEST_F(SqlFacilityTest, FailuresCarrySqlitesOwnText) {
     EXPECT_EQ(exec("INSERT INTO u VALUES ('a')")["test_error"], "UNIQUE constraint failed: u.id");
 }
 
+TEST_F(SqlFacilityTest, StatementsThatWouldReachOtherFilesAreRefusedAndCreateNothing) {
+    load();
+    exec("CREATE TABLE notes (id TEXT PRIMARY KEY, data TEXT)");
+    exec("INSERT INTO notes VALUES ('n1', 'a private note')");
+    const auto outside = dir.path() / "outside";
+    std::filesystem::create_directories(outside);
+    const std::string copy = (outside / "copy.sqlite").string();
+    const std::string other = (outside / "other.sqlite").string();
+    // The facility's text, then SQLite's own: refused when the statement is prepared, or, for
+    // VACUUM INTO, when it runs.
+    const std::string refused = "statement refused: a database may not attach, detach or copy to other files";
+    const std::string at_prepare = refused + " (not authorized)";
+    const std::string at_run = refused + " (authorization denied)";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"ATTACH '" + other + "' AS other", at_prepare},
+        {"VACUUM INTO '" + copy + "'", at_run},
+        {"SELECT 1; ATTACH '" + other + "' AS other", at_prepare},
+        {"DETACH main", at_prepare},
+    };
+    for (const auto& [query, text] : cases) {
+        EXPECT_EQ(exec(query)["test_error"], text) << query;
+        EXPECT_EQ(select(query)["test_error"], text) << query;
+    }
+    // Loading an extension stays impossible as well.
+    EXPECT_TRUE(select("SELECT load_extension('" + other + "')").contains("test_error"));
+    EXPECT_TRUE(std::filesystem::is_empty(outside));
+    EXPECT_EQ(select("SELECT data FROM notes")[0]["data"], "a private note");
+}
+
 TEST_F(SqlFacilityTest, CommandsOnADatabaseNotLoadedAreRefused) {
     EXPECT_EQ(select("SELECT 1")["test_error"], "database sqlite:quillmere.sqlite is not loaded");
     EXPECT_EQ(run("close", {{"db", kDb}})["test_error"], "database sqlite:quillmere.sqlite is not loaded");
