@@ -36,7 +36,8 @@ public:
     // The process's command-line arguments, program name first.
     virtual const std::vector<std::string>& launch_args() const = 0;
 
-    // Sends an event to every web view and to every native listener of that name.
+    // Sends an event to every web view and to every native listener of that name. Events that a
+    // page emits reach only the pages: native listeners hear the native side alone.
     virtual Result<void> emit(std::string_view event, const Json& payload) = 0;
     virtual Result<void> emit_to(std::string_view window_label, std::string_view event, const Json& payload) = 0;
     // Native listeners run on the thread that emitted (page emits: the main thread).

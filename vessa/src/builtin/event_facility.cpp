@@ -38,7 +38,10 @@ public:
         });
         on("emit", [](AppHandle& app, const Invoke& call) -> Result<Json> {
             auto event = VESSA_TRY(required_string_arg(call, "event"));
-            VESSA_TRY(app.emit(event, payload_of(call)));
+            auto* hub = dynamic_cast<EventHub*>(&app);
+            if (!hub)
+                return make_error("events are not available in this application");
+            VESSA_TRY(hub->emit_from_page(event, payload_of(call)));
             return Json(nullptr);
         });
         on("emit_to", [](AppHandle& app, const Invoke& call) -> Result<Json> {

@@ -48,6 +48,9 @@ class EventHub {
 public:
     virtual ~EventHub() = default;
     virtual EventRegistry& events() = 0;
+    // An event that a page emitted: it reaches the pages that listen, never a native listener, so
+    // page script cannot pose as the system (a forged "deep-link://new-url", say).
+    virtual Result<void> emit_from_page(std::string_view event, const Json& payload) = 0;
 };
 
 inline EventRegistry* event_registry(AppHandle& app) {

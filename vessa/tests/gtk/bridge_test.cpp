@@ -156,13 +156,7 @@ TEST_F(Bridge, RefusesCallsWithoutTheKeyAndGivesFramesNoApi) {
 }
 
 TEST_F(Bridge, EventsFromAWorkerThreadReachPageListenersUntilUnlisten) {
-    std::atomic<int> native_hits = 0;
-    Json native_payload;
     TestApp app;
-    app.handle().listen("from-page", [&](const Event& event) {
-        native_payload = event.payload;
-        ++native_hits;
-    });
     app.run([&](TestApp& app) {
         auto received = app.eval(R"(
             const seen = [];
@@ -180,10 +174,29 @@ TEST_F(Bridge, EventsFromAWorkerThreadReachPageListenersUntilUnlisten) {
         EXPECT_EQ(received["ok"],
                   (Json::array({{{"event", "tick"}, {"payload", payload}, {"hasId", true}}, {{"once", "worker"}}})))
             << received.dump();
+    });
+}
 
-        EXPECT_EQ(app.eval("await __VESSA__.event.emit('from-page', {n: 5}); return true;")["ok"], true);
+TEST_F(Bridge, AnEventThePageEmitsReachesPagesButNoNativeListener) {
+    std::atomic<int> native_hits = 0;
+    TestApp app;
+    // The deep-link facility's own event: a page that could raise it would drive the launch-URL
+    // handling as if the system had handed over a link.
+    app.handle().listen("deep-link://new-url", [&](const Event&) { ++native_hits; });
+    app.run([&](TestApp& app) {
+        auto heard = app.eval(R"(
+            let heard = null;
+            await __VESSA__.event.listen('deep-link://new-url', e => { heard = e.payload; });
+            await __VESSA__.event.emit('deep-link://new-url', ['quillmere:///read/c/b']);
+            for (let i = 0; i < 100 && heard === null; i++) await new Promise(r => setTimeout(r, 20));
+            return heard;
+        )");
+        EXPECT_EQ(heard["ok"], Json::array({"quillmere:///read/c/b"}));
+        EXPECT_EQ(native_hits.load(), 0);
+
+        // The same event from the native side still reaches both.
+        ASSERT_TRUE(app.handle().emit("deep-link://new-url", Json::array({"quillmere:///read/c/d"})).ok());
         EXPECT_EQ(native_hits.load(), 1);
-        EXPECT_EQ(native_payload, (Json{{"n", 5}}));
     });
 }
 

@@ -237,6 +237,11 @@ Result<void> GtkApp::emit(std::string_view event, const Json& payload) {
     return {};
 }
 
+Result<void> GtkApp::emit_from_page(std::string_view event, const Json& payload) {
+    dispatch_to_pages(std::string(event), EventRegistry::page_message(event, payload), std::nullopt);
+    return {};
+}
+
 Result<void> GtkApp::emit_to(std::string_view window_label, std::string_view event, const Json& payload) {
     dispatch_to_pages(std::string(event), EventRegistry::page_message(event, payload), std::string(window_label));
     return {};

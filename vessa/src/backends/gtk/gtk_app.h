@@ -69,6 +69,7 @@ public:
     PhysicalPosition cursor_position() const override;
 
     EventRegistry& events() override { return m_events; }
+    Result<void> emit_from_page(std::string_view event, const Json& payload) override;
     const PathScope& asset_scope() const { return m_asset_scope; }
     const std::string& invoke_key() const { return m_invoke_key; }
     WebWindow* window_of_view(WebKitWebView* view) const;
