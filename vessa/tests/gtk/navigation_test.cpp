@@ -1,8 +1,11 @@
-// Functional tests of the navigation policy: the page stays on the app scheme, frames may show
-// other content, and new windows go to the system browser.
+// Functional tests of the navigation policy: the main frame stays on the app's pages, frames may
+// show other content, and new windows and outside addresses go to the system browser.
 
 #include <gtest/gtest.h>
+#include <libsoup/soup.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <mutex>
 
@@ -12,7 +15,135 @@
 namespace vessa::testing {
 namespace {
 
-TEST(Navigation, ThePageStaysHomeFramesLoadAndNewWindowsOpenExternally) {
+// An outside web site on loopback that writes down every request it gets. Its page reports what
+// it finds of the bridge back to the site, the way a hostile page would carry it off.
+class OutsideSite {
+public:
+    OutsideSite() {
+        m_server = soup_server_new(nullptr, nullptr);
+        soup_server_add_handler(m_server, nullptr, &OutsideSite::handle, this, nullptr);
+        GError* error = nullptr;
+        if (!soup_server_listen_local(m_server, 0, SOUP_SERVER_LISTEN_IPV4_ONLY, &error))
+            throw std::runtime_error(error->message);
+        GSList* uris = soup_server_get_uris(m_server);
+        m_origin = "http://127.0.0.1:" + std::to_string(g_uri_get_port(static_cast<GUri*>(uris->data)));
+        g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
+    }
+    ~OutsideSite() {
+        soup_server_disconnect(m_server);
+        g_object_unref(m_server);
+    }
+    const std::string& origin() const { return m_origin; }
+    std::vector<std::string> requests() const { return m_requests; }
+
+private:
+    static void handle(SoupServer*, SoupServerMessage* message, const char* path, GHashTable*, gpointer data) {
+        auto& self = *static_cast<OutsideSite*>(data);
+        GUri* uri = soup_server_message_get_uri(message);
+        char* text = g_uri_to_string(uri);
+        self.m_requests.emplace_back(text);
+        g_free(text);
+        std::string_view page = std::string_view(path) == "/frame.html"
+            ? "<script>parent.postMessage('framed: ' + typeof window.__VESSA__, '*')</script>"
+            : "<script>new Image().src = '/leak?api=' + typeof window.__VESSA__ + '&src=' +"
+              " encodeURIComponent(window.__VESSA__ ? __VESSA__.core.convertFileSrc('/x') : '')</script>";
+        soup_server_message_set_status(message, 200, nullptr);
+        soup_server_message_set_response(message, "text/html", SOUP_MEMORY_COPY, page.data(), page.size());
+    }
+
+    SoupServer* m_server = nullptr;
+    std::string m_origin;
+    std::vector<std::string> m_requests;
+};
+
+enum class Automation { Off, On };
+
+// Every way a page can move its main frame elsewhere, with automation on the program and without.
+void check_no_outside_page_takes_the_main_frame(Automation automation) {
+    TempHome home;
+    OutsideSite site;
+    // The program counts as automated when WebKit's driver started it, which it tells by the
+    // inspector server's address in the environment.
+    if (automation == Automation::On)
+        setenv("WEBKIT_INSPECTOR_SERVER", "127.0.0.1:0", 1);
+    std::vector<std::string> opened;
+    TestApp app;
+    unsetenv("WEBKIT_INSPECTOR_SERVER");
+    app.handle().set_external_opener([&](std::string_view url) -> Result<void> {
+        opened.emplace_back(url);
+        return {};
+    });
+    const std::string outside = site.origin();
+    app.run([&](TestApp& app) {
+        // The media endpoint's address, secret included: everything of a file URL before its path token.
+        const std::string file_url = app.eval("return __VESSA__.core.convertFileSrc('/x');")["ok"];
+        const std::string secret = file_url.substr(0, file_url.rfind('/'));
+        ASSERT_FALSE(secret.empty());
+
+        // A frame may show an outside page, which never gets the bridge.
+        auto framed = app.eval("const frame = document.createElement('iframe');\n"
+                               "frame.src = " + Json(outside + "/frame.html").dump() + ";\n"
+                               "return await new Promise(resolve => {\n"
+                               "  addEventListener('message', e => resolve(e.data));\n"
+                               "  document.body.appendChild(frame);\n"
+                               "  setTimeout(() => resolve('no message'), 5000);\n"
+                               "});");
+        EXPECT_EQ(framed["ok"], "framed: undefined");
+
+        struct Case {
+            const char* what;
+            std::string script;
+            std::string target;
+        } cases[] = {
+            {"a link click", "const a = document.createElement('a'); a.href = TARGET; document.body.appendChild(a); a.click();",
+             outside + "/clicked.html"},
+            {"location.assign", "location.assign(TARGET);", outside + "/assigned.html"},
+            {"a form submission", "const f = document.createElement('form'); f.method = 'post'; f.action = TARGET;"
+                                  "const i = document.createElement('input'); i.name = 'secret'; i.value = 'x';"
+                                  "f.appendChild(i); document.body.appendChild(f); f.submit();",
+             outside + "/submitted.html"},
+        };
+        for (auto& c : cases) {
+            auto at = c.script.find("TARGET");
+            c.script.replace(at, 6, Json(c.target).dump());
+            app.eval(c.script + " return true;");
+            EXPECT_TRUE(app.spin_until([&] { return std::find(opened.begin(), opened.end(), c.target) != opened.end(); },
+                                       std::chrono::seconds(5)))
+                << c.what << " did not reach the system browser";
+            app.spin_until([&] { return !webkit_web_view_is_loading(app.view()); }, std::chrono::seconds(5));
+            EXPECT_EQ(app.eval("return location.href + ' ' + typeof __VESSA__;")["ok"],
+                      "vessa://localhost/index.html object")
+                << c.what;
+        }
+
+        // A blank page commits without any request; the app's page comes back in its place.
+        app.eval("location.assign('about:blank'); return true;");
+        Json shown;
+        EXPECT_TRUE(app.spin_until(
+            [&] {
+                shown = app.eval("return location.href + ' ' + typeof __VESSA__;")["ok"];
+                return shown == "vessa://localhost/index.html object";
+            },
+            std::chrono::seconds(10)))
+            << shown.dump();
+
+        app.spin_until([] { return false; }, std::chrono::milliseconds(300));
+        EXPECT_EQ(site.requests(), std::vector<std::string>{outside + "/frame.html"})
+            << "the outside site is asked only for the framed page";
+        for (const auto& request : site.requests())
+            EXPECT_EQ(request.find(secret), std::string::npos) << request;
+    });
+}
+
+TEST(Navigation, NoOutsidePageTakesTheMainFrameAndFramesStillLoadOutsidePages) {
+    check_no_outside_page_takes_the_main_frame(Automation::Off);
+}
+
+TEST(Navigation, NoOutsidePageTakesTheMainFrameUnderAutomation) {
+    check_no_outside_page_takes_the_main_frame(Automation::On);
+}
+
+TEST(Navigation, FramesLoadFilesAndNewWindowsOpenExternally) {
     TempHome home;
     std::mutex mutex;
     std::vector<std::string> opened;
@@ -51,10 +182,6 @@ TEST(Navigation, ThePageStaysHomeFramesLoadAndNewWindowsOpenExternally) {
             },
             std::chrono::seconds(5)));
 
-        app.eval("location.href = 'https://example.invalid/away';");
-        app.spin_until([] { return false; }, std::chrono::milliseconds(500));
-        app.spin_until([&] { return !webkit_web_view_is_loading(app.view()); }, std::chrono::seconds(5));
-        EXPECT_EQ(app.eval("return location.href;")["ok"], "vessa://localhost/index.html");
     });
     std::lock_guard lock(mutex);
     EXPECT_EQ(opened, (std::vector<std::string>{"https://example.invalid/new", "mailto:someone@example.invalid"}));

@@ -119,7 +119,7 @@ Context test_context() {
     return context;
 }
 
-TestApp::TestApp(std::function<void(Builder&)> extra) {
+TestApp::TestApp(std::function<void(Builder&)> extra, std::function<void(Context&)> configure) {
     auto builder = Builder::create();
     if (!builder)
         throw std::runtime_error(builder.error().message);
@@ -128,7 +128,10 @@ TestApp::TestApp(std::function<void(Builder&)> extra) {
         extra(*builder);
     static char name[] = "vessa-gtk-test";
     static char* argv[] = {name, nullptr};
-    auto app = builder->build(test_context(), 1, argv);
+    auto context = test_context();
+    if (configure)
+        configure(context);
+    auto app = builder->build(std::move(context), 1, argv);
     if (!app)
         throw std::runtime_error(app.error().message);
     m_app = app.release_value();

@@ -9,6 +9,7 @@
 #include "../../core/locale_tag.h"
 #include "../../core/download_name.h"
 #include "automation_print.h"
+#include "navigation_rules.h"
 #include "page_script.h"
 #include "schemes.h"
 #include "web_window.h"
@@ -95,9 +96,15 @@ void GtkApp::setup_web_context() {
     }
 
     m_content = GObjectPtr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
+    install_navigation_rules(m_content.get(), m_paths.app_cache / "webkit" / "navigation-rules");
+    // The bridge, with the invoke key and the media endpoint's secret in it, goes only into the
+    // top documents of the app origin; any other document (an outside page, a blank one) never
+    // sees it.
     std::string scripts = page_script();
+    const std::string app_documents = std::string(bridge::app_origin) + "/*";
+    const char* allowed[] = {app_documents.c_str(), nullptr};
     WebKitUserScript* script = webkit_user_script_new(scripts.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allowed, nullptr);
     webkit_user_content_manager_add_script(m_content.get(), script);
     webkit_user_script_unref(script);
 

@@ -139,7 +139,18 @@ gboolean WebWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decis
     auto& self = *static_cast<WebWindow*>(data);
     if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
         auto* response_decision = WEBKIT_RESPONSE_POLICY_DECISION(decision);
-        if (!webkit_response_policy_decision_is_mime_type_supported(response_decision)) {
+        const char* uri = webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(response_decision));
+        const bool supported = webkit_response_policy_decision_is_mime_type_supported(response_decision);
+        // The main frame shows only the app's own documents. The navigation rules stop the
+        // network loads before they are sent; this catches whatever else would replace the page
+        // (a blob of the page's own making, say). Its URL goes to the system browser when the
+        // load fails, in on_load_failed.
+        if (webkit_response_policy_decision_is_main_frame_main_resource(response_decision) &&
+            !bridge::is_app_origin_url(uri ? uri : "") && supported) {
+            webkit_policy_decision_ignore(decision);
+            return TRUE;
+        }
+        if (!supported) {
             webkit_policy_decision_download(decision);
             return TRUE;
         }
@@ -152,51 +163,61 @@ gboolean WebWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decis
     std::string scheme = scheme_of(uri);
     if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
         // Links with target "_blank" and window.open: the system browser, never a new web view.
-        if (opens_externally(scheme)) {
-            auto result = self.m_app.open_external(uri);
-            if (!result)
-                g_warning("[vessa] %s", result.error().message.c_str());
-        }
+        if (opens_externally(scheme))
+            self.open_in_system_browser(uri);
         webkit_policy_decision_ignore(decision);
         return TRUE;
     }
-    // Navigations of frames are allowed here: WebKitGTK does not say which frame a navigation is
-    // for, so the page's own navigations are held on the app scheme in on_load_changed instead.
+    // WebKitGTK does not say which frame a navigation is for, and frames may show other content:
+    // the main frame is held on the app's pages by the navigation rules (see navigation_rules.h),
+    // which WebKit applies knowing the frame, before any request leaves.
     return FALSE;
 }
 
 void WebWindow::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
     auto& self = *static_cast<WebWindow*>(data);
-    // "load-changed" reports only the main frame. A load that would leave the app scheme is
-    // stopped; when the web view has already swapped processes for it (it then shows a blank
-    // page), the last page of the app is loaded again.
+    // "load-changed" reports only the main frame.
+    if (event != WEBKIT_LOAD_COMMITTED)
+        return;
     std::string uri = webkit_web_view_get_uri(view) ? webkit_web_view_get_uri(view) : "";
-    std::string scheme = scheme_of(uri.c_str());
-    if (event == WEBKIT_LOAD_COMMITTED && scheme == bridge::app_scheme) {
+    // The new document starts without listeners; those of the old one would never be removed.
+    self.m_app.events().remove_window(self.m_config.label);
+    self.m_app_document = bridge::is_app_origin_url(uri);
+    if (self.m_app_document) {
         self.m_last_app_uri = uri;
-        // The new document starts without listeners; those of the old one would never be removed.
-        self.m_app.events().remove_window(self.m_config.label);
+        return;
     }
-    if (event != WEBKIT_LOAD_STARTED && event != WEBKIT_LOAD_REDIRECTED)
-        return;
-    if (scheme == bridge::app_scheme)
-        return;
-    webkit_web_view_stop_loading(view);
-    if (self.m_return_source)
+    // A document that no rule could stop before it committed (about:blank, say) holds no bridge
+    // and may not stay: the app's last page comes back.
+    if (self.m_return_source || self.m_last_app_uri.empty())
         return;
     self.m_return_source = g_idle_add_full(G_PRIORITY_DEFAULT, [](gpointer data) -> gboolean {
         auto& self = *static_cast<WebWindow*>(data);
         self.m_return_source = 0;
-        const char* now = self.m_view ? webkit_web_view_get_uri(self.m_view) : nullptr;
-        if (self.m_window && scheme_of(now) != bridge::app_scheme && !self.m_last_app_uri.empty())
+        if (self.m_window && !self.m_app_document)
             webkit_web_view_load_uri(self.m_view, self.m_last_app_uri.c_str());
         return G_SOURCE_REMOVE;
     }, &self, nullptr);
 }
 
-gboolean WebWindow::on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar*, GError* error, gpointer) {
-    // A navigation stopped above ends as cancelled; no error page replaces the shown page.
+gboolean WebWindow::on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* failing_uri, GError* error, gpointer data) {
+    auto& self = *static_cast<WebWindow*>(data);
+    // A main-frame load that the navigation rules or the response check refused: a web address
+    // opens in the system browser instead, and no error page replaces the shown page.
+    if (error && error->domain == WEBKIT_POLICY_ERROR) {
+        std::string scheme = scheme_of(failing_uri);
+        if (scheme == "http" || scheme == "https")
+            self.open_in_system_browser(failing_uri);
+        return TRUE;
+    }
+    // A navigation stopped on purpose ends as cancelled; that needs no error page either.
     return g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED);
+}
+
+void WebWindow::open_in_system_browser(const char* uri) {
+    auto result = m_app.open_external(uri ? uri : "");
+    if (!result)
+        g_warning("[vessa] %s", result.error().message.c_str());
 }
 
 GtkWidget* WebWindow::on_create(WebKitWebView*, WebKitNavigationAction*, gpointer) {

@@ -28,6 +28,9 @@ public:
     // Loads the page and shows the window as its configuration says.
     void show_and_load();
     void close();
+    // Whether the document now committed in the main frame is one of the app's own pages. Command
+    // calls are taken only while it is.
+    bool shows_app_document() const { return m_app_document; }
 
     const std::string& label() const override { return m_config.label; }
     std::string title() const override;
@@ -70,6 +73,7 @@ private:
     static gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer self);
     static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer self);
     static void on_view_close(WebKitWebView*, gpointer self);
+    void open_in_system_browser(const char* uri);
 
     GtkApp& m_app;
     WindowConfig m_config;
@@ -77,6 +81,7 @@ private:
     WebKitWebView* m_view = nullptr;
     GdkWindowState m_state = GdkWindowState(0);
     bool m_closing = false;
+    bool m_app_document = false;
     std::string m_last_app_uri;
     guint m_return_source = 0;
 };
