@@ -70,6 +70,9 @@ struct Context {
     std::vector<WindowConfig> windows;
     bool with_global_api = true;        // expose __VESSA__ to the page
     std::vector<std::string> asset_scope;  // "$APPDATA/**", "$APPLOCALDATA/**"
+    // The largest body one command call may carry. The default takes the largest upload the page
+    // sends, a 150 MiB media file, in its multipart form with room to spare.
+    std::uint64_t max_call_body_bytes = 160ull * 1024 * 1024;
     Json plugins = Json::object();      // facility configuration by facility name
     std::vector<Capability> capabilities;
     std::span<const std::uint8_t> icon_rgba;  // raw RGBA pixels of the program's icon

@@ -38,7 +38,7 @@ Result<Json> parse_args(std::string_view text, const std::string& name) {
 
 } // namespace
 
-Result<Call> parse_call(RawCall raw, std::string_view expected_key) {
+Result<std::string> check_call_head(const RawCall& raw, std::string_view expected_key) {
     if (raw.method != "POST")
         return make_error("command calls must be POST requests");
     if (!raw.key || !constant_time_equal(*raw.key, expected_key))
@@ -61,17 +61,25 @@ Result<Call> parse_call(RawCall raw, std::string_view expected_key) {
         return make_error("command call refused: no command name");
     if (name->size() > max_command_bytes)
         return make_error("command name is longer than " + std::to_string(max_command_bytes) + " bytes");
+    return name.release_value();
+}
 
+Result<Call> parse_call(RawCall raw, std::string_view expected_key) {
+    auto name = VESSA_TRY(check_call_head(raw, expected_key));
     if (raw.args) {
         auto text = percent_decode(*raw.args);
         if (!text)
-            return make_error("arguments of " + *name + " are not valid percent-encoded text");
-        auto args = VESSA_TRY(parse_args(*text, *name));
-        return Call{name.release_value(), std::move(args), std::move(raw.body)};
+            return make_error("arguments of " + name + " are not valid percent-encoded text");
+        auto args = VESSA_TRY(parse_args(*text, name));
+        return Call{std::move(name), std::move(args), std::move(raw.body)};
     }
     std::string_view text(reinterpret_cast<const char*>(raw.body.data()), raw.body.size());
-    auto args = VESSA_TRY(parse_args(text, *name));
-    return Call{name.release_value(), std::move(args), std::nullopt};
+    auto args = VESSA_TRY(parse_args(text, name));
+    return Call{std::move(name), std::move(args), std::nullopt};
+}
+
+std::string body_too_large_text(std::uint64_t limit) {
+    return "command call refused: its body is larger than the " + std::to_string(limit) + " bytes a call may carry";
 }
 
 HttpAnswer encode_answer(InvokeAnswer answer) {

@@ -57,9 +57,17 @@ bool constant_time_equal(std::string_view a, std::string_view b);
 // True when a URL (an Origin or Referer value) belongs to the app origin.
 bool is_app_origin_url(std::string_view url);
 
-// Checks the key, the origin, the command name and the arguments of one call. Takes the request by
-// value so that a raw body moves into the call without a copy.
+// Checks what the request's head says (method, key, origin and command name) and answers the
+// decoded command name. The back end calls it before it reads any of the body, so that a caller
+// without the key never gets a body buffered.
+Result<std::string> check_call_head(const RawCall& raw, std::string_view expected_key);
+
+// Checks the head as above, then reads the arguments. Takes the request by value so that a raw
+// body moves into the call without a copy.
 Result<Call> parse_call(RawCall raw, std::string_view expected_key);
+
+// The refusal of a body longer than the application allows.
+std::string body_too_large_text(std::uint64_t limit);
 
 struct HttpAnswer {
     int status = 200;

@@ -208,6 +208,7 @@ Result<Context> context_from_json(std::string_view json_text) {
     reader.optional("authors", context.authors);
     reader.optional("with_global_api", context.with_global_api);
     reader.optional("asset_scope", context.asset_scope);
+    reader.optional("max_call_body_bytes", context.max_call_body_bytes);
     reader.optional("plugins", context.plugins);
     const Json* windows = reader.member("windows");
     const Json* capabilities = reader.member("capabilities");

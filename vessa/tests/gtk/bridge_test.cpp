@@ -4,6 +4,7 @@
 
 #include <atomic>
 
+#include "../../src/core/bridge_protocol.h"
 #include "test_app.h"
 
 namespace vessa::testing {
@@ -114,6 +115,32 @@ TEST_F(Bridge, CarriesALargeRawBodyIntactBesideItsArguments) {
             return {status: response.status, text: await response.text()};
         )");
         EXPECT_EQ(no_key["ok"], (Json{{"status", 403}, {"text", "command call refused: missing or wrong invoke key"}}));
+    });
+}
+
+TEST_F(Bridge, RefusesABodyOverTheLimitAndChecksTheCallerFirst) {
+    constexpr std::uint64_t limit = 1024 * 1024;
+    TestApp app({}, [](Context& context) { context.max_call_body_bytes = limit; });
+    app.run([&](TestApp& app) {
+        const std::string refusal = bridge::body_too_large_text(limit);
+        auto answers = app.eval(R"(
+            const limit = 1024 * 1024;
+            const send = async (size) => {
+              try { return (await __VESSA__.core.invoke('body_digest', {}, {body: new Uint8Array(size)})).length; }
+              catch (e) { return e; }
+            };
+            return [await send(limit), await send(limit + 1), await send(8 * limit)];
+        )", std::chrono::seconds(30));
+        EXPECT_EQ(answers["ok"], (Json::array({limit, refusal, refusal})));
+
+        // A caller without the key is refused for that, whatever its body: nothing of it is read.
+        auto keyless = app.eval(R"(
+            const response = await fetch('vessa://localhost/__vessa__/invoke', {method: 'POST',
+              headers: {'Vessa-Command': 'body_digest', 'Vessa-Args': '%7B%7D', 'Content-Type': 'application/octet-stream'},
+              body: new Uint8Array(8 * 1024 * 1024)});
+            return {status: response.status, text: await response.text()};
+        )", std::chrono::seconds(30));
+        EXPECT_EQ(keyless["ok"], (Json{{"status", 403}, {"text", "command call refused: missing or wrong invoke key"}}));
     });
 }
 

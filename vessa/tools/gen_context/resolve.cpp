@@ -370,6 +370,8 @@ Result<Json> read_security(const Json& security, Json& context) {
             context["asset_scope"] = *scope;
         }
     }
+    if (auto* limit = VESSA_TRY(members.get("maxCallBodyBytes", Json::value_t::number_unsigned, false)))
+        context["max_call_body_bytes"] = *limit;
     VESSA_TRY(members.check_unknown());
     return context;
 }

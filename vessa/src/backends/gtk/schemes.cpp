@@ -62,31 +62,52 @@ std::optional<std::string> header(SoupMessageHeaders* headers, const char* name)
     return std::string(value);
 }
 
-// The whole request body. A read that fails part-way is an error, never a shorter body: an upload
-// or a file's contents must arrive whole or not at all.
-Result<std::vector<std::uint8_t>> read_body(WebKitURISchemeRequest* request, SoupMessageHeaders* headers) {
-    std::vector<std::uint8_t> body;
+// Why a request body was not taken.
+enum class BodyProblem { None, TooLarge, Unreadable };
+
+struct Body {
+    std::vector<std::uint8_t> bytes;
+    BodyProblem problem = BodyProblem::None;
+    std::string error;
+};
+
+// The whole request body, up to `limit` bytes. A body that announces or turns out to be longer is
+// refused without being buffered further, and a read that fails part-way is an error, never a
+// shorter body: an upload or a file's contents must arrive whole or not at all.
+Body read_body(WebKitURISchemeRequest* request, SoupMessageHeaders* headers, std::uint64_t limit) {
+    Body body;
+    goffset announced = headers ? soup_message_headers_get_content_length(headers) : 0;
+    if (announced > 0 && static_cast<std::uint64_t>(announced) > limit) {
+        body.problem = BodyProblem::TooLarge;
+        return body;
+    }
     GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
     if (!stream)
         return body;
-    if (headers) {
-        goffset length = soup_message_headers_get_content_length(headers);
-        if (length > 0)
-            body.reserve(static_cast<std::size_t>(length));
-    }
+    if (announced > 0)
+        body.bytes.reserve(static_cast<std::size_t>(announced));
     std::vector<std::uint8_t> buffer(256 * 1024);
     GError* error = nullptr;
     for (;;) {
         gssize n = g_input_stream_read(stream, buffer.data(), buffer.size(), nullptr, &error);
         if (n <= 0)
             break;
-        body.insert(body.end(), buffer.begin(), buffer.begin() + n);
+        if (body.bytes.size() + static_cast<std::size_t>(n) > limit) {
+            body.problem = BodyProblem::TooLarge;
+            break;
+        }
+        body.bytes.insert(body.bytes.end(), buffer.begin(), buffer.begin() + n);
     }
     g_object_unref(stream);
+    if (body.problem == BodyProblem::TooLarge) {
+        g_clear_error(&error);
+        body.bytes = {};
+        return body;
+    }
     if (error) {
-        std::string message = std::string("the call's body could not be read: ") + error->message;
+        body.problem = BodyProblem::Unreadable;
+        body.error = std::string("the call's body could not be read: ") + error->message;
         g_error_free(error);
-        return make_error(std::move(message));
     }
     return body;
 }
@@ -124,11 +145,16 @@ private:
 };
 
 void handle_invoke(GtkApp& app, WebKitURISchemeRequest* request) {
-    // Only a page that this application shows may call: another web view (one that automation
-    // opened, say) is refused before anything else is read.
+    // Everything that decides whether the caller may call at all is checked before a byte of the
+    // body is read: only a page that this application shows, while its window shows the app's own
+    // document, with the key and from the app origin.
     WebWindow* window = app.window_of_view(webkit_uri_scheme_request_get_web_view(request));
     if (!window) {
         finish_text(request, 403, "command call refused: not from a window of this application");
+        return;
+    }
+    if (!window->shows_app_document()) {
+        finish_text(request, 403, "command call refused: the window does not show the application's page");
         return;
     }
     SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
@@ -140,12 +166,21 @@ void handle_invoke(GtkApp& app, WebKitURISchemeRequest* request) {
     raw.origin = header(headers, "Origin");
     raw.referer = header(headers, "Referer");
     raw.args = header(headers, bridge::args_header.data());
-    auto body = read_body(request, headers);
-    if (!body) {
-        finish_text(request, 400, body.error().message);
+    if (auto head = bridge::check_call_head(raw, app.invoke_key()); !head) {
+        finish_text(request, 403, head.error().message);
         return;
     }
-    raw.body = body.release_value();
+    const std::uint64_t limit = app.context().max_call_body_bytes;
+    auto body = read_body(request, headers, limit);
+    if (body.problem == BodyProblem::TooLarge) {
+        finish_text(request, 413, bridge::body_too_large_text(limit));
+        return;
+    }
+    if (body.problem == BodyProblem::Unreadable) {
+        finish_text(request, 400, body.error);
+        return;
+    }
+    raw.body = std::move(body.bytes);
     auto call = bridge::parse_call(std::move(raw), app.invoke_key());
     if (!call) {
         finish_text(request, 403, call.error().message);
