@@ -6,18 +6,49 @@ namespace vessa::facilities {
 
 namespace {
 
-// Quotes an Exec argument as the desktop entry format wants: in double quotes, with '"', '`',
-// '$' and '\' escaped by a backslash, and '%' doubled so it is not read as a field code.
-std::string quote_exec_argument(std::string_view text) {
-    std::string quoted = "\"";
+// Characters that make the desktop entry format want an argument quoted.
+constexpr std::string_view reserved_characters = " \t\n\"'\\><~|&;$*?#()`";
+
+// The program's path as an Exec argument. A path without reserved characters goes as it is, which
+// every launcher reads, the simplest among them splitting the line at blanks. Otherwise it is
+// quoted as the format says: in double quotes, with '"', '`', '$' and '\' escaped by a backslash.
+// Either way '%' is doubled so that it is not read as a field code.
+std::string exec_argument(std::string_view text) {
+    const bool quoted = text.find_first_of(reserved_characters) != std::string_view::npos;
+    std::string out = quoted ? "\"" : "";
     for (char c : text) {
-        if (c == '"' || c == '`' || c == '$' || c == '\\')
-            quoted += "\\\\";
+        if (quoted && (c == '"' || c == '`' || c == '$' || c == '\\'))
+            out += '\\';
         if (c == '%')
-            quoted += '%';
-        quoted += c;
+            out += '%';
+        out += c;
     }
-    return quoted + "\"";
+    return quoted ? out + "\"" : out;
+}
+
+// A value of the file as its string type wants it: backslashes doubled, and the control
+// characters that the format escapes written as escapes.
+std::string string_value(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
 }
 
 } // namespace
@@ -29,7 +60,7 @@ std::string desktop_entry_text(const DesktopEntry& entry) {
     return "[Desktop Entry]\n"
            "Type=Application\n"
            "Name=" + entry.name + "\n"
-           "Exec=" + quote_exec_argument(entry.executable) + " %u\n"
+           "Exec=" + string_value(exec_argument(entry.executable)) + " %u\n"
            "Terminal=false\n"
            "NoDisplay=true\n"
            "MimeType=" + mime + "\n";

@@ -88,9 +88,27 @@ TEST(DeepLinkSchemes, OnlyConfiguredSchemesAndHttpsAppLinksAreLaunchUrls) {
     EXPECT_FALSE(facilities::deep_link_matches_scheme("--flag", schemes));
 }
 
-TEST(DeepLinkDesktopFile, AnExecutablePathWithSpecialCharactersIsQuoted) {
-    auto text = facilities::desktop_entry_text({"Q", "/opt/my app/100%/q\"x", {"quillmere"}});
-    EXPECT_NE(text.find("Exec=\"/opt/my app/100%%/q\\\\\"x\" %u\n"), std::string::npos) << text;
+TEST(DeepLinkDesktopFile, TheProgramPathIsQuotedOnlyWhereItNeedsToBe) {
+    // The Exec line as the file holds it: the argument quoting of the format, then the escapes of
+    // its string values (so one backslash of quoting is two in the file).
+    struct Case {
+        const char* path;
+        const char* exec;
+    } cases[] = {
+        {"/usr/lib/quillmere/quillmere", "Exec=/usr/lib/quillmere/quillmere %u\n"},
+        {"/opt/q-1.2_x+y=z@/quillmere", "Exec=/opt/q-1.2_x+y=z@/quillmere %u\n"},
+        {"/opt/100%/quillmere", "Exec=/opt/100%%/quillmere %u\n"},
+        {"/opt/my app/quillmere", "Exec=\"/opt/my app/quillmere\" %u\n"},
+        {"/opt/my app/100%/q\"x", "Exec=\"/opt/my app/100%%/q\\\\\"x\" %u\n"},
+        {"/opt/a\\b/quillmere", "Exec=\"/opt/a\\\\\\\\b/quillmere\" %u\n"},
+        {"/opt/$HOME/`q`", "Exec=\"/opt/\\\\$HOME/\\\\`q\\\\`\" %u\n"},
+        {"/opt/it's/q", "Exec=\"/opt/it's/q\" %u\n"},
+        {"/opt/two\nlines/q", "Exec=\"/opt/two\\nlines/q\" %u\n"},
+    };
+    for (const auto& c : cases) {
+        auto text = facilities::desktop_entry_text({"Q", c.path, {"quillmere"}});
+        EXPECT_NE(text.find(c.exec), std::string::npos) << c.path << "\n" << text;
+    }
 }
 
 } // namespace
