@@ -45,7 +45,7 @@ vessa::Result<std::unique_ptr<HttpStream>> send_download_request(const DownloadA
     if (status >= 400) {
         const char* kind = status < 500 ? "client error" : "server error";
         return vessa::Error(prefix + "HTTP status " + kind + " (" + std::to_string(status) + ") for url ("
-                            + response->url() + ")");
+                            + url_for_message(response->url()) + ")");
     }
     return response;
 }

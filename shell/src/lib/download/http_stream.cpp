@@ -125,6 +125,19 @@ struct HttpStream::Handles {
     }
 };
 
+std::string url_for_message(std::string_view url) {
+    url = url.substr(0, url.find_first_of("?#"));
+    auto authority = url.find("://");
+    if (authority == std::string_view::npos)
+        return std::string(url);
+    authority += 3;
+    auto authority_end = url.find('/', authority);
+    auto at = url.substr(0, authority_end).rfind('@');
+    if (at == std::string_view::npos || at < authority)
+        return std::string(url);
+    return std::string(url.substr(0, authority)) + std::string(url.substr(at + 1));
+}
+
 HttpStream::HttpStream(const TransferLimits& limits) : m_handles(std::make_unique<Handles>()), m_limits(limits) {}
 
 HttpStream::~HttpStream() = default;
@@ -146,7 +159,7 @@ vessa::Result<std::unique_ptr<HttpStream>> HttpStream::open(
             break;
         if (followed >= limits.max_redirects)
             return vessa::Error("too many redirects (more than " + std::to_string(limits.max_redirects)
-                                + ") for url (" + url + ")");
+                                + ") for url (" + url_for_message(url) + ")");
         target = std::move(*next);
         // Credentials were meant for the first address only. curl would keep a custom
         // Authorization header on a redirect to the same host, so it is taken out for every hop.

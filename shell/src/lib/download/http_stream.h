@@ -36,6 +36,10 @@ struct HttpHeader {
     std::string value;
 };
 
+// A URL as error texts and log lines may name it: without user information, query or fragment,
+// which carry signed tokens and codes.
+std::string url_for_message(std::string_view url);
+
 class HttpStream {
 public:
     // Sends a GET for `url` with `headers` and waits for the head of the final response,

@@ -48,13 +48,31 @@ TEST_F(TransferTest, OnlyStatus200IsAcceptedAndFailuresAreWordedByKind) {
         EXPECT_EQ(answer.kind, vessa::InvokeAnswer::Kind::Error);
         EXPECT_EQ(answer.error, "HTTP error: " + std::to_string(status));
     }
+    // The text names the address, but never its query or fragment: signed URLs carry tokens there.
     for (int status : {400, 404, 500, 503}) {
         auto url = server.url("/" + std::to_string(status));
-        auto answer = fetch(url);
+        auto answer = fetch(url + "?token=sekrit#sig=sekrit2");
         EXPECT_TRUE(answer.error.starts_with("Failed to send request: ")) << answer.error;
         EXPECT_NE(answer.error.find(std::to_string(status)), std::string::npos) << answer.error;
-        EXPECT_NE(answer.error.find(url), std::string::npos) << answer.error;
+        EXPECT_NE(answer.error.find("(" + url + ")"), std::string::npos) << answer.error;
+        EXPECT_EQ(answer.error.find("sekrit"), std::string::npos) << answer.error;
     }
+}
+
+TEST(UrlForMessage, LeavesOutUserInformationQueryAndFragment) {
+    struct Case {
+        const char* url;
+        const char* shown;
+    } cases[] = {
+        {"https://content.example/books/a.pdf", "https://content.example/books/a.pdf"},
+        {"https://content.example/a.pdf?X-Signature=abc&exp=1", "https://content.example/a.pdf"},
+        {"https://content.example/a.pdf#page=2", "https://content.example/a.pdf"},
+        {"https://user:pass@content.example:8443/a.pdf", "https://content.example:8443/a.pdf"},
+        {"https://content.example?next=https://u:p@x/", "https://content.example"},
+        {"not a url ? at all", "not a url "},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(url_for_message(c.url), c.shown) << c.url;
 }
 
 TEST_F(TransferTest, ArgumentsAreCheckedBeforeAnyRequest) {
@@ -127,9 +145,10 @@ TEST_F(TransferTest, RedirectsAreFollowedFiveTimesAndTheSixthFails) {
     EXPECT_EQ(as_text(five.bytes), "done");
     EXPECT_EQ(server.requests().size(), 6u);
 
-    auto six = fetch(server.url("/hop/6"));
+    auto six = fetch(server.url("/hop/6") + "?token=sekrit");
     EXPECT_TRUE(six.error.starts_with("Failed to send request: ")) << six.error;
     EXPECT_NE(six.error.find("redirect"), std::string::npos) << six.error;
+    EXPECT_EQ(six.error.find("sekrit"), std::string::npos) << six.error;
 }
 
 TEST_F(TransferTest, AuthorizationIsNeverSentAfterARedirect) {
