@@ -1,6 +1,7 @@
 // download_file: a media file streamed straight into the cache folder, answered with a small
 // DownloadResult record.
 
+#include "cache_source.h"
 #include "cancel_set.h"
 #include "download_path.h"
 #include "download_progress.h"
@@ -72,7 +73,7 @@ void download_file(vessa::AppHandle& app, vessa::Invoke call, const TransferLimi
     }
     forget_cancel_request(args.id);
     response.reset();
-    if (auto committed = file.commit(); !committed.ok())
+    if (auto committed = commit_cache_file(file, path, args.url); !committed.ok())
         return call.reject("Failed to write chunk: " + committed.error().message);
     resolve_result(call, path.string(), std::nullopt);
 }

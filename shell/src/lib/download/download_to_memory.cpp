@@ -6,6 +6,7 @@
 #include <exception>
 #include <new>
 
+#include "cache_source.h"
 #include "cancel_set.h"
 #include "download_path.h"
 #include "download_progress.h"
@@ -34,8 +35,8 @@ vessa::Result<std::vector<std::uint8_t>> run_read_loop(
     }
 }
 
-void start_background_copy(const std::filesystem::path& path, std::vector<std::uint8_t> copy) {
-    vessa::spawn_task([path, copy = std::move(copy)] { persist_download(path, copy); });
+void start_background_copy(const std::filesystem::path& path, std::string url, std::vector<std::uint8_t> copy) {
+    vessa::spawn_task([path, url = std::move(url), copy = std::move(copy)] { persist_download(path, url, copy); });
 }
 
 } // namespace
@@ -66,11 +67,11 @@ vessa::Result<std::vector<std::uint8_t>> stream_download_to_memory(
     return body;
 }
 
-void persist_download(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+void persist_download(const std::filesystem::path& path, const std::string& url, const std::vector<std::uint8_t>& bytes) {
     auto written = [&]() -> vessa::Result<void> {
         auto file = VESSA_TRY(PartialFile::create(path));
         VESSA_TRY(file.write(bytes));
-        return file.commit();
+        return commit_cache_file(file, path, url);
     }();
     if (!written.ok()) {
         // u8string would throw on bytes that are not UTF-8; the line must be written regardless.
@@ -109,7 +110,7 @@ void download_file_to_memory(vessa::AppHandle& app, vessa::Invoke call, const Tr
     call.resolve_bytes(body.release_value());
     // Started only after the answer, so that the write can never delay the reader.
     if (copied)
-        start_background_copy(*path, std::move(copy));
+        start_background_copy(*path, args.url, std::move(copy));
 }
 
 void download_file_to_memory(vessa::AppHandle& app, vessa::Invoke call) {

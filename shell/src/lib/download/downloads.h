@@ -27,7 +27,8 @@ void download_file(vessa::AppHandle& app, vessa::Invoke call, const TransferLimi
 vessa::Result<std::vector<std::uint8_t>> stream_download_to_memory(
     HttpStream& response, std::optional<std::uint64_t> length, const std::string& id, vessa::AppHandle& app);
 
-// Writes the background copy of a downloaded book; a failure only leaves a line on standard error.
-void persist_download(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
+// Writes the background copy of a downloaded book, with the record of the URL it came from; a
+// failure only leaves a line on standard error.
+void persist_download(const std::filesystem::path& path, const std::string& url, const std::vector<std::uint8_t>& bytes);
 
 } // namespace quillmere

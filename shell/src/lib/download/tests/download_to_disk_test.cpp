@@ -4,6 +4,7 @@
 #include <fstream>
 #include <thread>
 
+#include "cache_source.h"
 #include "download_test_support.h"
 #include "loopback_server.h"
 
@@ -43,7 +44,8 @@ TEST_F(DownloadToDiskTest, EveryChunkOfAKnownLengthIsReportedAndTheFileIsComplet
     ASSERT_EQ(answer.kind, vessa::InvokeAnswer::Kind::Json) << answer.error;
     EXPECT_EQ(answer.json, R"({"success":true,"file_path":")" + path + R"(","error":null})");
     EXPECT_EQ(testing::read_file(path), body);
-    EXPECT_EQ(testing::folder_entries(m_cache).size(), 1u);
+    EXPECT_EQ(testing::folder_entries(m_cache).size(), 2u) << "the file and the folder of source records";
+    EXPECT_EQ(testing::read_file(cache_source_path(path)), server.url("/cover.png"));
 
     auto events = m_app.emitted();
     ASSERT_EQ(events.size(), 3u);
@@ -56,6 +58,20 @@ TEST_F(DownloadToDiskTest, EveryChunkOfAKnownLengthIsReportedAndTheFileIsComplet
         EXPECT_NEAR(events[i].payload.at("percentage").get<double>(), expected[i], 1e-9);
     }
     EXPECT_FALSE(testing::id_is_cancelled("disk-full"));
+}
+
+TEST_F(DownloadToDiskTest, AnotherUrlOfTheSameNameReplacesTheFileAndItsRecord) {
+    LoopbackServer server([](const ReceivedRequest& request, Connection& connection) {
+        connection.respond(200, {"Content-Length: 6"}, request.target.substr(1, 6));
+    });
+    const auto path = m_cache / "cover.png";
+    const std::string first = server.url("/first/cover.png"), second = server.url("/secnd/cover.png");
+    ASSERT_EQ(fetch("disk-same-name-1", first).kind, vessa::InvokeAnswer::Kind::Json);
+    EXPECT_EQ(testing::read_file(path), "first/");
+    EXPECT_EQ(testing::read_file(cache_source_path(path)), first);
+    ASSERT_EQ(fetch("disk-same-name-2", second).kind, vessa::InvokeAnswer::Kind::Json);
+    EXPECT_EQ(testing::read_file(path), "secnd/");
+    EXPECT_EQ(testing::read_file(cache_source_path(path)), second);
 }
 
 TEST_F(DownloadToDiskTest, WithoutALengthOrWithAnEmptyBodyNoProgressIsSent) {
@@ -125,8 +141,9 @@ TEST_F(DownloadToDiskTest, AFailedDownloadNeverLeavesAFileUnderTheFinalName) {
         connection.respond(200, {"Content-Length: 65536"}, std::string(65536, 'w'));
     });
     // An older complete copy must survive a failed refresh of the same name.
-    std::filesystem::create_directories(m_cache);
+    std::filesystem::create_directories(m_cache / ".sources");
     { std::ofstream(m_cache / "kept.png") << "complete"; }
+    { std::ofstream(cache_source_path(m_cache / "kept.png")) << "https://content.example/kept.png"; }
 
     auto short_body = fetch("disk-short", server.url("/short"), "short.png");
     EXPECT_TRUE(short_body.error.starts_with("Failed to read chunk: ")) << short_body.error;
@@ -143,8 +160,10 @@ TEST_F(DownloadToDiskTest, AFailedDownloadNeverLeavesAFileUnderTheFinalName) {
     EXPECT_EQ(no_events.error, "Failed to emit progress: the event bridge is closed");
 
     auto entries = testing::folder_entries(m_cache);
-    ASSERT_EQ(entries.size(), 1u) << "partial or temporary files were left";
+    ASSERT_EQ(entries.size(), 2u) << "partial or temporary files were left";
     EXPECT_EQ(testing::read_file(m_cache / "kept.png"), "complete");
+    EXPECT_EQ(testing::read_file(cache_source_path(m_cache / "kept.png")), "https://content.example/kept.png");
+    EXPECT_EQ(testing::folder_entries(m_cache / ".sources").size(), 1u);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include "cache_source.h"
 #include "download_test_support.h"
 #include "downloads.h"
 #include "loopback_server.h"
@@ -70,8 +71,9 @@ TEST_F(DownloadToMemoryTest, AKnownLengthReportsEachWholePercentOnceAndTheCacheG
     }
     EXPECT_EQ(previous, body.size());
 
-    ASSERT_TRUE(testing::eventually([&] { return std::filesystem::exists(m_cache / "book.pdf"); }));
+    ASSERT_TRUE(testing::eventually([&] { return std::filesystem::exists(cache_source_path(m_cache / "book.pdf")); }));
     EXPECT_EQ(testing::read_file(m_cache / "book.pdf"), body);
+    EXPECT_EQ(testing::read_file(cache_source_path(m_cache / "book.pdf")), server.url("/book.pdf"));
     EXPECT_FALSE(has_temporary_files(m_cache));
 }
 
@@ -206,13 +208,19 @@ TEST(PersistDownload, WritesTheWholeFileUnderItsNameWithTheUsualMode) {
     auto path = temp.path() / "book.pdf";
     std::filesystem::create_directories(temp.path());
     { std::ofstream(path) << "older copy"; }
-    persist_download(path, {'n', 'e', 'w'});
+    persist_download(path, "https://content.example/a/book.pdf", {'n', 'e', 'w'});
     EXPECT_EQ(testing::read_file(path), "new");
+    EXPECT_EQ(testing::read_file(cache_source_path(path)), "https://content.example/a/book.pdf");
     EXPECT_FALSE(has_temporary_files(temp.path()));
+    // Another book whose address ends alike takes the name over, with its own record.
+    persist_download(path, "https://content.example/b/book.pdf", {'b'});
+    EXPECT_EQ(testing::read_file(path), "b");
+    EXPECT_EQ(testing::read_file(cache_source_path(path)), "https://content.example/b/book.pdf");
+    EXPECT_FALSE(has_temporary_files(cache_source_path(path).parent_path()));
 
     mode_t mask = ::umask(0);
     ::umask(mask);
-    persist_download(temp.path() / "fresh.pdf", {'x'});
+    persist_download(temp.path() / "fresh.pdf", "https://content.example/fresh.pdf", {'x'});
     struct stat info{};
     ASSERT_EQ(::stat((temp.path() / "fresh.pdf").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0666u & ~mask);
@@ -222,18 +230,21 @@ TEST(PersistDownload, AWriteThatFailsPartWayLeavesNoPartialFile) {
     testing::ScratchDir temp;
     auto path = temp.path() / "book.pdf";
     { std::ofstream(temp.path() / "kept.pdf") << "complete"; }
+    std::filesystem::create_directories(temp.path() / ".sources");
+    { std::ofstream(cache_source_path(temp.path() / "kept.pdf")) << "https://content.example/kept.pdf"; }
     std::vector<std::uint8_t> bytes(64 * 1024, 'z');
     ::testing::internal::CaptureStderr();
     {
         testing::FileSizeLimit limit(4096);
-        persist_download(path, bytes);
-        persist_download(temp.path() / "kept.pdf", bytes);
+        persist_download(path, "https://content.example/book.pdf", bytes);
+        persist_download(temp.path() / "kept.pdf", "https://content.example/other/kept.pdf", bytes);
     }
     std::string log = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(log.find("[download_file_to_memory] Failed to persist " + path.string() + ": "), std::string::npos) << log;
     EXPECT_FALSE(std::filesystem::exists(path));
-    // An older complete copy stays as it was rather than being replaced by a short one.
+    // An older complete copy stays as it was, with its record, rather than being replaced by a short one.
     EXPECT_EQ(testing::read_file(temp.path() / "kept.pdf"), "complete");
+    EXPECT_EQ(testing::read_file(cache_source_path(temp.path() / "kept.pdf")), "https://content.example/kept.pdf");
     EXPECT_FALSE(has_temporary_files(temp.path()));
 }
 
