@@ -3,14 +3,19 @@
  * given. Sharing a note and the open-in-app prompt build links with these helpers.
  */
 
-/** Web-app hosts that reader links point at, per brand and environment. */
+import { PRODUCTION_HOSTS, TEST_HOSTS, tezraAppDomain, tezraTestAppDomain } from '@quillmere/common';
+
+/**
+ * Web-app hosts that reader links point at, per brand and environment: the platform's host
+ * table, which the program's own launch-URL classifier reads as well.
+ */
 export const READER_LINK_HOSTS = {
-  product: { production: 'app.quillmere.com', test: 'app.quillmere-test.com' },
-  edition: { production: 'ebooks.tezra.com', test: 'ebooks.tezra-test.com' },
+  product: { production: PRODUCTION_HOSTS.webApp, test: TEST_HOSTS.webApp },
+  edition: { production: tezraAppDomain, test: tezraTestAppDomain },
 } as const;
 
 /** The product's API host: a page served from it links to the product's web app instead. */
-export const PRODUCT_API_HOST = 'api.quillmere.com';
+export const PRODUCT_API_HOST = PRODUCTION_HOSTS.api;
 
 export interface ReaderLinkParts {
   base: string;

@@ -7,6 +7,7 @@
 
 #include "deep_link_classifier.h"
 #include "globals.h"
+#include "platform_hosts.h"
 #include "url_normaliser.h"
 
 namespace quillmere {
@@ -15,12 +16,14 @@ namespace {
 
 void print_line(std::string_view line) { std::cout << line << std::endl; }
 
+// The product's web-app hosts from the deep-link facility's app links, and the edition's.
 DeepLinkHosts configured_hosts(const vessa::AppHandle& app) {
     const auto& plugins = app.context().plugins;
-    if (!plugins.is_object())
-        return {};
-    auto config = plugins.find("deep-link");
-    return config == plugins.end() ? DeepLinkHosts{} : deep_link_hosts_from_config(*config);
+    auto config = plugins.is_object() ? plugins.find("deep-link") : plugins.end();
+    DeepLinkHosts hosts = config == plugins.end() ? DeepLinkHosts{} : deep_link_hosts_from_config(*config);
+    for (auto host : EDITION_WEB_APP_HOSTS)
+        hosts.web_app_hosts.emplace_back(host);
+    return hosts;
 }
 
 // Stores the link as the pending one and then emits it; the emit happens after the lock is
