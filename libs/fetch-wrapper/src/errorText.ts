@@ -7,3 +7,11 @@ export function errorText(error: unknown): string {
   }
   return '';
 }
+
+/**
+ * A text with the query and fragment cut from every web address in it, for log lines: signed
+ * book and media addresses carry their tokens there.
+ */
+export function withoutUrlQueries(text: string): string {
+  return text.replace(/(\b[a-z][a-z0-9+.-]*:\/\/[^\s?#()"'<>]*)[?#][^\s()"'<>]*/gi, '$1');
+}

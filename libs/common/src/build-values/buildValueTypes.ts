@@ -33,6 +33,14 @@ export interface BuildValues {
   COMMIT_SHA: string;
   /** The build's commit time as ISO text. */
   COMMIT_DATE: string;
+  /**
+   * A development or test build, not a release: set from the build's mode, never from a
+   * variable. Conveniences for the local platform (its loopback hosts) exist only here.
+   */
+  DEVELOPMENT_BUILD: boolean;
 }
+
+/** The build values that a QM_* variable of the build's environment sets. */
+export type ConfiguredBuildValue = Exclude<keyof BuildValues, 'DEVELOPMENT_BUILD'>;
 
 export type BuildMode = 'production' | 'development' | 'test';

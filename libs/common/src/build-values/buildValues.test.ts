@@ -32,6 +32,12 @@ describe('resolveBuildValues', () => {
     });
   });
 
+  it('marks development and test builds as such from the mode alone', () => {
+    expect(resolveBuildValues({}, 'development').DEVELOPMENT_BUILD).toBe(true);
+    expect(resolveBuildValues({}, 'test').DEVELOPMENT_BUILD).toBe(true);
+    expect(resolveBuildValues({ ...PRODUCTION_ENV, QM_DEVELOPMENT_BUILD: '1', QM_APP_ENV: 'development' }, 'production').DEVELOPMENT_BUILD).toBe(false);
+  });
+
   it.each([
     ['no API origin', { QM_AUTHORITY: 'https://a.test' }, /QM_API_ORIGIN must be set/],
     ['a blank authority', { QM_API_ORIGIN: 'https://a.test', QM_AUTHORITY: '  ' }, /QM_AUTHORITY must be set/],

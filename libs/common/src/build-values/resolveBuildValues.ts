@@ -1,11 +1,11 @@
-import type { BuildMode, BuildValues } from './buildValueTypes';
+import type { BuildMode, BuildValues, ConfiguredBuildValue } from './buildValueTypes';
 
 /**
  * Environment variables read at build time, one per value. Development values
  * default to the local platform on loopback, so `npm run dev` and the tests
  * work without any setting.
  */
-export const BUILD_VALUE_ENV_NAMES: Readonly<Record<keyof BuildValues, string>> = {
+export const BUILD_VALUE_ENV_NAMES: Readonly<Record<ConfiguredBuildValue, string>> = {
   USE_ABSOLUTE_PATH: 'QM_API_ORIGIN',
   ACCOUNTS_AUTHORITY: 'QM_AUTHORITY',
   CONTENT_APP_HOST: 'QM_CONTENT_HOST',
@@ -56,6 +56,7 @@ const COMMON_DEFAULTS: BuildValues = {
   ERROR_REPORTING_ORG: 'quillmere',
   COMMIT_SHA: '',
   COMMIT_DATE: '',
+  DEVELOPMENT_BUILD: false,
 };
 
 const ORIGIN_KEYS = ['USE_ABSOLUTE_PATH', 'ACCOUNTS_AUTHORITY', 'CONTENT_APP_HOST', 'WEBAPP_ORIGIN', 'ANALYTICS_HOST'] as const;
@@ -89,10 +90,10 @@ function isHttpOrigin(text: string): boolean {
  */
 export function resolveBuildValues(env: Readonly<Record<string, string | undefined>>, mode: BuildMode): BuildValues {
   const defaults: BuildValues = mode === 'production' ? COMMON_DEFAULTS : { ...COMMON_DEFAULTS, ...DEVELOPMENT_BUILD_VALUES };
-  const values = { ...defaults };
+  const values = { ...defaults, DEVELOPMENT_BUILD: mode !== 'production' };
   const problems: string[] = [];
 
-  for (const key of Object.keys(BUILD_VALUE_ENV_NAMES) as (keyof BuildValues)[]) {
+  for (const key of Object.keys(BUILD_VALUE_ENV_NAMES) as ConfiguredBuildValue[]) {
     const raw = env[BUILD_VALUE_ENV_NAMES[key]];
     if (raw === undefined) continue;
     if (typeof defaults[key] === 'boolean') {

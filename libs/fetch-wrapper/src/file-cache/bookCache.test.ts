@@ -8,7 +8,7 @@ import {
 } from './bookCache';
 import { downloadIds } from './globals';
 import { configureFileCache } from './host';
-import { deferred, fakeShell } from './fakeShell.test-helper';
+import { cachedCopy, deferred, fakeShell } from './fakeShell.test-helper';
 
 const BOOK = 'http://localhost:4300/books/demo.pdf';
 
@@ -16,7 +16,7 @@ afterEach(() => configureFileCache(undefined));
 
 describe('file requests', () => {
   it('answers a cached file from disk without any native download', async () => {
-    const shell = fakeShell({ 'quillmere/demo.pdf': '%PDF-cached' });
+    const shell = fakeShell(cachedCopy(BOOK, '%PDF-cached'));
     const response = await handleVessaFetch(BOOK, { headers: { accept: '*/*' } });
     expect(response.status).toBe(200);
     expect(response.headers.get('content-type')).toBe('application/pdf');
@@ -26,8 +26,12 @@ describe('file requests', () => {
   });
 
   it('errors the body when the cached file cannot be read', async () => {
-    const shell = fakeShell({ 'quillmere/demo.pdf': 'x' });
-    vi.mocked(shell.host.readFile).mockRejectedValueOnce(new Error('EIO'));
+    const shell = fakeShell(cachedCopy(BOOK, 'x'));
+    const readFile = shell.host.readFile;
+    vi.mocked(shell.host).readFile = vi.fn(async (path: string) => {
+      if (path === 'quillmere/demo.pdf') throw new Error('EIO');
+      return readFile(path);
+    });
     const error = vi.spyOn(console, 'error').mockImplementation(() => {});
     const response = await handleVessaFetch(BOOK);
     await expect(response.arrayBuffer()).rejects.toThrow('EIO');
@@ -77,13 +81,43 @@ describe('file requests', () => {
   });
 
   it('downloads again after the cached copy was deleted', async () => {
-    const shell = fakeShell({ 'quillmere/demo.pdf': 'old' });
+    const shell = fakeShell(cachedCopy(BOOK, 'old'));
     shell.on('download_file_to_memory', () => new TextEncoder().encode('new').buffer);
     expect(await isFileCached(BOOK)).toBe(true);
     expect(await deleteBookCache(BOOK)).toBe(true);
     expect(await isFileCached(BOOK)).toBe(false);
     expect(await (await handleVessaFetch(BOOK)).text()).toBe('new');
     expect(shell.commandCalls('download_file_to_memory')).toHaveLength(1);
+  });
+});
+
+describe('two URLs whose last segments agree', () => {
+  const OTHER = 'http://localhost:4300/other-cloud/demo.pdf';
+
+  it('share one cache name, but each is a hit only for its own copy', async () => {
+    const shell = fakeShell(cachedCopy(BOOK, '%PDF-first'));
+    shell.on('download_file_to_memory', () => new TextEncoder().encode('%PDF-second').buffer);
+    expect(await isFileCached(OTHER)).toBe(false);
+    expect(await resolveVessaBookAssetInfo(OTHER)).toBeUndefined();
+    expect(await (await handleVessaFetch(OTHER)).text()).toBe('%PDF-second');
+    expect(shell.commandCalls('download_file_to_memory')).toHaveLength(1);
+    expect(await (await handleVessaFetch(BOOK)).text()).toBe('%PDF-first');
+    expect(shell.commandCalls('download_file_to_memory')).toHaveLength(1);
+  });
+
+  it('never delete the other URL\'s copy', async () => {
+    const shell = fakeShell(cachedCopy(BOOK, '%PDF-first'));
+    expect(await deleteBookCache(OTHER)).toBe(true);
+    expect(shell.disk.has('quillmere/demo.pdf')).toBe(true);
+    expect(await deleteBookCache(BOOK)).toBe(true);
+    expect([...shell.disk.keys()]).toEqual([]);
+  });
+
+  it('take a file without a record, as older caches left it, for a miss', async () => {
+    const shell = fakeShell({ 'quillmere/demo.pdf': '%PDF-unknown' });
+    shell.on('download_file_to_memory', () => new TextEncoder().encode('%PDF-fresh').buffer);
+    expect(await isFileCached(BOOK)).toBe(false);
+    expect(await (await handleVessaFetch(BOOK)).text()).toBe('%PDF-fresh');
   });
 });
 
@@ -133,7 +167,7 @@ describe('cancelling by URL', () => {
 
 describe('cache tests and deletion', () => {
   it('gives a cached file as an asset URL with its size, and nothing for a missing one', async () => {
-    fakeShell({ 'quillmere/demo.pdf': '12345' });
+    fakeShell(cachedCopy(BOOK, '12345'));
     expect(await resolveVessaBookAssetInfo(BOOK)).toEqual({
       assetUrl: `http://127.0.0.1:9/f/${encodeURIComponent('/data/app/quillmere/demo.pdf')}`,
       size: 5,
@@ -149,7 +183,7 @@ describe('cache tests and deletion', () => {
   });
 
   it('reports a failed deletion as false', async () => {
-    const shell = fakeShell({ 'quillmere/demo.pdf': 'x' });
+    const shell = fakeShell(cachedCopy(BOOK, 'x'));
     vi.mocked(shell.host.remove).mockRejectedValueOnce(new Error('EACCES'));
     const error = vi.spyOn(console, 'error').mockImplementation(() => {});
     expect(await deleteBookCache(BOOK)).toBe(false);

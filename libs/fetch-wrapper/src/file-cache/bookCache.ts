@@ -1,4 +1,5 @@
-import { CACHE_FOLDER, cachePathOf, getContentType, makeDownloadId, sanitizeUrlToFilename } from './cacheRules';
+import { CACHE_FOLDER, cachePathOf, cacheSourcePathOf, getContentType, makeDownloadId, sanitizeUrlToFilename } from './cacheRules';
+import { hasOwnCachedCopy, recordsUrl } from './cacheSource';
 import { downloadIds, knownExisting } from './globals';
 import { errorText, fileCacheHost, type FileCacheHost } from './host';
 
@@ -61,7 +62,7 @@ export async function handleVessaFetch(url: string, options: FileFetchOptions = 
   const requestHeaders = plainHeaders(options.headers);
   const headers = { ...requestHeaders, 'Content-Type': getContentType(url) ?? 'application/octet-stream' };
 
-  if (await host.exists(path)) {
+  if (await hasOwnCachedCopy(host, url)) {
     return new Response(diskBody(host, path), { status: 200, headers });
   }
 
@@ -89,12 +90,12 @@ export async function handleVessaFetch(url: string, options: FileFetchOptions = 
   }
 }
 
-/** Whether a URL's file is in the cache folder; false outside the shell and on any error. */
+/** Whether a URL's own copy is in the cache folder; false outside the shell and on any error. */
 export async function isFileCached(url: string): Promise<boolean> {
   const host = fileCacheHost();
   if (!host) return false;
   try {
-    return await host.exists(cachePathOf(url));
+    return await hasOwnCachedCopy(host, url);
   } catch {
     return false;
   }
@@ -113,6 +114,7 @@ export async function resolveVessaBookAssetInfo(url: string): Promise<BookAssetI
   const host = fileCacheHost();
   if (!host) return undefined;
   try {
+    if (!(await recordsUrl(host, url))) return undefined;
     const info = await host.stat(cachePathOf(url));
     if (!info.isFile) return undefined;
     const absolute = await host.join(await host.appDataDir(), CACHE_FOLDER, sanitizeUrlToFilename(url));
@@ -126,14 +128,17 @@ export async function resolveVessaBookAssetUrl(url: string): Promise<string | un
   return (await resolveVessaBookAssetInfo(url))?.assetUrl;
 }
 
-/** Removes a URL's cached file; true when it is gone afterwards. */
+/**
+ * Removes a URL's cached copy and its record; true when no copy of the URL is left. A file of the
+ * same name that another URL made is that URL's, and stays.
+ */
 export async function deleteBookCache(url: string): Promise<boolean> {
   const host = fileCacheHost();
   if (!host) return false;
   try {
-    const path = cachePathOf(url);
-    if (!(await host.exists(path))) return true;
-    await host.remove(path);
+    if (!(await hasOwnCachedCopy(host, url))) return true;
+    await host.remove(cachePathOf(url));
+    await host.remove(cacheSourcePathOf(url));
     knownExisting().delete(sanitizeUrlToFilename(url));
     return true;
   } catch (error) {

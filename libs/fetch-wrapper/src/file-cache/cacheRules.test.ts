@@ -1,6 +1,13 @@
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import { getContentType, sanitizeUrlToFilename, shouldIntercept } from './cacheRules';
 import { imageMimeType, playerMimeType } from './mediaTypes';
+
+const build = vi.hoisted(() => ({ development: true }));
+vi.mock('@quillmere/common', async (importOriginal) => {
+  const actual = await importOriginal<typeof import('@quillmere/common')>();
+  const buildValues = Object.defineProperty({ ...actual.buildValues }, 'DEVELOPMENT_BUILD', { get: () => build.development });
+  return { ...actual, buildValues };
+});
 
 describe('shouldIntercept', () => {
   it.each([
@@ -11,7 +18,9 @@ describe('shouldIntercept', () => {
     ['https://content.quillmere.com/books/a.pdf?sig=1', 'GET', false],
     ['https://content.quillmere.com/books/a.pdf#page=2', 'GET', false],
     ['https://example.org/books/a.pdf', 'GET', false],
-    ['https://quillmere.com/books/a.pdf', 'GET', true],
+    ['https://quillmere.com/books/a.pdf', 'GET', false],
+    ['https://CONTENT.Quillmere.com/books/a.pdf', 'GET', true],
+    ['https://content.quillmere.com:8443/books/a.pdf', 'GET', false],
     ['quillmere.com/books/a.pdf', 'GET', false],
     ['http://127.0.0.1:4300/books/a.pdf', 'GET', false],
     ['http://localhost:4301/books/a.pdf', 'GET', false],
@@ -19,11 +28,27 @@ describe('shouldIntercept', () => {
     ['https://content.quillmere.com/books/a.pdf', 'get', false],
     ['https://content.quillmere.com/api/v14/books', 'GET', false],
     ['https://content.quillmere.com/notes/readme.txt', 'GET', false],
-    // The domain is matched with "." as a wildcard and unanchored, so look-alikes count too.
-    ['https://x.quillmereXcom/a.png', 'GET', true],
-    ['https://evil.test/?u=a.quillmere.com/x.png', 'GET', true],
+    // Hosts are matched whole: a look-alike, or the domain anywhere else in the URL, is another site.
+    ['https://x.quillmereXcom/a.png', 'GET', false],
+    ['https://evil.test/?u=a.quillmere.com/x.png', 'GET', false],
+    ['https://evil.test/a.quillmere.com/x.png', 'GET', false],
+    ['https://content.quillmere.com.evil.test/x.png', 'GET', false],
+    ['https://evilquillmere.com/x.png', 'GET', false],
+    ['https://a.quillmere.com@evil.test/x.png', 'GET', false],
+    ['ftp://content.quillmere.com/x.png', 'GET', false],
   ])('%s with %s is a file request: %s', (url, method, expected) => {
     expect(shouldIntercept(url, method)).toBe(expected);
+  });
+
+  it('leaves the local platform alone outside development builds', () => {
+    build.development = false;
+    try {
+      expect(shouldIntercept('http://localhost:4300/books/story.epub')).toBe(false);
+      expect(shouldIntercept('http://localhost:4200/covers/c.webp')).toBe(false);
+      expect(shouldIntercept('https://content.quillmere.com/books/a.pdf')).toBe(true);
+    } finally {
+      build.development = true;
+    }
   });
 });
 

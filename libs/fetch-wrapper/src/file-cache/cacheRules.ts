@@ -1,7 +1,13 @@
-import { PRODUCT_DOMAIN, TEST_DOMAIN } from '@quillmere/common';
+import { buildValues, PRODUCT_DOMAIN, TEST_DOMAIN } from '@quillmere/common';
 
 /** The folder under the application-data directory that the native downloads write into. */
 export const CACHE_FOLDER = 'quillmere';
+
+/**
+ * The folder inside the cache folder where the native downloads record, per cache file, the full
+ * URL it was made from: two URLs whose last segments agree share one cache name.
+ */
+export const CACHE_SOURCES_FOLDER = `${CACHE_FOLDER}/.sources`;
 
 /** Extensions of the book and media files that are served from the cache folder. */
 export const FILE_EXTENSIONS: ReadonlySet<string> = new Set([
@@ -49,11 +55,25 @@ const CONTENT_TYPES: Readonly<Record<string, string>> = {
   opus: 'audio/opus',
 };
 
-// The hosts whose files are cached, written as wildcard patterns. They are matched unanchored
-// with "." left as the regular-expression wildcard, so the rule stays as loose as the web client
-// has always had it: the cache folder's names depend on which URLs were intercepted before.
-const FILE_HOST_PATTERNS = [`*.${PRODUCT_DOMAIN}/**`, `*.${TEST_DOMAIN}/**`, 'localhost:4200/**', 'localhost:4300/**'];
-const FILE_HOST_EXPRESSIONS = FILE_HOST_PATTERNS.map((pattern) => new RegExp(pattern.replace(/\*/g, '.*')));
+// The hosts whose files are cached: any sub-host of the product's two domains, matched as a whole
+// host (so "content.quillmere.com.example.net" is not one of them), and in development builds the
+// local platform's web app and content host.
+const FILE_HOST_DOMAINS = [PRODUCT_DOMAIN, TEST_DOMAIN];
+const DEVELOPMENT_FILE_HOSTS = ['localhost:4200', 'localhost:4300'];
+
+function isFileHost(url: string): boolean {
+  let parsed: URL;
+  try {
+    parsed = new URL(url);
+  } catch {
+    return false;
+  }
+  if (parsed.protocol !== 'https:' && parsed.protocol !== 'http:') return false;
+  if (buildValues.DEVELOPMENT_BUILD && DEVELOPMENT_FILE_HOSTS.includes(parsed.host)) return true;
+  // A port of its own makes another server: only the domains' default ports count.
+  if (parsed.port !== '') return false;
+  return FILE_HOST_DOMAINS.some((domain) => parsed.hostname.endsWith(`.${domain}`));
+}
 
 /** The text after the last ".", lower-cased ("" when there is no dot). */
 function extensionOf(url: string): string {
@@ -67,7 +87,7 @@ function extensionOf(url: string): string {
  */
 export function shouldIntercept(url: string, method: string | undefined = 'GET'): boolean {
   if (method !== 'GET' && method !== 'HEAD') return false;
-  if (!FILE_HOST_EXPRESSIONS.some((expression) => expression.test(url))) return false;
+  if (!isFileHost(url)) return false;
   return FILE_EXTENSIONS.has(extensionOf(url));
 }
 
@@ -81,6 +101,11 @@ export function sanitizeUrlToFilename(url: string): string {
 /** The path of a URL's cache file, relative to the application-data directory. */
 export function cachePathOf(url: string): string {
   return `${CACHE_FOLDER}/${sanitizeUrlToFilename(url)}`;
+}
+
+/** The path of the record that says which URL the cache file of this URL's name was made from. */
+export function cacheSourcePathOf(url: string): string {
+  return `${CACHE_SOURCES_FOLDER}/${sanitizeUrlToFilename(url)}`;
 }
 
 /** The media type of a lower-case file extension, or undefined for an unknown one. */

@@ -63,6 +63,15 @@ export function fakeShell(files: Record<string, Uint8Array | string> = {}) {
   };
 }
 
+/**
+ * The files of a URL's cached copy as the native downloads leave them: the file under its cache
+ * name and the record of the URL it was made from.
+ */
+export function cachedCopy(url: string, body: Uint8Array | string): Record<string, Uint8Array | string> {
+  const name = url.slice(url.lastIndexOf('/') + 1).replace(/[/:]/g, '_');
+  return { [`quillmere/${name}`]: body, [`quillmere/.sources/${name}`]: url };
+}
+
 /** A promise with its settling functions, for commands that answer when the test says so. */
 export function deferred<T>() {
   let resolve!: (value: T) => void;

@@ -4,7 +4,7 @@ import type { FifoLimit } from './fifoLimit';
 // module that a bundle may contain shares the same maps.
 interface CacheGlobals {
   __qm_downloadIds?: Map<string, string>;
-  __qm_knownExisting?: Set<string>;
+  __qm_knownExisting?: Map<string, string>;
   __qm_resolvedMediaUrls?: Map<string, string>;
   __qm_pendingResolutions?: Map<string, Promise<string>>;
   __qm_resolveSemaphore?: FifoLimit;
@@ -19,8 +19,9 @@ export function downloadIds(): Map<string, string> {
   return (scope().__qm_downloadIds ??= new Map());
 }
 
-export function knownExisting(): Set<string> {
-  return (scope().__qm_knownExisting ??= new Set());
+/** Cache file names confirmed on disk, each with the URL whose copy it was confirmed to be. */
+export function knownExisting(): Map<string, string> {
+  return (scope().__qm_knownExisting ??= new Map());
 }
 
 export function resolvedMediaUrls(): Map<string, string> {

@@ -7,7 +7,7 @@ import { useIsBookCached } from './useIsBookCached';
 import { useObjectUrl } from './useObjectUrl';
 import { VessaImage } from './VessaImage';
 import { VessaPlayer, singlePlayerUrl } from './VessaPlayer';
-import { fakeShell } from './fakeShell.test-helper';
+import { cachedCopy, fakeShell } from './fakeShell.test-helper';
 
 const COVER = 'https://content.quillmere.com/covers/c1.png';
 const DISK = `http://127.0.0.1:9/f/${encodeURIComponent('/data/app/quillmere/c1.png')}`;
@@ -19,7 +19,7 @@ afterEach(() => {
 
 describe('VessaImage', () => {
   it('shows a placeholder of its size while resolving, then the cached file; later mounts show it at once', async () => {
-    fakeShell({ 'quillmere/c1.png': 'png' });
+    fakeShell(cachedCopy(COVER, 'png'));
     const { container, unmount } = render(createElement(VessaImage, { src: COVER, alt: 'cover', width: 120, className: 'tile' }));
     const box = container.firstElementChild as HTMLElement;
     expect(box.getAttribute('aria-busy')).toBe('true');
@@ -44,7 +44,7 @@ describe('useIsBookCached', () => {
   const BOOK = 'http://localhost:4300/books/demo.pdf';
 
   it('tests the cache folder, and again on refresh', async () => {
-    fakeShell({ 'quillmere/demo.pdf': 'pdf' });
+    fakeShell(cachedCopy(BOOK, 'pdf'));
     const { result } = renderHook(() => useIsBookCached(BOOK));
     expect(result.current.isLoading).toBe(true);
     await waitFor(() => expect(result.current).toMatchObject({ isCached: true, isLoading: false }));
@@ -73,7 +73,7 @@ describe('VessaPlayer', () => {
   });
 
   it('hands the player the resolved disk URL inside the shell', async () => {
-    fakeShell({ 'quillmere/clip.mp4': 'mp4' });
+    fakeShell(cachedCopy('https://content.quillmere.com/media/clip.mp4', 'mp4'));
     const { container } = render(createElement(VessaPlayer, { src: 'https://content.quillmere.com/media/clip.mp4', controls: true }));
     const disk = `http://127.0.0.1:9/f/${encodeURIComponent('/data/app/quillmere/clip.mp4')}`;
     await waitFor(() => expect(container.querySelector('video')?.getAttribute('src')).toBe(disk));

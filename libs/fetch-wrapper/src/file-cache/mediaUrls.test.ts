@@ -2,7 +2,7 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import { configureFileCache } from './host';
 import { getCachedVessaMediaUrl, resolveVessaMediaUrl } from './mediaUrls';
 import { resolveSemaphore } from './globals';
-import { deferred, fakeShell } from './fakeShell.test-helper';
+import { cachedCopy, deferred, fakeShell } from './fakeShell.test-helper';
 
 const thumb = (n: number) => `https://content.quillmere.com/covers/t${n}.png`;
 const diskUrlOf = (name: string) => `http://127.0.0.1:9/f/${encodeURIComponent(`/data/app/quillmere/${name}`)}`;
@@ -11,7 +11,7 @@ afterEach(() => configureFileCache(undefined));
 
 describe('resolveVessaMediaUrl', () => {
   it('runs at most eight downloads; the ninth waits its turn and a file known on disk never waits', async () => {
-    const shell = fakeShell({ 'quillmere/t10.png': 'png' });
+    const shell = fakeShell(cachedCopy(thumb(10), 'png'));
     const answers = new Map<string, ReturnType<typeof deferred<{ success: boolean }>>>();
     shell.on('download_file', (args) => {
       const answer = deferred<{ success: boolean }>();
@@ -67,6 +67,35 @@ describe('resolveVessaMediaUrl', () => {
     expect(shell.host.transportFetch).toHaveBeenCalledWith(thumb(1), { method: 'GET', headers: { accept: '*/*' } });
     // Only disk URLs are remembered: the next call tries again.
     expect(getCachedVessaMediaUrl(thumb(1))).toBeUndefined();
+    warn.mockRestore();
+  });
+
+  it('takes a cover of another URL with the same name for a miss, and forgets it once replaced', async () => {
+    const other = 'https://content.quillmere.com/other-book/t10.png';
+    const shell = fakeShell(cachedCopy(thumb(10), 'png'));
+    // As the native download does: the file and its record are the downloaded URL's afterwards.
+    shell.on('download_file', (args) => {
+      for (const [path, body] of Object.entries(cachedCopy(args.url as string, 'png'))) shell.disk.set(path, new TextEncoder().encode(body as string));
+      return { success: true };
+    });
+    expect(await resolveVessaMediaUrl(thumb(10))).toBe(diskUrlOf('t10.png'));
+    expect(shell.commandCalls('download_file')).toHaveLength(0);
+
+    expect(await resolveVessaMediaUrl(other)).toBe(diskUrlOf('t10.png'));
+    expect(shell.commandCalls('download_file').map((call) => call.args.url)).toEqual([other]);
+    // The file is the other cover's now: the first asks the cache again instead of showing it.
+    expect(getCachedVessaMediaUrl(thumb(10))).toBeUndefined();
+    await resolveVessaMediaUrl(thumb(10));
+    expect(shell.commandCalls('download_file').map((call) => call.args.url)).toEqual([other, thumb(10)]);
+  });
+
+  it('logs a failed download without the query of any address in its text', async () => {
+    const shell = fakeShell();
+    const warn = vi.spyOn(console, 'warn').mockImplementation(() => {});
+    shell.on('download_file', () => Promise.reject('Failed to send request: refused for url (https://content.quillmere.com/c.png?sig=sekrit)'));
+    await resolveVessaMediaUrl(`${thumb(1)}?sig=sekrit`);
+    expect(warn).toHaveBeenCalledWith('[fetch-wrapper] Media download failed:', 'Failed to send request: refused for url (https://content.quillmere.com/c.png)');
+    expect(JSON.stringify(warn.mock.calls)).not.toContain('sekrit');
     warn.mockRestore();
   });
 

@@ -1,6 +1,8 @@
-import { CACHE_FOLDER, cachePathOf, makeDownloadId, sanitizeUrlToFilename } from './cacheRules';
+import { CACHE_FOLDER, makeDownloadId, sanitizeUrlToFilename } from './cacheRules';
+import { hasOwnCachedCopy } from './cacheSource';
 import { runLimited } from './fifoLimit';
 import { appDataDirPath, knownExisting, pendingResolutions, resolveSemaphore, resolvedMediaUrls } from './globals';
+import { withoutUrlQueries } from '../errorText';
 import { errorText, fileCacheHost, type FileCacheHost } from './host';
 
 interface DownloadResult {
@@ -24,9 +26,9 @@ async function downloadToDisk(host: FileCacheHost, src: string, name: string): P
       headers: { accept: '*/*' },
     });
     if (result?.success) return true;
-    console.warn('[fetch-wrapper] Media download failed:', result?.error ?? 'no result');
+    console.warn('[fetch-wrapper] Media download failed:', withoutUrlQueries(result?.error ?? 'no result'));
   } catch (error) {
-    console.warn('[fetch-wrapper] Media download failed:', errorText(error));
+    console.warn('[fetch-wrapper] Media download failed:', withoutUrlQueries(errorText(error)));
   }
   return false;
 }
@@ -47,19 +49,31 @@ async function blobFallback(host: FileCacheHost, src: string, mimeType: string |
   }
 }
 
+const isKnownCopy = (name: string, src: string) => knownExisting().get(name) === src;
+
+/**
+ * Remembers that the file of a name is now this source's copy. A source that had the name before
+ * has lost its file to this one, so its disk URL is forgotten and it resolves again.
+ */
+function rememberCopy(name: string, src: string): void {
+  const previous = knownExisting().get(name);
+  if (previous !== undefined && previous !== src) resolvedMediaUrls().delete(previous);
+  knownExisting().set(name, src);
+}
+
 async function resolveUnderLimit(host: FileCacheHost, src: string, name: string, mimeType: string | undefined): Promise<string> {
   return runLimited(resolveSemaphore(), async () => {
-    if (knownExisting().has(name)) return diskUrl(host, src, name);
+    if (isKnownCopy(name, src)) return diskUrl(host, src, name);
     try {
-      if (await host.exists(cachePathOf(src))) {
-        knownExisting().add(name);
+      if (await hasOwnCachedCopy(host, src)) {
+        rememberCopy(name, src);
         return diskUrl(host, src, name);
       }
     } catch {
       // An unreadable cache folder is treated as a miss; the download below says more.
     }
     if (await downloadToDisk(host, src, name)) {
-      knownExisting().add(name);
+      rememberCopy(name, src);
       return diskUrl(host, src, name);
     }
     return blobFallback(host, src, mimeType);
@@ -80,7 +94,7 @@ export async function resolveVessaMediaUrl(src: string, mimeType?: string): Prom
   if (pending) return pending;
 
   const name = sanitizeUrlToFilename(src);
-  const resolution = knownExisting().has(name) ? diskUrl(host, src, name) : resolveUnderLimit(host, src, name, mimeType);
+  const resolution = isKnownCopy(name, src) ? diskUrl(host, src, name) : resolveUnderLimit(host, src, name, mimeType);
   const guarded = resolution.catch(() => src);
   pendingResolutions().set(src, guarded);
   try {
