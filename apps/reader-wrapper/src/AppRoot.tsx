@@ -11,6 +11,7 @@ import { QueryParamProvider } from 'use-query-params';
 import { ReactRouter6Adapter } from 'use-query-params/adapters/react-router-6';
 import { App } from './App';
 import { environment, signInExtraQueryParams } from './environment';
+import { configureOlderRestClient, handTokenToOlderRestClient } from './frame/olderRestClient';
 import type { AppHost } from './hosts/appHost';
 import { AppHostProvider } from './hosts/AppHostContext';
 import { createAppQueryClient } from './queryClient';
@@ -18,6 +19,7 @@ import { store } from './store';
 import { AppUpdater } from './updater/AppUpdater';
 
 const queryClient: QueryClient = createAppQueryClient();
+configureOlderRestClient();
 
 function LoadingFallback() {
   return (
@@ -48,6 +50,11 @@ export function AppRoot({ host }: { host: AppHost }) {
     () => ({
       ...host.auth,
       dispatchLogout: () => store.dispatch(authActions.asyncActions.logout()),
+      // Every new access token goes to the store and to the older REST client.
+      onAccessToken: (token: string | null) => {
+        store.dispatch(authActions.setAccessToken(token ?? undefined));
+        handTokenToOlderRestClient(token);
+      },
       PermissionsProvider,
     }),
     [host],

@@ -65,4 +65,10 @@ export function addBearerToken(token: string): void {
   newapi.defaults.headers.common.Authorization = `Bearer ${token}`;
 }
 
+/** Takes the default Authorization away again, so that a signed-out session sends no token. */
+export function removeBearerToken(): void {
+  delete apiv14.defaults.headers.common.Authorization;
+  delete newapi.defaults.headers.common.Authorization;
+}
+
 export const getStatus = () => apiv14.get('/status');

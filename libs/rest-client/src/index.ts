@@ -8,7 +8,7 @@ export {
   getClientId,
   refreshTokenFailure$,
 } from './tokenState';
-export { getApiv14, getNewapi, setApiv14Url, setNewapiUrl, setApiKey, addBearerToken, getStatus } from './clients';
+export { getApiv14, getNewapi, setApiv14Url, setNewapiUrl, setApiKey, addBearerToken, removeBearerToken, getStatus } from './clients';
 export { getJwtPayload, isJwtValid } from './jwt';
 export { getErrorFromApiResponse } from './errors';
 export { Auth, type AuthResult } from './auth';
