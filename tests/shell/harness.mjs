@@ -6,7 +6,7 @@
 // `captureOutput` has WebKitWebDriver's (and so the program's) output appended to a file in it.
 
 import { spawn } from 'node:child_process';
-import { mkdtempSync, rmSync, mkdirSync, existsSync, openSync, closeSync, readFileSync, readdirSync } from 'node:fs';
+import { mkdtempSync, rmSync, mkdirSync, existsSync, openSync, closeSync, readFileSync, readdirSync, writeFileSync, chmodSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join, resolve, dirname } from 'node:path';
@@ -45,14 +45,22 @@ async function waitForServer(url, deadline) {
 
 // A folder tree that plays the user's home for one or more sessions. With `captureOutput`, the
 // program's standard output and error of every session in it go to `outputFile`, read by `output()`.
+//
+// The system browser of every home is a recording script first on PATH as xdg-open, so that no
+// test ever opens the real one (on a desktop that would open tabs; as root the browser fails and
+// leaves its profile behind): it writes every address it is given to a log that `openedUrls()`
+// reads. No login shell is imported, so the PATH stays as given.
 export function makeHome({ captureOutput = false } = {}) {
   const root = mkdtempSync(join(tmpdir(), 'qm-shell-e2e-'));
-  for (const dir of ['data', 'config', 'cache', 'runtime', 'Downloads']) mkdirSync(join(root, dir), { mode: 0o700 });
+  for (const dir of ['data', 'config', 'cache', 'runtime', 'Downloads', 'bin']) mkdirSync(join(root, dir), { mode: 0o700 });
   const outputFile = captureOutput ? join(root, 'program-output.log') : undefined;
-  return {
+  const openedLog = join(root, 'opened-urls.log');
+  const home = {
     root,
     outputFile,
+    openedLog,
     output: () => (outputFile !== undefined && existsSync(outputFile) ? readFileSync(outputFile, 'utf8') : ''),
+    openedUrls: () => (existsSync(openedLog) ? readFileSync(openedLog, 'utf8').split('\n').filter(Boolean) : []),
     env: {
       HOME: root,
       XDG_DATA_HOME: join(root, 'data'),
@@ -60,11 +68,31 @@ export function makeHome({ captureOutput = false } = {}) {
       XDG_CACHE_HOME: join(root, 'cache'),
       XDG_RUNTIME_DIR: join(root, 'runtime'),
       MESA_SHADER_CACHE_DISABLE: 'true',
+      PATH: `${join(root, 'bin')}:${process.env.PATH}`,
+      SHELL: join(root, 'no-login-shell'),
     },
     remove() {
       rmSync(root, { recursive: true, force: true });
     },
   };
+  useSystemBrowser(home);
+  return home;
+}
+
+/**
+ * Makes the home's xdg-open record each address and then hand it to `forward` (a program that
+ * stands in for the browser), unless the address matches `keep`, a shell case pattern of
+ * addresses that are only recorded. Without `forward` every address is only recorded.
+ */
+export function useSystemBrowser(home, { forward, keep } = {}) {
+  const opener = join(home.root, 'bin', 'xdg-open');
+  const quote = (text) => `'${text.replace(/'/g, "'\\''")}'`;
+  const lines = ['#!/bin/sh', `printf '%s\\n' "$1" >> ${quote(home.openedLog)}`];
+  if (keep) lines.push(`case "$1" in ${keep}) exit 0 ;; esac`);
+  lines.push(forward ? `exec ${quote(forward)} "$@"` : 'exit 0');
+  writeFileSync(opener, `${lines.join('\n')}\n`);
+  chmodSync(opener, 0o755);
+  return home;
 }
 
 // Starts WebKitWebDriver and a session whose browser is the program. Returns {driver, stop}.

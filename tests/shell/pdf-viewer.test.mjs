@@ -2,17 +2,15 @@
 // reader address opens a book. The demo book's first page links to its third page and its second
 // page links to a web address; the 400-page book has "PAGE-n" on page n.
 //
-// The system browser is a recording script first on PATH as xdg-open: it writes down every
-// address it is given and hands everything but the demo link's host to the sign-in stand-in.
+// The system browser records every address it is given and hands everything but the demo link's
+// host to the sign-in stand-in.
 //
 // The web bundle carries the development build values, so the platform listens on its fixed ports.
 
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { chmodSync, existsSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { join } from 'node:path';
 import { By } from 'selenium-webdriver';
-import { makeHome, repo, startShell } from './harness.mjs';
+import { makeHome, startShell } from './harness.mjs';
 import { startFixedPlatform } from './support/platform.mjs';
 import { useSignInStandIn } from './support/sign-in.mjs';
 import { centreCell, textLayerOf } from './support/pdf-grid.mjs';
@@ -27,33 +25,13 @@ const EXTERNAL_LINK = 'https://example.org/quillmere-demo';
 let platform;
 let home;
 let shell;
-let openedLog;
 
-/** The recording browser: every address goes to the log; sign-in addresses go on to the stand-in. */
-function useRecordingBrowser() {
-  useSignInStandIn(home);
-  openedLog = join(home.root, 'opened-urls.log');
-  const opener = join(home.root, 'bin', 'xdg-open');
-  rmSync(opener);
-  writeFileSync(
-    opener,
-    `#!/bin/sh
-printf '%s\\n' "$1" >> '${openedLog}'
-case "$1" in
-  https://example.org/*) exit 0 ;;
-esac
-exec '${join(repo, 'tests/platform/bin/fake-browser')}' "$@"
-`,
-  );
-  chmodSync(opener, 0o755);
-}
-
-const openedUrls = () => (existsSync(openedLog) ? readFileSync(openedLog, 'utf8').split('\n').filter(Boolean) : []);
+const openedUrls = () => home.openedUrls();
 
 before(async () => {
   platform = await startFixedPlatform();
-  home = makeHome();
-  useRecordingBrowser();
+  // Every address is recorded; sign-in addresses go on to the stand-in, the demo link's stop there.
+  home = useSignInStandIn(makeHome(), { keep: 'https://example.org/*' });
   shell = await startShell(home);
 });
 after(async () => {

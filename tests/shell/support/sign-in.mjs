@@ -1,20 +1,16 @@
 // A home whose "system browser" is the platform's stand-in, which signs the demo student in and
 // hands the OAuth redirect to a second launch of the program.
 
-import { mkdirSync, symlinkSync } from 'node:fs';
 import { join } from 'node:path';
-import { binary, repo } from '../harness.mjs';
+import { binary, repo, useSystemBrowser } from '../harness.mjs';
 
-/** Puts the stand-in first on the home's PATH as xdg-open, which the program's URL opener runs. */
-export function useSignInStandIn(home) {
-  const bin = join(home.root, 'bin');
-  mkdirSync(bin);
-  symlinkSync(join(repo, 'tests/platform/bin/fake-browser'), join(bin, 'xdg-open'));
-  Object.assign(home.env, {
-    PATH: `${bin}:${process.env.PATH}`,
-    // No login shell to import a PATH from, so the stand-in stays first on it.
-    SHELL: join(home.root, 'no-login-shell'),
-    QM_BROWSER_LAUNCH: binary,
-  });
+/**
+ * Makes the stand-in the home's xdg-open, which the program's URL opener runs; every address is
+ * recorded first (`home.openedUrls()`). Addresses matching `keep` (a shell case pattern) are
+ * only recorded.
+ */
+export function useSignInStandIn(home, { keep } = {}) {
+  useSystemBrowser(home, { forward: join(repo, 'tests/platform/bin/fake-browser'), keep });
+  Object.assign(home.env, { QM_BROWSER_LAUNCH: binary });
   return home;
 }
