@@ -12,6 +12,7 @@ import { startPlatformProcess } from './support/platform.mjs';
 const CONTENT = 'http://localhost:4300';
 const BIG = 'numbered-400.pdf';
 const BIG_SIZE = 84189;
+const DEMO = 'demo-reader.pdf';
 
 const entry = `
 import { createElement } from 'react';
@@ -107,7 +108,8 @@ describe('the file cache in the program', () => {
   });
 
   test('offline, the cached PDF opens from its asset URL in byte ranges without touching the content host', async () => {
-    const url = `${CONTENT}/books/${BIG}`;
+    // The address the first test cached the book from.
+    const url = `${CONTENT}/throttle/40000/books/${BIG}`;
     await platform.clearLog();
     const result = await page(`
       const prepared = await fc.prepareVessaDocument({ fileUrl: arguments[0] });
@@ -183,5 +185,46 @@ describe('the file cache in the program', () => {
     assert.deepEqual({ loading: last.loading, error: last.error, data: last.data }, { loading: false, error: null, data: null });
     for (const state of late) assert.equal(state.error, null);
     assert.equal(cached, false, 'a cancelled book must not be copied into the cache');
+  });
+
+  // Last: the page takes the platform for unreachable after it.
+  test('two books whose URLs end alike open as themselves, online and offline', async () => {
+    // Two addresses whose last segment is the same cache name; the second is another book.
+    const first = `${CONTENT}/books/${DEMO}`;
+    const second = `${CONTENT}/as/${BIG}/books/${DEMO}`;
+    const open = (url) => page(`
+      const p = await fc.prepareVessaDocument({ fileUrl: arguments[0] });
+      if (p.error) return { error: p.error.type };
+      const bytes = typeof p.data === 'string' ? await (await fetch(p.data)).arrayBuffer() : p.data;
+      return { fromDisk: typeof p.data === 'string', size: bytes.byteLength };
+    `, url);
+    const settled = (url) => page(`
+      for (let i = 0; i < 50; i += 1) {
+        if (await fc.isFileCached(arguments[0])) return true;
+        await new Promise((r) => setTimeout(r, 100));
+      }
+      return false;
+    `, url);
+    const demoSize = (await open(first)).ok?.size;
+    assert.ok(demoSize > 0 && demoSize !== BIG_SIZE, `the demo book opened with ${demoSize} bytes`);
+    assert.deepEqual(await settled(first), { ok: true });
+    assert.deepEqual(await open(first), { ok: { fromDisk: true, size: demoSize } });
+
+    await platform.clearLog();
+    assert.deepEqual(await page('return fc.isFileCached(arguments[0])', second), { ok: false }, "the first book's file is not the second's");
+    assert.deepEqual(await open(second), { ok: { fromDisk: false, size: BIG_SIZE } });
+    assert.deepEqual((await platform.contentRequests()).map((r) => r.path), [`/as/${BIG}/books/${DEMO}`]);
+    assert.deepEqual(await settled(second), { ok: true });
+    assert.deepEqual(await page('return fc.isFileCached(arguments[0])', first), { ok: false }, 'the second book took the name over');
+
+    // Offline, the book on disk opens as itself and the other never opens as it.
+    await platform.stop();
+    try {
+      assert.deepEqual(await open(second), { ok: { fromDisk: true, size: BIG_SIZE } });
+      const other = await open(first);
+      assert.ok(other.ok?.error, `the first book must not open from the second's file: ${JSON.stringify(other)}`);
+    } finally {
+      platform = await startPlatform();
+    }
   });
 });

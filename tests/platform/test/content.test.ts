@@ -49,6 +49,14 @@ describe('content host', () => {
     assert.equal(beyond.status, 416);
   });
 
+  it('sends one file under a URL that ends in another name under /as/', async () => {
+    const numbered = await fetch(url(`/books/${FIXTURE_FILES.numberedPdf}`));
+    const renamed = await fetch(url(`/as/${FIXTURE_FILES.numberedPdf}${BOOK}`));
+    assert.equal(renamed.status, 200);
+    assert.deepEqual(Buffer.from(await renamed.arrayBuffer()), Buffer.from(await numbered.arrayBuffer()));
+    assert.equal((await fetch(url(`/as/missing.pdf${BOOK}`))).status, 404);
+  });
+
   it('sends without a length under /nolength/', async () => {
     const res = await get(`/nolength${BOOK}`);
     assert.equal(res.headers['content-length'], undefined);

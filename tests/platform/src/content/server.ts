@@ -120,6 +120,8 @@ async function send(req: http.IncomingMessage, res: http.ServerResponse, bytes: 
  * The content host: book and media files under "/books/" and "/media/", with path prefixes that
  * change how they are sent ("/nolength/", "/throttle/<bytes per second>/", "/stall/<bytes>/"),
  * "/status/<code>/..." for an answer with that status, and generated covers under "/covers/".
+ * "/as/<file>/books/<name>" sends the file <file> under another URL whose last segment is <name>,
+ * as two books in different folders can end alike.
  */
 export function createContentHandler(files: () => ReadonlyMap<string, Buffer>, coverText: (id: string) => CoverText | undefined = () => undefined) {
   return async (req: http.IncomingMessage, res: http.ServerResponse): Promise<void> => {
@@ -143,6 +145,11 @@ export function createContentHandler(files: () => ReadonlyMap<string, Buffer>, c
     }
     let mode: Mode = { kind: 'plain' };
     let rest = segments;
+    let served: string | undefined;
+    if (segments[0] === 'as' && segments.length === 4) {
+      served = segments[1];
+      rest = segments.slice(2);
+    }
     if (segments[0] === 'nolength') {
       mode = { kind: 'nolength' };
       rest = segments.slice(1);
@@ -151,7 +158,7 @@ export function createContentHandler(files: () => ReadonlyMap<string, Buffer>, c
       mode = segments[0] === 'throttle' ? { kind: 'throttle', bytesPerSecond: Math.max(1, n) } : { kind: 'stall', afterBytes: n };
       rest = segments.slice(2);
     }
-    const file = rest.length === 2 && (rest[0] === 'books' || rest[0] === 'media') ? files().get(rest[1]) : undefined;
+    const file = rest.length === 2 && (rest[0] === 'books' || rest[0] === 'media') ? files().get(served ?? rest[1]) : undefined;
     if (!file) {
       res.writeHead(404, { 'Content-Type': 'text/plain' });
       res.end('Not found\n');
