@@ -5,9 +5,11 @@
 
 import { test, describe, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFileSync, existsSync } from 'node:fs';
-import { dirname, join } from 'node:path';
-import { binary, inPage, repo } from './harness.mjs';
+import { spawnSync } from 'node:child_process';
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { By } from 'selenium-webdriver';
+import { inPage, repo } from './harness.mjs';
 import {
   SEED,
   address,
@@ -21,12 +23,10 @@ import {
 } from './session-helpers.mjs';
 import { startFixedPlatform } from './support/platform.mjs';
 
-// The https host that app links open books on: the build's setting, else the build's default.
+// The https host that app links open books on: the product's web-app host of the platform's host
+// table, which both the web client and the native build read.
 function webAppHost() {
-  const setting = /^set\(QM_WEBAPP_HOST "([^"]+)"/m.exec(readFileSync(join(repo, 'CMakeLists.txt'), 'utf8'))?.[1];
-  const cache = join(dirname(dirname(binary)), 'CMakeCache.txt');
-  const built = existsSync(cache) ? /^QM_WEBAPP_HOST:STRING=(.+)$/m.exec(readFileSync(cache, 'utf8'))?.[1] : undefined;
-  return built ?? setting;
+  return JSON.parse(readFileSync(join(repo, 'libs/common/src/platformHosts.json'), 'utf8')).production.webApp;
 }
 
 // Listens to both launch-URL events from the page, so a test can tell which ones arrived.
@@ -172,6 +172,70 @@ describe('a second launch with a launch URL', () => {
       assertLinesInOrder(output, ['Single instance callback received (2 args)', 'Found a URL in args', 'Detected app link: bringing the app forward']);
       assert.deepEqual(leakingLines(`${output}${second.output}`, [appLink, '/library', demoPdf]), []);
     }
+  });
+
+  test('a link copied in the reader opens that place when the desktop hands it back', async () => {
+    await atHome();
+    // At this width the reader's bars stay out.
+    await driver.manage().window().setRect({ width: 1100, height: 800 });
+    try {
+      await driver.executeScript("history.pushState(null, '', arguments[0]); dispatchEvent(new PopStateEvent('popstate'))", `/read/${english}/${demoPdf}?p=2`);
+      const copyLink = '[aria-label="Copy link to this page"]';
+      await waitUntil(driver, async () => (await driver.findElements(By.css(copyLink))).length > 0, 30_000, 'no copy-link button');
+      // The clipboard itself is the desktop's; the test only needs what the reader put there. The
+      // link names the place once the reader has settled on it.
+      await driver.executeScript(`window.__qm_copied = [];
+        Object.defineProperty(navigator.clipboard, 'writeText', { configurable: true, value: async (text) => void window.__qm_copied.push(text) });`);
+      let link;
+      await waitUntil(
+        driver,
+        async () => {
+          link = await driver.executeScript('document.querySelector(arguments[0]).click(); return window.__qm_copied.at(-1)', copyLink);
+          return link?.endsWith('?p=2');
+        },
+        20_000,
+        `the copied link named no place: ${link}`,
+      );
+      assert.match(link, new RegExp(`^https://[^/]+/read/${english}/${demoPdf}\\?p=2$`));
+
+      await atHome();
+      assert.equal(secondLaunch(home, [link]).status, 0);
+      await waitUntil(driver, async () => (await address(driver)) === `/read/${english}/${demoPdf}?p=2`, 10_000, 'the copied link did not open the book');
+      assert.deepEqual(await recordedEvents(driver), [['reader-deep-link', link]]);
+    } finally {
+      await driver.manage().window().setRect({ width: 800, height: 600 });
+    }
+  });
+
+  test('a deep-link event that the page raises itself changes nothing', async () => {
+    await atHome();
+    await inPage(driver, "await __VESSA__.core.invoke('get_pending_deep_link'); return true;");
+    const before = home.output().length;
+    const forged = `quillmere:///read/${english}/${demoPdf}?p=4`;
+    const oauth = 'com.quillmere.nativeapp://app/authentication/callback?code=forged&state=forged';
+    await inPage(driver, "await __VESSA__.event.emit('deep-link://new-url', [arguments[0], arguments[1]]); return true;", forged, oauth);
+    await inPage(driver, "await __VESSA__.event.emit('deep-link://new-url', [arguments[0]]); return true;", oauth);
+    await sleep(1_500);
+    assert.deepEqual(await recordedEvents(driver), []);
+    assert.equal(await address(driver), homeAddress);
+    assert.deepEqual(await inPage(driver, "return await __VESSA__.core.invoke('get_pending_deep_link');"), { ok: null });
+    assert.doesNotMatch(home.output().slice(before), /deep link/i);
+  });
+
+  test("the sign-in hand-back reaches the program through the desktop's own xdg-open without a desktop environment", async () => {
+    await atHome();
+    const callback = 'com.quillmere.nativeapp://app/authentication/callback?code=generic-xdg-open&state=x';
+    // xdg-open finds no desktop environment, so it reads the registered desktop file itself; if it
+    // fell back to a browser, the home's recording opener would get the address.
+    const env = { ...process.env, ...home.env, BROWSER: join(home.root, 'bin', 'xdg-open') };
+    for (const name of ['XDG_CURRENT_DESKTOP', 'XDG_SESSION_DESKTOP', 'DESKTOP_SESSION', 'KDE_FULL_SESSION', 'KDE_SESSION_VERSION',
+      'GNOME_DESKTOP_SESSION_ID', 'MATE_DESKTOP_SESSION_ID', 'DBUS_SESSION_BUS_ADDRESS']) delete env[name];
+    const opened = spawnSync('/usr/bin/xdg-open', [callback], { env, timeout: 20_000, encoding: 'utf8' });
+    assert.equal(opened.status, 0, `${opened.stdout}${opened.stderr}`);
+    await waitUntil(driver, async () => (await recordedEvents(driver)).length > 0, 10_000, 'no event arrived');
+    assert.deepEqual(await recordedEvents(driver), [['oauth-callback', callback]]);
+    assert.ok(!home.openedUrls().includes(callback), 'xdg-open fell back to a browser');
+    assert.ok(await signedInScreen(driver));
   });
 
   test('arguments without a launch URL are looked at and otherwise left alone', async () => {
