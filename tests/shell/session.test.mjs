@@ -6,6 +6,10 @@
 
 import { test, describe, before, after } from 'node:test';
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { existsSync, readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { By } from 'selenium-webdriver';
 import { inPage, startShell } from './harness.mjs';
 import {
   AUTHORITY,
@@ -36,6 +40,31 @@ function secretsOf(users) {
 }
 
 const tokenRequests = async (platform, since) => platform.requests({ server: 'idp', method: 'POST', path: '/token', since });
+
+// The program's local database, as the sqlite3 tool sees the file.
+const databaseOf = (home) => join(home.env.XDG_CONFIG_HOME, 'com.Quillmere.qm', 'quillmere.sqlite');
+const tablesIn = (file) =>
+  existsSync(file)
+    ? execFileSync('sqlite3', ['-readonly', file, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"], { encoding: 'utf8' })
+        .split('\n')
+        .filter(Boolean)
+    : [];
+// The tables of one user: a collection's name, "_" and the user's id made safe.
+const PER_USER_TABLE = /^(annotations|clouds|books|comments|bookmarks|users|tags|schoolClouds|appStates|app_states)_.+$/;
+
+/** Saves a bookmark on the page shown in the reader, with `note`, through the reader's own dialog. */
+async function bookmarkThisPage(driver, note) {
+  const click = async (selector) => {
+    await waitUntil(driver, async () => (await driver.findElements(By.css(selector))).length > 0, 30_000, `no ${selector}`);
+    await driver.executeScript('document.querySelector(arguments[0]).click()', selector);
+  };
+  await click('[aria-label="Bookmarks"]');
+  await click('[aria-label="Bookmark this page"]');
+  const area = await driver.wait(async () => (await driver.findElements(By.css('textarea[placeholder="Note (optional)"]')))[0], 10_000, 'no note field');
+  await area.sendKeys(note);
+  await driver.wait(async () => (await area.getAttribute('value')) === note, 5_000, 'the note was not typed');
+  await click('[role=dialog] button[type=submit]');
+}
 
 describe('the sign-in session', () => {
   let platform;
@@ -139,11 +168,12 @@ describe('the sign-in session', () => {
     }
   });
 
-  test('signing out ends the session at the provider and returns to the signed-out screen', async () => {
+  test('signing out ends the session at the provider, leaves nothing of the user in the database and returns to the signed-out screen', async () => {
     const home = makeSignInHome();
     const shell = await startSignedIn(home, platform);
     const { driver } = shell;
     const user = await storedUser(driver);
+
     // The sign-in that follows a sign-out would let the stand-in sign the student straight back
     // in; the provider's sign-in page stays unavailable so that the signed-out screen remains.
     const { id: noSignIn } = await fetch('http://127.0.0.1:4310/__admin/faults', {
@@ -151,7 +181,20 @@ describe('the sign-in session', () => {
       headers: { 'content-type': 'application/json' },
       body: JSON.stringify({ server: 'idp', path: '/auth', action: { kind: 'status', status: 503 } }),
     }).then((response) => response.json());
+    const note = 'k1-private-note-of-sam';
+    const database = databaseOf(home);
     try {
+      // A bookmark the student saves is mirrored into the student's own tables of the local
+      // database. At this width the reader's bars stay out.
+      await driver.manage().window().setRect({ width: 1100, height: 800 });
+      await driver.executeScript("history.pushState(null, '', arguments[0]); dispatchEvent(new PopStateEvent('popstate'))", '/read/65a0000000000000000000c1/65a0000000000000000000d1?p=1');
+      await bookmarkThisPage(driver, note);
+      await waitUntil(driver, () => tablesIn(database).some((name) => name.startsWith('bookmarks_')), 20_000, 'the bookmark was not mirrored');
+      const ownTables = tablesIn(database).filter((name) => PER_USER_TABLE.test(name));
+      assert.ok(readFileSync(database).includes(note), 'the note is in the database file');
+      await driver.executeScript("history.pushState(null, '', '/'); dispatchEvent(new PopStateEvent('popstate'))");
+      await waitUntil(driver, () => signedInScreen(driver), 20_000, 'the home page did not come back');
+
       const since = await platform.mark();
       // The frame has no sign-out control yet, so the session's own logout is called the way a
       // control would call it: through the session context that the frame's components read.
@@ -175,6 +218,10 @@ describe('the sign-in session', () => {
       const ended = await platform.requests({ server: 'idp', path: '/session/end*', since });
       assert.ok(ended.length > 0 && ended.every((entry) => entry.status < 400), JSON.stringify(ended.map((e) => `${e.method} ${e.path} ${e.status}`)));
       assert.equal(await storedUser(driver), null);
+      // The student's tables are gone, and their rows left no bytes behind in the file.
+      const left = tablesIn(database);
+      assert.deepEqual(left.filter((name) => ownTables.includes(name)), [], `tables left: ${left.join(', ')}`);
+      assert.ok(!readFileSync(database).includes(note), 'the note is still in the database file');
       // With nobody signed in, a new sign-in starts at once.
       await waitUntil(driver, async () => (await platform.requests({ server: 'idp', path: '/auth', since })).length > 0, 10_000, 'no new sign-in started');
       assert.ok(await signedOutScreen(driver));
