@@ -1,7 +1,8 @@
 // The page side of the command bridge, injected at document start into the top frame of the
-// window's page. The native side replaces the two placeholders below with JSON string literals
-// before it injects the script; the invoke key lives only inside this closure, so neither the
-// page's other scripts nor any frame can read it from a global.
+// window's page, and only into documents of the app origin: an outside page or a blank one never
+// gets it. The native side replaces the two placeholders below with JSON string literals before
+// it injects the script; the invoke key lives only inside this closure, so neither the page's
+// other scripts nor any frame can read it from a global.
 
 interface VessaEvent {
   event: string;

@@ -89,6 +89,20 @@ void check_no_outside_page_takes_the_main_frame(Automation automation) {
                                "  setTimeout(() => resolve('no message'), 5000);\n"
                                "});");
         EXPECT_EQ(framed["ok"], "framed: undefined");
+        // Frames the page writes itself (a section of a book, a question's content) load as well,
+        // without the bridge.
+        auto written = app.eval(R"(
+            const load = (frame) => new Promise(resolve => {
+              frame.onload = () => resolve(frame.contentWindow.document.body.textContent + ' ' + typeof frame.contentWindow.__VESSA__);
+              document.body.appendChild(frame);
+            });
+            const srcdoc = document.createElement('iframe');
+            srcdoc.srcdoc = '<p>srcdoc</p>';
+            const blob = document.createElement('iframe');
+            blob.src = URL.createObjectURL(new Blob(['<p>blob</p>'], {type: 'text/html'}));
+            return [await load(srcdoc), await load(blob)];
+        )");
+        EXPECT_EQ(written["ok"], Json::array({"srcdoc undefined", "blob undefined"}));
 
         struct Case {
             const char* what;
