@@ -62,13 +62,18 @@ std::unique_ptr<vessa::Application> build_vessa(int argc, char** argv, vessa::In
     return app.release_value();
 }
 
-// The framework's window: the page emits "painted" after its first frame.
+// The framework's window: the page calls the command "painted" after its first frame. (An event
+// would not do: what a page emits never reaches a native listener.)
 int child_vessa(int argc, char** argv) {
-    auto app = build_vessa(argc, argv);
-    app->handle().listen("painted", [&](const vessa::Event&) {
+    std::unique_ptr<vessa::Application> app;
+    app = build_vessa(argc, argv, [&app](vessa::AppHandle&, vessa::Invoke& call) {
+        if (call.command() != "painted")
+            return false;
+        call.resolve(nullptr);
         std::printf("painted\n");
         std::fflush(stdout);
         app->handle().exit(0);
+        return true;
     });
     return app->run();
 }
