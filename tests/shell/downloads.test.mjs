@@ -83,12 +83,15 @@ describe('the download commands from the page', () => {
     assert.equal(events.at(-1).percentage, 100);
     assert.equal(events.at(-1).bytes_received, served.length);
 
-    // The background copy follows the answer; the folder then holds that file alone, whole.
+    // The background copy follows the answer; the folder then holds that file alone, whole, and
+    // the record of the URL it was made from.
     const cached = join(cacheFolder, 'demo-reader.pdf');
-    const landed = await eventually(() => existsSync(cached) && readFileSync(cached).length === served.length);
+    const source = join(cacheFolder, '.sources', 'demo-reader.pdf');
+    const landed = await eventually(() => existsSync(source) && readFileSync(cached).length === served.length);
     assert.ok(landed, `no complete copy at ${cached}`);
     assert.equal(sha256(readFileSync(cached)), sha256(served));
-    assert.deepEqual(readdirSync(cacheFolder), ['demo-reader.pdf']);
+    assert.equal(readFileSync(source, 'utf8'), url);
+    assert.deepEqual(readdirSync(cacheFolder).sort(), ['.sources', 'demo-reader.pdf']);
   });
 
   test('cancel_download during a paced download rejects it with "Canceled" before the body ends, and nothing is cached', async () => {
@@ -141,6 +144,7 @@ describe('the download commands from the page', () => {
     assert.deepEqual(answer, { ok: { success: true, file_path: path, error: null } });
     assert.deepEqual(keys, ['success', 'file_path', 'error']);
     assert.equal(sha256(readFileSync(path)), sha256(served));
+    assert.equal(readFileSync(join(cacheFolder, '.sources', 'tone.wav'), 'utf8'), `${platform.content}/media/tone.wav`);
     // Reads are at most 8192 bytes and every one of them is reported.
     assert.ok(events.length >= Math.ceil(served.length / 8192), `${events.length} events for ${served.length} bytes`);
     assert.equal(events.at(-1).bytes_received, served.length);

@@ -120,6 +120,9 @@ TEST_F(GenContext, WhatDoesNotResolveFailsTheBuild) {
          [](GenContext& t) { t.m_settings = "QM_API_HOST=api.example\n"; },
          "is used by the configuration but not given"},
         {"remote capability", [](GenContext& t) { t.m_capability["local"] = false; }, "must be local"},
+        {"call body limit that is no byte count",
+         [](GenContext& t) { t.m_config["app"]["security"]["maxCallBodyBytes"] = "160 MiB"; },
+         "app.security.maxCallBodyBytes must be number"},
     };
     for (const auto& c : cases) {
         SetUp();
