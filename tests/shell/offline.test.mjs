@@ -2,7 +2,7 @@
 // platform cannot be reached, home and a book's bookmarks come from the local copy; a bookmark
 // with a note made offline is kept across a restart and reaches the platform once when it is back.
 // Then the emptying that sign-out uses: with changes still waiting, the kit's dialog names how
-// many, and agreeing empties every table of the local database.
+// many, and agreeing empties the local database, dropping the student's own tables.
 //
 // The web bundle carries the development build values, so the platform listens on its fixed ports.
 
@@ -178,7 +178,9 @@ test('signing out with changes still waiting asks with their count, then the loc
   await dialog.findElement(By.xpath('.//button[normalize-space(.)="Sign out anyway"]')).click();
   assert.deepEqual((await answer).ok, { count: waiting, agreed: true });
   const file = databaseFile(home);
+  // The student's own tables are gone; what is left, the outbox among it, is empty.
   const tables = sqlite(file, "SELECT name FROM sqlite_master WHERE type = 'table'").map((row) => row.name);
-  assert.ok(tables.includes(`bookmarks_u_${STUDENT}`) && tables.includes('pending_changes'), JSON.stringify(tables));
+  const own = new RegExp(`^(annotations|clouds|books|comments|bookmarks|users|tags|schoolClouds|appStates|app_states)_u_${STUDENT}$`);
+  assert.ok(!tables.some((name) => own.test(name)) && tables.includes('pending_changes'), JSON.stringify(tables));
   for (const table of tables) assert.deepEqual(sqlite(file, `SELECT COUNT(*) AS n FROM "${table}"`), [{ n: 0 }], table);
 });

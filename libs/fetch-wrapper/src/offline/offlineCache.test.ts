@@ -217,18 +217,26 @@ describe('the copy', () => {
     expect(await store.cache.replaceEntityId('annotations', 'missing', 'S2', 'u1')).toBe(false);
   });
 
-  it('is emptied at sign-out, per-user tables and outbox included, sparing tables of other names', async () => {
+  it('leaves nothing of the user at sign-out: the user\'s tables go, the shared ones and the outbox are emptied, others are spared', async () => {
     for (const name of ['annotations', 'clouds', 'appStates', 'app_states', 'book_epub_pagess', 'statisticss', 'annotationsx']) {
       db.raw.run(`CREATE TABLE "${name}_u1" (id TEXT PRIMARY KEY, data TEXT)`);
       db.raw.run(`INSERT INTO "${name}_u1" VALUES ('r', '{}')`);
     }
     db.raw.run(`CREATE TABLE "tags" (id TEXT PRIMARY KEY, data TEXT)`);
     db.raw.run(`INSERT INTO "tags" VALUES ('r', '{}')`);
+    await store.cache.upsertItem('bookmarks', { id: 'b1', note: 'a private note' }, 'u1');
     await store.outbox.enqueuePendingChange({ userId: 'u1', url: 'u', method: 'PUT', headers: {}, body: null, entityType: 'tag', entityId: 't', action: 'update' });
     await store.clearAllTables();
+    const tables = db.rows<{ name: string }>("SELECT name FROM sqlite_master WHERE type = 'table'").map((row) => row.name);
+    for (const gone of ['annotations_u1', 'clouds_u1', 'appStates_u1', 'app_states_u1', 'bookmarks_u1']) expect(tables, gone).not.toContain(gone);
     const count = (table: string) => db.rows<{ n: number }>(`SELECT COUNT(*) AS n FROM "${table}"`)[0].n;
-    for (const emptied of ['annotations_u1', 'clouds_u1', 'appStates_u1', 'app_states_u1', 'tags', 'pending_changes']) expect(count(emptied), emptied).toBe(0);
+    for (const emptied of ['tags', 'pending_changes']) expect(count(emptied), emptied).toBe(0);
     for (const spared of ['book_epub_pagess_u1', 'statisticss_u1', 'annotationsx_u1']) expect(count(spared), spared).toBe(1);
+    expect(db.rows<{ secure_delete: number }>('PRAGMA secure_delete')[0].secure_delete).toBe(1);
+
+    // The next user's first change makes the table again.
+    await store.cache.upsertItem('bookmarks', { id: 'b2' }, 'u1');
+    expect(ids('bookmarks_u1')).toEqual(['b2']);
   });
 });
 

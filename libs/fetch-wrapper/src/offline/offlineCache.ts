@@ -296,26 +296,44 @@ export function createOfflineCache(open: OpenDatabase, writer: Writer): OfflineC
     return answer;
   };
 
+  /**
+   * Signing out must leave nothing of the user on a machine that others use. The user's own
+   * tables, whose names carry the user's id, are dropped; the tables of no user and the outbox are
+   * emptied. Secure deletion zeroes what the statements free, so the file keeps no trace of the
+   * rows either.
+   */
   const clearAllTables: OfflineCache['clearAllTables'] = async () => {
     try {
       await backgroundSavesSettled();
       await writer.job(async () => {
         const database = await db();
         const statements: SqlStatement[] = [];
+        const dropped: string[] = [];
         const tables = await database.select<{ name: string }[]>("SELECT name FROM sqlite_master WHERE type = 'table'");
         const names = (tables ?? []).map((row) => row.name);
         for (const collection of CLEARED_COLLECTIONS) {
-          // "_" is a wildcard of LIKE; escaped, only the per-user tables of this very name match.
+          // Only the per-user tables of this very name: "annotationsx_u1" is another collection's.
           const prefix = `${collection}_`.toLowerCase();
           for (const name of names) {
             const lower = name.toLowerCase();
-            if (lower !== collection.toLowerCase() && !(lower.startsWith(prefix) && lower.length > prefix.length)) continue;
+            const shared = lower === collection.toLowerCase();
+            if (!shared && !(lower.startsWith(prefix) && lower.length > prefix.length)) continue;
             const quoted = quoteSqlIdentifier(name);
-            if (quoted) statements.push({ query: `DELETE FROM ${quoted}` });
+            if (!quoted) continue;
+            if (shared) {
+              statements.push({ query: `DELETE FROM ${quoted}` });
+            } else {
+              statements.push({ query: `DROP TABLE ${quoted}` });
+              dropped.push(name);
+            }
           }
         }
         if (names.includes('pending_changes')) statements.push({ query: 'DELETE FROM pending_changes' });
-        if (statements.length > 0) await database.executeTransaction(statements);
+        if (statements.length === 0) return;
+        await database.execute('PRAGMA secure_delete = ON');
+        await database.executeTransaction(statements);
+        // A dropped table is made again by the next write that needs it.
+        for (const name of dropped) created.delete(name);
       });
     } catch (error) {
       offlineCacheLogger.error('Error clearing database tables:', error);
