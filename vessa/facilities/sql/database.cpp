@@ -17,19 +17,30 @@ struct Statement {
 
 Error sqlite_error(sqlite3* db) { return make_error(sqlite3_errmsg(db)); }
 
+using Guard = StatementGuard;
+
 // A page's statements reach only the database it loaded: attaching another file (which VACUUM INTO
 // does as well) or detaching one is refused, so no SQL can read or create files past the
-// file-system scope.
-int authorize(void*, int action, const char*, const char*, const char*, const char*) {
-    return action == SQLITE_ATTACH || action == SQLITE_DETACH ? SQLITE_DENY : SQLITE_OK;
+// file-system scope. Inside a batch, the statements that would end or nest its transaction are
+// refused as well: with them, the batch could commit half of its work, which is what running it as
+// one transaction rules out.
+int authorize(void* data, int action, const char*, const char*, const char*, const char*) {
+    auto& guard = *static_cast<Guard*>(data);
+    if (action == SQLITE_ATTACH || action == SQLITE_DETACH) {
+        guard.refused_other_file = true;
+        return SQLITE_DENY;
+    }
+    if (guard.in_batch && (action == SQLITE_TRANSACTION || action == SQLITE_SAVEPOINT))
+        return SQLITE_DENY;
+    return SQLITE_OK;
 }
 
 constexpr const char* refusal_text = "statement refused: a database may not attach, detach or copy to other files";
 
-// The error of a statement that failed; a refusal by the authorizer (when the statement is
-// prepared, or for VACUUM INTO when it runs) says why.
-Error statement_error(sqlite3* db, int rc) {
-    if (rc == SQLITE_AUTH)
+// The error of a statement that failed; a refusal of another file (when the statement is prepared,
+// or for VACUUM INTO when it runs) says why.
+Error statement_error(sqlite3* db, int rc, const Guard& guard) {
+    if (rc == SQLITE_AUTH && guard.refused_other_file)
         return make_error(std::string(refusal_text) + " (" + sqlite3_errmsg(db) + ")");
     return sqlite_error(db);
 }
@@ -92,15 +103,16 @@ Json column_value(sqlite3_stmt* stmt, int column) {
 
 // Runs every statement of the query text in turn; each is bound with the same values by position.
 // `on_row` sees the rows of every statement (only selects produce any).
-Result<void> run_query(sqlite3* db, const std::string& query, const Json& values,
+Result<void> run_query(sqlite3* db, Guard& guard, const std::string& query, const Json& values,
                        const std::function<void(sqlite3_stmt*)>& on_row) {
+    guard.refused_other_file = false;
     const char* cursor = query.c_str();
     const char* end = cursor + query.size();
     while (cursor < end) {
         Statement stmt;
         const char* tail = nullptr;
         if (int rc = sqlite3_prepare_v2(db, cursor, static_cast<int>(end - cursor), &stmt.handle, &tail); rc != SQLITE_OK)
-            return statement_error(db, rc);
+            return statement_error(db, rc, guard);
         cursor = tail;
         if (!stmt.handle)
             continue;  // only blanks or a comment were left
@@ -113,16 +125,10 @@ Result<void> run_query(sqlite3* db, const std::string& query, const Json& values
             }
             if (rc == SQLITE_DONE)
                 break;
-            return statement_error(db, rc);
+            return statement_error(db, rc, guard);
         }
     }
     return {};
-}
-
-// Refuses the statements that would end or nest the transaction a batch runs in: with them, the
-// batch could commit half of its work, which is what running it as one transaction rules out.
-int refuse_transaction_control(void*, int action, const char*, const char*, const char*, const char*) {
-    return action == SQLITE_TRANSACTION || action == SQLITE_SAVEPOINT ? SQLITE_DENY : SQLITE_OK;
 }
 
 // Leaves the connection in autocommit mode: rolls back whatever transaction is still open.
@@ -131,22 +137,23 @@ void end_open_transaction(sqlite3* db) {
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
-Result<std::vector<ExecuteResult>> run_transaction(sqlite3* db, const std::vector<TransactionStatement>& statements) {
+Result<std::vector<ExecuteResult>> run_transaction(sqlite3* db, Guard& guard,
+                                                   const std::vector<TransactionStatement>& statements) {
     if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
         return sqlite_error(db);
     std::vector<ExecuteResult> results;
     results.reserve(statements.size());
-    sqlite3_set_authorizer(db, refuse_transaction_control, nullptr);
+    guard.in_batch = true;
     for (const auto& statement : statements) {
-        auto outcome = run_query(db, statement.query, statement.values, [](sqlite3_stmt*) {});
+        auto outcome = run_query(db, guard, statement.query, statement.values, [](sqlite3_stmt*) {});
         if (!outcome) {
-            sqlite3_set_authorizer(db, nullptr, nullptr);
+            guard.in_batch = false;
             end_open_transaction(db);
             return outcome.release_error();
         }
         results.push_back({sqlite3_changes64(db), sqlite3_last_insert_rowid(db)});
     }
-    sqlite3_set_authorizer(db, nullptr, nullptr);
+    guard.in_batch = false;
     if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
         Error failure = sqlite_error(db);
         end_open_transaction(db);
@@ -173,7 +180,7 @@ Result<std::shared_ptr<Database>> Database::open(const std::filesystem::path& fi
         }
         // Waits briefly instead of failing at once when another connection holds a lock.
         sqlite3_busy_timeout(raw->m_db, 5000);
-        sqlite3_set_authorizer(raw->m_db, authorize, nullptr);
+        sqlite3_set_authorizer(raw->m_db, authorize, &raw->m_guard);
         sqlite3_limit(raw->m_db, SQLITE_LIMIT_ATTACHED, 0);
         sqlite3_db_config(raw->m_db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
         opened.set_value(Result<void>{});
@@ -213,7 +220,7 @@ void Database::run() {
 
 void Database::execute(std::string query, Json values, std::function<void(Result<ExecuteResult>)> done) {
     post([this, query = std::move(query), values = std::move(values), done = std::move(done)] {
-        auto outcome = run_query(m_db, query, values, [](sqlite3_stmt*) {});
+        auto outcome = run_query(m_db, m_guard, query, values, [](sqlite3_stmt*) {});
         if (!outcome)
             return done(outcome.release_error());
         done(ExecuteResult{sqlite3_changes64(m_db), sqlite3_last_insert_rowid(m_db)});
@@ -222,13 +229,13 @@ void Database::execute(std::string query, Json values, std::function<void(Result
 
 void Database::execute_transaction(std::vector<TransactionStatement> statements,
                                    std::function<void(Result<std::vector<ExecuteResult>>)> done) {
-    post([this, statements = std::move(statements), done = std::move(done)] { done(run_transaction(m_db, statements)); });
+    post([this, statements = std::move(statements), done = std::move(done)] { done(run_transaction(m_db, m_guard, statements)); });
 }
 
 void Database::select(std::string query, Json values, std::function<void(Result<Json>)> done) {
     post([this, query = std::move(query), values = std::move(values), done = std::move(done)] {
         Json rows = Json::array();
-        auto outcome = run_query(m_db, query, values, [&rows](sqlite3_stmt* stmt) {
+        auto outcome = run_query(m_db, m_guard, query, values, [&rows](sqlite3_stmt* stmt) {
             Json row = Json::object();
             const int columns = sqlite3_column_count(stmt);
             for (int c = 0; c < columns; ++c)

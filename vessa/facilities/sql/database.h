@@ -31,6 +31,12 @@ struct TransactionStatement {
     Json values;
 };
 
+// What the connection's authorizer refuses beyond other files, and whether it refused one.
+struct StatementGuard {
+    bool in_batch = false;  // inside execute_transaction: no COMMIT, ROLLBACK or SAVEPOINT
+    bool refused_other_file = false;
+};
+
 class Database {
 public:
     // Opens (creating it when missing) the file on the worker thread.
@@ -56,6 +62,7 @@ private:
     void run();
 
     sqlite3* m_db = nullptr;
+    StatementGuard m_guard;
     std::mutex m_mutex;
     std::condition_variable m_cv;
     std::deque<std::function<void()>> m_queue;

@@ -136,10 +136,15 @@ TEST_F(SqlFacilityTest, StatementsThatWouldReachOtherFilesAreRefusedAndCreateNot
         {"SELECT 1; ATTACH '" + other + "' AS other", at_prepare},
         {"DETACH main", at_prepare},
     };
-    for (const auto& [query, text] : cases) {
-        EXPECT_EQ(exec(query)["test_error"], text) << query;
-        EXPECT_EQ(select(query)["test_error"], text) << query;
+    // Before any batch and after one, and inside one.
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& [query, text] : cases) {
+            EXPECT_EQ(exec(query)["test_error"], text) << query;
+            EXPECT_EQ(select(query)["test_error"], text) << query;
+        }
+        transaction(Json::array({statement("INSERT INTO notes VALUES ('n' || ?, '')", Json::array({round}))}));
     }
+    EXPECT_EQ(transaction(Json::array({statement("ATTACH '" + other + "' AS other")}))["test_error"], at_prepare);
     // Loading an extension stays impossible as well.
     EXPECT_TRUE(select("SELECT load_extension('" + other + "')").contains("test_error"));
     EXPECT_TRUE(std::filesystem::is_empty(outside));
