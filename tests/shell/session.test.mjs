@@ -189,9 +189,9 @@ describe('the sign-in session', () => {
       await driver.manage().window().setRect({ width: 1100, height: 800 });
       await driver.executeScript("history.pushState(null, '', arguments[0]); dispatchEvent(new PopStateEvent('popstate'))", '/read/65a0000000000000000000c1/65a0000000000000000000d1?p=1');
       await bookmarkThisPage(driver, note);
-      await waitUntil(driver, () => tablesIn(database).some((name) => name.startsWith('bookmarks_')), 20_000, 'the bookmark was not mirrored');
+      await waitUntil(driver, () => existsSync(database) && readFileSync(database).includes(note), 20_000, 'the bookmark was not mirrored');
       const ownTables = tablesIn(database).filter((name) => PER_USER_TABLE.test(name));
-      assert.ok(readFileSync(database).includes(note), 'the note is in the database file');
+      assert.ok(ownTables.some((name) => name.startsWith('bookmarks_')), `no table of the student's bookmarks: ${ownTables}`);
       await driver.executeScript("history.pushState(null, '', '/'); dispatchEvent(new PopStateEvent('popstate'))");
       await waitUntil(driver, () => signedInScreen(driver), 20_000, 'the home page did not come back');
 
