@@ -10,8 +10,6 @@
 
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { chmodSync, mkdirSync, writeFileSync } from 'node:fs';
-import { join } from 'node:path';
 import { makeHome, startShell } from './harness.mjs';
 import { FIXED_PORTS, startPlatformProcess } from './support/platform.mjs';
 import { setWindowWidth } from './support/reader.mjs';
@@ -19,17 +17,6 @@ import { BOOK_TEXT, BRAND_FAMILIES, SCREEN_SCROLLERS, screenFindings } from './s
 import { compareWithBaseline, holdStill, restPointer, stableShot, waitForSettled, writeCapture } from './support/screens.mjs';
 import { useSignInStandIn } from './support/sign-in.mjs';
 import { HEIGHTS, SCREENS, WIDTHS } from './screen-table.mjs';
-
-/** A home whose "system browser" accepts the sign-in page and never comes back from it. */
-function makeSignedOutHome() {
-  const home = makeHome();
-  const bin = join(home.root, 'bin');
-  mkdirSync(bin);
-  writeFileSync(join(bin, 'xdg-open'), '#!/bin/sh\nexit 0\n');
-  chmodSync(join(bin, 'xdg-open'), 0o755);
-  Object.assign(home.env, { PATH: `${bin}:${process.env.PATH}`, SHELL: join(home.root, 'no-login-shell') });
-  return home;
-}
 
 /** The platform's update endpoint, on the port the development build checks. */
 const UPDATE_PORT = 4330;
@@ -39,11 +26,12 @@ const UPDATE_PORT = 4330;
  * (`before` is called before the program starts, `after` once it has stopped).
  */
 const SESSIONS = {
-  'signed-out': { home: makeSignedOutHome },
+  // Every home's system browser only records the sign-in page, so the program stays signed out.
+  'signed-out': { home: makeHome },
   'signed-in': { home: () => useSignInStandIn(makeHome({ captureOutput: true })) },
   // A newer version waits on the update endpoint; the program offers it 10 s after it starts.
   'update-offered': {
-    home: makeSignedOutHome,
+    home: makeHome,
     before: (p) => p.publishRelease({ version: '6.2.0', notes: 'Faster books.\nA clearer update dialog.', route: 'packages/signed' }),
     after: (p) => p.clearReleases(),
   },
