@@ -133,7 +133,9 @@ HttpsServer::HttpsServer() {
     m_server = std::make_unique<httplib::SSLServer>((tls / "server.pem").c_str(), (tls / "server.key").c_str());
     if (!m_server->is_valid())
         throw std::runtime_error("the test HTTPS server could not load its certificate");
-    m_server->set_logger([this](const httplib::Request& request, const httplib::Response&) {
+    // Recorded before the request is handled: a logger runs after the answer has gone out, so a
+    // client could read its answer while the log still lacked the request.
+    m_server->set_pre_routing_handler([this](const httplib::Request& request, httplib::Response&) {
         SeenRequest seen;
         seen.host = request.get_header_value("Host");
         seen.path = request.target;
@@ -141,6 +143,7 @@ HttpsServer::HttpsServer() {
             seen.headers.emplace(name, value);
         std::lock_guard lock(m_mutex);
         m_requests.push_back(std::move(seen));
+        return httplib::Server::HandlerResponse::Unhandled;
     });
     m_port = m_server->bind_to_any_port("127.0.0.1");
     m_thread = std::thread([this] { m_server->listen_after_bind(); });
