@@ -7,7 +7,7 @@
 import { test, describe, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { rmSync } from 'node:fs';
-import { makeHome, startShell, inPage } from './harness.mjs';
+import { makeHome, startShell, inPage, programPid } from './harness.mjs';
 import { injectBundle } from './support/bundle.mjs';
 import { startPlatform, signIn, student, decodePayload } from './fetch-wrapper-helpers.mjs';
 import { bundleLocalStore, databaseFile, killProgram, restore, snapshot, sqlite, whenFileAppears } from './support/local-store.mjs';
@@ -21,6 +21,8 @@ describe('the local database when the program is killed', () => {
   let tokens;
   let userId;
   let home;
+  // Every program started, so that a failed test leaves none running behind it.
+  const started = [];
 
   before(async () => {
     [code, platform] = await Promise.all([bundleLocalStore(), startPlatform()]);
@@ -29,6 +31,10 @@ describe('the local database when the program is killed', () => {
     home = makeHome();
   });
   after(async () => {
+    for (const shell of started) {
+      if (programPid(shell) !== undefined) await killProgram(shell);
+      else await shell.stop();
+    }
     home?.remove();
     await platform?.stop();
   });
@@ -36,6 +42,7 @@ describe('the local database when the program is killed', () => {
   /** The program with the bundle in its page, signed in as the student. */
   async function start() {
     const shell = await startShell(home);
+    started.push(shell);
     await injectBundle(shell.driver, code);
     await inPage(shell.driver, 'window.__qmLocal.configure(arguments[0], arguments[1]);', platform.urls.authority, tokens.access_token);
     return shell;
@@ -131,7 +138,9 @@ describe('the local database when the program is killed', () => {
     shell = await start();
     const hold = platform.faults.add({ server: 'api', path: '/api/v14/add/bookmark', bodyIncludes: bookmarkId(150), action: { kind: 'applyThenHold', ms: 5000 }, times: 1 });
     await page(shell, 'local.startReplay(500);');
-    for (let i = 0; i < 400 && !adds().some((entry) => entry.faultId === hold); i += 1) await new Promise((r) => setTimeout(r, 50));
+    // The platform logs the request as it arrives and makes the change just after.
+    const made = () => adds().some((entry) => entry.faultId === hold) && platform.store().get('bookmarks', bookmarkId(150));
+    for (let i = 0; i < 400 && !made(); i += 1) await new Promise((r) => setTimeout(r, 50));
     assert.ok(platform.store().get('bookmarks', bookmarkId(150)), 'the held change was made');
     await killProgram(shell);
     assert.equal(sqlite(file, 'PRAGMA integrity_check')[0].integrity_check, 'ok');

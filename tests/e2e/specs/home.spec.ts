@@ -101,6 +101,9 @@ test('a keyboard reorder announces each step for screen readers and saves the ne
   await tab.focus();
   await page.keyboard.press('Space');
   await expect(live).toHaveText('Picked up Reading Club, in position 1 of 5.');
+  // The sensor listens for the arrow keys from a timer it sets at the pick-up; a timer set in the
+  // page now runs after it.
+  await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 0)));
   await page.keyboard.press('ArrowDown');
   await expect(live).toHaveText('Reading Club moved to position 2 of 5.');
   await page.keyboard.press('Space');
