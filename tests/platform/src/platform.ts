@@ -88,7 +88,7 @@ export interface Platform {
 /** What the good update packages hold unless a test gives the real program. */
 const STAND_IN_PROGRAM = Buffer.from('#!/bin/sh\necho "Quillmere test update"\n');
 
-const COLLECTIONS: CollectionName[] = ['users', 'books', 'clouds', 'annotations', 'comments', 'bookmarks', 'tags', 'appStates', 'statistics', 'userActivity'];
+const COLLECTIONS: CollectionName[] = ['users', 'books', 'clouds', 'annotations', 'comments', 'bookmarks', 'tags', 'appStates', 'statistics', 'userActivity', 'assessments', 'assessmentGroups', 'attempts', 'uploads'];
 
 export async function startPlatform(options: PlatformOptions = {}): Promise<Platform> {
   const fixtures = await ensureFixtures();

@@ -88,7 +88,8 @@ describe('full load', () => {
   it('answers books held only as cloud resources, users of shared clouds, and pages by offset and limit', async () => {
     const { result } = (await fullLoad(studentToken, { bookOpts: { get: true }, userOpts: { get: true, order: '-updated' } })).json;
     assert.ok(result.books.some((b: { id: string }) => b.id === DEMO_BOOK_IDS.toneWav), 'resource-only book is listed');
-    assert.equal(result.users.length, 2);
+    // The student and teacher, and the two classmates of the English class.
+    assert.equal(result.users.length, 4);
     const page = (await fullLoad(studentToken, { bookOpts: { get: true, order: 'title', offset: 1, limit: 2 } })).json.result.books;
     assert.deepEqual(page.map((b: { title: string }) => b.title), ['Numbered Pages', 'The Lighthouse Keeper']);
   });

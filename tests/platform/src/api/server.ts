@@ -1,6 +1,6 @@
 import type http from 'node:http';
 import type { SeedAccount, StoredRecord } from '../seed/demo-school.ts';
-import { applyCors, readJson, sendJson } from '../http-util.ts';
+import { applyCors, readBody, sendJson } from '../http-util.ts';
 import { ApiRefusal, refuse } from './errors.ts';
 import type { CollectionName, RecordStore } from './store.ts';
 import { bearerToken, type AccessTokenVerifier } from './tokens.ts';
@@ -10,9 +10,15 @@ interface Call {
   params: string[];
   user: SeedAccount;
   body: unknown;
+  /** The body as it came; only a multipart upload is not read as JSON. */
+  raw: Buffer;
+  req: http.IncomingMessage;
 }
 
-type Route = [method: string, path: RegExp, handler: (store: RecordStore, call: Call) => unknown];
+/** A handler's answer for "done, nothing to send": 204 without a body. */
+const NO_CONTENT = Symbol('no content');
+
+type Route = [method: string, path: RegExp, handler: (store: RecordStore, call: Call) => unknown | Promise<unknown>];
 
 /** The full load's option keys and the answer lists they ask for. */
 const FULL_LOAD_LISTS: [option: string, key: string, collection: CollectionName][] = [
@@ -125,7 +131,53 @@ const OWN: Record<string, 'annotations' | 'comments' | 'bookmarks'> = {
   bookmark: 'bookmarks',
 };
 
+/** The origin the request was addressed to, for addresses the API hands out. */
+const originOf = (req: http.IncomingMessage) => `http://${req.headers.host ?? '127.0.0.1'}`;
+
+const pathId = (call: Call, index = 0) => decodeURIComponent(call.params[index]);
+
+async function multipartFile(call: Call): Promise<File | null> {
+  const type = call.req.headers['content-type'] ?? '';
+  if (!type.startsWith('multipart/form-data')) return refuse(400, 'the body must be multipart form data');
+  try {
+    const form = await new Request('http://upload.invalid/', { method: 'POST', headers: { 'content-type': type }, body: call.raw }).formData();
+    const file = form.get('file');
+    return typeof file === 'object' && file !== null ? (file as File) : null;
+  } catch {
+    return refuse(400, 'the multipart body could not be read');
+  }
+}
+
+/** The assessment service under /api/ab/wc/, the answer-file upload and the group search. */
+const assessmentRoutes: Route[] = [
+  ['GET', /^\/api\/ab\/wc\/assessment\/([^/]+)$/, (store, call) => store.assessments.assessment(pathId(call), call.url.searchParams.get('expand'))],
+  ['GET', /^\/api\/ab\/wc\/attempt\/search$/, (store, call) => store.assessments.searchAttempts(call.url.searchParams, call.user)],
+  ['GET', /^\/api\/ab\/wc\/attempt\/all$/, (store) => store.assessments.allAttempts()],
+  ['GET', /^\/api\/ab\/wc\/attempt\/([^/]+)$/, (store, call) => store.assessments.attempt(pathId(call), call.user)],
+  [
+    'PATCH',
+    /^\/api\/ab\/wc\/attempt\/([^/]+)$/,
+    (store, call) => {
+      const saved = store.assessments.patch(pathId(call), call.body, call.user);
+      return /return=minimal/i.test(String(call.req.headers.prefer ?? '')) ? NO_CONTENT : saved;
+    },
+  ],
+  ['POST', /^\/api\/ab\/wc\/attempt$/, (store, call) => store.assessments.create(call.body, call.user)],
+  [
+    'POST',
+    /^\/api\/v14\/vet_upload\/upload$/,
+    async (store, call) => {
+      const file = await multipartFile(call);
+      const bytes = file ? Buffer.from(await file.arrayBuffer()) : Buffer.alloc(0);
+      return store.assessments.upload(call.url.searchParams, file, call.user, originOf(call.req), bytes);
+    },
+  ],
+  ['GET', /^\/api\/qm\/v14\/assessment_group\/([^/]+)$/, (store, call) => store.assessments.group(pathId(call))],
+  ['POST', /^\/api\/qm\/v14\/search\/advanced\/assessment$/, (store, call) => store.assessments.search(record(call.body))],
+];
+
 const routes: Route[] = [
+  ...assessmentRoutes,
   ['POST', /^\/api\/qm\/v14\/get\/all$/, fullLoad],
   [
     'GET',
@@ -246,6 +298,15 @@ export function createApiHandler({ store, verifier }: ApiHandlerOptions) {
     if (applyCors(req, res)) return;
     const url = new URL(req.url ?? '/', 'http://api.invalid');
     const method = req.method ?? 'GET';
+    // Uploaded files are fetched by their secret address, as from a file store: no token.
+    const file = /^\/files\/([0-9a-f]{32})\//.exec(url.pathname);
+    if (file && (method === 'GET' || method === 'HEAD')) {
+      const held = store().assessments.files.get(file[1]);
+      if (!held) return sendJson(res, 404, { error: 'No such file' });
+      res.writeHead(200, { 'Content-Type': String(held.doc.mimeType), 'Content-Length': held.bytes.length });
+      res.end(method === 'HEAD' ? undefined : held.bytes);
+      return;
+    }
     const candidates = routes.filter(([, path]) => path.test(url.pathname));
     if (candidates.length === 0) return sendJson(res, 404, { error: `No endpoint ${url.pathname}` });
     const route = candidates.find(([m]) => m === method);
@@ -266,15 +327,23 @@ export function createApiHandler({ store, verifier }: ApiHandlerOptions) {
       return sendJson(res, 401, { error: token ? 'The access token is not valid' : 'An access token is required' });
     }
 
+    const raw = await readBody(req);
     let body: unknown;
-    try {
-      body = await readJson(req);
-    } catch {
-      return sendJson(res, 400, { error: 'The body is not valid JSON' });
+    if (raw.length > 0 && !(req.headers['content-type'] ?? '').startsWith('multipart/form-data')) {
+      try {
+        body = JSON.parse(raw.toString('utf8'));
+      } catch {
+        return sendJson(res, 400, { error: 'The body is not valid JSON' });
+      }
     }
     try {
       const params = route[1].exec(url.pathname)!.slice(1);
-      const result = route[2](store(), { url, params, user, body });
+      const result = await route[2](store(), { url, params, user, body, raw, req });
+      if (result === NO_CONTENT) {
+        res.writeHead(204);
+        res.end();
+        return;
+      }
       sendJson(res, 200, { result });
     } catch (err) {
       if (err instanceof ApiRefusal) return sendJson(res, err.status, { error: err.message });

@@ -1,5 +1,6 @@
 import { randomBytes } from 'node:crypto';
 import type { DemoSchool, SeedAccount, StoredRecord } from '../seed/demo-school.ts';
+import { AssessmentService } from './assessments.ts';
 import { refuse } from './errors.ts';
 
 export type CollectionName =
@@ -12,7 +13,11 @@ export type CollectionName =
   | 'tags'
   | 'appStates'
   | 'statistics'
-  | 'userActivity';
+  | 'userActivity'
+  | 'assessments'
+  | 'assessmentGroups'
+  | 'attempts'
+  | 'uploads';
 
 interface Entry {
   record: StoredRecord;
@@ -57,9 +62,11 @@ export class RecordStore {
   private collections = new Map<CollectionName, Map<string, Entry>>();
   private clock = 0;
   readonly accounts: SeedAccount[];
+  readonly assessments: AssessmentService;
 
   constructor(seed: DemoSchool) {
     this.accounts = seed.accounts;
+    this.assessments = new AssessmentService(this);
     const load = (name: CollectionName, records: StoredRecord[]) => records.forEach((r) => this.write(name, r));
     load(
       'users',
@@ -84,6 +91,15 @@ export class RecordStore {
     load('comments', seed.comments);
     load('tags', seed.tags);
     load('appStates', seed.appStates);
+    load('assessments', seed.assessments);
+    load('assessmentGroups', seed.assessmentGroups);
+    for (const { ungraded, ...fields } of seed.attempts) {
+      const assessment = this.get('assessments', String(fields.assessmentId));
+      if (!assessment) throw new Error(`seeded attempt ${fields.id} names no assessment`);
+      const attempt = this.assessments.materialise(assessment, fields);
+      // An attempt marked by an earlier system keeps no grade.
+      this.write('attempts', ungraded ? attempt : this.assessments.withGrade(attempt));
+    }
   }
 
   /** The current time mark: every later write gets a larger one. */
@@ -158,6 +174,11 @@ export class RecordStore {
       appStates: (_r, e) => e.owner === userId,
       statistics: (_r, e) => e.owner === userId,
       userActivity: (_r, e) => e.owner === userId,
+      // The assessment service answers these itself; they are in no full load or delta.
+      assessments: () => false,
+      assessmentGroups: () => false,
+      attempts: () => false,
+      uploads: () => false,
     };
     return this.entries(name)
       .filter((e) => (since === undefined ? !e.record.deleted : e.stamp > since))

@@ -1,4 +1,7 @@
 import { FIXTURE_FILES } from '../fixtures/index.ts';
+import { DEMO_ASSESSMENT_IDS, DEMO_GROUP_ID, demoAssessments, EXTRA_STUDENT_IDS } from './assessments.ts';
+
+export { DEMO_ASSESSMENT_IDS, DEMO_GROUP_ID, EXTRA_STUDENT_IDS } from './assessments.ts';
 
 export type UserRole = 'Admin' | 'ResellerAdmin' | 'SchoolAdmin' | 'Teacher' | 'Student';
 
@@ -29,6 +32,10 @@ export interface DemoSchool {
   comments: StoredRecord[];
   tags: StoredRecord[];
   appStates: StoredRecord[];
+  assessments: StoredRecord[];
+  assessmentGroups: StoredRecord[];
+  /** Attempts without their server copies; `ungraded` marks one left without a grade. */
+  attempts: (StoredRecord & { ungraded?: boolean })[];
 }
 
 export const DEMO_INSTITUTION_ID = '65a000000000000000000001';
@@ -51,7 +58,10 @@ const ALL_MODULES = ['WebReader', 'WebApp', 'Drawing', 'Media', 'HTML', 'HTML_LE
 
 const base = (id: string) => ({ id, created: SEED_TIME, updated: SEED_TIME, deleted: false });
 
-/** The demo school: one student, one teacher, three clouds and four books on the content host. */
+/**
+ * The demo school: three students, one teacher, three clouds and four books on the content host;
+ * the English class also holds assessments with attempts of all three students.
+ */
 export function demoSchool(contentOrigin: string): DemoSchool {
   const accounts: SeedAccount[] = [
     {
@@ -76,6 +86,20 @@ export function demoSchool(contentOrigin: string): DemoSchool {
       permissions: ALL_MODULES,
       userScopes: ['U_Publisher_Author'],
     },
+    ...[
+      [EXTRA_STUDENT_IDS.noor, 'noor.haddad@demo-school.test', 'Noor', 'Haddad'],
+      [EXTRA_STUDENT_IDS.leo, 'leo.park@demo-school.test', 'Leo', 'Park'],
+    ].map(([id, email, firstName, lastName]): SeedAccount => ({
+      id,
+      email,
+      password: 'student-pass',
+      firstName,
+      lastName,
+      role: 'Student',
+      institution: DEMO_INSTITUTION_ID,
+      permissions: ALL_MODULES,
+      userScopes: [],
+    })),
   ];
   const book = (id: string, title: string, file: string, folder: 'books' | 'media', extra: Record<string, unknown>) => ({
     ...base(id),
@@ -104,7 +128,7 @@ export function demoSchool(contentOrigin: string): DemoSchool {
     }),
     book(DEMO_BOOK_IDS.toneWav, 'Tuning Tone', FIXTURE_FILES.toneWav, 'media', { type: 'Media' }),
   ];
-  const cloud = (id: string, name: string, bookIds: string[], resources: string[] = []) => ({
+  const cloud = (id: string, name: string, bookIds: string[], resources: string[] = [], extra: Record<string, unknown> = {}) => ({
     ...base(id),
     name,
     description: `${name} at the demo school`,
@@ -124,9 +148,16 @@ export function demoSchool(contentOrigin: string): DemoSchool {
     institutions: [DEMO_INSTITUTION_ID],
     resellers: [],
     extConfig: {},
+    ...extra,
   });
   const clouds = [
-    cloud(DEMO_CLOUD_IDS.english, 'Year 9 English', [DEMO_BOOK_IDS.demoEpub, DEMO_BOOK_IDS.demoPdf]),
+    cloud(DEMO_CLOUD_IDS.english, 'Year 9 English', [DEMO_BOOK_IDS.demoEpub, DEMO_BOOK_IDS.demoPdf], [], {
+      members: [DEMO_STUDENT_ID, DEMO_TEACHER_ID, EXTRA_STUDENT_IDS.noor, EXTRA_STUDENT_IDS.leo],
+      resources: [
+        { id: DEMO_ASSESSMENT_IDS.safety, type: 'VETAssessment' },
+        { id: DEMO_GROUP_ID, type: 'AssessmentGroup' },
+      ],
+    }),
     cloud(DEMO_CLOUD_IDS.science, 'Year 9 Science', [DEMO_BOOK_IDS.numberedPdf], [DEMO_BOOK_IDS.toneWav]),
     cloud(DEMO_CLOUD_IDS.readingClub, 'Reading Club', [DEMO_BOOK_IDS.demoPdf]),
   ];
@@ -149,6 +180,7 @@ export function demoSchool(contentOrigin: string): DemoSchool {
       options: { type: null, status: null },
     },
   ];
+  const { assessments, groups, attempts } = demoAssessments();
   return {
     institution: { id: DEMO_INSTITUTION_ID, name: 'Demo School' },
     accounts,
@@ -159,5 +191,8 @@ export function demoSchool(contentOrigin: string): DemoSchool {
     comments: [],
     tags: [],
     appStates: [],
+    assessments,
+    assessmentGroups: groups,
+    attempts,
   };
 }
