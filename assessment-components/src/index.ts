@@ -14,3 +14,20 @@ export {
   TEXT_COLORS,
   type CustomListType,
 } from './rich-text/theme.ts';
+
+// The records and rules every screen shares, and the props of the screens the host pages feed.
+export * from './model/index.ts';
+export type {
+  NavigateTarget,
+  NavigateOptions,
+  NavigateFn,
+  AttemptUpdates,
+  AttemptAction,
+  AttemptSelectionProps,
+  AssessmentFormContentProps,
+  AssessmentGraderProps,
+  TeacherPreviewFormProps,
+  GradingUser,
+  ConsolidatedGradingViewProps,
+  StudentReportProps,
+} from './screens/types.ts';

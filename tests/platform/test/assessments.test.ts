@@ -18,7 +18,7 @@ before(async () => {
 after(() => platform.stop());
 beforeEach(() => platform.reset());
 
-const { safety, hygiene, knives, storage, draft, removed } = DEMO_ASSESSMENT_IDS;
+const { safety, hygiene, knives, storage, removed } = DEMO_ASSESSMENT_IDS;
 type Attempt = Record<string, any>;
 
 const search = (token: string, query: Record<string, string>) =>
@@ -77,10 +77,9 @@ describe('assessments and groups', () => {
     const second = await api(platform, studentToken, 'POST', '/api/qm/v14/search/advanced/assessment', membersQuery(2, 2));
     assert.equal(second.json.result.moreAvailable, false);
     assert.equal(second.json.result.nextOffset, undefined);
-    const ids = [...first.json.result.items, ...second.json.result.items].map((a: Attempt) => a.id);
-    // Ordered by id; the draft and the deleted member are left out by the filter.
+    const ids: string[] = [...first.json.result.items, ...second.json.result.items].map((a: Attempt) => a.id);
+    // Ordered by id; the draft and the deleted member ('…f5', '…f6') are left out by the filter.
     assert.deepEqual(ids, [hygiene, knives, storage]);
-    assert.ok(!ids.includes(draft) && !ids.includes(removed));
 
     const wrong = await api(platform, studentToken, 'POST', '/api/qm/v14/search/advanced/assessment', { ...membersQuery(0), collection: 'users' });
     assert.equal(wrong.status, 400);

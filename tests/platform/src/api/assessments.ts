@@ -1,21 +1,11 @@
 import { randomBytes } from 'node:crypto';
+import { DISPLAY_FIELD_TYPES } from '../../../../assessment-components/src/model/elementTypes.ts';
 import type { SeedAccount, StoredRecord } from '../seed/demo-school.ts';
 import { refuse } from './errors.ts';
 import { newObjectId, type RecordStore } from './store.ts';
 
-/** Element types that are shown, never answered or marked. */
-const DISPLAY_TYPES = new Set([
-  'TitleField',
-  'SubTitleField',
-  'ParagraphField',
-  'SeparatorField',
-  'SpacerField',
-  'ImageField',
-  'VideoField',
-  'AudioField',
-  'FileAttachmentField',
-  'IFrameField',
-]);
+// The element types are the contract between the service and its clients: one list serves both.
+const DISPLAY_TYPES = new Set<string>(DISPLAY_FIELD_TYPES);
 
 type Element = Record<string, unknown> & { id?: string; type?: string; content?: Element[] };
 

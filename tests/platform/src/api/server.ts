@@ -140,7 +140,7 @@ async function multipartFile(call: Call): Promise<File | null> {
   const type = call.req.headers['content-type'] ?? '';
   if (!type.startsWith('multipart/form-data')) return refuse(400, 'the body must be multipart form data');
   try {
-    const form = await new Request('http://upload.invalid/', { method: 'POST', headers: { 'content-type': type }, body: call.raw }).formData();
+    const form = await new Request('http://upload.invalid/', { method: 'POST', headers: { 'content-type': type }, body: new Uint8Array(call.raw) }).formData();
     const file = form.get('file');
     return typeof file === 'object' && file !== null ? (file as File) : null;
   } catch {
