@@ -27,6 +27,7 @@ export { syncPendingChanges } from './syncPendingChanges';
 export { HttpError, isHttpError, extractApiErrorMessage, type HttpErrorCode } from './httpError';
 export { isNetworkError } from './isNetworkError';
 export { ensureWrappedFetch, patchFetch } from './patchFetch';
+export { webViewFetch } from './webViewFetch';
 export type { FetchOptions, DownloadStart } from './fetchOptions';
 export {
   setLocalMirror,
