@@ -38,3 +38,4 @@ export { ConfirmationPopoverButton } from './components/ConfirmationPopoverButto
 export { cloudDisplayName } from './components/cloudDisplayName';
 export { useAuth, useState, useCloudsAndContentActions, type CloudsAndContentActions } from './components/contexts';
 export { useCloudsPageLayout } from './hooks/useCloudsPageLayout';
+export * from './assessments';
