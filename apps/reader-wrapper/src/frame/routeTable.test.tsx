@@ -107,7 +107,8 @@ describe('the frame at an address', () => {
 
   it('loads an assessment page lazily under its own title', async () => {
     show('/assessment/a1/grade/users/u1/attempts/t1');
-    expect(await screen.findByRole('heading', { name: 'Assessment Grading' })).toBeTruthy();
+    // The page's own frame: the toolbar names the assessment and the page.
+    expect(await screen.findByRole('heading', { name: 'Assessment · Grading' })).toBeTruthy();
     expect(document.title).toBe('Quillmere App | Assessment Grading');
   });
 });

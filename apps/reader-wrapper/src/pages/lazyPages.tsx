@@ -1,15 +1,14 @@
 import { lazy } from 'react';
 
-// The assessment pages load on first visit only. Until they are part of the client each address
-// shows a placeholder with its name.
-const placeholder = (name: string) =>
+// The assessment pages load on first visit of an assessment address only.
+const page = <K extends keyof typeof import('./assessment/pages')>(name: K) =>
   lazy(async () => {
-    const { PlaceholderPage } = await import('./PlaceholderPage');
-    return { default: () => <PlaceholderPage name={name} /> };
+    const pages = await import('./assessment/pages');
+    return { default: pages[name] };
   });
 
-export const StudentReportPage = placeholder('Student Report');
-export const AssessmentPreviewPage = placeholder('Assessment Preview');
-export const AttemptPage = placeholder('Attempt');
-export const AssessmentGradePage = placeholder('Assessment Grading');
-export const AssessmentPage = placeholder('Assessment');
+export const StudentReportPage = page('StudentReportPage');
+export const AssessmentPreviewPage = page('AssessmentPreviewPage');
+export const AttemptPage = page('AttemptPage');
+export const AssessmentGradePage = page('AssessmentGradePage');
+export const AssessmentPage = page('AssessmentPage');
