@@ -11,6 +11,8 @@ vi.mock('@quillmere/common', async (importOriginal) => ({
 }));
 
 afterEach(cleanup);
+import { QueryClientProvider } from '@tanstack/react-query';
+import { createAppQueryClient } from '../queryClient';
 import { frameStore, SAM, tokenOf } from '../testing/frameFixtures';
 import { FRAME_ROUTES, FrameRoutes, matchFrameRoute } from './routeTable';
 
@@ -53,10 +55,12 @@ function show(address: string, options: { failLoads?: number } = {}) {
   const refresh = vi.fn(async () => false);
   render(
     <made.wrapper>
-      <MemoryRouter initialEntries={[address]}>
-        <FrameRoutes refreshing={false} refresh={refresh} />
-        <Address />
-      </MemoryRouter>
+      <QueryClientProvider client={createAppQueryClient()}>
+        <MemoryRouter initialEntries={[address]}>
+          <FrameRoutes refreshing={false} refresh={refresh} />
+          <Address />
+        </MemoryRouter>
+      </QueryClientProvider>
     </made.wrapper>,
   );
   return { ...made, refresh };
