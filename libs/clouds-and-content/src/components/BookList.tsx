@@ -8,6 +8,7 @@ import { cloudCountText, collapsedIdsToSave, reorderOffer, type CardUser } from 
 import { CLOUD_DRAG_INSTRUCTIONS, createPickupEchoFilter, dragAnnouncements } from '../model/dragTexts';
 import { moveCloud, type CloudsPageState } from '../model/layout';
 import type { CloudWithBooks } from '../model/specialClouds';
+import type { KnownUser } from '../assessments/classProgress';
 import { CloudBookList } from './CloudBookList';
 import { useCloudDisplayName } from './cloudDisplayName';
 import { useDragSensors, verticalOnly } from './dnd';
@@ -16,7 +17,7 @@ import type { TileSize } from './Tile';
 export interface BookListProps {
   clouds: readonly CloudWithBooks[];
   user: CardUser;
-  users: ReadonlyArray<{ id: string; role?: string }>;
+  users: readonly KnownUser[];
   settings: { tileSize: TileSize; hideTitle: boolean; layout: string };
   selectedCloudId: string | undefined;
   layout: CloudsPageState;
@@ -162,6 +163,7 @@ export function BookList({ clouds, user, users, settings, selectedCloudId, layou
                         cards={clouds}
                         user={user}
                         users={users}
+                        selectedCloudId={selectedCloudId}
                         hideItemsInOtherClouds={layout.hideItemsInOtherClouds}
                         expanded={expanded}
                         arranging={arranging}
@@ -169,6 +171,7 @@ export function BookList({ clouds, user, users, settings, selectedCloudId, layou
                         tileSize={settings.tileSize}
                         hideTitle={settings.hideTitle}
                         onToggle={() => toggle(cloud.id)}
+                        onExpand={() => collapsed.has(cloud.id) && toggle(cloud.id)}
                         dragTab={tab}
                       />
                     </div>

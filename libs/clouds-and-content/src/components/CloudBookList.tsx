@@ -2,9 +2,12 @@ import { closestCenter, DndContext, type DragEndEvent } from '@dnd-kit/core';
 import { horizontalListSortingStrategy, rectSortingStrategy, SortableContext, useSortable } from '@dnd-kit/sortable';
 import { CSS } from '@dnd-kit/utilities';
 import type { Book } from '@quillmere/data';
-import { Button, cn } from '@quillmere/ui';
+import { Button, cn, ToggleGroup, ToggleGroupItem } from '@quillmere/ui';
 import { ChevronDown, ChevronRight, Cloud, GripVertical } from 'lucide-react';
-import { useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
+import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
+import { CardAssessments } from '../assessments/CardAssessments';
+import type { KnownUser } from '../assessments/classProgress';
+import { TeacherOverview } from '../assessments/TeacherOverview';
 import {
   bookOrderUpdate,
   canChangeBookOrder,
@@ -30,7 +33,8 @@ export interface CloudBookListProps {
   cloud: CloudWithBooks;
   cards: readonly CloudWithBooks[];
   user: CardUser;
-  users: ReadonlyArray<{ id: string; role?: string }>;
+  users: readonly KnownUser[];
+  selectedCloudId?: string;
   hideItemsInOtherClouds: boolean | undefined;
   expanded: boolean;
   arranging: boolean;
@@ -38,6 +42,8 @@ export interface CloudBookListProps {
   tileSize: TileSize;
   hideTitle: boolean;
   onToggle: () => void;
+  /** Opens the card: choosing one of its views does. */
+  onExpand?: () => void;
   /** The cloud's drag tab, given by the page's list while arranging. */
   dragTab?: ReactNode;
 }
@@ -63,7 +69,7 @@ function SortableTile({ id, title, children }: { id: string; title: string; chil
 
 /** One cloud's card: its heading and, when open, its shelf of tiles. */
 export function CloudBookList(props: CloudBookListProps) {
-  const { cloud, cards, user, users, hideItemsInOtherClouds, expanded, arranging, layout, tileSize, hideTitle, onToggle, dragTab } = props;
+  const { cloud, cards, user, users, selectedCloudId, hideItemsInOtherClouds, expanded, arranging, layout, tileSize, hideTitle, onToggle, onExpand, dragTab } = props;
   const actions = useCloudsAndContentActions();
   const name = useCloudDisplayName()(cloud);
   const mayReorderBooks = arranging && canChangeBookOrder(cloud, user) && !isMyContent(cloud);
@@ -79,7 +85,26 @@ export function CloudBookList(props: CloudBookListProps) {
   const ordered: Book[] = order ? order.map((id) => byId.get(id)).filter((book): book is Book => !!book) : shown;
   const latestOrder = useRef<string[] | undefined>(undefined);
 
-  const counts = cardCounts({ cloud, shownBooks: shown, arranging: mayReorderBooks, users });
+  // Each group of the card reports its assessments, which then get no stand-alone tile.
+  const [groupIds, setGroupIds] = useState<ReadonlyMap<string, readonly string[]>>(new Map());
+  const onGroupIds = useCallback((groupId: string, ids: readonly string[]) => {
+    setGroupIds((held) => {
+      if ((held.get(groupId) ?? []).join() === ids.join()) return held;
+      const next = new Map(held);
+      if (ids.length > 0) next.set(groupId, ids);
+      else next.delete(groupId);
+      return next;
+    });
+  }, []);
+  const grouped = useMemo(() => new Set([...groupIds.values()].flat()), [groupIds]);
+  const counts = cardCounts({ cloud, shownBooks: shown, arranging: mayReorderBooks, groupAssessmentIds: groupIds, users });
+  const classProgress = mayViewClassProgress(cloud, user);
+  const [view, setView] = useState<'content' | 'progress'>('content');
+  useEffect(() => setView('content'), [cloud.id, user.role, arranging]);
+  const chooseView = (next: 'content' | 'progress') => {
+    setView(next);
+    onExpand?.();
+  };
   const summary = cardSummary(counts);
   const addable = mayAddContent(cloud, user);
   const empty = counts.items === 0;
@@ -188,18 +213,59 @@ export function CloudBookList(props: CloudBookListProps) {
           {/* Under the name: past the chevron and the cloud icon. */}
           {summaryText && <p className={cn('qm-pb-1 qm-pr-2 qm-text-sm qm-text-muted-foreground', empty ? 'qm-pl-9' : 'qm-pl-[3.75rem]')}>{summaryText}</p>}
         </div>
+        {classProgress && !arranging && (
+          <ToggleGroup
+            type="single"
+            value={view}
+            onValueChange={(next) => next && chooseView(next as 'content' | 'progress')}
+            aria-label="Cloud view"
+            className="qm-ml-auto qm-shrink-0 qm-py-1.5"
+          >
+            <ToggleGroupItem value="content" size="sm" className="qm-h-7 qm-px-2.5 qm-text-xs">
+              Content
+            </ToggleGroupItem>
+            <ToggleGroupItem value="progress" size="sm" className="qm-h-7 qm-px-2.5 qm-text-xs">
+              Class progress
+            </ToggleGroupItem>
+          </ToggleGroup>
+        )}
       </header>
       {expanded && !empty && (
         <div className="qm-border-t qm-px-4 qm-pb-4 qm-pt-3 sm:qm-px-5">
-          {layout === 'list' ? (
-            <ScrollShelf id={`${cloud.id}-inner-container`} label={name} dragEnabled={!arranging}>
-              {tiles}
-            </ScrollShelf>
-          ) : (
-            <div id={`${cloud.id}-inner-container`} className="qm-flex qm-flex-wrap qm-gap-4">
-              {tiles}
-            </div>
+          {view === 'progress' && (
+            <TeacherOverview cloud={{ ...cloud, name }} knownUsers={users} currentUserId={user.id} selectedCloudId={selectedCloudId} />
           )}
+          {view === 'content' && counts.assessments > 0 && (
+            <CardAssessments
+              cloud={cloud}
+              cloudName={name}
+              selectedCloudId={selectedCloudId}
+              grouped={grouped}
+              count={counts.assessments}
+              size={tileSize === 'small' ? 'small' : tileSize === 'large' ? 'large' : 'medium'}
+              hideTitle={hideTitle}
+              listLayout={layout === 'list'}
+              onGroupIds={onGroupIds}
+              onViewProgress={classProgress ? () => chooseView('progress') : undefined}
+            />
+          )}
+          {view === 'content' && counts.books > 0 && counts.assessments > 0 && (
+            <h4 className="qm-m-0 qm-mb-2 qm-mt-3 qm-flex qm-items-center qm-gap-2 qm-text-xs qm-font-semibold qm-uppercase qm-tracking-wide qm-text-muted-foreground">
+              Items
+              <span className="qm-rounded-full qm-bg-muted qm-px-1.5 qm-py-px qm-text-[0.7rem] qm-font-semibold qm-normal-case qm-tracking-normal">{counts.books}</span>
+            </h4>
+          )}
+          {view === 'content' &&
+            counts.books > 0 &&
+            (layout === 'list' ? (
+              <ScrollShelf id={`${cloud.id}-inner-container`} label={name} dragEnabled={!arranging}>
+                {tiles}
+              </ScrollShelf>
+            ) : (
+              <div id={`${cloud.id}-inner-container`} className="qm-flex qm-flex-wrap qm-gap-4">
+                {tiles}
+              </div>
+            ))}
         </div>
       )}
     </section>

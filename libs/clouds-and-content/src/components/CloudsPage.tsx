@@ -31,6 +31,8 @@ import { pageClouds } from '../model/groupFilterSortClouds';
 import { isbnRoute, launchInteractive, tileTarget } from '../model/launch';
 import type { CloudWithBooks } from '../model/specialClouds';
 import { tileTypeOf } from '../model/tileModel';
+import { HOME_SCROLL_CONTAINER_ID } from '../assessments/openAssessment';
+import type { KnownUser } from '../assessments/classProgress';
 import { BookList } from './BookList';
 import { ActionsContext, AuthContext, StateContext, type CloudsAndContentActions } from './contexts';
 
@@ -43,7 +45,8 @@ export interface CloudsPageProps {
   children?: ReactNode;
 }
 
-const PAGE_CONTAINER_ID = 'clouds-page-container';
+// The assessment pages bring the user back to this container's scroll, under this id.
+const PAGE_CONTAINER_ID = HOME_SCROLL_CONTAINER_ID;
 const newId = () => `clouds-${Date.now()}-${Math.random()}`;
 
 interface RouteState {
@@ -66,7 +69,7 @@ export function CloudsPage({ refresh: frameRefresh, logout = () => {}, version =
   const cloudRights = useAppSelector(cloudsSelectors.getPermissions);
   const status = contentStatus(useAppSelector(cloudsSelectors.getStatus), useAppSelector(booksSelectors.getStatus));
   const settings = useAppSelector(homeSettingsSelectors.getHomeSettings);
-  const users = useAppSelector(usersSelectors.getUsers ?? (() => [])) as ReadonlyArray<{ id: string; role?: string }>;
+  const users = useAppSelector(usersSelectors.getUsers ?? (() => [])) as readonly KnownUser[];
   const scrollPlace = useAppSelector(cloudsAndContentSelectors.getCloudsAndContent).scrollPosition;
   const { layout, load, updateCloudsPage } = useCloudsPageLayout(user.id);
 
