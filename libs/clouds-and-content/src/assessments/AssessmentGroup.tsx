@@ -32,7 +32,12 @@ export function AssessmentGroup({ name, assessmentIds, hideTitle, size, listLayo
       className={cn('qm-flex qm-min-w-0 qm-flex-col qm-gap-2 qm-rounded-lg qm-border qm-border-primary/15 qm-bg-primary/[0.03] qm-p-2.5', inline && 'qm-w-full')}
     >
       <header className="qm-flex qm-flex-wrap qm-items-center qm-gap-x-2 qm-gap-y-1">
-        <button type="button" className="qm-flex qm-min-w-0 qm-items-center qm-gap-1.5 qm-text-left" onClick={onOpen} aria-expanded={isOpen}>
+        <button
+          type="button"
+          className="qm-flex qm-min-w-0 qm-cursor-pointer qm-items-center qm-gap-1.5 qm-border-0 qm-bg-transparent qm-p-0 qm-text-left qm-text-foreground"
+          onClick={onOpen}
+          aria-expanded={isOpen}
+        >
           <Layers className="qm-h-4 qm-w-4 qm-shrink-0 qm-text-primary" aria-hidden />
           <h4 className="qm-m-0 qm-truncate qm-text-sm qm-font-semibold">{name}</h4>
         </button>

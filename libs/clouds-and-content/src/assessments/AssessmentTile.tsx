@@ -54,7 +54,7 @@ const FRAME: Record<string, string> = {
 
 export function StatusBadge({ status, className }: { status: TileStatus; className?: string }) {
   return (
-    <Badge variant="outline" className={cn('qm-max-w-full qm-truncate qm-px-1.5 qm-py-0 qm-text-[0.7rem] qm-leading-5', BADGE[TILE_STATUS_STYLES[status].badge], className)}>
+    <Badge variant="outline" className={cn('qm-max-w-full qm-px-1.5 qm-py-0.5 qm-text-[0.65rem] qm-leading-tight', BADGE[TILE_STATUS_STYLES[status].badge], className)}>
       {status}
     </Badge>
   );
@@ -122,7 +122,7 @@ export function AssessmentTile(props: AssessmentTileProps) {
             </span>
             <span className="qm-flex qm-flex-col qm-gap-0.5 qm-border-t qm-border-black/5 qm-pt-1">
               {!hideTitle && <span className="qm-line-clamp-2 qm-text-xs qm-font-semibold qm-leading-tight">{shownTitle}</span>}
-              {context && <span className="qm-truncate qm-text-[0.65rem] qm-text-muted-foreground">{context}</span>}
+              {context && <span className="qm-line-clamp-2 qm-text-[0.65rem] qm-leading-tight qm-text-muted-foreground">{context}</span>}
             </span>
           </>
         ) : (

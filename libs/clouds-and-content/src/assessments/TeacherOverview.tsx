@@ -174,8 +174,12 @@ export function TeacherOverview({ cloud, knownUsers, currentUserId, selectedClou
                   Student
                 </th>
                 {columns.map((column) => (
-                  <th key={column.id} scope="col" className="qm-min-w-[7rem] qm-px-2 qm-py-2 qm-text-left qm-align-bottom">
-                    <button type="button" className="qm-line-clamp-2 qm-text-left qm-text-xs qm-font-semibold qm-text-primary-900 hover:qm-underline" onClick={() => open(column)}>
+                  <th key={column.id} scope="col" className="qm-min-w-[5.5rem] qm-px-2 qm-py-2 qm-text-left qm-align-bottom">
+                    <button
+                      type="button"
+                      className="qm-line-clamp-2 qm-cursor-pointer qm-border-0 qm-bg-transparent qm-p-0 qm-text-left qm-text-xs qm-font-semibold qm-text-primary-900 hover:qm-underline"
+                      onClick={() => open(column)}
+                    >
                       {column.name}
                     </button>
                   </th>
