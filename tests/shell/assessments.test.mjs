@@ -68,7 +68,7 @@ test("as the student, the tiles show their statuses; one opens and Back returns 
     }
 
     const scrolled = await driver.executeScript((id) => {
-      document.querySelector(`[data-assessment-id="${id}"]`).scrollIntoView({ block: 'end' });
+      document.querySelector(`[data-assessment-id="${id}"]`).scrollIntoView({ block: 'center' });
       return document.getElementById('scroll-container').scrollTop;
     }, SAFETY);
     assert.ok(scrolled > 0, `the home page scrolled to ${scrolled}`);
@@ -82,6 +82,13 @@ test("as the student, the tiles show their statuses; one opens and Back returns 
     assert.equal(await driver.executeScript('return location.pathname'), `/assessment/${SAFETY}`);
     assert.match(await driver.findElement(By.css('[data-testid="assessment-shell"] header')).getText(), /SITXWHS005 · Year 9 English/i);
 
+    // The toolbar slides in: Back is pressed once it is fully in the window.
+    await waitUntil(
+      driver,
+      () => driver.executeScript(() => document.querySelector('button[aria-label="Back to clouds"]')?.getBoundingClientRect().top >= 0),
+      5_000,
+      'the toolbar did not slide in',
+    );
     await driver.findElement(By.css('button[aria-label="Back to clouds"]')).click();
     await waitUntil(
       driver,
