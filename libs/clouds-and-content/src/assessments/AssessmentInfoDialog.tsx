@@ -1,27 +1,28 @@
-import { Dialog, DialogContent, DialogHeader, DialogTitle } from '@quillmere/ui';
+import { Dialog, DialogContent, DialogTitle } from '@quillmere/ui';
 import type { ReactNode } from 'react';
 import type { AssessmentTileProps } from './AssessmentTile';
 import { codesLine, infoHtml } from './infoText';
 
+/** A field of one line: its label beside its value, as the book details show theirs. */
 function Field({ label, children }: { label: string; children: ReactNode }) {
   return (
-    <div className="qm-flex qm-flex-col qm-gap-1">
-      <dt className="qm-text-xs qm-font-semibold qm-uppercase qm-tracking-wide qm-text-muted-foreground">{label}</dt>
-      <dd className="qm-m-0 qm-text-sm">{children}</dd>
-    </div>
+    <>
+      <dt className="qm-max-w-[10rem] qm-font-medium qm-text-muted-foreground">{label}</dt>
+      <dd className="qm-m-0 qm-min-w-0 qm-break-words">{children}</dd>
+    </>
   );
 }
 
+/** A field of formatted text: its label above a box that scrolls when the text is long. */
 function HtmlField({ label, html, fallback }: { label: string; html: string | null | undefined; fallback: string }) {
   const safe = infoHtml(html);
   return (
-    <Field label={label}>
-      {safe ? (
-        <div className="qm-prose-sm qm-max-h-40 qm-overflow-y-auto qm-rounded-md qm-border qm-bg-muted/40 qm-p-2" dangerouslySetInnerHTML={{ __html: safe }} />
-      ) : (
-        <span className="qm-text-muted-foreground">{fallback}</span>
-      )}
-    </Field>
+    <>
+      <dt className="qm-col-span-2 qm-mt-1 qm-font-medium qm-text-muted-foreground">{label}</dt>
+      <dd className="qm-col-span-2 qm-m-0 qm-max-h-40 qm-overflow-y-auto qm-rounded-md qm-border qm-bg-muted/40 qm-p-3">
+        {safe ? <div dangerouslySetInnerHTML={{ __html: safe }} /> : <span className="qm-text-muted-foreground">{fallback}</span>}
+      </dd>
+    </>
   );
 }
 
@@ -32,10 +33,9 @@ export function AssessmentInfoDialog(props: AssessmentTileProps & { onClose: () 
   return (
     <Dialog open onOpenChange={(open) => !open && onClose()}>
       <DialogContent aria-describedby={undefined} className="qm-max-h-[90vh] qm-overflow-y-auto">
-        <DialogHeader>
-          <DialogTitle>{title?.trim() || 'No title'}</DialogTitle>
-        </DialogHeader>
-        <dl className="qm-m-0 qm-flex qm-flex-col qm-gap-3">
+        {/* The title keeps clear of the close control in the corner. */}
+        <DialogTitle className="qm-pr-8 qm-leading-snug">{title?.trim() || 'No title'}</DialogTitle>
+        <dl className="qm-m-0 qm-grid qm-grid-cols-[auto_1fr] qm-gap-x-4 qm-gap-y-2 qm-text-sm">
           <Field label="Title">{title?.trim() || 'No title'}</Field>
           <Field label="Course">{courseName?.trim() || 'No course'}</Field>
           <Field label="Assessment Code / Unit Code">{codes || 'No codes'}</Field>

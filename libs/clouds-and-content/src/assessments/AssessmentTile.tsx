@@ -22,6 +22,10 @@ export interface AssessmentTileProps {
   description?: string | null;
   learnerInstructions?: string | null;
   trainerInstructions?: string | null;
+  /**
+   * The home page's choice to leave titles off below the tiles. An assessment tile carries its
+   * title on its face, as a book's cover does, so the title shows either way.
+   */
   hideTitle?: boolean;
   size?: AssessmentTileSize;
   /** The tile is task N of a group. */
@@ -62,7 +66,7 @@ export function StatusBadge({ status, className }: { status: TileStatus; classNa
 
 /** One assessment on the home page: its status for the signed-in user, and a click opens it. */
 export function AssessmentTile(props: AssessmentTileProps) {
-  const { resourceId, title, courseName, hideTitle, size, taskNumber } = props;
+  const { resourceId, title, courseName, size, taskNumber } = props;
   const { access, userId, role } = useSignedInViewer();
   const viewer = viewerOf(role);
   const navigate = useNavigate();
@@ -121,7 +125,7 @@ export function AssessmentTile(props: AssessmentTileProps) {
               {score && <span className="qm-text-sm qm-font-semibold">{score}</span>}
             </span>
             <span className="qm-flex qm-flex-col qm-gap-0.5 qm-border-t qm-border-black/5 qm-pt-1">
-              {!hideTitle && <span className="qm-line-clamp-2 qm-text-xs qm-font-semibold qm-leading-tight">{shownTitle}</span>}
+              <span className="qm-line-clamp-2 qm-text-xs qm-font-semibold qm-leading-tight">{shownTitle}</span>
               {context && <span className="qm-line-clamp-2 qm-text-[0.65rem] qm-leading-tight qm-text-muted-foreground">{context}</span>}
             </span>
           </>
@@ -131,14 +135,17 @@ export function AssessmentTile(props: AssessmentTileProps) {
               <Icon className="qm-h-4 qm-w-4 qm-text-primary" aria-hidden />
               Task {taskNumber}
             </span>
-            <span className="qm-mt-1 qm-line-clamp-4 qm-flex-1 qm-text-xs qm-font-semibold qm-leading-tight">{shownTitle}</span>
+            <span className="qm-mt-1 qm-line-clamp-3 qm-text-sm qm-font-semibold qm-leading-tight">{shownTitle}</span>
+            <span className="qm-flex qm-min-h-0 qm-flex-1 qm-items-center qm-justify-center" aria-hidden>
+              <Icon className="qm-h-9 qm-w-9 qm-text-primary/20" />
+            </span>
             {score && <span className="qm-text-[0.7rem] qm-text-muted-foreground">Score {score}</span>}
             {status && <StatusBadge status={status} className="qm-mt-1 qm-self-start" />}
           </>
         )}
       </button>
       <div className="qm-flex qm-min-w-0 qm-items-center qm-gap-1">
-        <Badge variant="outline" className="qm-truncate qm-bg-background qm-px-1.5 qm-font-medium qm-text-muted-foreground">
+        <Badge variant="outline" className="qm-min-w-0 qm-truncate qm-bg-background qm-px-1 qm-text-[0.7rem] qm-font-medium qm-text-muted-foreground">
           Assessment
         </Badge>
         <Button

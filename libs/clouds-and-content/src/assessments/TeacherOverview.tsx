@@ -169,8 +169,8 @@ export function TeacherOverview({ cloud, knownUsers, currentUserId, selectedClou
           <table className="qm-w-full qm-border-collapse qm-text-sm">
             <caption className="qm-sr-only">Student results for {cloud.name}</caption>
             <thead>
-              <tr className="qm-border-b qm-bg-muted/40">
-                <th scope="col" className="qm-sticky qm-left-0 qm-z-10 qm-bg-muted qm-px-3 qm-py-2 qm-text-left qm-font-semibold">
+              <tr className="qm-border-b qm-bg-muted">
+                <th scope="col" className="qm-sticky qm-left-0 qm-z-10 qm-bg-muted qm-px-3 qm-py-2 qm-text-left qm-align-bottom qm-text-xs qm-font-semibold">
                   Student
                 </th>
                 {columns.map((column) => (
@@ -184,7 +184,7 @@ export function TeacherOverview({ cloud, knownUsers, currentUserId, selectedClou
                     </button>
                   </th>
                 ))}
-                <th scope="col" className="qm-px-3 qm-py-2 qm-text-right qm-font-semibold">
+                <th scope="col" className="qm-px-3 qm-py-2 qm-text-right qm-align-bottom qm-text-xs qm-font-semibold">
                   Avg.
                 </th>
               </tr>

@@ -17,6 +17,9 @@ const STATUS = {
   draft: { text: 'In progress', style: 'qm-bg-blue-100 qm-text-blue-800' },
 } as const;
 
+/** A dialog no taller than the window allows: its heading stays, the part below scrolls. */
+const SCROLLING_BODY = 'qm-max-h-[85vh] qm-grid-rows-[auto_minmax(0,1fr)]';
+
 const kindOf = (attempt: QuillmereAttempt) => (attempt.isMarkingComplete ? 'graded' : attempt.submitted ? 'submitted' : 'draft');
 
 /** "Submitted 3 Mar 2024" or "Created …"; nothing when the time cannot be read. */
@@ -40,14 +43,14 @@ export function AttemptsDialog({ attempts, currentAttemptId, isStudent, onChoose
   const n = attempts.length;
   return (
     <Dialog open onOpenChange={(open) => !open && onClose()}>
-      <DialogContent className="qm-max-h-[85vh] qm-overflow-y-auto">
+      <DialogContent className={SCROLLING_BODY}>
         <DialogHeader>
           <DialogTitle>Attempts</DialogTitle>
           <DialogDescription>
             {n} {n === 1 ? 'attempt' : 'attempts'} · Most recent first
           </DialogDescription>
         </DialogHeader>
-        <ul className="qm-m-0 qm-flex qm-list-none qm-flex-col qm-gap-2 qm-p-0">
+        <ul data-testid="attempts-list" className="qm-m-0 qm-flex qm-min-h-0 qm-list-none qm-flex-col qm-gap-2 qm-overflow-y-auto qm-p-0.5">
           {attempts.map((attempt, index) => {
             const current = attempt.id === currentAttemptId;
             const kind = kindOf(attempt);
@@ -88,11 +91,15 @@ export function AttemptsDialog({ attempts, currentAttemptId, isStudent, onChoose
 export function HtmlDialog({ title, html, onClose }: { title: string; html: string; onClose: () => void }) {
   return (
     <Dialog open onOpenChange={(open) => !open && onClose()}>
-      <DialogContent aria-describedby={undefined} className="qm-max-h-[85vh] qm-overflow-y-auto">
+      <DialogContent aria-describedby={undefined} className={SCROLLING_BODY}>
         <DialogHeader>
           <DialogTitle>{title}</DialogTitle>
         </DialogHeader>
-        <div className="assessment-html qm-text-sm qm-leading-relaxed" dangerouslySetInnerHTML={{ __html: DOMPurify.sanitize(html) }} />
+        <div
+          data-testid="assessment-html"
+          className="assessment-html qm-min-h-0 qm-overflow-y-auto qm-text-sm qm-leading-relaxed"
+          dangerouslySetInnerHTML={{ __html: DOMPurify.sanitize(html) }}
+        />
       </DialogContent>
     </Dialog>
   );
