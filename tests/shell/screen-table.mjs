@@ -5,8 +5,9 @@
 // An entry:
 // - `name`: the capture's file name, followed by the width ("home-800.png").
 // - `session`: "signed-out" (a program whose sign-in page never answers), "update-offered" (the
-//   same, with a newer version on the update endpoint) or "signed-in" (the demo student, signed in
-//   through the stand-in browser); the kinds are the runner's SESSIONS.
+//   same, with a newer version on the update endpoint), "signed-in" (the demo student, signed in
+//   through the stand-in browser) or "teacher" (the demo teacher, the same way); the kinds are the
+//   runner's SESSIONS.
 // - `widths`: the window widths it is captured at; all of WIDTHS unless told.
 // - `areas`: the parts that must lie inside the window, {selector, axis}; axis "both" for bars,
 //   dialogs, sheets and pop-overs, "x" for a page that scrolls downwards.
@@ -24,6 +25,7 @@ import { AREAS } from './support/screen-checks.mjs';
 import { importTypeScript } from './support/typescript.mjs';
 
 const { DEMO_BOOK_IDS, DEMO_CLOUD_IDS } = await importTypeScript('tests/platform/src/seed/demo-school.ts');
+const { DEMO_ASSESSMENT_IDS } = await importTypeScript('tests/platform/src/seed/assessments.ts');
 
 export const WIDTHS = [800, 1100, 1400];
 /** The window's height at each width: the program's own default window, and two larger ones. */
@@ -50,7 +52,61 @@ function go(driver, to) {
 async function showHome({ driver }) {
   if ((await path(driver)) !== '/') await go(driver, '/');
   await waitForHome(driver, 45_000);
-  await driver.executeScript(() => document.getElementById('clouds-page-container')?.scrollTo(0, 0));
+  await driver.executeScript(() => document.getElementById('scroll-container')?.scrollTo(0, 0));
+}
+
+const ENGLISH_CARD = `[data-cloud-id="${DEMO_CLOUD_IDS.english}"]`;
+const ASSESSMENT_BAR = { selector: '[role="toolbar"][aria-label="Assessment"]', axis: 'both' };
+const assessmentBarButton = (driver, label) => driver.findElement(By.css(`[role="toolbar"][aria-label="Assessment"] button[aria-label="${label}"]`));
+
+/** Scrolls the home page so that the element starts a little below the window's top. */
+function scrollHomeTo(driver, selector) {
+  return driver.executeScript((s) => {
+    const container = document.getElementById('scroll-container');
+    const target = document.querySelector(s);
+    container.scrollTop += target.getBoundingClientRect().top - container.getBoundingClientRect().top - 16;
+  }, selector);
+}
+
+/** The home page at the English card's Assessments section, once its four tiles have their status. */
+async function showAssessments(screen) {
+  const { driver } = screen;
+  if ((await path(driver)) !== '/') await go(driver, '/');
+  const tileNames = () =>
+    driver.executeScript(
+      (card) => [...document.querySelectorAll(`${card} [data-testid="assessment-tile"] > button`)].map((button) => button.getAttribute('aria-label')),
+      ENGLISH_CARD,
+    );
+  await driver.wait(
+    async () => {
+      const names = await tileNames();
+      return names.length === 4 && names.every((name) => !/Loading|unavailable/.test(name));
+    },
+    45_000,
+    'the assessment tiles did not show their statuses',
+  );
+  await scrollHomeTo(driver, `${ENGLISH_CARD} [data-testid="card-assessments"]`);
+}
+
+/** The safety assessment's page, opened from its tile on the home page. */
+async function showAssessmentPage(screen) {
+  const { driver } = screen;
+  const safety = DEMO_ASSESSMENT_IDS.safety;
+  if ((await path(driver)) !== `/assessment/${safety}`) {
+    await showAssessments(screen);
+    await press(driver, await driver.findElement(By.css(`${ENGLISH_CARD} [data-assessment-id="${safety}"] > button`)));
+  }
+  await driver.wait(
+    async () =>
+      (await driver.executeScript(() => {
+        const bar = document.querySelector('[role="toolbar"][aria-label="Assessment"]');
+        const attempts = bar?.querySelector('button[aria-label="Attempts"]');
+        // The bar has slid fully in, and the attempts that give it its actions are there.
+        return !!attempts && bar.getBoundingClientRect().top >= 0;
+      })) === true,
+    20_000,
+    'the assessment page did not open',
+  );
 }
 
 /** The demo book in the reader on its first page; opened only when it is not open already. */
@@ -80,6 +136,18 @@ const bottomBarButton = (driver, label) => driver.findElement(By.css(`.bottom-to
 const shown = (driver, selector) => driver.wait(async () => (await driver.findElements(By.css(selector)))[0], 10_000, `${selector} did not show`);
 const gone = (driver, selector) =>
   driver.wait(async () => (await driver.executeScript((s) => document.querySelectorAll(s).length, selector)) === 0, 10_000, `${selector} stayed`);
+
+/** Brings up a screen with `show`, then opens a dialog with the button that `find` answers. */
+async function openDialog(screen, show, find) {
+  await show(screen);
+  await press(screen.driver, await find(screen.driver));
+  await shown(screen.driver, '[role="dialog"]');
+}
+
+async function closeDialog({ driver }) {
+  await driver.actions().sendKeys(Key.ESCAPE).perform();
+  await gone(driver, '[role="dialog"]');
+}
 
 async function openBookmarks(screen) {
   await readerWithBars(screen);
@@ -141,15 +209,50 @@ export const SCREENS = [
     name: 'tile-details',
     session: 'signed-in',
     areas: [DIALOG],
-    async setup(screen) {
-      await showHome(screen);
-      const about = await screen.driver.findElement(By.css(`[data-cloud-id="${DEMO_CLOUD_IDS.readingClub}"] button[aria-label="About Demo Reader"]`));
-      await press(screen.driver, about);
-      await shown(screen.driver, '[role="dialog"]');
-    },
-    async leave({ driver }) {
-      await driver.actions().sendKeys(Key.ESCAPE).perform();
-      await gone(driver, '[role="dialog"]');
+    setup: (screen) =>
+      openDialog(screen, showHome, (driver) => driver.findElement(By.css(`[data-cloud-id="${DEMO_CLOUD_IDS.readingClub}"] button[aria-label="About Demo Reader"]`))),
+    leave: closeDialog,
+  },
+  {
+    // The Year 9 English card from its Assessments section on: the stand-alone tile and the
+    // group's task tiles, each with the student's status.
+    name: 'home-assessments',
+    session: 'signed-in',
+    areas: [AREAS.cloudCards],
+    setup: (screen) => showAssessments(screen),
+  },
+  {
+    name: 'assessment-details',
+    session: 'signed-in',
+    widths: [800, 1100],
+    areas: [DIALOG],
+    setup: (screen) => openDialog(screen, showAssessments, (driver) => driver.findElement(By.css(`${ENGLISH_CARD} button[aria-label="About Workplace Safety Basics"]`))),
+    leave: closeDialog,
+  },
+  {
+    // Opened from its tile, so the heading names the cloud it came from.
+    name: 'assessment-page',
+    session: 'signed-in',
+    areas: [ASSESSMENT_BAR],
+    setup: showAssessmentPage,
+  },
+  {
+    name: 'assessment-attempts',
+    session: 'signed-in',
+    widths: [800, 1100],
+    areas: [ASSESSMENT_BAR, DIALOG],
+    setup: (screen) => openDialog(screen, showAssessmentPage, (driver) => assessmentBarButton(driver, 'Attempts')),
+    leave: closeDialog,
+  },
+  {
+    name: 'assessment-feedback',
+    session: 'signed-in',
+    widths: [800, 1100],
+    areas: [ASSESSMENT_BAR, DIALOG],
+    setup: (screen) => openDialog(screen, showAssessmentPage, (driver) => assessmentBarButton(driver, 'Trainer feedback')),
+    async leave(screen) {
+      await closeDialog(screen);
+      await go(screen.driver, '/');
     },
   },
   {
@@ -264,6 +367,30 @@ export const SCREENS = [
       await driver.findElement(By.css('input[aria-label="Search this book"]')).sendKeys(Key.ESCAPE);
       await gone(driver, '[role="search"]');
       await go(driver, '/');
+    },
+  },
+  {
+    // The teacher's tiles: "View submissions" on each, the group's Grading overview.
+    name: 'home-assessments-teacher',
+    session: 'teacher',
+    areas: [AREAS.cloudCards],
+    setup: (screen) => showAssessments(screen),
+  },
+  {
+    name: 'class-progress',
+    session: 'teacher',
+    areas: [AREAS.cloudCards],
+    async setup(screen) {
+      const { driver } = screen;
+      if ((await path(driver)) !== '/') await go(driver, '/');
+      await shown(driver, `${ENGLISH_CARD} [role="radiogroup"][aria-label="Cloud view"]`);
+      await scrollHomeTo(driver, ENGLISH_CARD);
+      const toggle = await driver.findElement(
+        By.xpath(`//*[@data-cloud-id="${DEMO_CLOUD_IDS.english}"]//*[@role="radiogroup" and @aria-label="Cloud view"]//button[normalize-space()="Class progress"]`),
+      );
+      if ((await toggle.getAttribute('aria-checked')) !== 'true') await press(driver, toggle);
+      await shown(driver, `${ENGLISH_CARD} [data-testid="class-progress"] table`);
+      await scrollHomeTo(driver, ENGLISH_CARD);
     },
   },
 ];

@@ -18,6 +18,15 @@ import { compareWithBaseline, holdStill, restPointer, stableShot, waitForSettled
 import { useSignInStandIn } from './support/sign-in.mjs';
 import { HEIGHTS, SCREENS, WIDTHS } from './screen-table.mjs';
 
+/** The demo teacher's account, which the stand-in browser signs in instead of the student. */
+const TEACHER = { email: 'tara.teacher@demo-school.test', password: 'teacher-pass' };
+
+function signedInAs({ email, password }) {
+  const home = useSignInStandIn(makeHome({ captureOutput: true }));
+  Object.assign(home.env, { QM_BROWSER_USER: email, QM_BROWSER_PASSWORD: password });
+  return home;
+}
+
 /** The platform's update endpoint, on the port the development build checks. */
 const UPDATE_PORT = 4330;
 
@@ -29,6 +38,7 @@ const SESSIONS = {
   // Every home's system browser only records the sign-in page, so the program stays signed out.
   'signed-out': { home: makeHome },
   'signed-in': { home: () => useSignInStandIn(makeHome({ captureOutput: true })) },
+  teacher: { home: () => signedInAs(TEACHER) },
   // A newer version waits on the update endpoint; the program offers it 10 s after it starts.
   'update-offered': {
     home: makeHome,

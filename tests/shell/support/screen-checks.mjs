@@ -8,8 +8,17 @@
  */
 export const BRAND_FAMILIES = ['Montserrat', 'Lato'];
 
-/** Parts that scroll sideways by design: a cloud's shelf, the PDF's pages, the bookmark list. */
-export const SCREEN_SCROLLERS = ['[id$="-inner-container"]', '[data-testid="pdf-scroll"]', '[data-testid="bookmarks-list"]'];
+/**
+ * Parts that scroll by design: a cloud's shelf, the PDF's pages, the bookmark list, and the lists
+ * and texts of the assessment dialogs below their fixed headings.
+ */
+export const SCREEN_SCROLLERS = [
+  '[id$="-inner-container"]',
+  '[data-testid="pdf-scroll"]',
+  '[data-testid="bookmarks-list"]',
+  '[data-testid="attempts-list"]',
+  '[data-testid="assessment-html"]',
+];
 
 /** The parts of the program's screens that must lie inside the window, by what they are. */
 export const AREAS = {

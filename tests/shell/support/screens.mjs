@@ -67,7 +67,7 @@ export async function restPointer(driver, avoid = []) {
   await driver.actions().move({ x: spot.x, y: spot.y, origin: 'viewport' }).perform();
 }
 
-/** Waits until the fonts have loaded, every image shown has arrived and nothing is busy. */
+/** Waits until the fonts have loaded, every image in the window has arrived and nothing is busy. */
 export async function waitForSettled(driver, timeoutMs = 15_000) {
   let state;
   await driver
@@ -76,7 +76,9 @@ export async function waitForSettled(driver, timeoutMs = 15_000) {
         document.fonts.ready.then(() =>
           requestAnimationFrame(() =>
             requestAnimationFrame(() => {
-              const images = [...document.images].filter((image) => image.getBoundingClientRect().width > 0);
+              // Only images in the window: a lazy one below it loads when it is scrolled to.
+              const inWindow = (box) => box.width > 0 && box.bottom > 0 && box.top < window.innerHeight && box.right > 0 && box.left < window.innerWidth;
+              const images = [...document.images].filter((image) => inWindow(image.getBoundingClientRect()));
               done({
                 fonts: document.fonts.status,
                 images: images.filter((image) => !image.complete).length,
