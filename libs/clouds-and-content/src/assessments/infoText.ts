@@ -7,7 +7,7 @@ import DOMPurify from 'dompurify';
  */
 export function infoHtml(value: string | null | undefined): string {
   if (!value) return '';
-  let decoded = value;
+  let decoded: string;
   try {
     decoded = decodeURIComponent(value);
   } catch {

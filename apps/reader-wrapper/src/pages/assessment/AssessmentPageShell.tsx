@@ -50,14 +50,17 @@ export function AssessmentPageShell({ assessmentId, pageLabel, instructionsAlrea
   const actions: ShellAction[] = [];
   if (!instructionsAlreadyShown && instructions) actions.push({ label: 'Instructions', icon: BookOpenText, onClick: () => setOpen('instructions') });
   if (sorted.length > 0) actions.push({ label: 'Attempts', icon: History, onClick: () => setOpen('attempts') });
-  else if (!isStudent && !onOverview) actions.push({ label: 'Attempts', icon: History, onClick: () => navigate(assessmentPath(assessmentId)) });
+  else if (!isStudent && !onOverview) actions.push({ label: 'Attempts', icon: History, onClick: () => void navigate(assessmentPath(assessmentId)) });
   if (latestGraded?.notes) actions.push({ label: 'Trainer feedback', icon: MessageSquareText, onClick: () => setOpen('feedback') });
 
   const back = () => {
-    if (!returnPosition) return navigate('/');
+    if (!returnPosition) {
+      void navigate('/');
+      return;
+    }
     const { cloudId, containerPosition, cloudPosition, selectedCloudId } = returnPosition;
     dispatch(cloudsAndContentActions.updateScrollPosition({ cloudId, containerPosition, cloudPosition }));
-    navigate('/', { state: { selectedCloudId, restoreAssessmentScroll: true } });
+    void navigate('/', { state: { selectedCloudId, restoreAssessmentScroll: true } });
   };
 
   const choose = (attempt: QuillmereAttempt) => {

@@ -105,12 +105,13 @@ describe('one attempt in the form', () => {
     (await client().searchAttempts(token, SAFETY, userId)).find((attempt) => !attempt.submitted)!;
 
   it('needs the attempt before the lists and content, then caches the whole assessment and maps the root to the assessment', async () => {
-    let attempt: QuillmereAttempt | undefined;
+    // What the page has loaded so far; the callbacks read it when called.
+    const loaded: { attempt?: QuillmereAttempt } = {};
     const draft = await draftOf(env.tokens.student, SAM);
-    const callbacks = attemptPageCallbacks(deps('student'), { attemptId: draft.id, routeUserId: undefined, attempt: () => attempt });
+    const callbacks = attemptPageCallbacks(deps('student'), { attemptId: draft.id, routeUserId: undefined, attempt: () => loaded.attempt });
     expect(await failure(callbacks.onGetAttempts())).toBe('Attempt not loaded');
     expect(await failure(callbacks.onGetAssessmentContent())).toBe('Attempt not loaded');
-    attempt = await callbacks.onGetAttempt(draft.id);
+    loaded.attempt = await callbacks.onGetAttempt(draft.id);
     expect(await callbacks.onGetAttempts()).toHaveLength(5);
     expect((await callbacks.onGetAssessmentContent()).content.length).toBeGreaterThan(0);
     // The form's entry holds the whole record, so a tile reading it still finds the name.

@@ -196,7 +196,7 @@ export function StudentReportPage() {
     assessment: assessment.data,
     isLoading: (!known && loadedUsers.isLoading) || attempts.isLoading || assessment.isLoading,
     error: failure ? failure.message || 'Unable to load student report.' : undefined,
-    onBack: () => navigate(assessmentPath(assessmentId)),
+    onBack: () => void navigate(assessmentPath(assessmentId)),
     showBackButton: false,
   };
   return (
