@@ -1,8 +1,9 @@
 import { randomBytes } from 'node:crypto';
-import { DISPLAY_FIELD_TYPES } from '../../../../assessment-components/src/model/elementTypes.ts';
+import { DISPLAY_FIELD_TYPES } from '@quillmere/assessment-components/element-types';
 import type { SeedAccount, StoredRecord } from '../seed/demo-school.ts';
 import { refuse } from './errors.ts';
-import { newObjectId, type RecordStore } from './store.ts';
+import { newObjectId } from './ids.ts';
+import type { RecordStore } from './store.ts';
 
 // The element types are the contract between the service and its clients: one list serves both.
 const DISPLAY_TYPES = new Set<string>(DISPLAY_FIELD_TYPES);

@@ -1,7 +1,7 @@
-import { randomBytes } from 'node:crypto';
 import type { DemoSchool, SeedAccount, StoredRecord } from '../seed/demo-school.ts';
 import { AssessmentService } from './assessments.ts';
 import { refuse } from './errors.ts';
+import { newObjectId } from './ids.ts';
 
 export type CollectionName =
   | 'users'
@@ -27,7 +27,6 @@ interface Entry {
   owner?: string;
 }
 
-export const newObjectId = () => randomBytes(12).toString('hex');
 const OBJECT_ID = /^[0-9a-f]{24}$/;
 
 const tagsEqual = (a: unknown, b: unknown): boolean => {
