@@ -218,7 +218,7 @@ int throughput(int argc, char** argv, std::size_t mib) {
             if (call.command() != "bytes")
                 return false;
             auto wanted = std::min<std::size_t>(call.args().value("size", std::size_t{0}), payload->size());
-            call.resolve_bytes(std::vector<std::uint8_t>(payload->begin(), payload->begin() + wanted));
+            call.resolve_bytes(std::vector<std::uint8_t>(payload->begin(), payload->begin() + static_cast<std::ptrdiff_t>(wanted)));
             return true;
         });
         g_idle_add_full(G_PRIORITY_LOW, [](gpointer data) -> gboolean {

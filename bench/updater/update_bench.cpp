@@ -71,6 +71,7 @@ Measure run_program(const std::vector<std::string>& argv) {
     if (child == 0) {
         std::freopen("/dev/null", "w", stdout);
         std::vector<char*> args;
+        args.reserve(argv.size() + 1);
         for (const auto& a : argv)
             args.push_back(const_cast<char*>(a.c_str()));
         args.push_back(nullptr);

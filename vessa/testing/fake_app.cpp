@@ -21,7 +21,7 @@ ScratchDir::~ScratchDir() {
 }
 
 std::filesystem::path ScratchDir::write(std::string_view relative, std::string_view content) const {
-    const auto file = m_path / relative;
+    auto file = m_path / relative;
     std::filesystem::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << content;
     return file;

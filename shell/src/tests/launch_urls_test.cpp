@@ -86,7 +86,7 @@ Outcome deliver_event(const vessa::Json& payload) {
 }
 
 Outcome second_launch(std::vector<std::string> args) {
-    return run([&](LaunchApp& app) { on_second_instance(app, std::move(args), "/home/someone"); });
+    return run([&](LaunchApp& app) { on_second_instance(app, args, "/home/someone"); });
 }
 
 struct EventCase {

@@ -23,22 +23,22 @@ class RecordingSteps final : public StartupSteps {
 public:
     explicit RecordingSteps(Failures failures = {}) : m_failures(failures) {}
 
-    void import_login_shell_environment() override { m_steps.push_back("import"); }
+    void import_login_shell_environment() override { m_steps.emplace_back("import"); }
     vessa::Result<void> create_builder() override {
-        m_steps.push_back("builder");
+        m_steps.emplace_back("builder");
         if (m_failures.builder)
             return vessa::Error("the entropy source failed");
         return {};
     }
-    void register_facilities() override { m_steps.push_back("facilities"); }
+    void register_facilities() override { m_steps.emplace_back("facilities"); }
     vessa::Result<void> run_on_startup_thread(std::function<void()> work) override {
-        m_steps.push_back("thread");
+        m_steps.emplace_back("thread");
         if (m_failures.thread)
             return vessa::Error("Resource temporarily unavailable");
         return StartupSteps::run_on_startup_thread(std::move(work));
     }
     vessa::Result<vessa::Context> generate_context() override {
-        m_steps.push_back("context");
+        m_steps.emplace_back("context");
         m_context_thread = std::this_thread::get_id();
         if (m_failures.context_throws)
             throw std::runtime_error("out of memory");
@@ -55,7 +55,7 @@ public:
         return {};
     }
     int run_event_loop() override {
-        m_steps.push_back("loop");
+        m_steps.emplace_back("loop");
         return 7;
     }
 

@@ -61,6 +61,7 @@ void run_xdg_mime(const std::vector<std::string>& arguments, const std::filesyst
     std::vector<std::string> args = {"xdg-mime"};
     args.insert(args.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (auto& a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -70,6 +71,7 @@ void run_xdg_mime(const std::vector<std::string>& arguments, const std::filesyst
             env_strings.emplace_back(*e);
     env_strings.push_back("HOME=" + home.string());
     std::vector<char*> envp;
+    envp.reserve(env_strings.size() + 1);
     for (auto& e : env_strings)
         envp.push_back(e.data());
     envp.push_back(nullptr);
@@ -113,7 +115,7 @@ public:
             if (deep_link_matches_scheme(args[i], schemes))
                 launch_urls.push_back(args[i]);
         if (!launch_urls.empty())
-            deep_link_handle_urls(app, std::move(launch_urls));
+            deep_link_handle_urls(app, launch_urls);
         return {};
     }
 
@@ -168,7 +170,7 @@ bool deep_link_matches_scheme(std::string_view url, const std::vector<std::strin
     return std::find(schemes.begin(), schemes.end(), scheme) != schemes.end();
 }
 
-void deep_link_handle_urls(AppHandle& app, std::vector<std::string> urls) {
+void deep_link_handle_urls(AppHandle& app, const std::vector<std::string>& urls) {
     if (urls.empty())
         return;
     bool now = false;

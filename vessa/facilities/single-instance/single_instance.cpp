@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstring>
 #include <iostream>
+#include <memory>
 
 #include <vessa/json.h>
 
@@ -223,7 +224,7 @@ Result<Role> elect(const std::filesystem::path& folder, const std::string& name,
     if (bound != 0 || ::listen(fd.fd, 16) != 0)
         return os_error("cannot listen on the single-instance socket");
 
-    auto owned = std::unique_ptr<Listener>(new Listener());
+    auto owned = std::make_unique<Listener>();
     struct stat st{};
     ::lstat(socket_path.c_str(), &st);
     owned->m_inode = st.st_ino;

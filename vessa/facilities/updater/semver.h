@@ -28,7 +28,7 @@ struct Version {
 
 // Precedence only: versions that differ in build metadata alone are equivalent.
 std::strong_ordering compare(const Version& a, const Version& b);
-inline bool operator<(const Version& a, const Version& b) { return compare(a, b) < 0; }
-inline bool operator>(const Version& a, const Version& b) { return compare(a, b) > 0; }
+inline bool operator<(const Version& a, const Version& b) { return std::is_lt(compare(a, b)); }
+inline bool operator>(const Version& a, const Version& b) { return std::is_gt(compare(a, b)); }
 
 } // namespace vessa::updater

@@ -232,7 +232,7 @@ TEST(Lifecycle, FacilitiesStartInOrderAndAFailingSetupStopsTheLoopWithAnError) {
     builder->facility(std::make_unique<OrderFacility>("first", log));
     builder->facility(std::make_unique<OrderFacility>("second", log));
     builder->setup([&](AppHandle&) -> Result<void> {
-        log.push_back("setup");
+        log.emplace_back("setup");
         return make_error("no deep links today");
     });
     static char name[] = "vessa-gtk-test";

@@ -108,7 +108,7 @@ TEST_F(Schemes, FilesInScopeAnswerRangesAndEverythingElseIsRefused) {
             EXPECT_EQ(past_end["status"], 416);
             EXPECT_EQ(past_end["range"], "bytes */10000");
 
-            for (auto refused : {home.root() / "outside.txt", data / "link.txt",
+            for (const auto& refused : {home.root() / "outside.txt", data / "link.txt",
                                  std::filesystem::path(data.string() + "/../../outside.txt"),
                                  data / "missing.pdf"}) {
                 auto answer = fetch(refused, "");

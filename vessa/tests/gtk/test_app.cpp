@@ -119,7 +119,7 @@ Context test_context() {
     return context;
 }
 
-TestApp::TestApp(std::function<void(Builder&)> extra, std::function<void(Context&)> configure) {
+TestApp::TestApp(const std::function<void(Builder&)>& extra, const std::function<void(Context&)>& configure) {
     auto builder = Builder::create();
     if (!builder)
         throw std::runtime_error(builder.error().message);
@@ -184,7 +184,7 @@ bool TestApp::spin_until(const std::function<bool()>& done, std::chrono::millise
 Json TestApp::eval(const std::string& body, std::chrono::milliseconds timeout) {
     struct Outcome {
         bool done = false;
-        Json value;
+        Json value{nullptr};
     };
     // The callback may come after a timeout, so the outcome lives as long as either side needs it.
     auto outcome = std::make_shared<Outcome>();
@@ -198,15 +198,21 @@ Json TestApp::eval(const std::string& body, std::chrono::milliseconds timeout) {
             auto& outcome = **ref;
             GError* error = nullptr;
             JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error);
-            if (!value) {
-                outcome.value = Json{{"error", std::string("script failed: ") + error->message}};
-                g_clear_error(&error);
-            } else {
-                char* text = jsc_value_to_string(value);
-                outcome.value = Json::parse(text ? text : "null", nullptr, false);
-                g_free(text);
-                g_object_unref(value);
+            // Nothing may be thrown back into GLib from here.
+            try {
+                if (!value) {
+                    outcome.value = Json{{"error", std::string("script failed: ") + error->message}};
+                } else {
+                    char* text = jsc_value_to_string(value);
+                    outcome.value = Json::parse(text ? text : "null", nullptr, false);
+                    g_free(text);
+                }
+            } catch (...) {
+                outcome.value = nullptr;
             }
+            g_clear_error(&error);
+            if (value)
+                g_object_unref(value);
             outcome.done = true;
             delete ref;
         },

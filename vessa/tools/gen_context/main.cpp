@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <exception>
 #include <map>
 #include <string>
 #include <vector>
@@ -58,6 +59,7 @@ vessa::Result<std::vector<Source>> read_json_files(const fs::path& path) {
         files.push_back(path);
     }
     std::vector<Source> sources;
+    sources.reserve(files.size());
     for (const auto& file : files)
         sources.push_back(VESSA_TRY(read_json(file)));
     return sources;
@@ -135,9 +137,7 @@ std::string generated_source(const std::string& document, const fs::path& icon) 
     return text;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     std::map<std::string, std::string> options;
     for (int i = 1; i + 1 < argc; i += 2)
         options[argv[i]] = argv[i + 1];
@@ -195,4 +195,16 @@ int main(int argc, char** argv) {
     if (!write_if_changed(options["--output"], generated_source(text, icon_output)))
         return fail("cannot write " + options["--output"]);
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // A failure the steps above did not foresee (a bad file system, no memory) still ends the build
+    // step with its text instead of an abort.
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& error) {
+        return fail(error.what());
+    }
 }

@@ -30,7 +30,11 @@ void download_file(vessa::AppHandle& app, vessa::Invoke call, const TransferLimi
     auto opened = open_download(call, limits);
     if (!opened)
         return;
-    auto& [args, response, length] = *opened;
+    // Named references rather than a structured binding: the lambdas below use them, which not
+    // every compiler of the native lint accepts for bindings yet.
+    auto& args = opened->args;
+    auto& response = opened->response;
+    const auto& length = opened->length;
     if (response->status() != 200)
         return resolve_failure(call, http_error_text(response->status()));
 

@@ -31,7 +31,7 @@ protected:
 
     InvokeAnswer raw(std::string_view command, Json args) { return call(*facility, app, command, std::move(args), scope); }
     Json run(std::string_view command, Json args) { return json_of(raw(command, std::move(args))); }
-    static Json in_app_data(const std::string& path, Json extra = Json::object()) {
+    static Json in_app_data(const std::string& path, const Json& extra = Json::object()) {
         Json options = {{"baseDir", kAppData}};
         options.update(extra);
         return {{"path", path}, {"options", options}};

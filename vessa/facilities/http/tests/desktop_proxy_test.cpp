@@ -25,7 +25,7 @@ struct FakeProxy {
     std::vector<std::string> targets;
     std::mutex mutex;
 
-    explicit FakeProxy(std::string answer) {
+    explicit FakeProxy(const std::string& answer) {
         loopback.server.Get(R"(.*)", [this, answer](const httplib::Request& req, httplib::Response& res) {
             std::lock_guard lock(mutex);
             targets.push_back(req.target);

@@ -68,7 +68,7 @@ TEST(SingleInstance, ASecondLaunchHandsItsArgumentsAndFolderToTheFirstAndExitsWi
         second_app.mutable_launch_args() = {"/usr/bin/quillmere", "quillmere:///read/c/b?p=3", "two words"};
         if (chdir("/tmp") != 0)
             _exit(3);
-        auto second = facilities::single_instance([](AppHandle&, std::vector<std::string>, std::string) {});
+        auto second = facilities::single_instance([](AppHandle&, const std::vector<std::string>&, const std::string&) {});
         (void)second->initialise(second_app);  // exits with 0 after the hand-over
         _exit(2);
     }
@@ -93,7 +93,7 @@ TEST(SingleInstance, ASocketLeftByADeadInstanceIsReplaced) {
 
     std::unique_ptr<single::Listener> listener;
     auto started = std::chrono::steady_clock::now();
-    auto role = single::elect(folder, kName, {{"q"}, "/"}, [](single::Handover) {}, listener);
+    auto role = single::elect(folder, kName, {{"q"}, "/"}, [](const single::Handover&) {}, listener);
     ASSERT_TRUE(role.ok()) << role.error().message;
     EXPECT_EQ(*role, single::Role::Primary);
     EXPECT_LT(std::chrono::steady_clock::now() - started, 1s);
@@ -112,7 +112,7 @@ TEST(SingleInstance, AListenerThatNeverAnswersDoesNotHoldUpStartUp) {
 
     std::unique_ptr<single::Listener> listener;
     auto started = std::chrono::steady_clock::now();
-    auto role = single::elect(folder, kName, {{"q"}, "/"}, [](single::Handover) {}, listener);
+    auto role = single::elect(folder, kName, {{"q"}, "/"}, [](const single::Handover&) {}, listener);
     ASSERT_TRUE(role.ok());
     EXPECT_EQ(*role, single::Role::Alone);
     EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
@@ -128,7 +128,7 @@ TEST(SingleInstance, SixSimultaneousLaunchesLeaveExactlyOnePrimary) {
         pid_t pid = fork();
         if (pid == 0) {
             std::unique_ptr<single::Listener> listener;
-            auto role = single::elect(folder, kName, {{"q", std::to_string(i)}, "/"}, [](single::Handover) {}, listener);
+            auto role = single::elect(folder, kName, {{"q", std::to_string(i)}, "/"}, [](const single::Handover&) {}, listener);
             if (!role)
                 _exit(1);
             if (*role == single::Role::Primary) {

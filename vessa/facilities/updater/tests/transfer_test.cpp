@@ -28,7 +28,7 @@ protected:
         return b;
     }
 
-    Update offered(UpdaterBuilder b, const std::string& package_path) {
+    Update offered(const UpdaterBuilder& b, const std::string& package_path) {
         https.server().Get("/update", [this, package_path](const httplib::Request&, httplib::Response& res) {
             res.set_content(R"({"version":"6.2.0","url":")" + https.origin() + package_path + R"(","signature":"s"})",
                             "application/json");
@@ -105,7 +105,7 @@ TEST_F(Transfers, headers_go_with_both_requests_and_a_redirect_drops_the_authori
     auto b = builder();
     ASSERT_TRUE(b.header("authorization", "Bearer secret-token"));
     ASSERT_TRUE(b.header("X-Channel", "beta"));
-    auto update = offered(std::move(b), "/moved");
+    auto update = offered(b, "/moved");
     auto package = update.download({});
     ASSERT_TRUE(package) << package.error().message;
     EXPECT_EQ(std::string(package->begin(), package->end()), "package bytes");

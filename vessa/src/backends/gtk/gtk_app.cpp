@@ -254,7 +254,7 @@ Result<void> GtkApp::emit_to(std::string_view window_label, std::string_view eve
     return {};
 }
 
-void GtkApp::dispatch_to_pages(std::string event, std::string message, std::optional<std::string> only_label) {
+void GtkApp::dispatch_to_pages(const std::string& event, std::string message, std::optional<std::string> only_label) {
     auto labels = m_events.listening_windows(event);
     if (only_label) {
         if (!labels.contains(*only_label))

@@ -91,7 +91,7 @@ private:
     static WebKitWebView* on_automation_create_view(WebKitAutomationSession*, gpointer self);
     static void on_download_started(WebKitWebContext*, WebKitDownload*, gpointer self);
     std::string page_script() const;
-    void dispatch_to_pages(std::string event, std::string message, std::optional<std::string> only_label);
+    void dispatch_to_pages(const std::string& event, std::string message, std::optional<std::string> only_label);
 
     Context m_context;
     AppPaths m_paths;

@@ -82,7 +82,7 @@ void handle(SoupServer*, SoupServerMessage* message, const char* path, GHashTabl
     }
     append_headers(response, served->answer.headers);
     soup_server_message_set_status(message, served->answer.status, nullptr);
-    soup_message_headers_set_content_length(response, g_bytes_get_size(served->body));
+    soup_message_headers_set_content_length(response, static_cast<goffset>(g_bytes_get_size(served->body)));
     if (method == SOUP_METHOD_GET && g_bytes_get_size(served->body) > 0)
         soup_message_body_append_bytes(soup_server_message_get_response_body(message), served->body);
     g_bytes_unref(served->body);

@@ -1,6 +1,7 @@
 #include "web_window.h"
 
 #include <cmath>
+#include <utility>
 
 #include "../../core/bridge_protocol.h"
 #include "gtk_app.h"
@@ -27,9 +28,9 @@ bool opens_externally(const std::string& scheme) {
 
 } // namespace
 
-WebWindow::WebWindow(GtkApp& app, const WindowConfig& config, WebKitWebContext* web_context,
+WebWindow::WebWindow(GtkApp& app, WindowConfig  config, WebKitWebContext* web_context,
                      WebKitUserContentManager* content, bool controlled_by_automation)
-    : m_app(app), m_config(config) {
+    : m_app(app), m_config(std::move(config)) {
     m_window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     GtkWindow* window = gtk_window();
     gtk_window_set_title(window, m_config.title.c_str());

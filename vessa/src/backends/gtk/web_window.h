@@ -19,7 +19,7 @@ class GtkApp;
 
 class WebWindow final : public Window {
 public:
-    WebWindow(GtkApp& app, const WindowConfig& config, WebKitWebContext* web_context,
+    WebWindow(GtkApp& app, WindowConfig  config, WebKitWebContext* web_context,
               WebKitUserContentManager* content, bool controlled_by_automation);
     ~WebWindow() override;
 

@@ -8,7 +8,6 @@
 #include <csignal>
 #include <thread>
 
-#include <stdlib.h>
 #include <sys/resource.h>
 
 #include "downloads.h"

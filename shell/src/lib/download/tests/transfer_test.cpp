@@ -121,7 +121,7 @@ TEST_F(TransferTest, GivenHeadersAreSentAndReplaceTheClientDefaults) {
 
 TEST_F(TransferTest, AHeaderThatWouldAddRequestLinesFailsTheRequest) {
     LoopbackServer server([](const ReceivedRequest&, Connection& connection) { connection.respond(200, {}, "x"); });
-    for (vessa::Json headers : {vessa::Json{{"X-A", "1\r\nX-Injected: yes"}}, vessa::Json{{"X-A\r\nX-B", "1"}},
+    for (const vessa::Json& headers : {vessa::Json{{"X-A", "1\r\nX-Injected: yes"}}, vessa::Json{{"X-A\r\nX-B", "1"}},
                                 vessa::Json{{"Bad Name", "1"}}}) {
         auto answer = fetch(server.url("/a"), headers);
         EXPECT_TRUE(answer.error.starts_with("Failed to send request: ")) << answer.error;
