@@ -75,7 +75,8 @@ public:
 
     void window_closing(AppHandle& app, Window& window) override {
         record(window, m_flags);
-        save();
+        // A failed save is already reported on standard error; the window closes all the same.
+        (void)save();
         m_changed.erase(window.label());
         (void)app;
     }
@@ -122,7 +123,8 @@ private:
             }
         }
         self.m_changed.clear();
-        self.save();
+        // A failed save is already reported; the next change tries again.
+        (void)self.save();
         return G_SOURCE_REMOVE;
     }
 

@@ -48,8 +48,9 @@ TEST_F(Schemes, AppSchemeServesTheStoreWithFallbacksAndContentTypes) {
             const auto& ok = result["ok"];
             EXPECT_EQ(ok["status"], 200) << c.path;
             EXPECT_NE(ok["text"].get<std::string>().find(c.contains), std::string::npos) << c.path << result.dump();
-            if (c.type)
+            if (c.type) {
                 EXPECT_TRUE(ok["type"].get<std::string>().starts_with(c.type)) << c.path << " " << ok["type"];
+            }
             EXPECT_EQ(ok["length"], std::to_string(ok["text"].get<std::string>().size())) << c.path;
         }
         EXPECT_EQ(app.eval("return window.isSecureContext && !!crypto.subtle;")["ok"], true);
