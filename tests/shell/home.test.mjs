@@ -10,7 +10,7 @@ import assert from 'node:assert/strict';
 import { By } from 'selenium-webdriver';
 import { makeHome, startShell } from './harness.mjs';
 import { startFixedPlatform } from './support/platform.mjs';
-import { useSignInStandIn } from './support/sign-in.mjs';
+import { installSignInStandIn } from './support/sign-in.mjs';
 import { centreCell, textLayerOf } from './support/pdf-grid.mjs';
 
 const READING_CLUB = '65a0000000000000000000c3';
@@ -25,7 +25,7 @@ let shell;
 /** Starts the program with the stand-in browser as xdg-open; it signs the student in. */
 async function startSignedIn() {
   home = makeHome();
-  useSignInStandIn(home);
+  installSignInStandIn(home);
   shell = await startShell(home);
 }
 

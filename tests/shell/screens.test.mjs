@@ -15,14 +15,14 @@ import { FIXED_PORTS, startPlatformProcess } from './support/platform.mjs';
 import { setWindowWidth } from './support/reader.mjs';
 import { BOOK_TEXT, BRAND_FAMILIES, SCREEN_SCROLLERS, screenFindings } from './support/screen-checks.mjs';
 import { compareWithBaseline, holdStill, restPointer, stableShot, waitForSettled, writeCapture } from './support/screens.mjs';
-import { useSignInStandIn } from './support/sign-in.mjs';
+import { installSignInStandIn } from './support/sign-in.mjs';
 import { HEIGHTS, SCREENS, WIDTHS } from './screen-table.mjs';
 
 /** The demo teacher's account, which the stand-in browser signs in instead of the student. */
 const TEACHER = { email: 'tara.teacher@demo-school.test', password: 'teacher-pass' };
 
 function signedInAs({ email, password }) {
-  const home = useSignInStandIn(makeHome({ captureOutput: true }));
+  const home = installSignInStandIn(makeHome({ captureOutput: true }));
   Object.assign(home.env, { QM_BROWSER_USER: email, QM_BROWSER_PASSWORD: password });
   return home;
 }
@@ -37,7 +37,7 @@ const UPDATE_PORT = 4330;
 const SESSIONS = {
   // Every home's system browser only records the sign-in page, so the program stays signed out.
   'signed-out': { home: makeHome },
-  'signed-in': { home: () => useSignInStandIn(makeHome({ captureOutput: true })) },
+  'signed-in': { home: () => installSignInStandIn(makeHome({ captureOutput: true })) },
   teacher: { home: () => signedInAs(TEACHER) },
   // A newer version waits on the update endpoint; the program offers it 10 s after it starts.
   'update-offered': {

@@ -3,7 +3,7 @@
 
 import { spawnSync } from 'node:child_process';
 import { binary, makeHome, startShell } from './harness.mjs';
-import { useSignInStandIn } from './support/sign-in.mjs';
+import { installSignInStandIn } from './support/sign-in.mjs';
 
 export const API = 'http://127.0.0.1:4310';
 export const AUTHORITY = 'http://127.0.0.1:4320';
@@ -22,7 +22,7 @@ export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
  * the program with the redirect) and whose program output goes to `output()`.
  */
 export function makeSignInHome() {
-  return useSignInStandIn(makeHome({ captureOutput: true }));
+  return installSignInStandIn(makeHome({ captureOutput: true }));
 }
 
 /** Whether the application frame shows (a signed-in screen) rather than a sign-in screen. */
@@ -43,7 +43,7 @@ export async function waitUntil(driver, check, timeoutMs, what) {
     await driver.wait(check, timeoutMs);
   } catch (error) {
     const shown = await driver.executeScript('return location.pathname + " | " + document.body.innerText').catch(() => '?');
-    throw new Error(`${what}: ${error.message}; the page showed ${JSON.stringify(shown)}`);
+    throw new Error(`${what}: ${error.message}; the page showed ${JSON.stringify(shown)}`, { cause: error });
   }
 }
 

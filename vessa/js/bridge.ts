@@ -105,8 +105,11 @@ declare const __VESSA_STREAM_BASE__: string;
   }
 
   async function once(event: string, handler: EventHandler): Promise<() => void> {
+    // Declared before the listener exists: an event that comes before listen's answer must find
+    // `stop` undefined rather than uninitialised.
     let stop: (() => void) | undefined;
     let fired = false;
+    // eslint-disable-next-line prefer-const -- assigned apart from its declaration on purpose, see above
     stop = await listen(event, (e) => {
       if (fired) return;
       fired = true;

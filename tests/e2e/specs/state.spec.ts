@@ -54,10 +54,10 @@ function statePage(): Plugin {
     resolveId: (source) => (source === id ? `\0${id}` : undefined),
     load: (resolved) => (resolved === `\0${id}` ? PAGE_MODULE : undefined),
     configureServer(server) {
-      server.middlewares.use(async (req, res, next) => {
+      server.middlewares.use((req, res, next) => {
         if (req.method !== 'GET' || (req.url ?? '/').split('?')[0] !== '/') return next();
         res.setHeader('content-type', 'text/html');
-        res.end(await server.transformIndexHtml(req.url ?? '/', html));
+        server.transformIndexHtml(req.url ?? '/', html).then((page) => res.end(page), next);
       });
     },
   };

@@ -14,7 +14,7 @@ export interface ReaderApp {
  * the platform back to its seeded records before each test. Each test file gives the app its own
  * port, so that files can run side by side. The answer is filled in when the servers are up.
  */
-export function useReaderApp(port: number): ReaderApp {
+export function withReaderApp(port: number): ReaderApp {
   const app = { origin: `http://localhost:${port}` } as ReaderApp;
   let vite: ViteDevServer | undefined;
   test.beforeAll(async () => {

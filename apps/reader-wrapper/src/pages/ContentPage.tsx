@@ -12,10 +12,7 @@ export function ContentPage({ refresh }: { refresh: Refresh }) {
       <Button
         variant="outline"
         className="qm-mx-4"
-        onClick={async () => {
-          await refresh();
-          navigate('/');
-        }}
+        onClick={() => void refresh().then(() => navigate('/'))}
       >
         Home
       </Button>

@@ -13,7 +13,7 @@ import {
 import type { ComponentProps } from 'react';
 import { Provider } from 'react-redux';
 import { MemoryRouter, Route, Routes, useNavigate, type NavigateFunction } from 'react-router';
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi, type Mock } from 'vitest';
 import { Page } from '../titles/Page';
 import { ReaderRoute } from './index';
 
@@ -45,7 +45,7 @@ interface SentRequest {
   method: string;
   path: string;
   query: URLSearchParams;
-  body: any; // eslint-disable-line @typescript-eslint/no-explicit-any
+  body: any;
 }
 
 const BOOK_URL = 'https://files.test/tide-pools.pdf';
@@ -70,7 +70,7 @@ const json = (body: unknown, status = 200) => new Response(JSON.stringify(body),
 
 let requests: SentRequest[];
 let appStatesAnswer: Promise<void>;
-let bookDownload: ReturnType<typeof vi.fn>;
+let bookDownload: Mock<(url: string) => Promise<Response>>;
 let store: QuillmereStore;
 let navigate: NavigateFunction;
 
@@ -132,7 +132,7 @@ beforeEach(() => {
   requests = [];
   appStatesAnswer = Promise.resolve();
   // The book file is held back: the reader shows its loading screen until a test answers it.
-  bookDownload = vi.fn(() => new Promise<Response>(() => {}));
+  bookDownload = vi.fn((_url: string) => new Promise<Response>(() => {}));
   vi.stubGlobal('fetch', bookDownload);
   ({ store } = createQuillmereStore({
     fetch: platform,

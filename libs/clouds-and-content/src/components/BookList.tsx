@@ -59,7 +59,7 @@ export function BookList({ clouds, user, users, settings, selectedCloudId, layou
   // The collapsed set follows the layout, which may arrive late or change on another device.
   useEffect(() => {
     if (!arranging) setCollapsed(new Set(savedCollapsed ?? []));
-    // eslint-disable-next-line react-hooks/exhaustive-deps
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- the layout is compared by content, since each load makes a new list of the same ids
   }, [JSON.stringify(savedCollapsed)]);
 
   useEffect(() => {

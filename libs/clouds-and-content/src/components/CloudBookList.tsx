@@ -119,7 +119,7 @@ export function CloudBookList(props: CloudBookListProps) {
     const previous = ids;
     setOrder(next);
     latestOrder.current = next;
-    let saved = false;
+    let saved: boolean;
     try {
       const result = (await actions.updateCloud(bookOrderUpdate(cloud, next))) as { meta?: { requestStatus?: string } } | undefined;
       saved = result?.meta?.requestStatus !== 'rejected';

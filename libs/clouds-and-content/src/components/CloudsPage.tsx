@@ -155,7 +155,9 @@ export function CloudsPage({ refresh: frameRefresh, logout = () => {}, version =
       uploadFile: async () => {
         throw new Error('Uploading needs the upload operations');
       },
-      gotoContent: () => navigate('/content'),
+      gotoContent: () => {
+        navigate('/content');
+      },
       notify: (name, description) => dispatch(jobsActions.addJob({ id: newId(), name, description })),
     }),
     [tileClick, logout, dispatch, updateCloudsPage, refresh, navigate],
@@ -171,7 +173,7 @@ export function CloudsPage({ refresh: frameRefresh, logout = () => {}, version =
       isbnDone.current = true;
       navigate(route, { replace: true });
     }
-  }, [isbn, books.length, serverClouds.length, navigate]); // eslint-disable-line react-hooks/exhaustive-deps
+  }, [isbn, books.length, serverClouds.length, navigate]); // eslint-disable-line react-hooks/exhaustive-deps -- tried again only when clouds or books arrive, not on every new list of the same records
 
   const showClouds = load.show && status === 'loaded';
   const restored = useRef(false);

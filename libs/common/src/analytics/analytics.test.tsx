@@ -1,6 +1,6 @@
 import { render, screen, waitFor } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
-import { buildValues as values, TEST_ANALYTICS_KEY, useLoopbackServices } from '../testing/loopbackServices';
+import { buildValues as values, TEST_ANALYTICS_KEY, withLoopbackServices } from '../testing/loopbackServices';
 
 vi.mock('../build-values/buildValues', () => import('../testing/testBuildValues'));
 
@@ -16,7 +16,7 @@ function FlagProbe() {
 }
 
 describe('analytics and error reporting with a key', () => {
-  const collector = useLoopbackServices({}, { 'beta-feedback-button': true });
+  const collector = withLoopbackServices({}, { 'beta-feedback-button': true });
 
   const person = { sub: 'user-1', email: 'pupil@school.test', firstName: 'Ada', lastName: 'Byron', role: 'student', institution: 'i1' };
 

@@ -81,7 +81,7 @@ export async function handleVessaFetch(url: string, options: FileFetchOptions = 
   } catch (error) {
     const message = errorText(error);
     if (host.isNetworkFailure(message)) host.verifyOnline();
-    throw new Error(message);
+    throw new Error(message, { cause: error });
   } finally {
     stopListening?.();
     // A second download of the same URL (a retry) may have taken the entry over meanwhile; it

@@ -90,20 +90,20 @@ export function DocumentViewer({
   useEffect(() => {
     clearDocumentControl();
     return () => clearDocumentControl();
-    // eslint-disable-next-line react-hooks/exhaustive-deps
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- a request is cleared when the book changes, not when the bindings object is rebuilt
   }, [bindings.bookId]);
 
   const failed = !!(context.prepareError ?? context.error);
   useEffect(() => {
     if (failed) setToolbarsOpen(false);
-    // eslint-disable-next-line react-hooks/exhaustive-deps
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- only a change of the failure closes the toolbars; the setter is stable in effect
   }, [failed]);
 
   const labels = context.extras.labels;
   useEffect(() => {
     if (!labels) return;
     setPageLabels({ pageLabelsByLocation: makePageLabelsByLocation(labels), loadingPageLabels: false, numPages: labels.length });
-    // eslint-disable-next-line react-hooks/exhaustive-deps
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- the labels are reported when they change, not when the bindings object is rebuilt
   }, [labels]);
 
   const screen = chooseScreen({

@@ -58,7 +58,7 @@ export function ReaderPositionInUrl() {
     // entry is a pop, not a replace, and is followed.
     if (isReaderPositionWrite(address.state) && navigationType === 'REPLACE') return;
     trackerRef.current?.addressChanged(readP(address.search));
-    // eslint-disable-next-line react-hooks/exhaustive-deps
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- only a change of the address is news; the tracker and the navigation type are read as they are then
   }, [address.search, address.key]);
 
   return null;

@@ -95,14 +95,14 @@ export function PDFGrid({
         viewer,
         windowInnerHeight: typeof window === 'undefined' ? undefined : window.innerHeight,
       }),
-    // eslint-disable-next-line react-hooks/exhaustive-deps
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- the viewer box is rebuilt from its two sizes, which are listed instead of the object
     [count, measured, viewScale, gutter, flow, continuous, outerWidth, outerHeight],
   );
 
   const { setPdfLayout } = bindings;
   useEffect(() => {
     setPdfLayout({ baseScale: base, scale: viewScale, mostCommonHeight: common?.height ?? 0, mostCommonWidth: common?.width ?? 0 });
-    // eslint-disable-next-line react-hooks/exhaustive-deps
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- reported when the sizes change, not when the bindings object is rebuilt
   }, [base, viewScale, common?.height, common?.width]);
 
   const { prevScrollPosition } = useZoom({

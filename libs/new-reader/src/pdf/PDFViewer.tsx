@@ -29,7 +29,7 @@ export function PDFViewer({ documentData: _documentData }: { documentData?: PdfD
     const saved = bindings.viewState?.location;
     const place = p ?? saved;
     if (place) setLocation(place);
-    // eslint-disable-next-line react-hooks/exhaustive-deps
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- the starting place is chosen once, while no place is set; later address changes are the tracker's
   }, [location]);
 
   // The saved zoom, once; an undefined value would break every later zoom step.

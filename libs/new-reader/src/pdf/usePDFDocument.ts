@@ -55,7 +55,7 @@ export function usePDFDocument({
       else destroyTask?.();
     };
     // onProgress is a report channel; a new function must not reopen the document.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- onProgress is a report channel; a new function must not reopen the document
   }, [data, type, prepareError]);
 
   if (type !== 'PDF' || prepareError) return { isLoading: false };

@@ -47,7 +47,7 @@ export function useLocalReaderBindings(
       openExternalLink: (url: string) => initial.onExternalLink?.(url),
     }),
     // The callbacks in `initial` are taken once, like the initial values.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- the callbacks in `initial` are taken once, like the initial values
     [viewState, documentControl, printMode, pdfSettings],
   );
 }

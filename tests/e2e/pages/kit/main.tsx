@@ -46,7 +46,7 @@ function UiForms() {
   return (
     <Family name="ui-forms">
       <Ui.Form {...form}>
-        <form onSubmit={form.handleSubmit(() => undefined)}>
+        <form onSubmit={(event) => void form.handleSubmit(() => undefined)(event)}>
           <Ui.FormField
             control={form.control}
             name="name"
