@@ -1,5 +1,5 @@
 import type { Config } from 'tailwindcss';
-import { quillmerePreset } from '../../libs/component-library/src/theme/preset.ts';
+import { quillmerePreset } from '@quillmere/component-library/tailwind-preset';
 
 // The kits' classes are written in their own sources, so every package the application bundles
 // is scanned; otherwise their components would render without styles.

@@ -1,7 +1,7 @@
 import { defineConfig } from 'vite';
 import react from '@vitejs/plugin-react';
 import { fileURLToPath } from 'node:url';
-import { quillmereBuildValues } from '../../libs/common/src/build-values/vitePlugin.ts';
+import { quillmereBuildValues } from '@quillmere/common/vite-plugin';
 
 const root = fileURLToPath(new URL('.', import.meta.url));
 

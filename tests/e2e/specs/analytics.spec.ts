@@ -1,6 +1,6 @@
 import { expect, test, type Page } from '@playwright/test';
 import { createServer, type ViteDevServer } from 'vite';
-import { startLoopbackCollector, type LoopbackCollector } from '../../../libs/common/src/testing/loopbackCollector.ts';
+import { startLoopbackCollector, type LoopbackCollector } from '@quillmere/common/testing/loopback';
 import { analyticsPageConfig } from '../pages/analytics/vite.config.ts';
 
 /**

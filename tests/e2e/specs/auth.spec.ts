@@ -1,7 +1,7 @@
 import { expect, test, type Page } from '@playwright/test';
 import { createServer, type Plugin, type ViteDevServer } from 'vite';
-import { quillmereBuildValues } from '../../../libs/common/src/build-values/vitePlugin.ts';
-import { startPlatform, type Platform } from '../../platform/src/platform.ts';
+import { quillmereBuildValues } from '@quillmere/common/vite-plugin';
+import { startPlatform, type Platform } from '@quillmere/test-platform';
 
 /**
  * The sign-in session in a browser build, against the local identity provider:

@@ -1,6 +1,6 @@
 import { expect, test, type Page } from '@playwright/test';
 import { createServer, type ViteDevServer } from 'vite';
-import { startPlatform, type Platform } from '../../platform/src/platform.ts';
+import { startPlatform, type Platform } from '@quillmere/test-platform';
 import { pdfPageConfig } from '../pages/pdf/vite.config.ts';
 
 /**

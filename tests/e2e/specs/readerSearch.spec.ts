@@ -1,6 +1,6 @@
 import { expect, test, type Page } from '@playwright/test';
-import { DEMO_BOOK_IDS, DEMO_CLOUD_IDS } from '../../platform/src/seed/demo-school.ts';
-import { DEMO_PDF_WORDS } from '../../platform/src/fixtures/pdf.ts';
+import { DEMO_BOOK_IDS, DEMO_CLOUD_IDS } from '@quillmere/test-platform/seed';
+import { DEMO_PDF_WORDS } from '@quillmere/test-platform/fixtures/pdf';
 import { signInStudent, withReaderApp } from '../support/readerApp.ts';
 
 /**

@@ -1,8 +1,8 @@
 import { expect, test } from '@playwright/test';
 import { createServer, type Plugin, type ViteDevServer } from 'vite';
-import { quillmereBuildValues } from '../../../libs/common/src/build-values/vitePlugin.ts';
-import { startPlatform, type Platform } from '../../platform/src/platform.ts';
-import { signIn, student, type TokenSet } from '../../platform/test/helpers.ts';
+import { quillmereBuildValues } from '@quillmere/common/vite-plugin';
+import { startPlatform, type Platform } from '@quillmere/test-platform';
+import { signIn, student, type TokenSet } from '@quillmere/test-platform/test-helpers';
 
 /**
  * The application store in a browser build against the local platform: the

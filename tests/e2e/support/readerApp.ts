@@ -1,6 +1,6 @@
 import { expect, test, type Page } from '@playwright/test';
 import { createServer, type ViteDevServer } from 'vite';
-import { startPlatform, type Platform } from '../../platform/src/platform.ts';
+import { startPlatform, type Platform } from '@quillmere/test-platform';
 
 export interface ReaderApp {
   /** The local platform; set once the servers of the test file have started. */
@@ -24,6 +24,8 @@ export function withReaderApp(port: number): ReaderApp {
     process.env.QM_AUTHORITY = app.platform.urls.authority;
     vite = await createServer({
       configFile: new URL('../../../apps/reader-wrapper/vite.config.ts', import.meta.url).pathname,
+      // The app's configuration loads the build-values plugin from its package, in TypeScript.
+      configLoader: 'runner',
       logLevel: 'warn',
       server: { host: '127.0.0.1', port, strictPort: true },
     });

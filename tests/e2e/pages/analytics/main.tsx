@@ -1,9 +1,7 @@
 import { useEffect, useState } from 'react';
 import { createRoot } from 'react-dom/client';
-// By path: the package's barrel also loads the sign-in modules, which this page does not need.
-import { Analytics, useAnalytics } from '../../../../libs/common/src/analytics/Analytics.tsx';
-import { activeServices, recordError, trackEvent, tryCatchAndNotify, type AnalyticsPerson } from '../../../../libs/common/src/analytics/services.ts';
-import type { AnalyticsEventName } from '../../../../libs/common/src/analytics/analyticsEvents.ts';
+import { Analytics, recordError, trackEvent, tryCatchAndNotify, useAnalytics, type AnalyticsEventName, type AnalyticsPerson } from '@quillmere/common';
+import { activeServices } from '@quillmere/common/testing';
 
 // The analytics provider on a page of its own. The key comes from the address (?key=...); the
 // spec drives the page through window.__analyticsPage and reads the flag from the page.

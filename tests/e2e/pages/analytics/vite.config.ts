@@ -1,8 +1,7 @@
 import type { InlineConfig } from 'vite';
 import react from '@vitejs/plugin-react';
 import { fileURLToPath } from 'node:url';
-import { BUILD_VALUES_GLOBAL } from '../../../../libs/common/src/build-values/vitePlugin.ts';
-import { resolveBuildValues } from '../../../../libs/common/src/build-values/resolveBuildValues.ts';
+import { BUILD_VALUES_GLOBAL, resolveBuildValues } from '@quillmere/common/vite-plugin';
 
 /**
  * Serves the analytics page with build values that point both services at `serviceOrigin`

@@ -3,7 +3,7 @@ import react from '@vitejs/plugin-react';
 import tailwindcss from 'tailwindcss';
 import autoprefixer from 'autoprefixer';
 import { fileURLToPath } from 'node:url';
-import { quillmerePreset } from '../../../../libs/component-library/src/theme/preset.ts';
+import { quillmerePreset } from '@quillmere/component-library/tailwind-preset';
 
 const here = (path: string) => fileURLToPath(new URL(path, import.meta.url));
 
