@@ -5,7 +5,6 @@ import { spawnSync } from 'node:child_process';
 import { binary, makeHome, startShell } from './harness.mjs';
 import { installSignInStandIn } from './support/sign-in.mjs';
 
-export const API = 'http://127.0.0.1:4310';
 export const AUTHORITY = 'http://127.0.0.1:4320';
 export const DESKTOP_CLIENT_ID = 'ARBMMRFPV';
 export const STORED_USER_KEY = `oidc.user:${AUTHORITY}:${DESKTOP_CLIENT_ID}`;

@@ -7,4 +7,3 @@ export function PlaceholderPage({ name }: { name: string }) {
   );
 }
 
-export default PlaceholderPage;

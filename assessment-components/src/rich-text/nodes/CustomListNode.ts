@@ -1,5 +1,4 @@
 import {
-  $isListItemNode,
   ListItemNode,
   ListNode,
   type ListType,
@@ -48,7 +47,7 @@ export function orderedListTypeOf(element: HTMLElement): CustomListType {
   return 'decimal';
 }
 
-export type SerializedCustomListNode = Spread<{ listType: CustomListType }, Omit<SerializedListNode, 'listType'>>;
+type SerializedCustomListNode = Spread<{ listType: CustomListType }, Omit<SerializedListNode, 'listType'>>;
 
 function setListClasses(dom: HTMLElement, type: CustomListType): void {
   for (const classes of Object.values(LIST_CLASSES)) dom.classList.remove(...classes.split(' '));
@@ -160,8 +159,4 @@ export class CustomListItemNode extends ListItemNode {
       },
     });
   }
-}
-
-export function $isCustomListItemNode(node: LexicalNode | null | undefined): node is CustomListItemNode {
-  return node instanceof CustomListItemNode && $isListItemNode(node);
 }
