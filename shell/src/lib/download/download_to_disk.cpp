@@ -13,7 +13,8 @@ namespace quillmere {
 
 namespace {
 
-// The record is written by hand so that its members keep their documented order.
+// The result goes to the page as success, file_path, error, in this order; member by member into an
+// ordered object, since the default JSON object would sort them by name.
 void resolve_result(vessa::Invoke& call, const std::optional<std::string>& file_path, const std::optional<std::string>& error) {
     nlohmann::ordered_json result;
     result["success"] = file_path.has_value();
