@@ -1,4 +1,4 @@
-import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { act, cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { authActions, cloudsActions, booksActions, createQuillmereStore } from '@quillmere/state';
 import { Provider } from 'react-redux';
 import { MemoryRouter, Route, Routes } from 'react-router';
@@ -119,14 +119,15 @@ describe('CloudsPage', () => {
     expect(screen.getByRole('button', { name: 'Retry' })).toBeTruthy();
   });
 
-  it('opens the reader route from a tile and records the book opening', async () => {
+  it('opens the reader route from a tile, records the book opening and remembers the tile\'s cloud', async () => {
     const { store, sent } = platform({ layout: {} });
     await seed(store);
     renderPage(store);
-    const tiles = await screen.findAllByRole('button', { name: 'Beta' });
-    fireEvent.click(tiles[0]);
+    // The book is in both clouds; the tile in Science is the one pressed.
+    await screen.findAllByRole('button', { name: 'Beta' });
+    fireEvent.click(within(document.getElementById('c2-inner-container')!).getByRole('button', { name: 'Beta' }));
     expect(await screen.findByText('reader route')).toBeTruthy();
     await waitFor(() => expect(sent.some((request) => request.path === '/api/v14/user_activity')).toBe(true));
-    expect(store.getState().CloudsAndContentState.scrollPosition.cloudId).toBeDefined();
+    expect(store.getState().CloudsAndContentState.scrollPosition.cloudId).toBe('c2');
   });
 });
