@@ -1,13 +1,14 @@
 import { useEffect, useState } from 'react';
 import { createRoot } from 'react-dom/client';
 import { Analytics, recordError, trackEvent, tryCatchAndNotify, useAnalytics, type AnalyticsEventName, type AnalyticsPerson } from '@quillmere/common';
-import { activeServices } from '@quillmere/common/testing';
+import { activeServices, loadedClients } from '@quillmere/common/testing';
 
 // The analytics provider on a page of its own. The key comes from the address (?key=...); the
 // spec drives the page through window.__analyticsPage and reads the flag from the page.
 
 type PageApi = {
   services(): { analytics: boolean; errorReporting: boolean };
+  clients(): { analytics: boolean; errorReporting: boolean };
   track(name: AnalyticsEventName, properties: Record<string, unknown>): { uuid?: string; event?: string } | null;
   signIn(person: AnalyticsPerson | null): void;
   report(message: string): void;
@@ -31,6 +32,7 @@ function Page() {
   useEffect(() => {
     window.__analyticsPage = {
       services: () => ({ ...activeServices() }),
+      clients: loadedClients,
       track: (name, properties) => {
         const result = trackEvent(name, properties);
         return result ? { uuid: result.uuid, event: result.event } : null;
