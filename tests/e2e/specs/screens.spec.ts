@@ -1,9 +1,9 @@
 import { mkdirSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 import { expect, test, type Page } from '@playwright/test';
-import { DEMO_CLOUD_IDS } from '../../platform/src/seed/demo-school.ts';
-import { AREAS, BOOK_TEXT, BRAND_FAMILIES, SCREEN_SCROLLERS, screenFindings, type ScreenArea } from '../../shell/support/screen-checks.mjs';
-import { signInStudent, useReaderApp } from '../support/readerApp.ts';
+import { DEMO_CLOUD_IDS } from '@quillmere/test-platform/seed';
+import { AREAS, BOOK_TEXT, BRAND_FAMILIES, SCREEN_SCROLLERS, screenFindings, type ScreenArea } from '@quillmere/shell-tests/screen-checks';
+import { signInStudent, withReaderApp } from '../support/readerApp.ts';
 
 /**
  * The screens whose behaviour the other specs check in Chromium, looked at the way the shell's
@@ -11,7 +11,7 @@ import { signInStudent, useReaderApp } from '../support/readerApp.ts';
  * window or cut off, no sideways scrolling, and the interface's text in its own fonts. The
  * pictures go to build/screens/chromium/ to be looked at; the baselines are the shell's alone.
  */
-const app = useReaderApp(5195);
+const app = withReaderApp(5195);
 
 const CAPTURES = fileURLToPath(new URL('../../../build/screens/chromium/', import.meta.url));
 const WIDTHS: Record<number, number> = { 800: 600, 1100: 760, 1400: 900 };
