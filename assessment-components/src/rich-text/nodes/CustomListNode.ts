@@ -113,8 +113,11 @@ export class CustomListNode extends ListNode {
     return false;
   }
 
+  // The stored list type is the style ("lower-alpha", …), which the framework's type does not
+  // know; the framework only passes the record through.
   override exportJSON(): SerializedListNode {
-    return { ...super.exportJSON(), listType: this.getCustomListType() } as unknown as SerializedListNode;
+    const serialized: SerializedCustomListNode = { ...super.exportJSON(), listType: this.getCustomListType() };
+    return serialized as unknown as SerializedListNode;
   }
 
   override updateFromJSON(serialized: Parameters<ListNode['updateFromJSON']>[0]): this {
