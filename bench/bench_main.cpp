@@ -163,7 +163,8 @@ double timed_script(WebKitWebView* view, const char* body) {
         [](GObject* source, GAsyncResult* result, gpointer data) {
             auto& outcome = *static_cast<Outcome*>(data);
             GError* error = nullptr;
-            JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error);
+            JSCValue* value =
+                webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error);
             if (value) {
                 outcome.value = jsc_value_to_double(value);
                 g_object_unref(value);
@@ -218,30 +219,34 @@ int throughput(int argc, char** argv, std::size_t mib) {
             if (call.command() != "bytes")
                 return false;
             auto wanted = std::min<std::size_t>(call.args().value("size", std::size_t{0}), payload->size());
-            call.resolve_bytes(std::vector<std::uint8_t>(payload->begin(), payload->begin() + static_cast<std::ptrdiff_t>(wanted)));
+            call.resolve_bytes(
+                std::vector<std::uint8_t>(payload->begin(), payload->begin() + static_cast<std::ptrdiff_t>(wanted)));
             return true;
         });
-        g_idle_add_full(G_PRIORITY_LOW, [](gpointer data) -> gboolean {
-            auto& [app, size, result] = *static_cast<std::tuple<vessa::Application*, std::size_t, double*>*>(data);
-            WebKitWebView* view = nullptr;
-            // The bench's only window; the back end's view is found through GTK's toplevels.
-            while (!view) {
-                GList* toplevels = gtk_window_list_toplevels();
-                for (GList* l = toplevels; l; l = l->next) {
-                    GtkWidget* child = gtk_bin_get_child(GTK_BIN(l->data));
-                    if (child && WEBKIT_IS_WEB_VIEW(child))
-                        view = WEBKIT_WEB_VIEW(child);
+        g_idle_add_full(
+            G_PRIORITY_LOW,
+            [](gpointer data) -> gboolean {
+                auto& [app, size, result] = *static_cast<std::tuple<vessa::Application*, std::size_t, double*>*>(data);
+                WebKitWebView* view = nullptr;
+                // The bench's only window; the back end's view is found through GTK's toplevels.
+                while (!view) {
+                    GList* toplevels = gtk_window_list_toplevels();
+                    for (GList* l = toplevels; l; l = l->next) {
+                        GtkWidget* child = gtk_bin_get_child(GTK_BIN(l->data));
+                        if (child && WEBKIT_IS_WEB_VIEW(child))
+                            view = WEBKIT_WEB_VIEW(child);
+                    }
+                    g_list_free(toplevels);
+                    if (!view)
+                        g_main_context_iteration(nullptr, TRUE);
                 }
-                g_list_free(toplevels);
-                if (!view)
-                    g_main_context_iteration(nullptr, TRUE);
-            }
-            wait_loaded(view);
-            timed_script(view, with_size(measure_invoke, 1 << 20).c_str());  // warm up
-            *result = timed_script(view, with_size(measure_invoke, size).c_str());
-            app->handle().exit(0);
-            return G_SOURCE_REMOVE;
-        }, new std::tuple<vessa::Application*, std::size_t, double*>(app.get(), size, &bridge_ms), nullptr);
+                wait_loaded(view);
+                timed_script(view, with_size(measure_invoke, 1 << 20).c_str()); // warm up
+                *result = timed_script(view, with_size(measure_invoke, size).c_str());
+                app->handle().exit(0);
+                return G_SOURCE_REMOVE;
+            },
+            new std::tuple<vessa::Application*, std::size_t, double*>(app.get(), size, &bridge_ms), nullptr);
         app->run();
     }
 
@@ -265,7 +270,7 @@ int throughput(int argc, char** argv, std::size_t mib) {
     GtkWidget* window = bare_window(&view, context);
     webkit_web_view_load_html(view, "<!doctype html><title>plain</title>", "plain://localhost/");
     wait_loaded(view);
-    timed_script(view, with_size(measure_fetch, size).c_str());  // warm up
+    timed_script(view, with_size(measure_fetch, size).c_str()); // warm up
     double plain_ms = timed_script(view, with_size(measure_fetch, size).c_str());
     gtk_widget_destroy(window);
 

@@ -30,8 +30,8 @@
 
 #include <vessa/invoke.h>
 
-#include "downloads.h"
 #include "download_test_support.h"
+#include "downloads.h"
 #include "loopback_server.h"
 
 namespace {
@@ -59,13 +59,13 @@ const std::vector<std::uint8_t>& pattern() {
 double max_rss_mib(int who) {
     rusage usage{};
     getrusage(who, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+    return static_cast<double>(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
 }
 
 // Every GET gets `size` bytes of the pattern with their Content-Length, sent in 1 MiB pieces.
 void serve_pattern(quillmere::testing::Connection& connection, std::uint64_t size) {
-    connection.send("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: " + std::to_string(size) +
-                    "\r\nConnection: close\r\n\r\n");
+    connection.send("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
+                    std::to_string(size) + "\r\nConnection: close\r\n\r\n");
     const auto& source = pattern();
     for (std::uint64_t sent = 0; sent < size;) {
         std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(PATTERN_SIZE, size - sent));
@@ -84,7 +84,7 @@ struct MovedAnswer final : vessa::InvokeResponder {
 struct MemoryRun {
     double seconds = 0;
     std::uint64_t events = 0;
-    double copy_seconds = 0;  // from the answer until the cache file is in place
+    double copy_seconds = 0; // from the answer until the cache file is in place
 };
 
 bool matches_pattern(const std::vector<std::uint8_t>& bytes) {
@@ -108,7 +108,8 @@ MemoryRun run_in_memory(FakeApp& app, const std::string& url, std::uint64_t size
     auto args = quillmere::testing::download_args("bench-" + std::to_string(run), url, filename);
     auto start = Clock::now();
     // The command body with the program's own transfer limits, run on this thread as its task would.
-    quillmere::download_file_to_memory(app, vessa::Invoke("download_file_to_memory", std::move(args), "main", responder));
+    quillmere::download_file_to_memory(app,
+                                       vessa::Invoke("download_file_to_memory", std::move(args), "main", responder));
     auto answered = Clock::now();
     rss_at_answer = std::max(rss_at_answer, max_rss_mib(RUSAGE_SELF));
 
@@ -151,8 +152,8 @@ CurlRun run_curl(const std::string& url) {
         throw std::runtime_error("fork failed");
     if (child == 0) {
         // --noproxy and no config file: the same direct connection the download makes.
-        execlp("curl", "curl", "-q", "--silent", "--show-error", "--fail", "--noproxy", "*", "-o", "/dev/null", url.c_str(),
-               static_cast<char*>(nullptr));
+        execlp("curl", "curl", "-q", "--silent", "--show-error", "--fail", "--noproxy", "*", "-o", "/dev/null",
+               url.c_str(), static_cast<char*>(nullptr));
         std::perror("curl");
         _exit(127);
     }
@@ -162,7 +163,8 @@ CurlRun run_curl(const std::string& url) {
         throw std::runtime_error("wait4 failed");
     auto done = Clock::now();
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        throw std::runtime_error("curl failed with status " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1));
+        throw std::runtime_error("curl failed with status " +
+                                 std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1));
     return {std::chrono::duration<double>(done - start).count(), static_cast<double>(usage.ru_maxrss) / 1024.0};
 }
 
@@ -231,7 +233,8 @@ int run(int argc, char** argv) {
     const double memory_rate = static_cast<double>(mib) / median(memory_seconds);
     const double curl_rate = static_cast<double>(mib) / median(curl_seconds);
     std::printf("body: %ld MiB over %s, %ld runs (medians)\n\n", mib, url.c_str(), runs);
-    std::printf("  %-26s %9.1f MiB/s   seconds: %s\n", "download_file_to_memory", memory_rate, list(memory_seconds).c_str());
+    std::printf("  %-26s %9.1f MiB/s   seconds: %s\n", "download_file_to_memory", memory_rate,
+                list(memory_seconds).c_str());
     std::printf("  %-26s %9.1f MiB/s   seconds: %s\n", "curl -o /dev/null", curl_rate, list(curl_seconds).c_str());
     std::printf("  %-26s %9.2f\n\n", "ratio (download / curl)", memory_rate / curl_rate);
     std::printf("  progress events per download: %llu\n", static_cast<unsigned long long>(events));

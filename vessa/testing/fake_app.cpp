@@ -16,7 +16,8 @@ ScratchDir::ScratchDir() {
 ScratchDir::~ScratchDir() {
     // A test may have taken the folder's rights away to make writes fail.
     std::error_code ignored;
-    std::filesystem::permissions(m_path, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ignored);
+    std::filesystem::permissions(m_path, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
+                                 ignored);
     std::filesystem::remove_all(m_path, ignored);
 }
 

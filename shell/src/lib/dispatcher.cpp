@@ -22,8 +22,7 @@ void cancel_download(vessa::Invoke& call) {
     auto id = vessa::required_string_arg(call, "id");
     if (!id.ok())
         return call.reject(id.error().message);
-    auto inserted = cancelled_downloads().with_lock(
-        [&](auto& ids) { ids.insert(id.release_value()); });
+    auto inserted = cancelled_downloads().with_lock([&](auto& ids) { ids.insert(id.release_value()); });
     if (!inserted.ok())
         return call.reject(inserted.error().message);
     call.resolve(nullptr);

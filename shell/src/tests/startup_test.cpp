@@ -75,14 +75,20 @@ struct StartupCase {
 };
 
 TEST(Startup, runs_the_steps_in_order_and_stops_at_the_first_failure_with_status_101) {
-    const std::vector<std::string> all = {"import", "builder", "facilities", "thread", "context", "build:Quillmere",
-                                          "loop"};
+    const std::vector<std::string> all = {"import",  "builder",         "facilities", "thread",
+                                          "context", "build:Quillmere", "loop"};
     const StartupCase cases[] = {
         {"every step succeeds: the loop's code", {}, all, 7, ""},
-        {"the builder cannot be created", {.builder = true}, {"import", "builder"}, 101,
+        {"the builder cannot be created",
+         {.builder = true},
+         {"import", "builder"},
+         101,
          "cannot create the application builder: the entropy source failed\n"},
-        {"the start-up thread cannot be created", {.thread = true}, {"import", "builder", "facilities", "thread"},
-         101, "unable to create thread with 8MiB stack: Resource temporarily unavailable\n"},
+        {"the start-up thread cannot be created",
+         {.thread = true},
+         {"import", "builder", "facilities", "thread"},
+         101,
+         "unable to create thread with 8MiB stack: Resource temporarily unavailable\n"},
         {"the configuration fails on its thread, reported on one line",
          {.context = true},
          {"import", "builder", "facilities", "thread", "context"},
@@ -94,8 +100,10 @@ TEST(Startup, runs_the_steps_in_order_and_stops_at_the_first_failure_with_status
          {"import", "builder", "facilities", "thread", "context"},
          101,
          "the generated configuration context failed during creation: out of memory\n"},
-        {"building the application fails", {.build = true},
-         {"import", "builder", "facilities", "thread", "context", "build:Quillmere"}, 101,
+        {"building the application fails",
+         {.build = true},
+         {"import", "builder", "facilities", "thread", "context", "build:Quillmere"},
+         101,
          "error while running the application: the web view is missing\n"},
     };
     for (const auto& c : cases) {

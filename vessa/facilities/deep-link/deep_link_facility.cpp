@@ -41,9 +41,7 @@ DeepLinkState& state() {
     return s;
 }
 
-void emit_batch(AppHandle& app, const std::vector<std::string>& urls) {
-    (void)app.emit(deep_link_event, Json(urls));
-}
+void emit_batch(AppHandle& app, const std::vector<std::string>& urls) { (void)app.emit(deep_link_event, Json(urls)); }
 
 void release_buffered(AppHandle& app) {
     std::vector<std::vector<std::string>> batches;
@@ -166,7 +164,7 @@ bool deep_link_matches_scheme(std::string_view url, const std::vector<std::strin
     std::string scheme(url.substr(0, colon));
     std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
     if (scheme == "https")
-        return true;  // app links on the platform's hosts; the program classifies them
+        return true; // app links on the platform's hosts; the program classifies them
     return std::find(schemes.begin(), schemes.end(), scheme) != schemes.end();
 }
 

@@ -29,22 +29,17 @@ std::string failure_text(int curl_code) {
     auto code = static_cast<CURLcode>(curl_code);
     switch (code) {
     case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_RESOLVE_PROXY:
-        return "error sending request: dns error: the host name could not be resolved";
-    case CURLE_COULDNT_CONNECT:
-        return "error sending request: connection refused or unreachable";
-    case CURLE_OPERATION_TIMEDOUT:
-        return "error sending request: operation timeout";
+    case CURLE_COULDNT_RESOLVE_PROXY: return "error sending request: dns error: the host name could not be resolved";
+    case CURLE_COULDNT_CONNECT: return "error sending request: connection refused or unreachable";
+    case CURLE_OPERATION_TIMEDOUT: return "error sending request: operation timeout";
     case CURLE_SEND_ERROR:
     case CURLE_RECV_ERROR:
     case CURLE_GOT_NOTHING:
-    case CURLE_PARTIAL_FILE:
-        return "error sending request: connection closed before the answer was complete";
+    case CURLE_PARTIAL_FILE: return "error sending request: connection closed before the answer was complete";
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_PEER_FAILED_VERIFICATION:
         return "error sending request: secure connection failed: " + std::string(curl_easy_strerror(code));
-    default:
-        return "error sending request: " + std::string(curl_easy_strerror(code));
+    default: return "error sending request: " + std::string(curl_easy_strerror(code));
     }
 }
 
@@ -149,7 +144,8 @@ std::size_t Transfer::on_body(const char* data, std::size_t size) {
     m_cv.wait(lock, [&] { return m_cancelled || m_buffered < kMaxBuffered; });
     if (m_cancelled)
         return CURL_WRITEFUNC_ERROR;
-    m_chunks.emplace_back(reinterpret_cast<const std::uint8_t*>(data), reinterpret_cast<const std::uint8_t*>(data) + size);
+    m_chunks.emplace_back(reinterpret_cast<const std::uint8_t*>(data),
+                          reinterpret_cast<const std::uint8_t*>(data) + size);
     m_buffered += size;
     m_cv.notify_all();
     return size;
@@ -219,24 +215,28 @@ void Transfer::run() {
         const bool has_bytes = m_spec.body && !m_spec.body->empty();
         curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
                          static_cast<curl_off_t>(has_bytes ? m_spec.body->size() : 0));
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, has_bytes ? reinterpret_cast<const char*>(m_spec.body->data()) : &empty);
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS,
+                         has_bytes ? reinterpret_cast<const char*>(m_spec.body->data()) : &empty);
     }
 
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, +[](char* data, std::size_t size, std::size_t count, void* self) {
-        static_cast<Transfer*>(self)->on_header_line(std::string_view(data, size * count));
-        return size * count;
-    });
+    curl_easy_setopt(
+        curl, CURLOPT_HEADERFUNCTION, +[](char* data, std::size_t size, std::size_t count, void* self) {
+            static_cast<Transfer*>(self)->on_header_line(std::string_view(data, size * count));
+            return size * count;
+        });
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, this);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, +[](char* data, std::size_t size, std::size_t count, void* self) {
-        return static_cast<Transfer*>(self)->on_body(data, size * count);
-    });
+    curl_easy_setopt(
+        curl, CURLOPT_WRITEFUNCTION, +[](char* data, std::size_t size, std::size_t count, void* self) {
+            return static_cast<Transfer*>(self)->on_body(data, size * count);
+        });
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, +[](void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-        auto* transfer = static_cast<Transfer*>(self);
-        std::lock_guard lock(transfer->m_mutex);
-        return transfer->m_cancelled ? 1 : 0;
-    });
+    curl_easy_setopt(
+        curl, CURLOPT_XFERINFOFUNCTION, +[](void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+            auto* transfer = static_cast<Transfer*>(self);
+            std::lock_guard lock(transfer->m_mutex);
+            return transfer->m_cancelled ? 1 : 0;
+        });
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
 
     CURLcode code = curl_easy_perform(curl);

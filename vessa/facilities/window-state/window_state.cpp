@@ -33,7 +33,8 @@ Result<WindowStateFlags> flags_arg(const Invoke& call, WindowStateFlags fallback
 bool on_some_monitor(WindowHost& host, const SavedWindow& saved) {
     for (const auto& monitor : host.monitors()) {
         bool inside_x = saved.x < monitor.position.x + monitor.size.width && saved.x + saved.width > monitor.position.x;
-        bool inside_y = saved.y < monitor.position.y + monitor.size.height && saved.y + saved.height > monitor.position.y;
+        bool inside_y =
+            saved.y < monitor.position.y + monitor.size.height && saved.y + saved.height > monitor.position.y;
         if (inside_x && inside_y)
             return true;
     }

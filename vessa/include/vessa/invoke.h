@@ -24,9 +24,9 @@ namespace vessa {
 struct InvokeAnswer {
     enum class Kind { Json, Bytes, Error };
     Kind kind = Kind::Json;
-    std::string json;                 // Kind::Json: the encoded JSON text ("null" for a unit result)
-    std::vector<std::uint8_t> bytes;  // Kind::Bytes
-    std::string error;                // Kind::Error: the rejection text
+    std::string json;                // Kind::Json: the encoded JSON text ("null" for a unit result)
+    std::vector<std::uint8_t> bytes; // Kind::Bytes
+    std::string error;               // Kind::Error: the rejection text
 };
 
 // Receives the answer; implemented by the bridge (and by tests). Called at most once, on any thread.

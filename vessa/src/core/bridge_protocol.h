@@ -37,17 +37,17 @@ inline constexpr std::size_t max_command_bytes = 256;
 struct RawCall {
     std::string method;
     std::optional<std::string> key;
-    std::optional<std::string> command;  // still percent-encoded
+    std::optional<std::string> command; // still percent-encoded
     std::optional<std::string> origin;
     std::optional<std::string> referer;
-    std::optional<std::string> args;  // the raw-body form's arguments, still percent-encoded
+    std::optional<std::string> args; // the raw-body form's arguments, still percent-encoded
     std::vector<std::uint8_t> body;
 };
 
 struct Call {
     std::string command;
     Json args;
-    std::optional<std::vector<std::uint8_t>> raw_body;  // set for the raw-body form only
+    std::optional<std::vector<std::uint8_t>> raw_body; // set for the raw-body form only
 };
 
 // Compares two texts in time that depends only on their lengths, so that a caller cannot learn

@@ -51,7 +51,7 @@ TEST(ResourceTable, IdsAreNeverReusedEvenFromManyThreadsAtOnce) {
                 ASSERT_TRUE(id.ok());
                 ids[t].push_back(*id);
                 if (i % 2 == 0)
-                    EXPECT_TRUE(table.close(*id));  // closed ids must not come back
+                    EXPECT_TRUE(table.close(*id)); // closed ids must not come back
             }
         });
     for (auto& worker : workers)

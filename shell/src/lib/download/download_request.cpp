@@ -35,7 +35,8 @@ vessa::Result<DownloadArgs> read_download_args(const vessa::Invoke& call) {
     return args;
 }
 
-vessa::Result<std::unique_ptr<HttpStream>> send_download_request(const DownloadArgs& args, const TransferLimits& limits) {
+vessa::Result<std::unique_ptr<HttpStream>> send_download_request(const DownloadArgs& args,
+                                                                 const TransferLimits& limits) {
     const std::string prefix = "Failed to send request: ";
     auto opened = HttpStream::open(args.url, args.headers, limits);
     if (!opened.ok())
@@ -44,8 +45,8 @@ vessa::Result<std::unique_ptr<HttpStream>> send_download_request(const DownloadA
     long status = response->status();
     if (status >= 400) {
         const char* kind = status < 500 ? "client error" : "server error";
-        return vessa::Error(prefix + "HTTP status " + kind + " (" + std::to_string(status) + ") for url ("
-                            + url_for_message(response->url()) + ")");
+        return vessa::Error(prefix + "HTTP status " + kind + " (" + std::to_string(status) + ") for url (" +
+                            url_for_message(response->url()) + ")");
     }
     return response;
 }
@@ -72,9 +73,9 @@ std::optional<std::uint64_t> announced_length(const HttpStream& response) {
     return parse_content_length(response.header("content-length"));
 }
 
-vessa::Result<BodyEnd> read_download_body(
-    HttpStream& response, const std::function<bool()>& cancelled,
-    const std::function<vessa::Result<void>(std::span<const std::uint8_t>, std::uint64_t)>& take) {
+vessa::Result<BodyEnd>
+read_download_body(HttpStream& response, const std::function<bool()>& cancelled,
+                   const std::function<vessa::Result<void>(std::span<const std::uint8_t>, std::uint64_t)>& take) {
     std::vector<std::uint8_t> chunk(DOWNLOAD_READ_SIZE);
     std::uint64_t received = 0;
     for (;;) {

@@ -34,7 +34,8 @@ vessa::Result<DownloadArgs> read_download_args(const vessa::Invoke& call);
 
 // Sends the GET and waits for the final response head. A failure to get one, and a status of 400
 // or above, come back as "Failed to send request: " and the client's description.
-vessa::Result<std::unique_ptr<HttpStream>> send_download_request(const DownloadArgs& args, const TransferLimits& limits);
+vessa::Result<std::unique_ptr<HttpStream>> send_download_request(const DownloadArgs& args,
+                                                                 const TransferLimits& limits);
 
 struct OpenedDownload {
     DownloadArgs args;
@@ -59,8 +60,8 @@ enum class BodyEnd { Complete, Cancelled };
 // asked whether to stop; each read is handed to `take` with the bytes received so far, and an
 // error from `take` ends the loop with that error. A read that fails ends it with
 // "Failed to read chunk: " and the client's description.
-vessa::Result<BodyEnd> read_download_body(
-    HttpStream& response, const std::function<bool()>& cancelled,
-    const std::function<vessa::Result<void>(std::span<const std::uint8_t>, std::uint64_t)>& take);
+vessa::Result<BodyEnd>
+read_download_body(HttpStream& response, const std::function<bool()>& cancelled,
+                   const std::function<vessa::Result<void>(std::span<const std::uint8_t>, std::uint64_t)>& take);
 
 } // namespace quillmere

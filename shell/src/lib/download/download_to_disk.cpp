@@ -15,7 +15,8 @@ namespace {
 
 // The result goes to the page as success, file_path, error, in this order; member by member into an
 // ordered object, since the default JSON object would sort them by name.
-void resolve_result(vessa::Invoke& call, const std::optional<std::string>& file_path, const std::optional<std::string>& error) {
+void resolve_result(vessa::Invoke& call, const std::optional<std::string>& file_path,
+                    const std::optional<std::string>& error) {
     nlohmann::ordered_json result;
     result["success"] = file_path.has_value();
     result["file_path"] = file_path ? nlohmann::ordered_json(*file_path) : nlohmann::ordered_json(nullptr);
@@ -43,12 +44,9 @@ void download_file(vessa::AppHandle& app, vessa::Invoke call, const TransferLimi
     if (!folder.ok())
         return call.reject(folder.error().message);
     switch (auto problem = check_download_filename(args.filename)) {
-    case FilenameProblem::None:
-        break;
-    case FilenameProblem::PathTraversal:
-        return resolve_failure(call, filename_problem_text(problem));
-    default:
-        return call.reject(filename_problem_text(problem));
+    case FilenameProblem::None: break;
+    case FilenameProblem::PathTraversal: return resolve_failure(call, filename_problem_text(problem));
+    default: return call.reject(filename_problem_text(problem));
     }
     auto path = *folder / std::filesystem::path(args.filename);
 
@@ -83,8 +81,6 @@ void download_file(vessa::AppHandle& app, vessa::Invoke call, const TransferLimi
     resolve_result(call, path.string(), std::nullopt);
 }
 
-void download_file(vessa::AppHandle& app, vessa::Invoke call) {
-    download_file(app, std::move(call), TransferLimits{});
-}
+void download_file(vessa::AppHandle& app, vessa::Invoke call) { download_file(app, std::move(call), TransferLimits{}); }
 
 } // namespace quillmere

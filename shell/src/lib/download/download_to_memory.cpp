@@ -24,8 +24,8 @@ constexpr std::uint64_t MAX_UP_FRONT_RESERVATION = 64ull * 1024 * 1024;
 
 // The loop runs on the command's own thread. Any exception out of it, such as an allocation that
 // failed on a huge body, fails this download alone instead of the process.
-vessa::Result<std::vector<std::uint8_t>> run_read_loop(
-    HttpStream& response, std::optional<std::uint64_t> length, const std::string& id, vessa::AppHandle& app) {
+vessa::Result<std::vector<std::uint8_t>> run_read_loop(HttpStream& response, std::optional<std::uint64_t> length,
+                                                       const std::string& id, vessa::AppHandle& app) {
     try {
         return stream_download_to_memory(response, length, id, app);
     } catch (const std::bad_alloc&) {
@@ -41,8 +41,9 @@ void start_background_copy(const std::filesystem::path& path, std::string url, s
 
 } // namespace
 
-vessa::Result<std::vector<std::uint8_t>> stream_download_to_memory(
-    HttpStream& response, std::optional<std::uint64_t> length, const std::string& id, vessa::AppHandle& app) {
+vessa::Result<std::vector<std::uint8_t>> stream_download_to_memory(HttpStream& response,
+                                                                   std::optional<std::uint64_t> length,
+                                                                   const std::string& id, vessa::AppHandle& app) {
     std::vector<std::uint8_t> body;
     if (length)
         body.reserve(static_cast<std::size_t>(std::min(*length, MAX_UP_FRONT_RESERVATION)));
@@ -67,7 +68,8 @@ vessa::Result<std::vector<std::uint8_t>> stream_download_to_memory(
     return body;
 }
 
-void persist_download(const std::filesystem::path& path, const std::string& url, const std::vector<std::uint8_t>& bytes) {
+void persist_download(const std::filesystem::path& path, const std::string& url,
+                      const std::vector<std::uint8_t>& bytes) {
     auto written = [&]() -> vessa::Result<void> {
         auto file = VESSA_TRY(PartialFile::create(path));
         VESSA_TRY(file.write(bytes));

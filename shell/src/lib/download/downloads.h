@@ -24,11 +24,13 @@ void download_file(vessa::AppHandle& app, vessa::Invoke call, const TransferLimi
 
 // The read loop of download_file_to_memory: the whole body, or "Canceled" or a
 // "Failed to read chunk: " text.
-vessa::Result<std::vector<std::uint8_t>> stream_download_to_memory(
-    HttpStream& response, std::optional<std::uint64_t> length, const std::string& id, vessa::AppHandle& app);
+vessa::Result<std::vector<std::uint8_t>> stream_download_to_memory(HttpStream& response,
+                                                                   std::optional<std::uint64_t> length,
+                                                                   const std::string& id, vessa::AppHandle& app);
 
 // Writes the background copy of a downloaded book, with the record of the URL it came from; a
 // failure only leaves a line on standard error.
-void persist_download(const std::filesystem::path& path, const std::string& url, const std::vector<std::uint8_t>& bytes);
+void persist_download(const std::filesystem::path& path, const std::string& url,
+                      const std::vector<std::uint8_t>& bytes);
 
 } // namespace quillmere

@@ -25,14 +25,11 @@ bool curl_ready() {
     return code == CURLE_OK;
 }
 
-std::string default_user_agent() {
-    return std::string("libcurl/") + curl_version_info(CURLVERSION_NOW)->version;
-}
+std::string default_user_agent() { return std::string("libcurl/") + curl_version_info(CURLVERSION_NOW)->version; }
 
 bool equals_ignoring_case(std::string_view a, std::string_view b) {
-    return std::ranges::equal(a, b, [](unsigned char x, unsigned char y) {
-        return std::tolower(x) == std::tolower(y);
-    });
+    return std::ranges::equal(a, b,
+                              [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
 }
 
 std::string_view trim(std::string_view text) {
@@ -82,8 +79,8 @@ std::optional<std::string> resolve_location(const std::string& base, const std::
     if (!url)
         return std::nullopt;
     std::optional<std::string> resolved;
-    if (curl_url_set(url, CURLUPART_URL, base.c_str(), 0) == CURLUE_OK
-        && curl_url_set(url, CURLUPART_URL, location.c_str(), 0) == CURLUE_OK) {
+    if (curl_url_set(url, CURLUPART_URL, base.c_str(), 0) == CURLUE_OK &&
+        curl_url_set(url, CURLUPART_URL, location.c_str(), 0) == CURLUE_OK) {
         char* text = nullptr;
         if (curl_url_get(url, CURLUPART_URL, &text, 0) == CURLUE_OK) {
             resolved = text;
@@ -142,8 +139,8 @@ HttpStream::HttpStream(const TransferLimits& limits) : m_handles(std::make_uniqu
 
 HttpStream::~HttpStream() = default;
 
-vessa::Result<std::unique_ptr<HttpStream>> HttpStream::open(
-    const std::string& url, std::vector<HttpHeader> headers, const TransferLimits& limits) {
+vessa::Result<std::unique_ptr<HttpStream>> HttpStream::open(const std::string& url, std::vector<HttpHeader> headers,
+                                                            const TransferLimits& limits) {
     if (!curl_ready())
         return vessa::Error("the HTTP client could not be initialised");
     std::unique_ptr<HttpStream> stream(new HttpStream(limits));
@@ -158,12 +155,13 @@ vessa::Result<std::unique_ptr<HttpStream>> HttpStream::open(
         if (!next)
             break;
         if (followed >= limits.max_redirects)
-            return vessa::Error("too many redirects (more than " + std::to_string(limits.max_redirects)
-                                + ") for url (" + url_for_message(url) + ")");
+            return vessa::Error("too many redirects (more than " + std::to_string(limits.max_redirects) +
+                                ") for url (" + url_for_message(url) + ")");
         target = std::move(*next);
         // Credentials were meant for the first address only. curl would keep a custom
         // Authorization header on a redirect to the same host, so it is taken out for every hop.
-        std::erase_if(headers, [](const HttpHeader& header) { return equals_ignoring_case(header.name, "authorization"); });
+        std::erase_if(headers,
+                      [](const HttpHeader& header) { return equals_ignoring_case(header.name, "authorization"); });
     }
     stream->take_framing_length();
     return stream;
@@ -243,8 +241,8 @@ vessa::Result<void> HttpStream::wait_for_head() {
         bool may_still_connect = connected.count() == 0 && now - h.request_start < m_limits.connect_timeout;
         auto idle_since = std::max(m_last_activity, h.request_start + connected);
         if (!may_still_connect && now - idle_since > m_limits.read_timeout)
-            return vessa::Error("operation timed out: no response within "
-                                + std::to_string(m_limits.read_timeout.count()) + " ms");
+            return vessa::Error("operation timed out: no response within " +
+                                std::to_string(m_limits.read_timeout.count()) + " ms");
         pump(POLL_SLICE);
     }
     return {};
@@ -265,8 +263,8 @@ vessa::Result<std::size_t> HttpStream::read(std::span<std::uint8_t> buffer) {
             if (m_transfer_result != CURLE_OK)
                 return vessa::Error(describe_failure());
             if (m_framing_length)
-                return vessa::Error("connection closed after " + std::to_string(m_body_received) + " of the announced "
-                                    + std::to_string(*m_framing_length) + " bytes");
+                return vessa::Error("connection closed after " + std::to_string(m_body_received) +
+                                    " of the announced " + std::to_string(*m_framing_length) + " bytes");
             return std::size_t{0};
         }
         if (m_paused) {
@@ -277,8 +275,8 @@ vessa::Result<std::size_t> HttpStream::read(std::span<std::uint8_t> buffer) {
         }
         auto waited = Clock::now() - waiting_since;
         if (waited > m_limits.read_timeout)
-            return vessa::Error("operation timed out: no data within "
-                                + std::to_string(m_limits.read_timeout.count()) + " ms");
+            return vessa::Error("operation timed out: no data within " + std::to_string(m_limits.read_timeout.count()) +
+                                " ms");
         auto left = std::chrono::duration_cast<milliseconds>(m_limits.read_timeout - waited) + milliseconds(1);
         pump(std::min(left, POLL_SLICE));
     }
@@ -351,7 +349,8 @@ std::size_t HttpStream::accept_header(std::string_view line) {
             m_head_complete = true;
         }
     } else if (auto colon = line.find(':'); colon != std::string_view::npos && !m_head_complete) {
-        m_response_headers.emplace_back(std::string(trim(line.substr(0, colon))), std::string(trim(line.substr(colon + 1))));
+        m_response_headers.emplace_back(std::string(trim(line.substr(0, colon))),
+                                        std::string(trim(line.substr(colon + 1))));
     }
     return line.size();
 }

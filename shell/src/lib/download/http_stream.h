@@ -45,8 +45,8 @@ public:
     // Sends a GET for `url` with `headers` and waits for the head of the final response,
     // following redirects itself. An error is the client's own description of why no response
     // head arrived (connection, name resolution, TLS, bad URL or header, too many redirects).
-    static vessa::Result<std::unique_ptr<HttpStream>> open(
-        const std::string& url, std::vector<HttpHeader> headers, const TransferLimits& limits);
+    static vessa::Result<std::unique_ptr<HttpStream>> open(const std::string& url, std::vector<HttpHeader> headers,
+                                                           const TransferLimits& limits);
 
     ~HttpStream();
     HttpStream(const HttpStream&) = delete;

@@ -41,7 +41,7 @@ std::vector<std::string> names_in(const fs::path& folder) {
 }
 
 ino_t inode_of(const fs::path& file) {
-    struct stat st{};
+    struct stat st {};
     ::stat(file.c_str(), &st);
     return st.st_ino;
 }
@@ -131,12 +131,12 @@ TEST_F(Install, a_write_that_fails_halfway_leaves_the_old_program_and_no_tempora
     // A file size limit stands for a full disk: the write fails part of the way through.
     std::string outcome = in_child(
         [&] {
-        ::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{8, 8};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        FakeElevation never(0);
-        auto installed = install_program(target, program, never);
-        return installed ? std::string("installed") : installed.error().message;
+            ::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{8, 8};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            FakeElevation never(0);
+            auto installed = install_program(target, program, never);
+            return installed ? std::string("installed") : installed.error().message;
         },
         Privilege::Same);
     EXPECT_NE(outcome.find("cannot write the new program"), std::string::npos) << outcome;

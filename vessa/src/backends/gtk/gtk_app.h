@@ -31,7 +31,7 @@ class WebWindow;
 struct AppParts {
     Context context;
     std::string invoke_key;
-    std::vector<std::unique_ptr<Facility>> facilities;  // registration order, built-ins first
+    std::vector<std::unique_ptr<Facility>> facilities; // registration order, built-ins first
     InvokeHandler invoke_handler;
     SetupHook setup;
     std::vector<std::string> args;

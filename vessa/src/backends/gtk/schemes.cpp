@@ -228,9 +228,9 @@ void handle_asset_scheme(WebKitURISchemeRequest* request, gpointer data) {
     }
     const char* path = webkit_uri_scheme_request_get_path(request);
     auto file = asset_url_path(path ? path : "");
-    auto served = file ? serve_scoped_file(app.asset_scope(), *file, header(headers, "Range").value_or(""),
-                                           bridge::app_origin)
-                       : Result<ServedFile>(file.release_error());
+    auto served =
+        file ? serve_scoped_file(app.asset_scope(), *file, header(headers, "Range").value_or(""), bridge::app_origin)
+             : Result<ServedFile>(file.release_error());
     if (!served) {
         // No body: a refused or missing file looks the same to the page.
         finish(request, 403, {}, nullptr, cors);

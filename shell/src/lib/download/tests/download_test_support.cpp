@@ -10,8 +10,8 @@
 
 #include <sys/resource.h>
 
-#include "downloads.h"
 #include "cancel_set.h"
+#include "downloads.h"
 #include "loopback_server.h"
 
 namespace quillmere::testing {
