@@ -89,7 +89,7 @@ export default {
             to: { path: pathOf(features), pathNot: '^$1/' },
           },
           ...SHARED_FEATURE_ENTRIES.filter(({ from }) => folders[from]).map(({ from, entry }) => ({
-            name: 'feature-imports-feature',
+            name: `${from}-imports-feature`,
             severity: 'error',
             comment: `${from} may import ${entry} of another feature (its records and rules, no screens) and nothing else of it.`,
             from: { path: `^${escape(folders[from])}/` },
