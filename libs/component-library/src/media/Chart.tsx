@@ -1,20 +1,35 @@
 import {
   ArcElement,
+  BarController,
   BarElement,
+  BubbleController,
   CategoryScale,
   Chart as ChartJS,
+  DoughnutController,
   Filler,
   Legend,
   LinearScale,
+  LineController,
   LineElement,
+  PieController,
   PointElement,
+  PolarAreaController,
+  RadarController,
   RadialLinearScale,
+  ScatterController,
   Tooltip,
   type ChartType,
 } from 'chart.js';
 import { Chart as ReactChart } from 'react-chartjs-2';
 
-ChartJS.register(ArcElement, BarElement, CategoryScale, Filler, Legend, LinearScale, LineElement, PointElement, RadialLinearScale, Tooltip);
+// Every chart type the component takes needs its controller registered here: the chart
+// components of react-chartjs-2 that would register them are left out of a built bundle.
+ChartJS.register(
+  ...[BarController, BubbleController, DoughnutController, LineController, PieController, PolarAreaController, RadarController, ScatterController],
+  ...[ArcElement, BarElement, LineElement, PointElement],
+  ...[CategoryScale, LinearScale, RadialLinearScale],
+  ...[Filler, Legend, Tooltip],
+);
 
 export const CHART_COLORS = {
   primary: '#2c7be5',
