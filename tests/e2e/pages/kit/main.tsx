@@ -479,4 +479,7 @@ function Gallery() {
   );
 }
 
-createRoot(document.getElementById('root')!).render(<Gallery />);
+// The gallery makes its own mount point, so that the shell tests can put it over the program's page.
+const host = Object.assign(document.createElement('div'), { id: 'gallery-root' });
+document.body.append(host);
+createRoot(host).render(<Gallery />);
