@@ -56,4 +56,7 @@ function Page() {
   );
 }
 
-createRoot(document.getElementById('root')!).render(<Page />);
+// The page makes its own mount point, so that the shell tests can put it over the program's page.
+const host = document.createElement('div');
+document.body.append(host);
+createRoot(host).render(<Page />);
