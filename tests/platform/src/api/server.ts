@@ -4,6 +4,7 @@ import { applyCors, readBody, sendJson } from '../http-util.ts';
 import { ApiRefusal, refuse } from './errors.ts';
 import type { CollectionName, RecordStore } from './store.ts';
 import { bearerToken, type AccessTokenVerifier } from './tokens.ts';
+import { sendDictionary } from './dictionary.ts';
 
 interface Call {
   url: URL;
@@ -307,10 +308,12 @@ export function createApiHandler({ store, verifier }: ApiHandlerOptions) {
       res.end(method === 'HEAD' ? undefined : held.bytes);
       return;
     }
+    // The dictionary answers plain text, streamed, rather than a JSON envelope.
+    const dictionary = url.pathname === '/api/v14/dictionary';
     const candidates = routes.filter(([, path]) => path.test(url.pathname));
-    if (candidates.length === 0) return sendJson(res, 404, { error: `No endpoint ${url.pathname}` });
+    if (candidates.length === 0 && !dictionary) return sendJson(res, 404, { error: `No endpoint ${url.pathname}` });
     const route = candidates.find(([m]) => m === method);
-    if (!route) return sendJson(res, 405, { error: `${method} is not allowed on ${url.pathname}` });
+    if (!route && !(dictionary && method === 'GET')) return sendJson(res, 405, { error: `${method} is not allowed on ${url.pathname}` });
 
     const token = bearerToken(req.headers.authorization);
     let user: SeedAccount | undefined;
@@ -326,6 +329,8 @@ export function createApiHandler({ store, verifier }: ApiHandlerOptions) {
       res.setHeader('WWW-Authenticate', `Bearer error="invalid_token"`);
       return sendJson(res, 401, { error: token ? 'The access token is not valid' : 'An access token is required' });
     }
+
+    if (!route) return sendDictionary(url, res);
 
     const raw = await readBody(req);
     let body: unknown;
