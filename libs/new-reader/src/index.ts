@@ -94,3 +94,33 @@ export { BookmarkForm, type BookmarkFormProps } from './modals/BookmarkForm';
 export type { BookmarkSelection } from './modals/bookmarkRecord';
 export { ConnectedToastGenerator } from './toasts/ConnectedToastGenerator';
 export { ToastGenerator, TOAST_DURATION_MS, type ToastGeneratorProps } from './toasts/ToastGenerator';
+export { ConnectedEPUBViewer, type ConnectedEPUBViewerProps } from './epub/ConnectedEPUBViewer';
+export { EpubViewer, RESIZE_SETTLE_MS, epubBookmarkLabel, epubPageLabels, type EpubViewerProps } from './epub/EpubViewer';
+export {
+  EpubDocumentProvider,
+  EpubDocumentContext,
+  useEpubDocument,
+  useEpubDocumentContext,
+  type EpubHandle,
+  type ShownEpubSection,
+  type EpubDocumentValue,
+} from './epub/EpubDocumentContext';
+export { makeCustomIframeView, type CustomIframeViewOptions, type FrameTap } from './epub/makeCustomIframeView';
+export {
+  epubPageStarts,
+  epubPageOfCfi,
+  pageOfCfi,
+  pageStartCfi,
+  parseSavedPages,
+  epubInitialPlace,
+  EPUB_PAGE_BREAK,
+} from './epub/pages';
+export { loadEpubRenderer } from './epub/renderer';
+export { getPageFlipperWidth, tapAction, swipeTurn, SWIPE_MIN_PX } from './epub/gestures';
+export { EPUB_THEMES, type EpubThemeName } from './epub/themes';
+export { hardenSection, SECTION_CONTENT_POLICY } from './epub/contentHardening';
+export { epubContents } from './epub/contents';
+export { skipNextToolbarToggle, shouldSkipToolbarToggle, TOOLBAR_TOGGLE_SKIP_MS } from './toolbars/toolbarToggleGuard';
+export { useEpubFindController, EPUB_FIND_RATE_LIMIT_MS } from './search/useEpubFindController';
+export { findInSection, type EpubMatch } from './search/findInSection';
+export { Task, setTimeoutOnWorker, type CancellableTimeout } from './search/Task';

@@ -233,7 +233,10 @@ describe('dictionary', () => {
     assert.match(response.headers.get('content-type') ?? '', /^text\/plain/);
     const pieces: { text: string; at: number }[] = [];
     const decoder = new TextDecoder();
-    for await (const chunk of response.body!) pieces.push({ text: decoder.decode(chunk as Uint8Array, { stream: true }), at: Date.now() });
+    const reader = response.body!.getReader();
+    for (let read = await reader.read(); !read.done; read = await reader.read()) {
+      pieces.push({ text: decoder.decode(read.value, { stream: true }), at: Date.now() });
+    }
     assert.ok(pieces.length >= 2, 'more than one piece');
     assert.ok(pieces.at(-1)!.at - pieces[0].at >= DICTIONARY_CHUNK_DELAY_MS, 'the pieces are spread out in time');
     assert.equal(pieces.map((p) => p.text).join(''), dictionaryText('harbour'));

@@ -1,12 +1,15 @@
 import {
   ConnectedBookmarkSidebar,
   ConnectedBottom,
+  ConnectedEPUBViewer,
+  EpubDocumentProvider,
   ConnectedTOCSidebar,
   ConnectedToastGenerator,
   ConnectedTopToolbar,
   ModalManager,
   NewReader,
   ReaderBindingsProvider,
+  shouldSkipToolbarToggle,
   type NewReaderProps,
   type ReaderDocumentData,
   type ReaderSlots,
@@ -15,6 +18,9 @@ import { useStoreReaderBindings } from './useStoreReaderBindings';
 
 // The reader's chrome on the application store; one set for every book.
 const storeSlots: ReaderSlots = {
+  providers: [EpubDocumentProvider],
+  epubViewer: <ConnectedEPUBViewer />,
+  toolbarToggleGuard: shouldSkipToolbarToggle,
   topToolbar: <ConnectedTopToolbar />,
   bottomToolbar: <ConnectedBottom />,
   modals: <ModalManager />,

@@ -152,7 +152,7 @@ export function demoSchool(contentOrigin: string, preset?: SeedPreset): DemoScho
     }),
     book(DEMO_BOOK_IDS.toneWav, 'Tuning Tone', FIXTURE_FILES.toneWav, 'media', { type: 'Media' }),
   ];
-  const englishBooks = [DEMO_BOOK_IDS.demoEpub, DEMO_BOOK_IDS.demoPdf];
+  const englishBooks: string[] = [DEMO_BOOK_IDS.demoEpub, DEMO_BOOK_IDS.demoPdf];
   if (preset === 'epub-books') {
     const epub = (id: string, title: string, file: string, options: Record<string, unknown> = {}) =>
       book(id, title, file, 'books', { type: 'EBook', options: { printable: false, ...options } });
