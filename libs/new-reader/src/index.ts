@@ -124,3 +124,7 @@ export { skipNextToolbarToggle, shouldSkipToolbarToggle, TOOLBAR_TOGGLE_SKIP_MS 
 export { useEpubFindController, EPUB_FIND_RATE_LIMIT_MS } from './search/useEpubFindController';
 export { findInSection, type EpubMatch } from './search/findInSection';
 export { Task, setTimeoutOnWorker, type CancellableTimeout } from './search/Task';
+export { EPUBSettings, ConnectedEPUBSettings, EPUB_FONTS, EPUB_FONT_SIZES, type EPUBSettingsProps, type EPUBDisplaySettings } from './settings/EPUBSettings';
+export { ConnectedDictionaryDialog, type ConnectedDictionaryDialogProps } from './modals/ConnectedDictionaryDialog';
+export { DictionaryPopover } from './modals/DictionaryPopover';
+export { DictionarySearch, type DictionarySearchProps } from './modals/DictionarySearch';

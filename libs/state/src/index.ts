@@ -27,6 +27,7 @@ export {
 } from './http/requestFailure';
 export { getAllResult, ensureOkResponse, loadStarted, loadFailed, type LoadStatus } from './http/responses';
 export { KEEPALIVE_MAX_BYTES } from './http/apiRequest';
+export { lookUpDictionary } from './http/dictionary';
 export { deltaMerge } from './http/deltaMerge';
 export {
   uploadFile,

@@ -1,3 +1,4 @@
+import { ConnectedEPUBSettings } from '../settings/EPUBSettings';
 import { ConnectedBottomToolbar } from './BottomToolbar';
 import { ToolbarContainer } from './ToolbarContainer';
 import { bottomToolbarShown } from './toolbarVisibility';
@@ -8,7 +9,7 @@ export function ConnectedBottom() {
   const shown = bottomToolbarShown(useToolbarState());
   return (
     <ToolbarContainer isOpen={shown} edge="bottom" className="bottom-toolbar">
-      <ConnectedBottomToolbar />
+      <ConnectedBottomToolbar epubSettings={<ConnectedEPUBSettings />} />
     </ToolbarContainer>
   );
 }
