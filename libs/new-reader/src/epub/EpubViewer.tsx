@@ -9,7 +9,7 @@ import { shouldSkipToolbarToggle } from '../toolbars/toolbarToggleGuard';
 import { epubContents, type NavigationEntry } from './contents';
 import { hardenSection } from './contentHardening';
 import { type EpubHandle, type ShownEpubSection } from './EpubDocumentContext';
-import { tapAction, type PageTurn } from './gestures';
+import { onPageTap } from './gestures';
 import { annotationRange, drawHighlights } from './highlights';
 import { makeCustomIframeView, type FrameTap } from './makeCustomIframeView';
 import { EPUB_PAGE_BREAK, epubInitialPlace, epubPageOfCfi, isPageNumberPlace, pageStartCfi, parseSavedPages, setEpubPageStarts } from './pages';
@@ -21,8 +21,6 @@ const log = areaLogger('reader');
 
 /** How long the viewer's box must keep its size before the book is laid out again. */
 export const RESIZE_SETTLE_MS = 250;
-/** How long after a tap the renderer may still report that the tap was on a highlight. */
-const TAP_SETTLE_MS = 100;
 
 export interface EpubViewerProps {
   /** The book's bytes. */
@@ -295,27 +293,25 @@ export function EpubViewer(props: EpubViewerProps) {
   }
 
   function onFrameTap(tap: FrameTap) {
-    const p = propsRef.current;
-    if (p.selectedAnnotationId) {
-      p.onDeselectAnnotation?.();
-      return;
-    }
-    const skip = shouldSkipToolbarToggle();
-    setTimeout(() => {
-      const q = propsRef.current;
-      if (skip || q.selectedAnnotationId) return;
-      const frames = Array.from(boxRef.current?.querySelectorAll('iframe') ?? []);
-      const action = tapAction({
-        x: tap.x,
-        frameWidth: tap.frame.offsetWidth,
-        viewerWidth: q.width,
-        firstFrame: frames[0] === tap.frame,
-        lastFrame: frames[frames.length - 1] === tap.frame,
-        onChrome: onChrome(tap.clientX, tap.clientY),
-      });
-      if (action === 'toggle') q.onToggleToolbars?.();
-      else if (action) q.setDocumentControl?.({ type: action as PageTurn });
-    }, TAP_SETTLE_MS);
+    onPageTap({
+      selectedAnnotationId: () => propsRef.current.selectedAnnotationId,
+      deselectAnnotation: () => propsRef.current.onDeselectAnnotation?.(),
+      shouldSkipToggle: shouldSkipToolbarToggle,
+      place: () => {
+        const frames = Array.from(boxRef.current?.querySelectorAll('iframe') ?? []);
+        return {
+          x: tap.x,
+          frameWidth: tap.frame.offsetWidth,
+          viewerWidth: propsRef.current.width,
+          firstFrame: frames[0] === tap.frame,
+          lastFrame: frames[frames.length - 1] === tap.frame,
+          onChrome: onChrome(tap.clientX, tap.clientY),
+        };
+      },
+      turn: (turn) => propsRef.current.setDocumentControl?.({ type: turn }),
+      toggleToolbars: () => propsRef.current.onToggleToolbars?.(),
+      wait: (ms, then) => setTimeout(then, ms),
+    });
   }
 
   function applyStyle(rendition: Rendition) {

@@ -41,3 +41,37 @@ export function tapAction({ x, frameWidth, viewerWidth, firstFrame, lastFrame, o
   if (onScreen > width - flipper && lastFrame) return 'next';
   return onChrome ? undefined : 'toggle';
 }
+
+/** How long after a tap the renderer may still report that the tap was on a highlight. */
+export const TAP_SETTLE_MS = 100;
+
+export interface PageTapDeps {
+  selectedAnnotationId(): string | undefined;
+  deselectAnnotation(): void;
+  /** The toolbar-toggle guard: whether this tap was claimed by something else. */
+  shouldSkipToggle(): boolean;
+  /** Where the tap lies, measured when it is acted on. */
+  place(): TapPlace;
+  turn(turn: PageTurn): void;
+  toggleToolbars(): void;
+  wait(ms: number, then: () => void): void;
+}
+
+/**
+ * A tap on the page. With a highlight selected the tap only lets go of it. Otherwise it waits a
+ * moment, since the renderer reports a tap on a highlight only after the tap: if no highlight got
+ * selected meanwhile and nothing claimed the tap, it turns the page or shows or hides the bars.
+ */
+export function onPageTap(deps: PageTapDeps): void {
+  if (deps.selectedAnnotationId()) {
+    deps.deselectAnnotation();
+    return;
+  }
+  const skip = deps.shouldSkipToggle();
+  deps.wait(TAP_SETTLE_MS, () => {
+    if (skip || deps.selectedAnnotationId()) return;
+    const action = tapAction(deps.place());
+    if (action === 'toggle') deps.toggleToolbars();
+    else if (action) deps.turn(action);
+  });
+}

@@ -38,10 +38,20 @@ export function loadedEpubRenderer(): EpubRenderer | undefined {
 /** The order of two places by the EPUB CFI rules, as the renderer compares them. */
 export type CfiCompare = (a: string, b: string) => number;
 
-/** The renderer's CFI comparison, once the renderer has loaded. */
+/**
+ * The renderer's CFI comparison, once the renderer has loaded. A CFI that does not name a place
+ * in a section (the renderer reads "epubcfi()" as a place before the whole book) throws, rather
+ * than comparing as if it did.
+ */
 export function rendererCfiCompare(): CfiCompare | undefined {
-  if (!loaded) return undefined;
-  comparer ??= new loaded.EpubCFI();
+  const renderer = loaded;
+  if (!renderer) return undefined;
+  comparer ??= new renderer.EpubCFI();
   const cfi = comparer;
-  return (a, b) => cfi.compare(a, b);
+  const parse = (text: string) => {
+    const parsed = new renderer.EpubCFI(text) as unknown as { spinePos: number; path?: { steps?: unknown[] } };
+    if (!(parsed.spinePos >= 0) || !parsed.path?.steps?.length) throw new Error(`Not a place in the book: ${text}`);
+    return parsed as unknown as EpubCFIType;
+  };
+  return (a, b) => cfi.compare(parse(a), parse(b));
 }

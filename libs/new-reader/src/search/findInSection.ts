@@ -76,10 +76,15 @@ function isShownText(node: Node): boolean {
 /**
  * The matches of `query` in a loaded section, node by node: a match never spans two text nodes.
  * Each gives the CFI of its range and an excerpt: the node's whole text when it is short, else
- * the 150 characters around the match between ellipses.
+ * the 150 characters around the match between ellipses. `doc` is the section's document as its
+ * load answered it: another reader of the section may unload it meanwhile.
  */
-export function findInSection(section: Section, caseSensitive: boolean, query: string): EpubMatch[] {
-  const doc = (section as unknown as { document?: Document }).document;
+export function findInSection(
+  section: Section,
+  caseSensitive: boolean,
+  query: string,
+  doc: Document | undefined = (section as unknown as { document?: Document }).document,
+): EpubMatch[] {
   const body = doc?.getElementsByTagName('body')[0];
   if (!doc || !body) return [];
   const matches: EpubMatch[] = [];

@@ -126,8 +126,10 @@ export function useEpubFindController(
         let found = cache.get(book, index, caseSensitive, query);
         if (!found) {
           try {
-            await section.load(request);
-            found = findInSection(section, caseSensitive, query);
+            // The document the load answers, not the section's: a search it replaced, or the
+            // renderer, may unload the section while this one waits.
+            const contents = (await section.load(request)) as unknown as Element | undefined;
+            found = findInSection(section, caseSensitive, query, contents?.ownerDocument ?? undefined);
             cache.set(book, index, caseSensitive, query, found);
           } catch (error) {
             log.warn(`Search skipped a section that could not be loaded (${section.href})`, error);
