@@ -2,22 +2,12 @@ import { useEffect, useRef } from 'react';
 import { useLocation, useNavigate, useNavigationType } from 'react-router';
 import { useDocumentWithExtras } from './DocumentWithExtrasContext';
 import { useReaderBindings } from './readerBindings';
-import { ReaderPositionTracker, isReaderPositionWrite, READER_POSITION_FLAG } from './readerPosition';
+import { addressPlace, ReaderPositionTracker, isReaderPositionWrite, READER_POSITION_FLAG } from './readerPosition';
 
 export { isReaderPositionWrite };
 
 function readP(search: string): string | undefined {
   return new URLSearchParams(search).get('p') ?? undefined;
-}
-
-/**
- * The place as the address carries it. An EPUB's place in the reader is a page index from 0,
- * while a page number in the address counts from 1 (the way a numeric `p` is read on opening),
- * so reopening the address lands on the page that was read.
- */
-export function addressPlace(type: string | undefined, place: string | undefined): string | undefined {
-  if (type === 'EPUB' && place !== undefined && /^\d+$/.test(place)) return String(Number(place) + 1);
-  return place;
 }
 
 /** Keeps the address's `p` on the place being read; one tracker per address path (per book). */
