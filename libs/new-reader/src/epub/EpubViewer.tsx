@@ -14,7 +14,7 @@ import { annotationRange, drawHighlights } from './highlights';
 import { makeCustomIframeView, type FrameTap } from './makeCustomIframeView';
 import { EPUB_PAGE_BREAK, epubInitialPlace, epubPageOfCfi, isPageNumberPlace, pageStartCfi, parseSavedPages, setEpubPageStarts } from './pages';
 import { readerFontFaces } from './readerFonts';
-import { loadEpubRenderer } from './renderer';
+import { loadEpubRenderer, rendererCfiCompare } from './renderer';
 import { EPUB_THEMES, isEpubTheme, type EpubThemeRules } from './themes';
 
 const log = areaLogger('reader');
@@ -79,6 +79,16 @@ function isTouchDevice(): boolean {
   return typeof navigator !== 'undefined' && (navigator.maxTouchPoints ?? 0) > 0;
 }
 
+/** Whether `place` lies from `start` to `end`, by the renderer's CFI order. */
+function isBetween(start: string, place: string, end: string): boolean {
+  const compare = rendererCfiCompare();
+  try {
+    return !!compare && compare(start, place) <= 0 && compare(place, end) <= 0;
+  } catch {
+    return false;
+  }
+}
+
 /** Whether a point of the reader's window lies on a toolbar or a dialog rather than the page. */
 function onChrome(x: number, y: number): boolean {
   const element = typeof document.elementFromPoint === 'function' ? document.elementFromPoint(x, y) : null;
@@ -140,9 +150,19 @@ export function EpubViewer(props: EpubViewerProps) {
     },
   });
 
+  // The place the reader was sent to (a page, a bookmark, the saved place). A screen holds more
+  // than one page, and the screen that holds a page's start mostly begins on the page before;
+  // while the place sent to is on screen it stands for the screen, so that going to page 12
+  // shows page 12, and the address and a bookmark taken from it lead back to that page.
+  const target = useRef<string | undefined>(undefined);
   const report = (rendition: Rendition, book: Book, location: Location | undefined) => {
     const start = location?.start?.cfi;
-    if (start) propsRef.current.setLocation(start, indexer(rendition, book), location?.end?.cfi);
+    const end = location?.end?.cfi;
+    if (!start) return;
+    const sentTo = target.current;
+    const onScreen = !!sentTo && !!end && isBetween(start, sentTo, end);
+    if (!onScreen) target.current = undefined;
+    propsRef.current.setLocation(onScreen ? sentTo! : start, indexer(rendition, book), end);
   };
 
   // Opening: once per viewer, even if the effect runs twice; only once the box has a size.
@@ -206,6 +226,7 @@ export function EpubViewer(props: EpubViewerProps) {
 
       applyStyle(rendition);
       const place = epubInitialPlace(propsRef.current.initialLocation, propsRef.current.savedLocation, starts);
+      target.current = place;
       try {
         await rendition.display(place);
       } catch (error) {
@@ -367,6 +388,7 @@ export function EpubViewer(props: EpubViewerProps) {
         case 'changeLocation': {
           const place = isPageNumberPlace(control.location) ? pageStartCfi(starts, Number(control.location)) : String(control.location);
           if (!place) return Promise.resolve();
+          target.current = place;
           return rendition.display(place).then(() => {
             if (reselect) propsRef.current.onSelectAnnotation?.(reselect);
           });

@@ -51,6 +51,7 @@ function deferred(): Deferred {
   return d;
 }
 
+const END_EVENTS = new Set(['pointerup', 'touchend', 'mouseup']);
 const FONTS_STYLE_ID = 'qm-reader-fonts';
 const NO_SELECT_STYLE_ID = 'qm-no-native-selection';
 const NO_SELECT_RULES = '* { -webkit-user-select: none !important; user-select: none !important; -webkit-touch-callout: none !important; }';
@@ -126,7 +127,9 @@ export function makeCustomIframeView(options: CustomIframeViewOptions, renderer:
       const frame = this.iframe;
       if (!doc || !win || !frame) return;
 
-      setStyle(doc, FONTS_STYLE_ID, options.fontFaces());
+      // Sideways pans come to the reader as pointer moves (swipes turn pages); the browser keeps
+      // vertical scrolling and pinch zoom.
+      setStyle(doc, FONTS_STYLE_ID, `${options.fontFaces()}\nhtml { touch-action: pan-y pinch-zoom; }`);
       const showSelectionMode = () => setStyle(doc, NO_SELECT_STYLE_ID, options.customTextSelection() ? NO_SELECT_RULES : undefined);
       showSelectionMode();
 
@@ -140,13 +143,14 @@ export function makeCustomIframeView(options: CustomIframeViewOptions, renderer:
       const gesture = new DragGesture(
         doc.documentElement,
         (state) => {
-          if (!state.last) return;
           const event = state.event as PointerEvent;
-          if (state.tap) {
+          // A tap never becomes an intentional drag, so it has no last step: it ends on the release.
+          if (state.tap && END_EVENTS.has(event.type)) {
             const box = frame.getBoundingClientRect();
             options.onTap({ x: event.clientX, clientX: box.left + event.clientX, clientY: box.top + event.clientY, frame });
             return;
           }
+          if (!state.last) return;
           if (event.pointerType === 'touch' && options.touchDevice()) {
             const turn = swipeTurn(state.movement[0]);
             if (turn) options.onSwipe(turn);

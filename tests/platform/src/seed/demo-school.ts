@@ -61,6 +61,9 @@ export const EPUB_BOOK_IDS = {
   missingSection: '65a0000000000000000000d7',
   /** The long book again, with its pages saved on the server already. */
   paged: '65a0000000000000000000d8',
+  /** Files named as EPUBs that cannot be opened: no ZIP, and a ZIP without a package document. */
+  notZip: '65a0000000000000000000d9',
+  noPackage: '65a0000000000000000000da',
 } as const;
 
 /** Extra records laid over the demo school for the tests that need them. */
@@ -161,6 +164,8 @@ export function demoSchool(contentOrigin: string, preset?: SeedPreset): DemoScho
       epub(EPUB_BOOK_IDS.hostile, 'Unexpected Guests', FIXTURE_FILES.hostileEpub),
       epub(EPUB_BOOK_IDS.missingSection, 'The Torn Chart', FIXTURE_FILES.missingSectionEpub),
       epub(EPUB_BOOK_IDS.paged, 'The Long Voyage (paged)', FIXTURE_FILES.pagedEpub, { epubPages: JSON.stringify(LONG_BOOK_PAGES) }),
+      epub(EPUB_BOOK_IDS.notZip, 'Not a Book', FIXTURE_FILES.notZipEpub),
+      epub(EPUB_BOOK_IDS.noPackage, 'An Empty Box', FIXTURE_FILES.noPackageEpub),
     );
     englishBooks.push(...Object.values(EPUB_BOOK_IDS));
   }
