@@ -3,7 +3,8 @@ import { createRoot } from 'react-dom/client';
 import { Provider } from 'react-redux';
 import { BrowserRouter } from 'react-router';
 import { applicationActions, authActions, createQuillmereStore, type AuthUser } from '@quillmere/state';
-import { DocumentWithExtrasProvider, EpubDocumentProvider, ModalManager, ReaderBindingsProvider, useLocalReaderBindings } from '@quillmere/new-reader';
+import { DocumentWithExtrasProvider, EpubDocumentProvider, ModalManager, ReaderBindingsProvider } from '@quillmere/new-reader';
+import { useLocalReaderBindings } from '@quillmere/new-reader/testing';
 
 // The reader's dialogs on the application store, against the platform named by ?api= with the
 // access token of ?token=. The test selects words through window.__dialogs and opens the
