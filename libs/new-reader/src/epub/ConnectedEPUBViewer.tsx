@@ -15,9 +15,11 @@ import {
 import { useDocumentWithExtras } from '../core/DocumentWithExtrasContext';
 import { useReaderBindings } from '../core/readerBindings';
 import { useComponentSize } from '../pdf/useComponentSize';
+import { usePinnedToolbars } from '../toolbars/usePinnedToolbars';
+import { TOOLBAR_HEIGHT_PX } from '../toolbars/toolbarVisibility';
 import { useEpubDocumentContext } from './EpubDocumentContext';
 import { EpubViewer } from './EpubViewer';
-import { EPUB_THEMES } from './themes';
+import { EPUB_THEMES, isEpubTheme } from './themes';
 
 export interface ConnectedEPUBViewerProps {
   /**
@@ -50,6 +52,7 @@ export function ConnectedEPUBViewer({ readerViewOpen = false, filterAnnotations 
   const epub = useEpubDocumentContext();
   const boxRef = useRef<HTMLDivElement>(null);
   const size = useComponentSize(boxRef);
+  const pinned = usePinnedToolbars();
   const [failure, setFailure] = useState<unknown>();
 
   const readerData = useAppSelector(readerSelectors.getReaderData);
@@ -101,56 +104,67 @@ export function ConnectedEPUBViewer({ readerViewOpen = false, filterAnnotations 
   const ready = !!bookId && !!cloudId && context.data !== undefined && typeof context.data !== 'string';
   const fontSize = typeof viewState?.epubFontSize === 'number' ? `${viewState.epubFontSize}rem` : undefined;
 
+  // Bars that come and go lie over the book, so it keeps their room clear at its top and bottom
+  // whether they are out or not: bringing them out covers no text and lays nothing out again.
+  const barRoom = pinned ? 0 : TOOLBAR_HEIGHT_PX;
+  const theme = viewState?.epubMode;
+
   return (
     <div
-      ref={boxRef}
       className="qm-relative qm-h-full qm-w-full qm-overflow-hidden"
-      style={readerViewOpen ? { visibility: 'hidden' } : undefined}
+      style={{
+        paddingTop: barRoom,
+        paddingBottom: barRoom,
+        background: isEpubTheme(theme) ? EPUB_THEMES[theme].body.background : undefined,
+        visibility: readerViewOpen ? 'hidden' : undefined,
+      }}
       aria-hidden={readerViewOpen || undefined}
     >
-      {ready && (
-        <EpubViewer
-          data={context.data as ArrayBuffer}
-          width={size.width}
-          height={size.height}
-          initialLocation={initialLocation}
-          savedLocation={viewState?.location}
-          themes={EPUB_THEMES}
-          theme={viewState?.epubMode}
-          fontFamily={viewState?.epubFont}
-          fontSize={fontSize}
-          annotations={annotations ?? EMPTY}
-          selectedAnnotationId={selectedAnnotationId}
-          bookmarks={bookmarks}
-          control={control}
-          epubPages={readerData.bookOptions?.epubPages}
-          setLocation={context.setLocation}
-          onSectionChange={(frameWindow) => frameWindow.focus()}
-          onShownSection={epub.setShownSection}
-          onFindController={context.setFindController}
-          onToggleToolbars={(show) =>
-            show === undefined ? dispatch(applicationActions.toggleToolbars()) : dispatch(applicationActions.updateApplication({ toolbarsOpen: show }))
-          }
-          onSelectAnnotation={(annotation) => dispatch(annotationsActions.setSelectedAnnotation(annotation.id))}
-          onDeselectAnnotation={() => dispatch(annotationsActions.setSelectedAnnotation(undefined))}
-          onTocChange={context.setOutline}
-          onKeyUp={(event) => {
-            if (event.key === 'ArrowRight') request({ type: 'next' });
-            else if (event.key === 'ArrowLeft') request({ type: 'prev' });
-          }}
-          onPageLabelsChange={onPageLabelsChange}
-          onBookmarkLabels={onBookmarkLabels}
-          setDocumentControl={request}
-          onUpdateEpubPages={(epubPages) => void dispatch(readerActions.asyncActions.updateEpubPages({ bookId, epubPages }))}
-          onOpened={epub.setEpub}
-          onOpenFailed={() => setFailure({ type: 'DocumentError' })}
-          customTextSelection={epub.customTextSelection}
-          setCustomTextSelection={(on) => {
-            epub.setCustomTextSelection(on);
-            bindings.setCustomTextSelection?.(on);
-          }}
-        />
-      )}
+      <div ref={boxRef} className="qm-relative qm-h-full qm-w-full">
+        {ready && (
+          <EpubViewer
+            data={context.data as ArrayBuffer}
+            width={size.width}
+            height={size.height}
+            initialLocation={initialLocation}
+            savedLocation={viewState?.location}
+            themes={EPUB_THEMES}
+            theme={theme}
+            fontFamily={viewState?.epubFont}
+            fontSize={fontSize}
+            annotations={annotations ?? EMPTY}
+            selectedAnnotationId={selectedAnnotationId}
+            bookmarks={bookmarks}
+            control={control}
+            epubPages={readerData.bookOptions?.epubPages}
+            setLocation={context.setLocation}
+            onSectionChange={(frameWindow) => frameWindow.focus()}
+            onShownSection={epub.setShownSection}
+            onFindController={context.setFindController}
+            onToggleToolbars={(show) =>
+              show === undefined ? dispatch(applicationActions.toggleToolbars()) : dispatch(applicationActions.updateApplication({ toolbarsOpen: show }))
+            }
+            onSelectAnnotation={(annotation) => dispatch(annotationsActions.setSelectedAnnotation(annotation.id))}
+            onDeselectAnnotation={() => dispatch(annotationsActions.setSelectedAnnotation(undefined))}
+            onTocChange={context.setOutline}
+            onKeyUp={(event) => {
+              if (event.key === 'ArrowRight') request({ type: 'next' });
+              else if (event.key === 'ArrowLeft') request({ type: 'prev' });
+            }}
+            onPageLabelsChange={onPageLabelsChange}
+            onBookmarkLabels={onBookmarkLabels}
+            setDocumentControl={request}
+            onUpdateEpubPages={(epubPages) => void dispatch(readerActions.asyncActions.updateEpubPages({ bookId, epubPages }))}
+            onOpened={epub.setEpub}
+            onOpenFailed={() => setFailure({ type: 'DocumentError' })}
+            customTextSelection={epub.customTextSelection}
+            setCustomTextSelection={(on) => {
+              epub.setCustomTextSelection(on);
+              bindings.setCustomTextSelection?.(on);
+            }}
+          />
+        )}
+      </div>
     </div>
   );
 }
