@@ -6,7 +6,8 @@
 // - `name`: the capture's file name, followed by the width ("home-800.png").
 // - `session`: "signed-out" (a program whose sign-in page never answers), "update-offered" (the
 //   same, with a newer version on the update endpoint), "signed-in" (the demo student, signed in
-//   through the stand-in browser) or "teacher" (the demo teacher, the same way); the kinds are the
+//   through the stand-in browser), "teacher" (the demo teacher, the same way) or "epub-books" (the
+//   demo student, with the platform's EPUB test books in Year 9 English); the kinds are the
 //   runner's SESSIONS.
 // - `widths`: the window widths it is captured at; all of WIDTHS unless told.
 // - `areas`: the parts that must lie inside the window, {selector, axis}; axis "both" for bars,
@@ -20,11 +21,11 @@
 
 import { By, Key } from 'selenium-webdriver';
 import { centreCell, textLayerOf } from './support/pdf-grid.mjs';
-import { barsShown, openReader, press, tapPage, waitForBars, waitForHome } from './support/reader.mjs';
+import { barsShown, clickAt, openReader, press, tapPage, waitForBars, waitForHome } from './support/reader.mjs';
 import { AREAS } from './support/screen-checks.mjs';
 import { importTypeScript } from './support/typescript.mjs';
 
-const { DEMO_ASSESSMENT_IDS, DEMO_BOOK_IDS, DEMO_CLOUD_IDS } = await importTypeScript('tests/platform/src/seed/demo-school.ts');
+const { DEMO_ASSESSMENT_IDS, DEMO_BOOK_IDS, DEMO_CLOUD_IDS, EPUB_BOOK_IDS } = await importTypeScript('tests/platform/src/seed/demo-school.ts');
 
 export const WIDTHS = [800, 1100, 1400];
 /** The window's height at each width: the program's own default window, and two larger ones. */
@@ -37,6 +38,8 @@ const BARS = [AREAS.topBar, AREAS.bottomBar];
 const { dialog: DIALOG, popover: POPOVER, sheet: SHEET } = AREAS;
 
 const readerPath = `/read/${DEMO_CLOUD_IDS.readingClub}/${DEMO_BOOK_IDS.demoPdf}`;
+/** The long EPUB: a full page of prose, and contents with a chapter's part nested under it. */
+const epubPath = `/read/${DEMO_CLOUD_IDS.english}/${EPUB_BOOK_IDS.long}`;
 
 const path = (driver) => driver.executeScript('return location.pathname');
 
@@ -159,17 +162,68 @@ async function closeSheet({ driver }, title) {
   await gone(driver, '[data-qm-sidebar]');
 }
 
-/** Whether the pages lie clear of both bars: pinned bars leave room for them. */
-async function pagesClearOfBars({ driver, width }) {
-  if (width < PINNED_FROM) return [];
-  const { top, bottom, pages } = await driver.executeScript(() => {
-    const box = (selector) => document.querySelector(selector)?.getBoundingClientRect();
-    return { top: box('.top-toolbar')?.bottom, bottom: box('.bottom-toolbar')?.top, pages: box('[data-testid="pdf-scroll"]') };
+/**
+ * A check that the pages (`selector`) lie clear of both bars. Bars that come and go lie over the
+ * PDF's pages, so it holds for the PDF only where the bars are pinned; the EPUB keeps their room
+ * at every width.
+ */
+const clearOfBars =
+  (selector, { pinnedOnly }) =>
+  async ({ driver, width }) => {
+    if (pinnedOnly && width < PINNED_FROM) return [];
+    const { top, bottom, pages } = await driver.executeScript((s) => {
+      const box = (selector) => document.querySelector(selector)?.getBoundingClientRect();
+      return { top: box('.top-toolbar')?.bottom, bottom: box('.bottom-toolbar')?.top, pages: box(s) };
+    }, selector);
+    const findings = [];
+    if (pages.top < top - 0.5) findings.push(`the pages start at ${pages.top} px, under the top bar that ends at ${top} px`);
+    if (pages.bottom > bottom + 0.5) findings.push(`the pages end at ${pages.bottom} px, under the bottom bar that starts at ${bottom} px`);
+    return findings;
+  };
+
+/** What the EPUB shows: its frame's text, the page the bar counts and whether it is laid out for this window. */
+const epubState = (driver) =>
+  driver.executeScript(() => {
+    const container = document.querySelector('.epub-container');
+    const frame = container?.querySelector('iframe');
+    return {
+      text: frame?.contentDocument?.body?.innerText ?? '',
+      fonts: frame?.contentDocument?.fonts?.status,
+      page: document.querySelector('[data-testid="page-count"]')?.textContent?.trim(),
+      // After a resize the pages are laid out again once the window has kept its size a moment.
+      fits: !!container && Math.abs(container.getBoundingClientRect().width - document.querySelector('[data-testid="epub-viewer"]').getBoundingClientRect().width) < 1,
+    };
   });
-  const findings = [];
-  if (pages.top < top - 0.5) findings.push(`the pages start at ${pages.top} px, under the top bar that ends at ${top} px`);
-  if (pages.bottom > bottom + 0.5) findings.push(`the pages end at ${pages.bottom} px, under the bottom bar that starts at ${bottom} px`);
-  return findings;
+
+const EPUB_TAP_HEIGHTS = [0.45, 0.55];
+let epubTaps = 0;
+
+/** The long EPUB in the reader on its first page, laid out for the window, its fonts loaded, the bars out. */
+async function showEpub(screen) {
+  const { driver, width } = screen;
+  if ((await path(driver)) !== epubPath) {
+    await waitForHome(driver, 45_000);
+    await go(driver, `${epubPath}?p=1`);
+  }
+  let state;
+  const waitFor = (ready, why) =>
+    driver
+      .wait(async () => ready((state = await epubState(driver))), 60_000)
+      .catch(() => {
+        throw new Error(`${why}: ${JSON.stringify(state)}`);
+      });
+  await waitFor((s) => s.text.startsWith('Chapter 1\n') && s.fonts === 'loaded' && s.fits, 'the EPUB is not on its first page');
+  // A tap in the middle of the page brings the bars out where they are not pinned; taps in a row
+  // land at different heights, since two on one spot would be a double click.
+  if (JSON.stringify(await barsShown(driver)) !== JSON.stringify(['top', 'bottom'])) {
+    const spot = await driver.executeScript((down) => {
+      const box = document.querySelector('[data-testid="epub-viewer"]').getBoundingClientRect();
+      return { x: Math.round(box.left + box.width / 2), y: Math.round(box.top + box.height * down) };
+    }, EPUB_TAP_HEIGHTS[epubTaps++ % EPUB_TAP_HEIGHTS.length]);
+    await clickAt(driver, spot);
+  }
+  await waitForBars(driver, ['top', 'bottom'], `the bars at ${width} px`);
+  await waitFor((s) => /^\(1 (of|\/)/.test(s.page ?? ''), 'the bar does not count the first page');
 }
 
 export const SCREENS = [
@@ -259,7 +313,7 @@ export const SCREENS = [
     session: 'signed-in',
     areas: BARS,
     setup: readerWithBars,
-    check: pagesClearOfBars,
+    check: clearOfBars('[data-testid="pdf-scroll"]', { pinnedOnly: true }),
   },
   {
     name: 'reader-bars-hidden',
@@ -390,6 +444,48 @@ export const SCREENS = [
       if ((await toggle.getAttribute('aria-checked')) !== 'true') await press(driver, toggle);
       await shown(driver, `${ENGLISH_CARD} [data-testid="class-progress"] table`);
       await scrollHomeTo(driver, ENGLISH_CARD);
+    },
+  },
+  {
+    name: 'epub-reader',
+    session: 'epub-books',
+    areas: BARS,
+    setup: showEpub,
+    check: clearOfBars('.epub-container', { pinnedOnly: false }),
+  },
+  {
+    name: 'epub-contents',
+    session: 'epub-books',
+    areas: [...BARS, SHEET],
+    async setup(screen) {
+      await showEpub(screen);
+      await press(screen.driver, await bottomBarButton(screen.driver, 'Table of contents'));
+      await shown(screen.driver, '[data-qm-sidebar] nav');
+    },
+    leave: (screen) => closeSheet(screen, 'Table of contents'),
+  },
+  {
+    // The first width chooses the sepia theme, which every width then shows chosen, in the book too.
+    name: 'epub-settings',
+    session: 'epub-books',
+    areas: [...BARS, POPOVER],
+    async setup(screen) {
+      const { driver } = screen;
+      await showEpub(screen);
+      await press(driver, await bottomBarButton(driver, 'Display settings'));
+      await shown(driver, '[data-testid="epub-settings"]');
+      const sepia = await driver.findElement(By.xpath('//*[@data-testid="epub-settings"]//button[normalize-space()="Sepia"]'));
+      if ((await sepia.getAttribute('data-state')) !== 'on') await press(driver, sepia);
+      const background = () =>
+        driver.executeScript(() => {
+          const body = document.querySelector('.epub-container iframe')?.contentDocument?.body;
+          return body && getComputedStyle(body).backgroundColor;
+        });
+      await driver.wait(async () => (await background()) === 'rgb(248, 241, 227)', 10_000, 'the book did not turn sepia');
+    },
+    async leave({ driver }) {
+      await driver.actions().sendKeys(Key.ESCAPE).perform();
+      await gone(driver, '[data-testid="epub-settings"]');
     },
   },
 ];

@@ -64,6 +64,18 @@ export function screenFindings(options) {
     return style.visibility !== 'hidden' && style.display !== 'contents' && Number(style.opacity) > 0.05;
   };
   const inScroller = (element) => scrollers.some((selector) => element.parentElement?.closest(selector));
+  // A list longer than its box scrolls downwards: its rows above or below the box are scrolled
+  // out of view, not cut off, while the box itself must still fit.
+  const scrollsDown = (element) => /(auto|scroll)/.test(getComputedStyle(element).overflowY) && element.scrollHeight > element.clientHeight + 1;
+  const scrolledAway = (element, container) => {
+    const box = element.getBoundingClientRect();
+    for (let parent = element.parentElement; parent && container.contains(parent); parent = parent.parentElement) {
+      if (!scrollsDown(parent)) continue;
+      const clip = parent.getBoundingClientRect();
+      if (box.top < clip.top - slack || box.bottom > clip.bottom + slack) return true;
+    }
+    return false;
+  };
 
   // Sideways scrolling of the page itself, or of any box not meant to scroll sideways.
   const boxes = [document.documentElement, document.body, ...document.querySelectorAll('*')];
@@ -92,14 +104,14 @@ export function screenFindings(options) {
       for (const element of elements) {
         const box = element.getBoundingClientRect();
         const outX = box.left < -slack || box.right > width + slack;
-        const outY = axis === 'both' && (box.top < -slack || box.bottom > height + slack);
+        const outY = axis === 'both' && (box.top < -slack || box.bottom > height + slack) && !scrolledAway(element, container);
         if (outX || outY) {
           findings.push(
             `${describe(element)} in ${selector} lies outside the ${width}×${height} window (${Math.round(box.left)},${Math.round(box.top)} to ${Math.round(box.right)},${Math.round(box.bottom)})`,
           );
         }
       }
-      const controls = elements.filter((e) => e.matches(controlSelector));
+      const controls = elements.filter((e) => e.matches(controlSelector) && !scrolledAway(e, container));
       // A heading or a line of text takes the room of its words, not the width of its block.
       const textBlock = 'h1, h2, h3, h4, h5, h6, p, label';
       const boxOf = (element) => {
