@@ -20,12 +20,6 @@ const readerUrl = (bookId: string, p?: string) =>
 /** The section frame on screen. */
 const shownFrame = (page: Page): FrameLocator => page.frameLocator('.epub-container iframe').first();
 
-/** The page the bottom bar shows as current, from its "(N of M)" count. */
-async function shownPage(page: Page): Promise<number> {
-  const count = await page.getByTestId('page-count').textContent();
-  return Number(/\((\d+)/.exec(count ?? '')?.[1]);
-}
-
 async function openBook(page: Page, bookId: string, p?: string) {
   await page.goto(readerUrl(bookId, p));
   await expect(shownFrame(page).locator('body')).toContainText(/\w/, { timeout: 30_000 });

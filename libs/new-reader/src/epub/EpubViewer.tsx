@@ -355,14 +355,12 @@ export function EpubViewer(props: EpubViewerProps) {
     void Promise.resolve(current.rendition.display(start))
       .then(redrawHighlights)
       .catch(() => {});
-    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [opened, fontSize, fontFamily, theme]);
 
   // Highlights follow the annotations.
   const { annotations } = props;
   useEffect(() => {
     redrawHighlights();
-    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [opened, annotations]);
 
   // Navigation requests, once open; each request object once.
