@@ -10,7 +10,7 @@ import assert from 'node:assert/strict';
 import { By, Key } from 'selenium-webdriver';
 import { makeHome, startShell } from './harness.mjs';
 import { startFixedPlatform } from './support/platform.mjs';
-import { useSignInStandIn } from './support/sign-in.mjs';
+import { installSignInStandIn } from './support/sign-in.mjs';
 import { waitForHome } from './support/reader.mjs';
 import { importTypeScript } from './support/typescript.mjs';
 
@@ -27,7 +27,7 @@ before(async () => {
   platform = await startFixedPlatform();
   await platform.reset('epub-books');
   home = makeHome({ captureOutput: true });
-  useSignInStandIn(home);
+  installSignInStandIn(home);
   shell = await startShell(home);
 });
 after(async () => {

@@ -1,8 +1,8 @@
 import { expect, test } from '@playwright/test';
 import { createServer, type ViteDevServer } from 'vite';
-import { startPlatform, type Platform } from '../../platform/src/platform.ts';
-import { dictionaryText } from '../../platform/src/api/dictionary.ts';
-import { signIn, student } from '../../platform/test/helpers.ts';
+import { startPlatform, type Platform } from '@quillmere/test-platform';
+import { dictionaryText } from '@quillmere/test-platform/dictionary';
+import { signIn, student } from '@quillmere/test-platform/test-helpers';
 import { dictionaryPageConfig } from '../pages/dictionary/vite.config.ts';
 
 /**

@@ -1,14 +1,14 @@
 import { writeFileSync } from 'node:fs';
 import { expect, test, type FrameLocator, type Page } from '@playwright/test';
-import { DEMO_CLOUD_IDS, EPUB_BOOK_IDS, LONG_BOOK_PAGES } from '../../platform/src/seed/demo-school.ts';
-import { HOSTILE_GLOBAL, LONG_BOOK_WORDS } from '../../platform/src/fixtures/epub.ts';
-import { signInStudent, useReaderApp } from '../support/readerApp.ts';
+import { DEMO_CLOUD_IDS, EPUB_BOOK_IDS, LONG_BOOK_PAGES } from '@quillmere/test-platform/seed';
+import { HOSTILE_GLOBAL, LONG_BOOK_WORDS } from '@quillmere/test-platform/fixtures/epub';
+import { signInStudent, withReaderApp } from '../support/readerApp.ts';
 
 /**
  * The EPUB viewer in a browser build against the local platform, signed in as the demo student,
  * on the EPUB test books (the "epub-books" preset of the platform).
  */
-const app = useReaderApp(5201);
+const app = withReaderApp(5201);
 test.beforeEach(() => app.platform.reset('epub-books'));
 
 const PAGES_FILE = new URL('../../platform/src/fixtures/long-voyage-pages.json', import.meta.url);
