@@ -1,8 +1,10 @@
 // Benchmarks of the GTK back end (programs, not tests):
 //   vessa-bench startup [runs]     start to first paint: the framework's window vs a bare WebKitGTK
 //                                  window loading the same static page (median of the runs)
-//   vessa-bench throughput [MiB]   raw bytes over the command bridge vs a plain custom-scheme fetch
-//                                  of the same bytes (default 256 MiB)
+//   vessa-bench throughput [MiB] [runs]
+//                                  raw bytes into a page ArrayBuffer: the command bridge beside a
+//                                  page fetch over loopback HTTP and custom-scheme answers of other
+//                                  streams (default 256 MiB, 3 runs)
 // The first mode starts this program again as a child for each run ("--child vessa|bare") and
 // measures from the fork to the child's report, so that loading the libraries counts as well.
 
@@ -12,12 +14,20 @@
 #include <unistd.h>
 #include <webkit2/webkit2.h>
 
+#include <libsoup/soup.h>
+
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <future>
+#include <map>
+#include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <vessa/asset_store.h>
@@ -187,6 +197,8 @@ void wait_loaded(WebKitWebView* view) {
         g_main_context_iteration(nullptr, TRUE);
 }
 
+// Every way of getting raw bytes into a page ArrayBuffer that is measured. The bridge is the
+// program's own road; the others are the candidates it was chosen from, and the peer.
 constexpr const char* measure_invoke = R"(
     const size = SIZE;
     const start = performance.now();
@@ -195,74 +207,272 @@ constexpr const char* measure_invoke = R"(
     if (!(bytes instanceof ArrayBuffer) || bytes.byteLength !== size) throw new Error('wrong answer');
     return ms;)";
 
+// A fetch with the header the bridge's answer fetch carries, so that the loopback rows pay the
+// same CORS preflight as the bridge does.
 constexpr const char* measure_fetch = R"(
     const start = performance.now();
-    const bytes = await (await fetch('plain://localhost/bytes')).arrayBuffer();
+    const response = await fetch(URL_TEXT, {headers: HEADERS, cache: 'no-store'});
+    const bytes = await response.arrayBuffer();
     const ms = performance.now() - start;
-    if (bytes.byteLength !== SIZE) throw new Error('wrong answer');
+    if (bytes.byteLength !== SIZE) throw new Error('wrong answer: ' + bytes.byteLength);
     return ms;)";
 
-std::string with_size(const char* script, std::size_t size) {
-    std::string text(script);
-    for (auto at = text.find("SIZE"); at != std::string::npos; at = text.find("SIZE"))
-        text.replace(at, 4, std::to_string(size));
+std::string substituted(std::string text, const std::vector<std::pair<std::string, std::string>>& values) {
+    for (const auto& [placeholder, value] : values)
+        for (auto at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder, at + value.size()))
+            text.replace(at, placeholder.size(), value);
     return text;
 }
 
-int throughput(int argc, char** argv, std::size_t mib) {
+std::string fetch_script(const std::string& url, std::size_t size, bool with_key_header) {
+    return substituted(measure_fetch, {{"URL_TEXT", vessa::Json(url).dump()},
+                                       {"HEADERS", with_key_header ? "{'Vessa-Invoke-Key': 'x'}" : "{}"},
+                                       {"SIZE", std::to_string(size)}});
+}
+
+std::string invoke_script(std::size_t size) { return substituted(measure_invoke, {{"SIZE", std::to_string(size)}}); }
+
+// An input stream over bytes that gives at most `piece` bytes per read, whatever the reader asks
+// for, and remembers the largest read it was asked for.
+struct PieceStream {
+    GInputStream parent;
+    const std::uint8_t* data;
+    gsize size;
+    gsize offset;
+    gsize piece;
+};
+struct PieceStreamClass {
+    GInputStreamClass parent_class;
+};
+std::atomic<gsize> largest_read_asked{0};
+G_DEFINE_TYPE(PieceStream, piece_stream, G_TYPE_INPUT_STREAM)
+
+gssize piece_stream_read(GInputStream* stream, void* buffer, gsize count, GCancellable*, GError**) {
+    auto* self = reinterpret_cast<PieceStream*>(stream);
+    gsize seen = largest_read_asked.load();
+    while (count > seen && !largest_read_asked.compare_exchange_weak(seen, count)) {
+    }
+    gsize n = std::min({count, self->piece, self->size - self->offset});
+    std::memcpy(buffer, self->data + self->offset, n);
+    self->offset += n;
+    return static_cast<gssize>(n);
+}
+gboolean piece_stream_close(GInputStream*, GCancellable*, GError**) { return TRUE; }
+void piece_stream_class_init(PieceStreamClass* klass) {
+    G_INPUT_STREAM_CLASS(klass)->read_fn = piece_stream_read;
+    G_INPUT_STREAM_CLASS(klass)->close_fn = piece_stream_close;
+}
+void piece_stream_init(PieceStream*) {}
+
+GInputStream* piece_stream_new(const std::uint8_t* data, gsize size, gsize piece) {
+    auto* stream = static_cast<PieceStream*>(g_object_new(piece_stream_get_type(), nullptr));
+    stream->data = data;
+    stream->size = size;
+    stream->offset = 0;
+    stream->piece = piece;
+    return G_INPUT_STREAM(stream);
+}
+
+std::size_t size_query(const char* query) {
+    const char* at = query ? std::strstr(query, "size=") : nullptr;
+    return at ? static_cast<std::size_t>(std::strtoull(at + 5, nullptr, 10)) : 0;
+}
+
+// The "plain" scheme of the bare window: /memory (a memory stream with its length, as the
+// bridge's scheme answer is made), /memory-unknown (the same without a length) and /pieces-N (a
+// stream that gives N bytes per read).
+void answer_plain(WebKitURISchemeRequest* request, gpointer data) {
+    auto& payload = *static_cast<std::vector<std::uint8_t>*>(data);
+    const char* uri = webkit_uri_scheme_request_get_uri(request);
+    GUri* parsed = g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr);
+    std::string path = parsed ? g_uri_get_path(parsed) : "";
+    std::size_t size = std::min(size_query(parsed ? g_uri_get_query(parsed) : nullptr), payload.size());
+    if (parsed)
+        g_uri_unref(parsed);
+    GInputStream* stream = nullptr;
+    gint64 length = static_cast<gint64>(size);
+    if (path == "/memory" || path == "/memory-unknown") {
+        GBytes* body = g_bytes_new_static(payload.data(), size);
+        stream = g_memory_input_stream_new_from_bytes(body);
+        g_bytes_unref(body);
+        if (path == "/memory-unknown")
+            length = -1;
+    } else if (path.starts_with("/pieces-")) {
+        stream = piece_stream_new(payload.data(), size, std::strtoull(path.c_str() + 8, nullptr, 10));
+    } else {
+        GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "no such road");
+        webkit_uri_scheme_request_finish_error(request, error);
+        g_error_free(error);
+        return;
+    }
+    webkit_uri_scheme_request_finish(request, stream, length, "application/octet-stream");
+    g_object_unref(stream);
+}
+
+// A plain HTTP server on 127.0.0.1, on a thread of its own like the framework's loopback
+// endpoint: GET /bytes?size=N answers that many bytes, to any origin.
+class PlainHttpServer {
+public:
+    explicit PlainHttpServer(const std::vector<std::uint8_t>& payload) : m_payload(payload) {
+        m_context = g_main_context_new();
+        m_loop = g_main_loop_new(m_context, FALSE);
+        std::promise<int> listening;
+        m_thread = std::thread([this, &listening] {
+            g_main_context_push_thread_default(m_context);
+            SoupServer* server = soup_server_new("server-header", "", nullptr);
+            soup_server_add_handler(server, "/bytes", handle, this, nullptr);
+            soup_server_listen_local(server, 0, SOUP_SERVER_LISTEN_IPV4_ONLY, nullptr);
+            GSList* uris = soup_server_get_uris(server);
+            listening.set_value(uris ? g_uri_get_port(static_cast<GUri*>(uris->data)) : 0);
+            g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
+            g_main_loop_run(m_loop);
+            g_object_unref(server);
+            g_main_context_pop_thread_default(m_context);
+        });
+        m_port = listening.get_future().get();
+    }
+    ~PlainHttpServer() {
+        g_main_loop_quit(m_loop);
+        m_thread.join();
+        g_main_loop_unref(m_loop);
+        g_main_context_unref(m_context);
+    }
+    std::string url(std::size_t size) const {
+        return "http://127.0.0.1:" + std::to_string(m_port) + "/bytes?size=" + std::to_string(size);
+    }
+
+private:
+    static void handle(SoupServer*, SoupServerMessage* message, const char*, GHashTable* query, gpointer data) {
+        auto& self = *static_cast<PlainHttpServer*>(data);
+        SoupMessageHeaders* headers = soup_server_message_get_response_headers(message);
+        soup_message_headers_replace(headers, "Access-Control-Allow-Origin", "*");
+        soup_message_headers_replace(headers, "Access-Control-Allow-Headers", "Vessa-Invoke-Key");
+        if (soup_server_message_get_method(message) == SOUP_METHOD_OPTIONS) {
+            soup_server_message_set_status(message, SOUP_STATUS_NO_CONTENT, nullptr);
+            return;
+        }
+        const char* text = query ? static_cast<const char*>(g_hash_table_lookup(query, "size")) : nullptr;
+        std::size_t size = std::min<std::size_t>(text ? std::strtoull(text, nullptr, 10) : 0, self.m_payload.size());
+        soup_message_headers_replace(headers, "Content-Type", "application/octet-stream");
+        soup_message_headers_set_content_length(headers, static_cast<goffset>(size));
+        soup_server_message_set_status(message, SOUP_STATUS_OK, nullptr);
+        GBytes* body = g_bytes_new_static(self.m_payload.data(), size);
+        soup_message_body_append_bytes(soup_server_message_get_response_body(message), body);
+        g_bytes_unref(body);
+    }
+
+    const std::vector<std::uint8_t>& m_payload;
+    GMainContext* m_context = nullptr;
+    GMainLoop* m_loop = nullptr;
+    std::thread m_thread;
+    int m_port = 0;
+};
+
+WebKitWebView* find_framework_view() {
+    // The bench's only window; the back end's view is found through GTK's toplevels.
+    for (;;) {
+        GList* toplevels = gtk_window_list_toplevels();
+        WebKitWebView* view = nullptr;
+        for (GList* l = toplevels; l; l = l->next) {
+            GtkWidget* child = GTK_IS_BIN(l->data) ? gtk_bin_get_child(GTK_BIN(l->data)) : nullptr;
+            if (child && WEBKIT_IS_WEB_VIEW(child))
+                view = WEBKIT_WEB_VIEW(child);
+        }
+        g_list_free(toplevels);
+        if (view)
+            return view;
+        g_main_context_iteration(nullptr, TRUE);
+    }
+}
+
+struct Road {
+    std::string name;
+    std::function<std::string(std::size_t)> script; // the measuring script for a size
+    bool framework = false;                         // runs in the framework's window
+};
+
+// Milliseconds per road and size, `runs` times each, interleaved so that the machine's load falls
+// on every road alike.
+using Timings = std::map<std::pair<std::string, std::size_t>, std::vector<double>>;
+
+void measure(WebKitWebView* view, const std::vector<Road>& roads, bool framework, const std::vector<std::size_t>& sizes,
+             int runs, Timings& timings) {
+    for (const auto& road : roads) {
+        if (road.framework == framework)
+            timed_script(view, road.script(64 << 10).c_str()); // warm up
+    }
+    for (int run = 0; run < runs; ++run)
+        for (std::size_t size : sizes)
+            for (const auto& road : roads)
+                if (road.framework == framework)
+                    timings[{road.name, size}].push_back(timed_script(view, road.script(size).c_str()));
+}
+
+int throughput(int argc, char** argv, std::size_t mib, int runs) {
     const std::size_t size = mib << 20;
     auto payload = std::make_shared<std::vector<std::uint8_t>>(size, 0x5a);
+    // A few sizes around the point where the bridge changes roads, then the large one.
+    std::vector<std::size_t> sizes = {16 << 10, 64 << 10, 128 << 10, 256 << 10, 1 << 20, 16 << 20};
+    std::erase_if(sizes, [&](std::size_t s) { return s >= size; });
+    sizes.push_back(size);
+    PlainHttpServer http(*payload);
 
-    double bridge_ms = 0;
+    std::vector<Road> roads = {
+        {"bridge (the program's road)", invoke_script, true},
+        {"loopback HTTP fetch (peer)", [&](std::size_t n) { return fetch_script(http.url(n), n, true); }, false},
+        {"scheme, memory stream",
+         [](std::size_t n) { return fetch_script("plain://localhost/memory?size=" + std::to_string(n), n, false); },
+         false},
+        {"scheme, memory stream, no length",
+         [](std::size_t n) {
+             return fetch_script("plain://localhost/memory-unknown?size=" + std::to_string(n), n, false);
+         },
+         false},
+        {"scheme, 64 KiB pieces",
+         [](std::size_t n) {
+             return fetch_script("plain://localhost/pieces-65536?size=" + std::to_string(n), n, false);
+         },
+         false},
+        {"scheme, 1 MiB pieces",
+         [](std::size_t n) {
+             return fetch_script("plain://localhost/pieces-1048576?size=" + std::to_string(n), n, false);
+         },
+         false},
+    };
+    Timings timings;
     {
         auto app = build_vessa(argc, argv, [payload](vessa::AppHandle&, vessa::Invoke& call) {
             if (call.command() != "bytes")
                 return false;
             auto wanted = std::min<std::size_t>(call.args().value("size", std::size_t{0}), payload->size());
-            call.resolve_bytes(
-                std::vector<std::uint8_t>(payload->begin(), payload->begin() + static_cast<std::ptrdiff_t>(wanted)));
+            // Shared, not copied: the answer's road is what is measured.
+            call.resolve_bytes(vessa::SharedBytes(payload, std::span<const std::uint8_t>(payload->data(), wanted)));
             return true;
         });
+        struct Job {
+            vessa::Application* app;
+            const std::vector<Road>* roads;
+            const std::vector<std::size_t>* sizes;
+            int runs;
+            Timings* timings;
+        };
         g_idle_add_full(
             G_PRIORITY_LOW,
             [](gpointer data) -> gboolean {
-                auto& [app, size, result] = *static_cast<std::tuple<vessa::Application*, std::size_t, double*>*>(data);
-                WebKitWebView* view = nullptr;
-                // The bench's only window; the back end's view is found through GTK's toplevels.
-                while (!view) {
-                    GList* toplevels = gtk_window_list_toplevels();
-                    for (GList* l = toplevels; l; l = l->next) {
-                        GtkWidget* child = gtk_bin_get_child(GTK_BIN(l->data));
-                        if (child && WEBKIT_IS_WEB_VIEW(child))
-                            view = WEBKIT_WEB_VIEW(child);
-                    }
-                    g_list_free(toplevels);
-                    if (!view)
-                        g_main_context_iteration(nullptr, TRUE);
-                }
+                auto* job = static_cast<Job*>(data);
+                WebKitWebView* view = find_framework_view();
                 wait_loaded(view);
-                timed_script(view, with_size(measure_invoke, 1 << 20).c_str()); // warm up
-                *result = timed_script(view, with_size(measure_invoke, size).c_str());
-                app->handle().exit(0);
+                measure(view, *job->roads, true, *job->sizes, job->runs, *job->timings);
+                job->app->handle().exit(0);
+                delete job;
                 return G_SOURCE_REMOVE;
             },
-            new std::tuple<vessa::Application*, std::size_t, double*>(app.get(), size, &bridge_ms), nullptr);
+            new Job{app.get(), &roads, &sizes, runs, &timings}, nullptr);
         app->run();
     }
 
     WebKitWebContext* context = webkit_web_context_new();
-    webkit_web_context_register_uri_scheme(
-        context, "plain",
-        [](WebKitURISchemeRequest* request, gpointer data) {
-            auto& bytes = *static_cast<std::vector<std::uint8_t>*>(data);
-            GBytes* body = g_bytes_new_static(bytes.data(), bytes.size());
-            GInputStream* stream = g_memory_input_stream_new_from_bytes(body);
-            webkit_uri_scheme_request_finish(request, stream, static_cast<gint64>(bytes.size()),
-                                             "application/octet-stream");
-            g_object_unref(stream);
-            g_bytes_unref(body);
-        },
-        payload.get(), nullptr);
+    webkit_web_context_register_uri_scheme(context, "plain", answer_plain, payload.get(), nullptr);
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
     webkit_security_manager_register_uri_scheme_as_secure(security, "plain");
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, "plain");
@@ -270,15 +480,38 @@ int throughput(int argc, char** argv, std::size_t mib) {
     GtkWidget* window = bare_window(&view, context);
     webkit_web_view_load_html(view, "<!doctype html><title>plain</title>", "plain://localhost/");
     wait_loaded(view);
-    timed_script(view, with_size(measure_fetch, size).c_str()); // warm up
-    double plain_ms = timed_script(view, with_size(measure_fetch, size).c_str());
+    measure(view, roads, false, sizes, runs, timings);
     gtk_widget_destroy(window);
 
-    auto rate = [&](double ms) { return ms > 0 ? mib / (ms / 1000.0) : 0.0; };
-    std::printf("%zu MiB of raw bytes into an ArrayBuffer\n", mib);
-    std::printf("  command bridge:        %8.1f ms  %8.1f MiB/s\n", bridge_ms, rate(bridge_ms));
-    std::printf("  plain app-scheme fetch: %7.1f ms  %8.1f MiB/s\n", plain_ms, rate(plain_ms));
-    return bridge_ms > 0 && plain_ms > 0 ? 0 : 1;
+    auto label = [](std::size_t n) {
+        char text[32];
+        if (n >= (1 << 20))
+            std::snprintf(text, sizeof text, "%zu MiB", n >> 20);
+        else
+            std::snprintf(text, sizeof text, "%zu KiB", n >> 10);
+        return std::string(text);
+    };
+    std::printf("raw bytes into a page ArrayBuffer, median of %d runs: milliseconds (MiB/s)\n", runs);
+    std::printf("  %-34s", "");
+    for (std::size_t n : sizes)
+        std::printf("%18s", label(n).c_str());
+    std::printf("\n");
+    bool complete = true;
+    for (const auto& road : roads) {
+        std::printf("  %-34s", road.name.c_str());
+        for (std::size_t n : sizes) {
+            double ms = median(timings[{road.name, n}]);
+            complete = complete && ms > 0;
+            char cell[40];
+            std::snprintf(cell, sizeof cell, "%.1f (%.0f)", ms, ms > 0 ? (n / 1048576.0) / (ms / 1000.0) : 0.0);
+            std::printf("%18s", cell);
+        }
+        std::printf("\n");
+    }
+    auto ratio = median(timings[{roads[1].name, size}]) / median(timings[{roads[0].name, size}]);
+    std::printf("  bridge / loopback HTTP fetch at %s (throughput): %.2f\n", label(size).c_str(), ratio);
+    std::printf("  largest read WebKit asked a scheme's stream for: %zu bytes\n", largest_read_asked.load());
+    return complete ? 0 : 1;
 }
 
 } // namespace
@@ -293,7 +526,8 @@ int main(int argc, char** argv) {
     if (mode == "startup")
         return startup(argv[0], argc > 2 ? std::max(1, std::atoi(argv[2])) : 10);
     if (mode == "throughput")
-        return throughput(1, argv, argc > 2 ? std::max(1, std::atoi(argv[2])) : 256);
-    std::fprintf(stderr, "usage: %s startup [runs] | throughput [MiB]\n", argv[0]);
+        return throughput(1, argv, argc > 2 ? std::max(1, std::atoi(argv[2])) : 256,
+                          argc > 3 ? std::max(1, std::atoi(argv[3])) : 3);
+    std::fprintf(stderr, "usage: %s startup [runs] | throughput [MiB] [runs]\n", argv[0]);
     return 2;
 }

@@ -87,7 +87,7 @@ struct MemoryRun {
     double copy_seconds = 0; // from the answer until the cache file is in place
 };
 
-bool matches_pattern(const std::vector<std::uint8_t>& bytes) {
+bool matches_pattern(std::span<const std::uint8_t> bytes) {
     const auto& source = pattern();
     for (std::size_t offset = 0; offset < bytes.size(); offset += PATTERN_SIZE) {
         std::size_t count = std::min(PATTERN_SIZE, bytes.size() - offset);
