@@ -5,10 +5,11 @@ import { usePageContext } from '../titles/Page';
 import { useStoreReaderPageServices } from './useStoreReaderPageServices';
 
 /**
- * The page of `/read/:cloudId/:bookId`: the reader page and the reader core, both on the
- * application store. Mounted inside the frame's `Page`, whose subtitle names the open book.
+ * The reader page and the reader core, both on the application store: the part of the route
+ * `/read/:cloudId/:bookId` that loads on demand. Mounted inside the frame's `Page`, whose subtitle
+ * names the open book.
  */
-export function ReaderRoute() {
+export default function ReaderScreen() {
   const dispatch = useAppDispatch();
   const { setPageSubtitles } = usePageContext();
   const setSubtitle = useCallback((subtitle: string) => (subtitle ? setPageSubtitles(subtitle) : setPageSubtitles()), [setPageSubtitles]);

@@ -1,8 +1,9 @@
-import { useRef, type ComponentType, type ReactNode } from 'react';
+import { useEffect, useRef, type ComponentType, type ReactNode } from 'react';
 import { DocumentWithExtrasProvider } from './DocumentWithExtrasContext';
 import { DocumentViewer, type ReaderDocumentData } from './DocumentViewer';
 import { ReaderPositionInUrl } from './ReaderPositionInUrl';
 import type { LoadingBook } from './BookLoading';
+import { abandonEarlyOpening, openPdfEarly } from '../pdf/getPDFDocument';
 
 /**
  * The parts of the reader built in other modules (toolbars, sidebars, the EPUB viewer, the
@@ -44,6 +45,9 @@ export function NewReader({
   slots?: ReaderSlots;
 }) {
   const containerRef = useRef<HTMLDivElement>(null);
+  // The document starts opening now, while the reader's parts mount; the viewer takes it over.
+  if (documentData.type === 'PDF' && documentData.data && !documentData.error) openPdfEarly(documentData.data);
+  useEffect(() => abandonEarlyOpening, []);
   // The toolbars lie over the reader's edges (positioned against this root); the document viewer
   // keeps the pages clear of them when they are pinned.
   let inner: ReactNode = (
