@@ -3,10 +3,14 @@ import { areaLogger } from '@quillmere/common';
 
 const log = areaLogger('pdf');
 
-/** The renderer reads a document by URL in ranges of this size (its own default). */
-export const RANGE_CHUNK_SIZE = 65536;
-/** The first request asks for this much: a small book arrives whole, a large one with its first pages. */
-export const FIRST_RANGE_SIZE = 1 << 20;
+/**
+ * The renderer reads a document in ranges of this size. Smaller than its own default (64 KiB):
+ * before the first page it looks at the dictionary of every page, which in many books lie
+ * between the pages' pictures, one range each.
+ */
+export const RANGE_CHUNK_SIZE = 16384;
+/** The first request asks for this much: a small book arrives whole, a large one with its first page. */
+export const FIRST_RANGE_SIZE = 256 * 1024;
 
 type RangeTransportClass = new (length: number, initialData: Uint8Array | null) => PDFDataRangeTransport;
 
