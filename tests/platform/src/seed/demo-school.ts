@@ -1,4 +1,4 @@
-import { FIXTURE_FILES } from '../fixtures/index.ts';
+import { FIXTURE_FILES, PICTURE_BOOK_FILE } from '../fixtures/index.ts';
 import { DEMO_ASSESSMENT_IDS, DEMO_GROUP_ID, demoAssessments, EXTRA_STUDENT_IDS } from './assessments.ts';
 
 export { DEMO_ASSESSMENT_IDS, DEMO_GROUP_ID, EXTRA_STUDENT_IDS } from './assessments.ts';
@@ -51,6 +51,8 @@ export const DEMO_BOOK_IDS = {
   numberedPdf: '65a0000000000000000000d2',
   demoEpub: '65a0000000000000000000d3',
   toneWav: '65a0000000000000000000d4',
+  /** Only with the picture book switched on (the benchmarks' large book). */
+  pictureBook: '65a0000000000000000000d5',
 } as const;
 
 const SEED_TIME = '2024-02-01T08:00:00.000Z';
@@ -58,11 +60,16 @@ const ALL_MODULES = ['WebReader', 'WebApp', 'Drawing', 'Media', 'HTML', 'HTML_LE
 
 const base = (id: string) => ({ id, created: SEED_TIME, updated: SEED_TIME, deleted: false });
 
+export interface DemoSchoolOptions {
+  /** Adds the large picture book (about 100 MB) to the Reading Club. */
+  pictureBook?: boolean;
+}
+
 /**
  * The demo school: three students, one teacher, three clouds and four books on the content host;
  * the English class also holds assessments with attempts of all three students.
  */
-export function demoSchool(contentOrigin: string): DemoSchool {
+export function demoSchool(contentOrigin: string, options: DemoSchoolOptions = {}): DemoSchool {
   const accounts: SeedAccount[] = [
     {
       id: DEMO_STUDENT_ID,
@@ -128,6 +135,15 @@ export function demoSchool(contentOrigin: string): DemoSchool {
     }),
     book(DEMO_BOOK_IDS.toneWav, 'Tuning Tone', FIXTURE_FILES.toneWav, 'media', { type: 'Media' }),
   ];
+  if (options.pictureBook) {
+    books.push(
+      book(DEMO_BOOK_IDS.pictureBook, 'Picture Atlas', PICTURE_BOOK_FILE, 'books', {
+        type: 'EBook',
+        pdfURI: `${contentOrigin}/books/${PICTURE_BOOK_FILE}`,
+        options: { printable: false, pageCount: 128 },
+      }),
+    );
+  }
   const cloud = (id: string, name: string, bookIds: string[], resources: string[] = [], extra: Record<string, unknown> = {}) => ({
     ...base(id),
     name,
@@ -159,7 +175,7 @@ export function demoSchool(contentOrigin: string): DemoSchool {
       ],
     }),
     cloud(DEMO_CLOUD_IDS.science, 'Year 9 Science', [DEMO_BOOK_IDS.numberedPdf], [DEMO_BOOK_IDS.toneWav]),
-    cloud(DEMO_CLOUD_IDS.readingClub, 'Reading Club', [DEMO_BOOK_IDS.demoPdf]),
+    cloud(DEMO_CLOUD_IDS.readingClub, 'Reading Club', [DEMO_BOOK_IDS.demoPdf, ...(options.pictureBook ? [DEMO_BOOK_IDS.pictureBook] : [])]),
   ];
   const annotations = [
     {

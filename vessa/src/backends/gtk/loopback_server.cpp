@@ -3,6 +3,8 @@
 #include <libsoup/soup.h>
 #include <sys/random.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <future>
 #include <map>
 #include <mutex>
@@ -16,7 +18,7 @@ namespace {
 
 struct WaitingAnswer {
     SharedBytes bytes;
-    GSource* expiry = nullptr;  // our reference; attached to the server's context
+    GSource* expiry = nullptr; // our reference; attached to the server's context
 };
 
 } // namespace
@@ -27,10 +29,14 @@ struct LoopbackServer::State {
     std::string secret;
     std::string invoke_key;
     std::chrono::milliseconds answer_lifetime{};
-    std::string host;  // "127.0.0.1:{port}", the only Host an answer is served to
+    std::string host; // "127.0.0.1:{port}", the only Host an answer is served to
     GMainContext* context = nullptr;
     GMainLoop* loop = nullptr;
     SoupServer* server = nullptr;
+
+    // VESSA_LOOPBACK_LOG set: every file or answer served is written to standard error, with its
+    // range and size but never its path or address, so that what a page reads can be checked.
+    bool log_requests = false;
 
     mutable std::mutex answers_mutex;
     std::map<std::string, WaitingAnswer, std::less<>> answers;
@@ -120,11 +126,14 @@ void handle_answer(LoopbackServer::State& state, SoupServerMessage* message, con
     soup_message_headers_set_content_length(response, static_cast<goffset>(answer->bytes.size()));
     soup_server_message_set_status(message, SOUP_STATUS_OK, nullptr);
     // The body points into the answer's own buffer, which lives until libsoup has sent it.
+    const std::size_t size = answer->bytes.size();
     auto* owner = new SharedBytes(std::move(answer->bytes));
-    GBytes* body = g_bytes_new_with_free_func(owner->data(), owner->size(),
-                                              [](gpointer p) { delete static_cast<SharedBytes*>(p); }, owner);
+    GBytes* body = g_bytes_new_with_free_func(
+        owner->data(), owner->size(), [](gpointer p) { delete static_cast<SharedBytes*>(p); }, owner);
     soup_message_body_append_bytes(soup_server_message_get_response_body(message), body);
     g_bytes_unref(body);
+    if (state.log_requests)
+        std::fprintf(stderr, "[vessa] loopback: GET answer: 200, %zu bytes\n", size);
 }
 
 void handle(SoupServer*, SoupServerMessage* message, const char* path, GHashTable*, gpointer data) {
@@ -168,6 +177,9 @@ void handle(SoupServer*, SoupServerMessage* message, const char* path, GHashTabl
     append_headers(response, served->answer.headers);
     soup_server_message_set_status(message, served->answer.status, nullptr);
     soup_message_headers_set_content_length(response, static_cast<goffset>(g_bytes_get_size(served->body)));
+    if (state.log_requests)
+        std::fprintf(stderr, "[vessa] loopback: %s file, range %s: %d, %zu bytes\n", method, range ? range : "none",
+                     served->answer.status, method == SOUP_METHOD_GET ? g_bytes_get_size(served->body) : 0);
     if (method == SOUP_METHOD_GET && g_bytes_get_size(served->body) > 0)
         soup_message_body_append_bytes(soup_server_message_get_response_body(message), served->body);
     g_bytes_unref(served->body);
@@ -214,13 +226,15 @@ std::optional<std::string> decode_path_token(std::string_view token) {
 }
 
 Result<std::unique_ptr<LoopbackServer>> LoopbackServer::start(const PathScope& scope, std::string allowed_origin,
-                                                             std::string invoke_key,
-                                                             std::chrono::milliseconds answer_lifetime) {
+                                                              std::string invoke_key,
+                                                              std::chrono::milliseconds answer_lifetime) {
     auto state = std::make_unique<State>();
     state->scope = scope;
     state->origin = std::move(allowed_origin);
     state->invoke_key = std::move(invoke_key);
     state->answer_lifetime = answer_lifetime;
+    const char* log = std::getenv("VESSA_LOOPBACK_LOG");
+    state->log_requests = log && *log;
     state->secret = fresh_secret();
     if (state->secret.empty())
         return make_error("the system's entropy source failed");
