@@ -1,15 +1,19 @@
 // Benchmarks of the GTK back end (programs, not tests):
-//   vessa-bench startup [runs]     start to first paint: the framework's window vs a bare WebKitGTK
-//                                  window loading the same static page (median of the runs)
+//   vessa-bench startup [runs]     start to first paint: a bare WebKitGTK window with a static page,
+//                                  the framework's window with the same page and the real program's
+//                                  first screen (median of the runs), and the memory of each
+//   vessa-bench bare-memory        the bare window's memory alone, as JSON
 //   vessa-bench throughput [MiB] [runs]
 //                                  raw bytes into a page ArrayBuffer: the command bridge beside a
 //                                  page fetch over loopback HTTP and custom-scheme answers of other
 //                                  streams (default 256 MiB, 3 runs)
-// The first mode starts this program again as a child for each run ("--child vessa|bare") and
-// measures from the fork to the child's report, so that loading the libraries counts as well.
+// The first mode starts this program again as a child for each run ("--child vessa|bare"), and the
+// program with a GTK module that reports its first screen's paint, and measures from the fork to
+// the child's report, so that loading the libraries counts as well.
 
 #include <gtk/gtk.h>
 #include <jsc/jsc.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <webkit2/webkit2.h>
@@ -18,6 +22,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -25,6 +30,7 @@
 #include <functional>
 #include <future>
 #include <map>
+#include <optional>
 #include <span>
 #include <string>
 #include <thread>
@@ -73,7 +79,8 @@ std::unique_ptr<vessa::Application> build_vessa(int argc, char** argv, vessa::In
 }
 
 // The framework's window: the page calls the command "painted" after its first frame. (An event
-// would not do: what a page emits never reaches a native listener.)
+// would not do: what a page emits never reaches a native listener.) The child then runs on until
+// its parent has measured it and ends it.
 int child_vessa(int argc, char** argv) {
     std::unique_ptr<vessa::Application> app;
     app = build_vessa(argc, argv, [&app](vessa::AppHandle&, vessa::Invoke& call) {
@@ -82,7 +89,6 @@ int child_vessa(int argc, char** argv) {
         call.resolve(nullptr);
         std::printf("painted\n");
         std::fflush(stdout);
-        app->handle().exit(0);
         return true;
     });
     return app->run();
@@ -108,7 +114,6 @@ int child_bare(const std::string& page) {
                          if (title && std::strcmp(title, "painted") == 0) {
                              std::printf("painted\n");
                              std::fflush(stdout);
-                             gtk_main_quit();
                          }
                      }),
                      nullptr);
@@ -118,26 +123,131 @@ int child_bare(const std::string& page) {
     return 0;
 }
 
-double run_child(const char* self, const char* mode) {
+// Memory of a process and all its descendants (the web view's web and network processes):
+// resident set and proportional set, so that libraries shared between them count once.
+struct TreeMemory {
+    double rss_mib = 0;
+    double pss_mib = 0;
+    int processes = 0;
+    std::vector<std::pair<std::string, double>> by_process;  // name, RSS in MiB
+};
+
+double status_kib(const std::string& file, const char* key) {
+    std::FILE* in = std::fopen(file.c_str(), "r");
+    if (!in)
+        return 0;
+    char line[256];
+    double value = 0;
+    const std::size_t key_length = std::strlen(key);
+    while (std::fgets(line, sizeof line, in)) {
+        if (std::strncmp(line, key, key_length) == 0) {
+            value = std::atof(line + key_length);
+            break;
+        }
+    }
+    std::fclose(in);
+    return value;
+}
+
+std::vector<pid_t> process_tree(pid_t root) {
+    std::map<pid_t, std::vector<pid_t>> children;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename();
+        if (name.empty() || !std::isdigit(static_cast<unsigned char>(name[0])))
+            continue;
+        pid_t pid = static_cast<pid_t>(std::atoi(name.c_str()));
+        double parent = status_kib("/proc/" + name + "/status", "PPid:");
+        children[static_cast<pid_t>(parent)].push_back(pid);
+    }
+    std::vector<pid_t> tree = {root};
+    for (std::size_t i = 0; i < tree.size(); ++i)
+        for (pid_t child : children[tree[i]])
+            tree.push_back(child);
+    return tree;
+}
+
+TreeMemory tree_memory(pid_t root) {
+    TreeMemory memory;
+    for (pid_t pid : process_tree(root)) {
+        const std::string dir = "/proc/" + std::to_string(pid);
+        double rss = status_kib(dir + "/status", "VmRSS:") / 1024.0;
+        memory.rss_mib += rss;
+        memory.pss_mib += status_kib(dir + "/smaps_rollup", "Pss:") / 1024.0;
+        ++memory.processes;
+        std::string name;
+        if (std::FILE* in = std::fopen((dir + "/comm").c_str(), "r")) {
+            char text[64] = {};
+            if (std::fgets(text, sizeof text, in))
+                name = text;
+            std::fclose(in);
+        }
+        while (!name.empty() && name.back() == '\n')
+            name.pop_back();
+        memory.by_process.emplace_back(name, rss);
+    }
+    return memory;
+}
+
+struct Launch {
+    std::vector<std::string> argv;
+    std::vector<std::pair<std::string, std::string>> env;
+};
+
+struct ChildRun {
+    double ms = -1;
+    std::optional<TreeMemory> memory;
+};
+
+// Starts the child, measures from the fork to its "painted" line and, when asked, the memory of
+// its processes after `settle`; then ends it.
+ChildRun run_child(const Launch& launch, std::optional<std::chrono::milliseconds> settle) {
+    ChildRun run;
     int pipe_fds[2];
     if (pipe(pipe_fds) != 0)
-        return -1;
+        return run;
     auto start = Clock::now();
     pid_t pid = fork();
     if (pid == 0) {
         dup2(pipe_fds[1], STDOUT_FILENO);
         close(pipe_fds[0]);
-        execl(self, self, "--child", mode, nullptr);
+        // A group of its own, so that the whole tree ends together.
+        setpgid(0, 0);
+        for (const auto& [name, value] : launch.env)
+            setenv(name.c_str(), value.c_str(), 1);
+        std::vector<char*> args;
+        for (const auto& arg : launch.argv)
+            args.push_back(const_cast<char*>(arg.c_str()));
+        args.push_back(nullptr);
+        execv(args[0], args.data());
         _exit(127);
     }
     close(pipe_fds[1]);
-    char buffer[64] = {};
-    ssize_t n = read(pipe_fds[0], buffer, sizeof buffer - 1);
-    double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    std::string output;
+    char buffer[256];
+    while (output.find("painted") == std::string::npos) {
+        ssize_t n = read(pipe_fds[0], buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        output.append(buffer, static_cast<std::size_t>(n));
+    }
+    if (output.find("painted") != std::string::npos) {
+        run.ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        if (settle) {
+            std::this_thread::sleep_for(*settle);
+            run.memory = tree_memory(pid);
+        }
+    }
+    kill(-pid, SIGTERM);
     close(pipe_fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return n > 0 && std::strncmp(buffer, "painted", 7) == 0 ? ms : -1;
+    for (int i = 0; i < 50; ++i) {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            return run;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    kill(-pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    return run;
 }
 
 double median(std::vector<double> values) {
@@ -145,19 +255,106 @@ double median(std::vector<double> values) {
     return values.empty() ? 0 : values[values.size() / 2];
 }
 
+// A fresh home for one launch of the program, as a first start on a new account: signed out,
+// no window state, nothing cached.
+struct FreshHome {
+    FreshHome() {
+        char pattern[] = "/tmp/vessa-bench-home-XXXXXX";
+        root = mkdtemp(pattern) ? pattern : "";
+        for (const char* dir : {"data", "config", "cache", "runtime", "bin"})
+            std::filesystem::create_directories(root + "/" + dir);
+        std::filesystem::permissions(root + "/runtime", std::filesystem::perms::owner_all);
+        // A signed-out start sends the user to the system browser to sign in; here that browser
+        // is a stand-in that opens nothing.
+        std::FILE* opener = std::fopen((root + "/bin/xdg-open").c_str(), "w");
+        if (opener) {
+            std::fputs("#!/bin/sh\nexit 0\n", opener);
+            std::fclose(opener);
+        }
+        std::filesystem::permissions(root + "/bin/xdg-open", std::filesystem::perms::owner_all);
+        // The program takes its PATH from a login shell, which reads this profile.
+        if (std::FILE* profile = std::fopen((root + "/.profile").c_str(), "w")) {
+            std::fputs("PATH=\"$HOME/bin:$PATH\"\n", profile);
+            std::fclose(profile);
+        }
+    }
+    ~FreshHome() {
+        std::error_code ignored;
+        if (!root.empty())
+            std::filesystem::remove_all(root, ignored);
+    }
+    std::vector<std::pair<std::string, std::string>> env() const {
+        const char* path = std::getenv("PATH");
+        return {{"HOME", root}, {"XDG_DATA_HOME", root + "/data"}, {"XDG_CONFIG_HOME", root + "/config"},
+                {"XDG_CACHE_HOME", root + "/cache"}, {"XDG_RUNTIME_DIR", root + "/runtime"},
+                {"PATH", root + "/bin:" + (path ? path : "/usr/bin:/bin")}};
+    }
+    std::string root;
+};
+
+Launch bare_launch(const char* self) { return {{self, "--child", "bare"}, {}}; }
+
+void print_memory(const char* name, const TreeMemory& memory) {
+    std::printf("  %-24s %7.1f MiB resident, %7.1f MiB proportional, %d processes (", name, memory.rss_mib,
+                memory.pss_mib, memory.processes);
+    for (std::size_t i = 0; i < memory.by_process.size(); ++i)
+        std::printf("%s%s %.0f", i ? ", " : "", memory.by_process[i].first.c_str(), memory.by_process[i].second);
+    std::printf(")\n");
+}
+
 int startup(const char* self, int runs) {
-    std::vector<double> vessa_ms, bare_ms;
+    struct Row {
+        std::string name;
+        std::function<Launch()> launch;
+        std::vector<double> ms;
+        std::optional<TreeMemory> memory;
+    };
+    std::vector<Row> rows;
+    rows.push_back({"bare WebKitGTK window", [&] { return bare_launch(self); }, {}, {}});
+    rows.push_back({"framework window", [&] { return Launch{{self, "--child", "vessa"}, {}}; }, {}, {}});
+#ifdef QM_PROGRAM_BINARY
+    // The real program on a first start: its web client's sign-in screen is its first screen.
+    std::vector<std::unique_ptr<FreshHome>> homes;
+    rows.push_back({"program (sign-in screen)", [&] {
+                        auto& home = homes.emplace_back(std::make_unique<FreshHome>());
+                        Launch launch{{QM_PROGRAM_BINARY}, home->env()};
+                        launch.env.emplace_back("GTK3_MODULES", QM_PAINT_PROBE);
+                        launch.env.emplace_back("QM_PAINT_SELECTOR", ".qm-auth-screen");
+                        return launch;
+                    }, {}, {}});
+#endif
     for (int i = 0; i < runs; ++i) {
-        vessa_ms.push_back(run_child(self, "vessa"));
-        bare_ms.push_back(run_child(self, "bare"));
+        for (auto& row : rows) {
+            // The last run of each also measures the memory, after the page has settled.
+            auto settle = i == runs - 1 ? std::optional(std::chrono::milliseconds(3000)) : std::nullopt;
+            auto run = run_child(row.launch(), settle);
+            if (run.ms < 0) {
+                std::fprintf(stderr, "%s did not report its first paint\n", row.name.c_str());
+                return 1;
+            }
+            row.ms.push_back(run.ms);
+            if (run.memory)
+                row.memory = run.memory;
+        }
     }
-    if (std::count(vessa_ms.begin(), vessa_ms.end(), -1) || std::count(bare_ms.begin(), bare_ms.end(), -1)) {
-        std::fprintf(stderr, "a run did not report its first paint\n");
+    std::printf("start to first paint, median of %d runs (fork to the frame after the first screen)\n", runs);
+    for (const auto& row : rows)
+        std::printf("  %-28s %8.1f ms  (%.2f x the bare window)\n", row.name.c_str(), median(row.ms),
+                    median(row.ms) / median(rows.front().ms));
+    std::printf("memory 3 s after the first paint, all processes of each\n");
+    for (const auto& row : rows)
+        if (row.memory)
+            print_memory(row.name.c_str(), *row.memory);
+    return 0;
+}
+
+// The bare window's memory alone, for benchmarks of other programs to compare with, as JSON.
+int bare_memory(const char* self) {
+    auto run = run_child(bare_launch(self), std::chrono::milliseconds(3000));
+    if (!run.memory)
         return 1;
-    }
-    std::printf("start to first paint, median of %d runs\n", runs);
-    std::printf("  framework window:     %8.1f ms\n", median(vessa_ms));
-    std::printf("  bare WebKitGTK window: %7.1f ms\n", median(bare_ms));
+    std::printf("{\"rss_mib\": %.1f, \"pss_mib\": %.1f, \"processes\": %d}\n", run.memory->rss_mib,
+                run.memory->pss_mib, run.memory->processes);
     return 0;
 }
 
@@ -525,9 +722,11 @@ int main(int argc, char** argv) {
     }
     if (mode == "startup")
         return startup(argv[0], argc > 2 ? std::max(1, std::atoi(argv[2])) : 10);
+    if (mode == "bare-memory")
+        return bare_memory(argv[0]);
     if (mode == "throughput")
         return throughput(1, argv, argc > 2 ? std::max(1, std::atoi(argv[2])) : 256,
                           argc > 3 ? std::max(1, std::atoi(argv[3])) : 3);
-    std::fprintf(stderr, "usage: %s startup [runs] | throughput [MiB] [runs]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s startup [runs] | throughput [MiB] [runs] | bare-memory\n", argv[0]);
     return 2;
 }
