@@ -7,11 +7,8 @@ vi.mock('@quillmere/fetch-wrapper', async (importOriginal) => ({
   ...(await importOriginal<typeof import('@quillmere/fetch-wrapper')>()),
   cancelVessaDownloadByUrl: async (url: string) => void cancelled.push(url),
 }));
-// The renderer is not what is tested here: a PDF's preparation only asks for it.
-vi.mock('../pdf/pdfRenderer', () => ({ preloadPdfRenderer: vi.fn() }));
-vi.mock('../pdf/getPDFDocument', () => ({ openPdfEarly: vi.fn() }));
-
-const { abandonEarlyPreparation, adoptEarlyPreparation, earlyPreparationUrl, prepareBookEarly } = await import('./earlyPreparation');
+const { abandonEarlyPreparation, adoptEarlyPreparation, earlyPreparationUrl, startEarlyPreparation } = await import('./earlyPreparation');
+const prepareBookEarly = (bookId: string, url: string, deps: PreparationDeps) => startEarlyPreparation(bookId, url, undefined, deps);
 
 const EPUB = 'http://localhost:4300/books/story.epub';
 const NEWER = 'http://localhost:4300/books/story.epub?signed=2';

@@ -1,7 +1,7 @@
+// The early preparation of a book and its adoption by the reader page. The renderer is no concern
+// of this module: whoever starts a preparation may pass what to do with its result
+// (earlyBookOpening.ts opens a PDF with it), so the page's own modules need no renderer code.
 import { cancelVessaDownloadByUrl, type DownloadStart } from '@quillmere/fetch-wrapper';
-import { getType } from '../core/constants';
-import { openPdfEarly } from '../pdf/getPDFDocument';
-import { preloadPdfRenderer } from '../pdf/pdfRenderer';
 import { fetchWrapperDeps, prepareVessaDocument, type PreparationDeps, type PreparedDocument } from './prepareVessaDocument';
 
 export interface AdoptionHandlers {
@@ -25,16 +25,20 @@ interface EarlyPreparation {
 let pending: EarlyPreparation | undefined;
 
 /**
- * Starts preparing a book's file as soon as the reader's address names it, while the reader's
- * own code still loads: the download or the cached copy, the renderer's code and worker, and
- * for a PDF the opening of the document itself. The reader page adopts the preparation when it
- * prepares the same book, and no second download starts. Once per book: asking again for the
- * book being prepared changes nothing, even with a newer file URL.
+ * Starts preparing a book's file (its download or its cached copy) before the reader page is
+ * there; `onPrepared` gets the result unless the preparation was abandoned by then. The reader
+ * page adopts the preparation when it prepares the same book, and no second download starts.
+ * Once per book: asking again for the book being prepared changes nothing, even with a newer
+ * file URL. Answers whether it started one.
  */
-export function prepareBookEarly(bookId: string, fileUrl: string, deps: PreparationDeps = fetchWrapperDeps): void {
-  if (pending?.bookId === bookId) return;
+export function startEarlyPreparation(
+  bookId: string,
+  fileUrl: string,
+  onPrepared?: (result: PreparedDocument) => void,
+  deps: PreparationDeps = fetchWrapperDeps,
+): boolean {
+  if (pending?.bookId === bookId) return false;
   abandonEarlyPreparation();
-  if (getType(fileUrl) === 'PDF') preloadPdfRenderer();
   const preparation: EarlyPreparation = { bookId, fileUrl, controller: new AbortController(), abandoned: false };
   preparation.result = prepareVessaDocument(
     {
@@ -53,10 +57,11 @@ export function prepareBookEarly(bookId: string, fileUrl: string, deps: Preparat
     },
     deps,
   ).then((result) => {
-    if (!preparation.abandoned && result.type === 'PDF' && result.data && !result.error) openPdfEarly(result.data);
+    if (!preparation.abandoned) onPrepared?.(result);
     return result;
   });
   pending = preparation;
+  return true;
 }
 
 /** The file URL of the early preparation of `bookId`, so that the page prepares the same file. */
