@@ -32,6 +32,7 @@
 #include <map>
 #include <optional>
 #include <span>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -78,19 +79,10 @@ std::unique_ptr<vessa::Application> build_vessa(int argc, char** argv, vessa::In
     return app.release_value();
 }
 
-// The framework's window: the page calls the command "painted" after its first frame. (An event
-// would not do: what a page emits never reaches a native listener.) The child then runs on until
-// its parent has measured it and ends it.
+// The framework's window with the bench page. It runs until its parent has measured it and ends it;
+// the paint probe reports its first paint.
 int child_vessa(int argc, char** argv) {
-    std::unique_ptr<vessa::Application> app;
-    app = build_vessa(argc, argv, [&app](vessa::AppHandle&, vessa::Invoke& call) {
-        if (call.command() != "painted")
-            return false;
-        call.resolve(nullptr);
-        std::printf("painted\n");
-        std::fflush(stdout);
-        return true;
-    });
+    auto app = build_vessa(argc, argv);
     return app->run();
 }
 
@@ -105,18 +97,10 @@ GtkWidget* bare_window(WebKitWebView** out_view, WebKitWebContext* context = nul
     return window;
 }
 
-// A bare WebKitGTK window with the same page from a file; it names itself "painted".
+// A bare WebKitGTK window with the same page from a file; the paint probe reports its first paint.
 int child_bare(const std::string& page) {
     WebKitWebView* view = nullptr;
     bare_window(&view);
-    g_signal_connect(view, "notify::title", G_CALLBACK(+[](WebKitWebView* v, GParamSpec*, gpointer) {
-                         const char* title = webkit_web_view_get_title(v);
-                         if (title && std::strcmp(title, "painted") == 0) {
-                             std::printf("painted\n");
-                             std::fflush(stdout);
-                         }
-                     }),
-                     nullptr);
     std::string uri = "file://" + page;
     webkit_web_view_load_uri(view, uri.c_str());
     gtk_main();
@@ -193,10 +177,33 @@ struct Launch {
     std::vector<std::pair<std::string, std::string>> env;
 };
 
+// What the paint probe reported, in milliseconds from the fork: GTK started, the web view mapped,
+// its first document committed and the first screen painted; and the page's own times since its
+// navigation ("script": its scripts have run, "shown": the first screen's element is in the
+// document, "frame": the next frame, "painted": the one after).
 struct ChildRun {
     double ms = -1;
+    std::map<std::string, double> stages;
+    std::map<std::string, double> page;
     std::optional<TreeMemory> memory;
 };
+
+void read_probe_line(const std::string& line, double fork_ms, ChildRun& run) {
+    std::istringstream words(line);
+    std::string what;
+    double at = 0;
+    if (!(words >> what >> at))
+        return;
+    run.stages[what] = at - fork_ms;
+    if (what != "painted")
+        return;
+    run.ms = at - fork_ms;
+    for (std::string mark; words >> mark;) {
+        auto equals = mark.find('=');
+        if (equals != std::string::npos)
+            run.page[mark.substr(0, equals)] = std::atof(mark.c_str() + equals + 1);
+    }
+}
 
 // Starts the child, measures from the fork to its "painted" line and, when asked, the memory of
 // its processes after `settle`; then ends it.
@@ -222,16 +229,20 @@ ChildRun run_child(const Launch& launch, std::optional<std::chrono::milliseconds
         _exit(127);
     }
     close(pipe_fds[1]);
+    const double fork_ms = std::chrono::duration<double, std::milli>(start.time_since_epoch()).count();
     std::string output;
     char buffer[256];
-    while (output.find("painted") == std::string::npos) {
+    while (run.ms < 0) {
         ssize_t n = read(pipe_fds[0], buffer, sizeof buffer);
         if (n <= 0)
             break;
         output.append(buffer, static_cast<std::size_t>(n));
+        for (auto end = output.find('\n'); end != std::string::npos; end = output.find('\n')) {
+            read_probe_line(output.substr(0, end), fork_ms, run);
+            output.erase(0, end + 1);
+        }
     }
-    if (output.find("painted") != std::string::npos) {
-        run.ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    if (run.ms >= 0) {
         if (settle) {
             std::this_thread::sleep_for(*settle);
             run.memory = tree_memory(pid);
@@ -292,7 +303,15 @@ struct FreshHome {
     std::string root;
 };
 
-Launch bare_launch(const char* self) { return {{self, "--child", "bare"}, {}}; }
+// Every child is watched by the paint probe, which reports when the element of its first screen
+// has been painted.
+Launch probed(Launch launch, const char* selector) {
+    launch.env.emplace_back("GTK3_MODULES", QM_PAINT_PROBE);
+    launch.env.emplace_back("QM_PAINT_SELECTOR", selector);
+    return launch;
+}
+
+Launch bare_launch(const char* self) { return probed({{self, "--child", "bare"}, {}}, "h1"); }
 
 void print_memory(const char* name, const TreeMemory& memory) {
     std::printf("  %-24s %7.1f MiB resident, %7.1f MiB proportional, %d processes (", name, memory.rss_mib,
@@ -308,19 +327,18 @@ int startup(const char* self, int runs) {
         std::function<Launch()> launch;
         std::vector<double> ms;
         std::optional<TreeMemory> memory;
+        std::map<std::string, std::vector<double>> stages;
+        std::map<std::string, std::vector<double>> page;
     };
     std::vector<Row> rows;
     rows.push_back({"bare WebKitGTK window", [&] { return bare_launch(self); }, {}, {}});
-    rows.push_back({"framework window", [&] { return Launch{{self, "--child", "vessa"}, {}}; }, {}, {}});
+    rows.push_back({"framework window", [&] { return probed({{self, "--child", "vessa"}, {}}, "h1"); }, {}, {}});
 #ifdef QM_PROGRAM_BINARY
     // The real program on a first start: its web client's sign-in screen is its first screen.
     std::vector<std::unique_ptr<FreshHome>> homes;
     rows.push_back({"program (sign-in screen)", [&] {
                         auto& home = homes.emplace_back(std::make_unique<FreshHome>());
-                        Launch launch{{QM_PROGRAM_BINARY}, home->env()};
-                        launch.env.emplace_back("GTK3_MODULES", QM_PAINT_PROBE);
-                        launch.env.emplace_back("QM_PAINT_SELECTOR", ".qm-auth-screen");
-                        return launch;
+                        return probed({{QM_PROGRAM_BINARY}, home->env()}, ".qm-auth-screen");
                     }, {}, {}});
 #endif
     for (int i = 0; i < runs; ++i) {
@@ -333,6 +351,10 @@ int startup(const char* self, int runs) {
                 return 1;
             }
             row.ms.push_back(run.ms);
+            for (const auto& [stage, ms] : run.stages)
+                row.stages[stage].push_back(ms);
+            for (const auto& [mark, ms] : run.page)
+                row.page[mark].push_back(ms);
             if (run.memory)
                 row.memory = run.memory;
         }
@@ -341,6 +363,17 @@ int startup(const char* self, int runs) {
     for (const auto& row : rows)
         std::printf("  %-28s %8.1f ms  (%.2f x the bare window)\n", row.name.c_str(), median(row.ms),
                     median(row.ms) / median(rows.front().ms));
+    std::printf("stages, median ms from the fork: GTK started, window's view mapped, first document committed, painted;\n"
+                "and the page's own, from its navigation: scripts run, first screen in the document, next frame, painted\n");
+    for (auto& row : rows) {
+        std::printf("  %-28s", row.name.c_str());
+        for (const char* stage : {"started", "mapped", "committed", "painted"})
+            std::printf(" %s %.0f", stage, median(row.stages[stage]));
+        std::printf("  | page:");
+        for (const char* mark : {"script", "shown", "frame", "painted"})
+            std::printf(" %s %.0f", mark, median(row.page[mark]));
+        std::printf("\n");
+    }
     std::printf("memory 3 s after the first paint, all processes of each\n");
     for (const auto& row : rows)
         if (row.memory)
