@@ -8,8 +8,8 @@
 //                                  page fetch over loopback HTTP and custom-scheme answers of other
 //                                  streams (default 256 MiB, 3 runs)
 // The first mode starts this program again as a child for each run ("--child vessa|bare"), and the
-// program with a GTK module that reports its first screen's paint, and measures from the fork to
-// the child's report, so that loading the libraries counts as well.
+// program itself; a GTK module loaded into each child reports when its first screen is painted, and
+// the time runs from the fork to that report, so that loading the libraries counts as well.
 
 #include <gtk/gtk.h>
 #include <jsc/jsc.h>
@@ -331,16 +331,14 @@ int startup(const char* self, int runs) {
         std::map<std::string, std::vector<double>> page;
     };
     std::vector<Row> rows;
-    rows.push_back({"bare WebKitGTK window", [&] { return bare_launch(self); }, {}, {}});
-    rows.push_back({"framework window", [&] { return probed({{self, "--child", "vessa"}, {}}, "h1"); }, {}, {}});
-#ifdef QM_PROGRAM_BINARY
+    rows.push_back({"bare WebKitGTK window", [&] { return bare_launch(self); }, {}, {}, {}, {}});
+    rows.push_back({"framework window", [&] { return probed({{self, "--child", "vessa"}, {}}, "h1"); }, {}, {}, {}, {}});
     // The real program on a first start: its web client's sign-in screen is its first screen.
     std::vector<std::unique_ptr<FreshHome>> homes;
     rows.push_back({"program (sign-in screen)", [&] {
                         auto& home = homes.emplace_back(std::make_unique<FreshHome>());
                         return probed({{QM_PROGRAM_BINARY}, home->env()}, ".qm-auth-screen");
-                    }, {}, {}});
-#endif
+                    }, {}, {}, {}, {}});
     for (int i = 0; i < runs; ++i) {
         for (auto& row : rows) {
             // The last run of each also measures the memory, after the page has settled.

@@ -230,7 +230,7 @@ async function main() {
       );
     }
 
-    const cells = (...texts) => texts.map((text, i) => text.padEnd(i === 0 ? 44 : 34)).join('').trimEnd();
+    const cells = (...texts) => texts.map((text, i) => text.padEnd(i === 0 ? 44 : 40)).join('').trimEnd();
     console.log(`\n${BOOK_FILE}: ${(bookSize / 1e6).toFixed(1)} MB; page 1 drawn; median (min – max) of ${runs}`);
     console.log(cells('program, tile tap to page 1 drawn', `uncached ${summary(shellUncached, ms)}`, `cached ${summary(shellCached, ms)}`));
     console.log(cells("Chromium, renderer's viewer, navigation to", `fresh ${summary(viewerFresh, ms)}`, `again ${summary(viewerAgain, ms)}`));
