@@ -113,7 +113,7 @@ struct TreeMemory {
     double rss_mib = 0;
     double pss_mib = 0;
     int processes = 0;
-    std::vector<std::pair<std::string, double>> by_process;  // name, RSS in MiB
+    std::vector<std::pair<std::string, double>> by_process; // name, RSS in MiB
 };
 
 double status_kib(const std::string& file, const char* key) {
@@ -296,8 +296,11 @@ struct FreshHome {
     }
     std::vector<std::pair<std::string, std::string>> env() const {
         const char* path = std::getenv("PATH");
-        return {{"HOME", root}, {"XDG_DATA_HOME", root + "/data"}, {"XDG_CONFIG_HOME", root + "/config"},
-                {"XDG_CACHE_HOME", root + "/cache"}, {"XDG_RUNTIME_DIR", root + "/runtime"},
+        return {{"HOME", root},
+                {"XDG_DATA_HOME", root + "/data"},
+                {"XDG_CONFIG_HOME", root + "/config"},
+                {"XDG_CACHE_HOME", root + "/cache"},
+                {"XDG_RUNTIME_DIR", root + "/runtime"},
                 {"PATH", root + "/bin:" + (path ? path : "/usr/bin:/bin")}};
     }
     std::string root;
@@ -332,13 +335,25 @@ int startup(const char* self, int runs) {
     };
     std::vector<Row> rows;
     rows.push_back({"bare WebKitGTK window", [&] { return bare_launch(self); }, {}, {}, {}, {}});
-    rows.push_back({"framework window", [&] { return probed({{self, "--child", "vessa"}, {}}, "h1"); }, {}, {}, {}, {}});
+    rows.push_back({"framework window",
+                    [&] {
+                        return probed({{self, "--child", "vessa"}, {}}, "h1");
+                    },
+                    {},
+                    {},
+                    {},
+                    {}});
     // The real program on a first start: its web client's sign-in screen is its first screen.
     std::vector<std::unique_ptr<FreshHome>> homes;
-    rows.push_back({"program (sign-in screen)", [&] {
+    rows.push_back({"program (sign-in screen)",
+                    [&] {
                         auto& home = homes.emplace_back(std::make_unique<FreshHome>());
                         return probed({{QM_PROGRAM_BINARY}, home->env()}, ".qm-auth-screen");
-                    }, {}, {}, {}, {}});
+                    },
+                    {},
+                    {},
+                    {},
+                    {}});
     for (int i = 0; i < runs; ++i) {
         for (auto& row : rows) {
             // The last run of each also measures the memory, after the page has settled.
@@ -361,8 +376,9 @@ int startup(const char* self, int runs) {
     for (const auto& row : rows)
         std::printf("  %-28s %8.1f ms  (%.2f x the bare window)\n", row.name.c_str(), median(row.ms),
                     median(row.ms) / median(rows.front().ms));
-    std::printf("stages, median ms from the fork: GTK started, window's view mapped, first document committed, painted;\n"
-                "and the page's own, from its navigation: scripts run, first screen in the document, next frame, painted\n");
+    std::printf(
+        "stages, median ms from the fork: GTK started, window's view mapped, first document committed, painted;\n"
+        "and the page's own, from its navigation: scripts run, first screen in the document, next frame, painted\n");
     for (auto& row : rows) {
         std::printf("  %-28s", row.name.c_str());
         for (const char* stage : {"started", "mapped", "committed", "painted"})
@@ -384,8 +400,8 @@ int bare_memory(const char* self) {
     auto run = run_child(bare_launch(self), std::chrono::milliseconds(3000));
     if (!run.memory)
         return 1;
-    std::printf("{\"rss_mib\": %.1f, \"pss_mib\": %.1f, \"processes\": %d}\n", run.memory->rss_mib,
-                run.memory->pss_mib, run.memory->processes);
+    std::printf("{\"rss_mib\": %.1f, \"pss_mib\": %.1f, \"processes\": %d}\n", run.memory->rss_mib, run.memory->pss_mib,
+                run.memory->processes);
     return 0;
 }
 

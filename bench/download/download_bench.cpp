@@ -156,7 +156,8 @@ double run_libcurl(const std::string& url, std::uint64_t size, bool keep) {
         std::uint64_t received = 0;
     } sink;
     if (keep) {
-        void* memory = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        void* memory =
+            ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
         if (memory == MAP_FAILED)
             throw std::runtime_error("no memory for the libcurl floor");
         ::madvise(memory, size, MADV_HUGEPAGE);
@@ -167,13 +168,14 @@ double run_libcurl(const std::string& url, std::uint64_t size, bool keep) {
     curl_easy_setopt(curl, CURLOPT_PROXY, "");
     curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, 512L * 1024);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, +[](char* data, std::size_t one, std::size_t count, void* user) {
-        auto& sink = *static_cast<Sink*>(user);
-        if (sink.body)
-            std::memcpy(sink.body + sink.received, data, one * count);
-        sink.received += one * count;
-        return one * count;
-    });
+    curl_easy_setopt(
+        curl, CURLOPT_WRITEFUNCTION, +[](char* data, std::size_t one, std::size_t count, void* user) {
+            auto& sink = *static_cast<Sink*>(user);
+            if (sink.body)
+                std::memcpy(sink.body + sink.received, data, one * count);
+            sink.received += one * count;
+            return one * count;
+        });
     auto start = Clock::now();
     CURLcode code = curl_easy_perform(curl);
     double seconds = std::chrono::duration<double>(Clock::now() - start).count();
@@ -289,7 +291,8 @@ int run(int argc, char** argv) {
     std::printf("  %-26s %9.2f\n", "ratio (download / curl)", memory_rate / curl_rate);
     const double drop_rate = static_cast<double>(mib) / median(drop_seconds);
     const double keep_rate = static_cast<double>(mib) / median(keep_seconds);
-    std::printf("  %-26s %9.1f MiB/s   seconds: %s\n", "libcurl, pieces dropped", drop_rate, list(drop_seconds).c_str());
+    std::printf("  %-26s %9.1f MiB/s   seconds: %s\n", "libcurl, pieces dropped", drop_rate,
+                list(drop_seconds).c_str());
     std::printf("  %-26s %9.1f MiB/s   seconds: %s\n", "libcurl, pieces kept", keep_rate, list(keep_seconds).c_str());
     std::printf("  %-26s %9.2f\n\n", "ratio (download / kept)", memory_rate / keep_rate);
     std::printf("  progress events per download: %llu\n", static_cast<unsigned long long>(events));

@@ -31,7 +31,9 @@ std::string watcher_script(const char* selector) {
     }
     literal += "\"";
     return "(() => {\n"
-           "  const selector = " + literal + ";\n"
+           "  const selector = " +
+           literal +
+           ";\n"
            "  const marks = {};\n"
            "  const round = (t) => Math.round(t);\n"
            "  document.addEventListener('DOMContentLoaded', () => { marks.script = round(performance.now()); });\n"
@@ -44,7 +46,8 @@ std::string watcher_script(const char* selector) {
            "    if (marks.shown !== undefined || !document.querySelector(selector)) return;\n"
            "    marks.shown = round(performance.now());\n"
            "    observer.disconnect();\n"
-           "    requestAnimationFrame(() => { marks.frame = round(performance.now()); requestAnimationFrame(report); });\n"
+           "    requestAnimationFrame(() => { marks.frame = round(performance.now()); requestAnimationFrame(report); "
+           "});\n"
            "  };\n"
            "  const observer = new MutationObserver(check);\n"
            "  observer.observe(document, {childList: true, subtree: true});\n"
@@ -79,8 +82,9 @@ void watch_view(WebKitWebView* view) {
     report("mapped");
     const char* selector = std::getenv("QM_PAINT_SELECTOR");
     std::string script = watcher_script(selector && *selector ? selector : "body > *");
-    WebKitUserScript* user_script = webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                           WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    WebKitUserScript* user_script =
+        webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(manager, user_script);
     webkit_user_script_unref(user_script);
     g_signal_connect(manager, "script-message-received::qmPaintProbe", G_CALLBACK(on_painted), nullptr);

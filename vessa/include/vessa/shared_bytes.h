@@ -20,7 +20,7 @@ public:
     SharedBytes() = default;
 
     // Takes the vector's bytes over without copying them.
-    SharedBytes(std::vector<std::uint8_t> bytes) {  // NOLINT: implicit on purpose, a vector is bytes
+    SharedBytes(std::vector<std::uint8_t> bytes) { // NOLINT: implicit on purpose, a vector is bytes
         auto owned = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
         m_view = std::span<const std::uint8_t>(owned->data(), owned->size());
         m_owner = std::move(owned);
@@ -36,7 +36,7 @@ public:
     const std::uint8_t* begin() const { return m_view.data(); }
     const std::uint8_t* end() const { return m_view.data() + m_view.size(); }
     std::span<const std::uint8_t> span() const { return m_view; }
-    operator std::span<const std::uint8_t>() const { return m_view; }  // NOLINT: read-only bytes
+    operator std::span<const std::uint8_t>() const { return m_view; } // NOLINT: read-only bytes
     std::vector<std::uint8_t> to_vector() const { return {begin(), end()}; }
 
     // Equal when the bytes are, wherever they live.

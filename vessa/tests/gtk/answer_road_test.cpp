@@ -29,7 +29,7 @@ struct RequestParts {
     const char* method = "GET";
     std::optional<std::string> origin = app_origin;
     std::optional<std::string> key_value = key;
-    std::optional<std::string> host = std::nullopt;  // replaces the address's own Host
+    std::optional<std::string> host = std::nullopt; // replaces the address's own Host
 };
 
 Reply request(const std::string& url, const RequestParts& parts = {}) {
@@ -52,8 +52,8 @@ Reply request(const std::string& url, const RequestParts& parts = {}) {
         reply.body.assign(data ? data : "", size);
         g_bytes_unref(body);
     }
-    const char* allowed = soup_message_headers_get_one(soup_message_get_response_headers(message),
-                                                       "Access-Control-Allow-Headers");
+    const char* allowed =
+        soup_message_headers_get_one(soup_message_get_response_headers(message), "Access-Control-Allow-Headers");
     reply.allow_headers = allowed ? allowed : "";
     g_clear_error(&error);
     g_object_unref(message);
@@ -61,7 +61,8 @@ Reply request(const std::string& url, const RequestParts& parts = {}) {
     return reply;
 }
 
-std::unique_ptr<gtk::LoopbackServer> start_server(std::chrono::milliseconds lifetime = gtk::LoopbackServer::default_answer_lifetime) {
+std::unique_ptr<gtk::LoopbackServer>
+start_server(std::chrono::milliseconds lifetime = gtk::LoopbackServer::default_answer_lifetime) {
     auto server = gtk::LoopbackServer::start(PathScope{}, app_origin, key, lifetime);
     EXPECT_TRUE(server.ok()) << (server.ok() ? "" : server.error().message);
     return server.release_value();
@@ -152,7 +153,8 @@ TEST_F(AnswerRoadInThePage, ALargeAnswerArrivesWholeAsAnArrayBufferAndLeavesNoth
             for (let i = 0; i < view.length; i++)
               if (view[i] !== ((i * 31 + 7) & 0xff)) return 'wrong byte at ' + i;
             return value.byteLength;
-        )", std::chrono::seconds(60));
+        )",
+                               std::chrono::seconds(60));
         EXPECT_EQ(result["ok"], 3 << 20) << result.dump();
         auto* loopback = dynamic_cast<gtk::GtkApp&>(app.handle()).loopback();
         ASSERT_NE(loopback, nullptr);

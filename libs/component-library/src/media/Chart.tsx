@@ -1,7 +1,7 @@
 import { lazy, Suspense } from 'react';
 import type { ChartProps } from './chartLook';
 
-export { CHART_COLORS, resolveChartColor, type ChartColor, type ChartDataSet, type ChartProps } from './chartLook';
+export { CHART_COLORS, resolveChartColor, type ChartDataSet, type ChartProps } from './chartLook';
 
 // The charting library is large and few screens show a chart, so it loads with the first one.
 const ChartCanvas = lazy(() => import('./ChartCanvas'));

@@ -35,9 +35,9 @@ public:
     static constexpr std::chrono::milliseconds default_answer_lifetime{std::chrono::seconds(30)};
 
     // `invoke_key` is the bridge's key, which a request for an answer must carry.
-    static Result<std::unique_ptr<LoopbackServer>> start(const PathScope& scope, std::string allowed_origin,
-                                                         std::string invoke_key,
-                                                         std::chrono::milliseconds answer_lifetime = default_answer_lifetime);
+    static Result<std::unique_ptr<LoopbackServer>>
+    start(const PathScope& scope, std::string allowed_origin, std::string invoke_key,
+          std::chrono::milliseconds answer_lifetime = default_answer_lifetime);
     ~LoopbackServer();
 
     // "http://127.0.0.1:{port}/{secret}/": the file's token follows.

@@ -58,8 +58,8 @@ void finish_text(WebKitURISchemeRequest* request, int status, std::string_view t
 // A GBytes over shared bytes, without a copy: the handle it holds keeps them alive.
 GBytes* shared_gbytes(SharedBytes bytes) {
     auto* owner = new SharedBytes(std::move(bytes));
-    return g_bytes_new_with_free_func(owner->data(), owner->size(),
-                                      [](gpointer p) { delete static_cast<SharedBytes*>(p); }, owner);
+    return g_bytes_new_with_free_func(
+        owner->data(), owner->size(), [](gpointer p) { delete static_cast<SharedBytes*>(p); }, owner);
 }
 
 std::optional<std::string> header(SoupMessageHeaders* headers, const char* name) {
