@@ -11,9 +11,9 @@
 // program itself; a GTK module loaded into each child reports when its first screen is painted, and
 // the time runs from the fork to that report, so that loading the libraries counts as well.
 
+#include <csignal>
 #include <gtk/gtk.h>
 #include <jsc/jsc.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <webkit2/webkit2.h>
