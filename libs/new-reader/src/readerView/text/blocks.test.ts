@@ -91,6 +91,11 @@ describe('drop caps', () => {
     expect(blocks[0].runs[0]).toEqual({ text: 'H', item: 0, start: 0, end: 1 });
   });
 
+  it('leave an index letter above its lower-case entries alone', () => {
+    const items = [textItem('A', 72, 720, { size: 14, eol: true }), ...textLines(['apples, 12', 'arches, 40'], { top: 704, size: 9, gap: 11 })];
+    expect(rebuilt(items)).toEqual(['heading: A', 'paragraph: apples, 12 arches, 40']);
+  });
+
   it('leave a one-letter heading before a capitalised paragraph alone', () => {
     const items = [textItem('A', 72, 720, { size: 40, eol: true }), ...textLines(['Apples grow on trees.'], { top: 660 })];
     expect(rebuilt(items)).toEqual(['heading: A', 'paragraph: Apples grow on trees.']);

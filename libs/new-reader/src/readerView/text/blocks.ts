@@ -94,6 +94,9 @@ interface Building {
   kind: BlockKind;
   runs: ReaderRun[];
   left: number;
+  /** The baselines of its first and last lines. */
+  top: number;
+  bottom: number;
 }
 
 function appendLine(block: Building, line: TextLine): void {
@@ -106,15 +109,21 @@ function appendLine(block: Building, line: TextLine): void {
     block.runs = blankJunction ? [...blockRuns, ...line.runs] : [...blockRuns, addedRun(' '), ...line.runs];
   }
   block.left = Math.min(block.left, line.x);
+  block.bottom = line.y;
 }
 
-/** Puts a large initial letter back in front of the paragraph it begins. */
-function withDropCaps(blocks: ReaderBlock[]): ReaderBlock[] {
-  const out: ReaderBlock[] = [];
+/**
+ * Puts a large initial letter back in front of the paragraph it begins. A drop cap stands
+ * beside its paragraph, its baseline level with or below the paragraph's first line; a letter
+ * above the lines that follow it (an index's "A" over its entries) is a heading of its own.
+ */
+function withDropCaps(blocks: Building[], bodySize: number): Building[] {
+  const out: Building[] = [];
   for (let i = 0; i < blocks.length; i++) {
     const block = blocks[i];
     const next = blocks[i + 1];
-    if (/^[A-Z]$/.test(blockText(block).trim()) && next?.kind === 'paragraph' && /^\p{Ll}/u.test(blockText(next).trimStart())) {
+    const beside = next !== undefined && block.bottom <= next.top + bodySize / 2;
+    if (beside && /^[A-Z]$/.test(runsText(block.runs).trim()) && next.kind === 'paragraph' && /^\p{Ll}/u.test(runsText(next.runs).trimStart())) {
       out.push({ ...next, runs: [...block.runs.filter((run) => run.text.trim() !== ''), ...next.runs] });
       i++;
     } else out.push(block);
@@ -193,11 +202,10 @@ export function pageBlocks(items: readonly PdfTextItem[], options: PageBlocksOpt
         kind === 'paragraph' && line.x > block.left + INDENT_RATIO * body && previous.xEnd < columnRight - SHORT_LINE_RATIO * body;
       starts = gap > BLOCK_GAP_RATIO * spacing || gap < -body || indented;
     }
-    if (starts) built.push({ kind, runs: [...line.runs], left: line.x });
+    if (starts) built.push({ kind, runs: [...line.runs], left: line.x, top: line.y, bottom: line.y });
     else appendLine(block!, line);
     previous = line;
   }
 
-  const blocks = built.map((b): ReaderBlock => ({ page, kind: b.kind, runs: b.runs }));
-  return rejoinBroken(withDropCaps(blocks));
+  return rejoinBroken(withDropCaps(built, body).map((b): ReaderBlock => ({ page, kind: b.kind, runs: b.runs })));
 }
