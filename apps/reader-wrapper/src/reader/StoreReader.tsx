@@ -1,5 +1,6 @@
 import {
   ConnectedBookmarkSidebar,
+  ConnectedReaderView,
   ConnectedBottom,
   ConnectedTOCSidebar,
   ConnectedToastGenerator,
@@ -7,6 +8,7 @@ import {
   ModalManager,
   NewReader,
   ReaderBindingsProvider,
+  ReaderViewProvider,
   type NewReaderProps,
   type ReaderDocumentData,
   type ReaderSlots,
@@ -15,6 +17,8 @@ import { useStoreReaderBindings } from './useStoreReaderBindings';
 
 // The reader's chrome on the application store; one set for every book.
 const storeSlots: ReaderSlots = {
+  providers: [ReaderViewProvider],
+  readerView: <ConnectedReaderView />,
   topToolbar: <ConnectedTopToolbar />,
   bottomToolbar: <ConnectedBottom />,
   modals: <ModalManager />,

@@ -21,6 +21,8 @@ export interface ReaderSlots {
   modals?: ReactNode;
   deepLinks?: ReactNode;
   epubViewer?: ReactNode;
+  /** Reader view: shown in place of a PDF's pages and over an EPUB's while it is open. */
+  readerView?: ReactNode;
   floating?: ReactNode;
   /**
    * Claims a click on the pages that something there has already handled, so that it does not
@@ -71,6 +73,7 @@ export function NewReader({
         onGoBack={onGoBack}
         onReload={onReload}
         epubViewer={slots.epubViewer}
+        readerView={slots.readerView}
         toolbarToggleGuard={slots.toolbarToggleGuard}
       />
       {slots.bottomToolbar}

@@ -1,3 +1,4 @@
+/// <reference path="./hyphen.d.ts" />
 import { areaLogger } from '@quillmere/common';
 import { isEnglish, patternsFor, posOf, type PatternName, type TaggedWord } from './grammarText';
 
