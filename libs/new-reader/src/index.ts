@@ -142,3 +142,4 @@ export {
 export { TranslateApiProvider, sessionTranslateApi } from './readerView/translate/translateContext';
 export { useTranslateLanguages, useTranslation, useTranslations } from './readerView/translate/queries';
 export { hasModule } from './readerView/modules';
+export { tourHostArea, READER_VIEW_TOUR_AREA, type ReaderViewTourActions } from './readerView/tourHost';

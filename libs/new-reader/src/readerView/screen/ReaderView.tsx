@@ -14,6 +14,7 @@ import { ReaderColumn, type ReaderColumnHandle } from './ReaderColumn';
 import { themeOf, themeVariables } from './theme';
 import { usePageTexts } from './usePageTexts';
 import { usePageTurns } from './usePageTurns';
+import { useReaderViewTourHost, type ReaderViewTourActions } from '../tourHost';
 import './readerView.css';
 
 /** Wide screens show the own text beside the book. */
@@ -160,6 +161,20 @@ export function ReaderView({ source, epubLang }: { source: ReaderSource | undefi
       {ownOpen ? (wide ? 'Close your text' : 'Back to the book') : 'Use your own text'}
     </button>
   );
+
+  const { setPanel, setOwnText } = view;
+  const tourActions = useMemo<ReaderViewTourActions>(
+    () => ({
+      openPanel: (panel) => setPanel(panel),
+      closePanels: () => setPanel(undefined),
+      openOwnText: () => setOwnText(true),
+      closeOwnText: () => setOwnText(false),
+      showReadAloudBar: () => bookColumn.current?.arm(),
+      hideReadAloudBar: () => bookColumn.current?.stop(),
+    }),
+    [setPanel, setOwnText],
+  );
+  useReaderViewTourHost(tourActions);
 
   const pageCount = source?.numPages;
   const regionLabel = page !== undefined && pageCount ? `Page ${label} of ${pageCount}` : 'Book text';

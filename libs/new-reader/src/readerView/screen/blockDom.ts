@@ -33,14 +33,17 @@ export function offsetIn(block: Element, container: Node, offset: number): numbe
   return at;
 }
 
-/** A document range over the block's text from `start` to `end`. */
+/**
+ * A document range over the block's text from `start` to `end`. A start at a node's end begins
+ * in the next node, so a page marker between them stays out of the range.
+ */
 export function rangeIn(block: Element, start: number, end: number): Range | undefined {
   const range = document.createRange();
   let at = 0;
   let started = false;
   for (const node of textNodes(block)) {
     const length = node.data.length;
-    if (!started && start <= at + length) {
+    if (!started && start < at + length) {
       range.setStart(node, start - at);
       started = true;
     }
