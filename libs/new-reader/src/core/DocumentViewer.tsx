@@ -122,15 +122,10 @@ export function DocumentViewer({
       content = <ErrorScreen message={screen.message} onReload={onReload} onGoBack={onGoBack} />;
       break;
     case 'PDF':
-      content = <PDFViewer documentData={context.data} replacement={readerView ? readerViewSlot : undefined} />;
+      content = <PDFViewer documentData={context.data} pagesHidden={readerView} />;
       break;
     case 'EPUB':
-      content = (
-        <>
-          {epubViewer ?? null}
-          {readerView && readerViewSlot}
-        </>
-      );
+      content = epubViewer ?? null;
       break;
     case 'PLAYER':
       content = <MediaViewer data={context.data} onGoBack={onGoBack} />;
@@ -157,6 +152,8 @@ export function DocumentViewer({
     >
       <ViewerBoundary onReload={onReload} onGoBack={onGoBack}>
         {content}
+        {/* Reader view lies over the document area; it stays mounted to hand back its place when it closes. */}
+        {(screen.kind === 'PDF' || screen.kind === 'EPUB') && readerViewSlot}
       </ViewerBoundary>
     </div>
   );

@@ -1,4 +1,4 @@
-import { useEffect, useRef, type PointerEvent, type ReactNode } from 'react';
+import { useEffect, useRef, type PointerEvent } from 'react';
 import { useLocation } from 'react-router';
 import { useDocumentWithExtras } from '../core/DocumentWithExtrasContext';
 import { useReaderBindings } from '../core/readerBindings';
@@ -10,10 +10,10 @@ import { isEditableTarget } from './takeOver';
 import type { PdfData } from './pdfSource';
 
 /**
- * The PDF's pages. While reader view is open it stands in place of the page grid (`replacement`);
- * the viewer stays, with its find controller and keys, so requests made meanwhile reach reader view.
+ * The PDF's pages. While reader view is open (`pagesHidden`) the page grid is not drawn; the
+ * viewer stays, with its find controller and keys, so requests made meanwhile reach reader view.
  */
-export function PDFViewer({ documentData: _documentData, replacement }: { documentData?: PdfData; replacement?: ReactNode }) {
+export function PDFViewer({ documentData: _documentData, pagesHidden = false }: { documentData?: PdfData; pagesHidden?: boolean }) {
   const context = useDocumentWithExtras();
   const bindings = useReaderBindings();
   const address = useLocation();
@@ -77,9 +77,8 @@ export function PDFViewer({ documentData: _documentData, replacement }: { docume
           background: bindings.pdfSettings.darkMode ? '#1f2126' : '#e9ebef',
         }}
       >
-        {!replacement && pdfDocument && width > 0 && height > 0 && <PDFGrid containerRef={scrollRef} outerWidth={width} outerHeight={height} />}
+        {!pagesHidden && pdfDocument && width > 0 && height > 0 && <PDFGrid containerRef={scrollRef} outerWidth={width} outerHeight={height} />}
       </div>
-      {replacement}
       {!pdfDocument && <div className="qm-pdf-loading" role="progressbar" aria-valuenow={context.progress} style={{ position: 'absolute', inset: 0 }} />}
       {printable && bindings.printMode && pdfDocument && (
         <PDFPrintIframe document={pdfDocument} onClose={() => bindings.setPrintMode(false)} />

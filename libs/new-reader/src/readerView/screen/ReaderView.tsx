@@ -54,6 +54,11 @@ export function ReaderView({ source, epubLang }: { source: ReaderSource | undefi
   const bookColumn = useRef<ReaderColumnHandle>(null);
   const ownColumn = useRef<ReaderColumnHandle>(null);
   const [inUse, setInUse] = useState<'book' | 'own'>('book');
+  const root = useRef<HTMLDivElement>(null);
+  // Opening puts focus in the text, so the keys turn pages and move line focus at once.
+  useEffect(() => {
+    root.current?.querySelector<HTMLElement>('[role="region"]')?.focus({ preventScroll: true });
+  }, []);
   const { page, turnTo, announcement } = usePageTurns(source);
   const { items, ready } = usePageTexts(source, page);
   const language = useBookLanguage(epubLang);
@@ -181,6 +186,7 @@ export function ReaderView({ source, epubLang }: { source: ReaderSource | undefi
 
   return (
     <div
+      ref={root}
       className="qm-rv qm-absolute qm-inset-0 qm-z-10 qm-flex qm-min-h-0"
       style={themeVariables(theme) as React.CSSProperties}
       data-testid="reader-view"
