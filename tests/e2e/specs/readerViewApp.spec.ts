@@ -53,10 +53,11 @@ test('the bottom bar’s slider and buttons turn reader view’s page', async ({
   await bar(page).getByRole('button', { name: 'Previous page' }).click();
   await expect(region(page, 'Page 3 of 6')).toContainText('Every cell has a membrane.');
 
-  // "Close Immersive Reader" shows the page reader view had reached.
+  // "Close Immersive Reader" shows the page reader view had reached (near the book's end the
+  // pages cannot scroll it to the top, so it is only asked to be in view).
   await readerView(page).getByRole('button', { name: 'Close Immersive Reader' }).click();
   await expect(page.locator('.qm-pdf-grid-cell[data-position="5"] .textLayer')).toContainText('Every cell has a membrane.');
-  await expect(bar(page).getByTestId('page-count')).toHaveText('(5 of 6)');
+  await expect(page.locator('.qm-pdf-grid-cell[data-position="5"]')).toBeInViewport({ ratio: 0.5 });
 });
 
 test('display settings apply to the column and are remembered on the device', async ({ page }) => {

@@ -151,9 +151,12 @@ export function DocumentViewer({
       }}
     >
       <ViewerBoundary onReload={onReload} onGoBack={onGoBack}>
-        {content}
-        {/* Reader view lies over the document area; it stays mounted to hand back its place when it closes. */}
-        {(screen.kind === 'PDF' || screen.kind === 'EPUB') && readerViewSlot}
+        {/* Inside the padding, so that reader view lying over the document keeps clear of pinned bars. */}
+        <div style={{ position: 'relative', flex: 1, minWidth: 0, minHeight: 0, display: 'flex' }}>
+          {content}
+          {/* Reader view lies over the document area; it stays mounted to hand back its place when it closes. */}
+          {(screen.kind === 'PDF' || screen.kind === 'EPUB') && readerViewSlot}
+        </div>
       </ViewerBoundary>
     </div>
   );

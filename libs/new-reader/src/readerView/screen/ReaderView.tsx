@@ -160,10 +160,13 @@ export function ReaderView({ source, epubLang }: { source: ReaderSource | undefi
       type="button"
       data-tour="readerView.ownTextTab"
       onClick={() => view.setOwnText(!ownOpen)}
-      className="qm-rv-bar qm-rv-tab qm-absolute qm-top-1/2 qm-z-20 qm-flex qm-items-center qm-rounded-l-lg qm-px-1.5 qm-py-3 qm-text-xs qm-font-medium"
-      style={{ writingMode: 'vertical-rl', transform: 'translateY(-50%) rotate(180deg)', ...(ownOpen ? { left: 0, borderRadius: '0 0.5rem 0.5rem 0' } : { right: 0 }) }}
+      className="qm-rv-bar qm-rv-tab qm-absolute qm-top-1/2 qm-z-20 qm-flex qm-items-center qm-px-1.5 qm-py-3 qm-text-xs qm-font-medium"
+      style={{ transform: 'translateY(-50%)', ...(ownOpen ? { left: 0, borderRadius: '0 0.5rem 0.5rem 0' } : { right: 0, borderRadius: '0.5rem 0 0 0.5rem' }) }}
     >
-      {ownOpen ? (wide ? 'Close your text' : 'Back to the book') : 'Use your own text'}
+      {/* WebKit sets a button's own text horizontally whatever its writing mode; a span inside turns. */}
+      <span className="qm-block" style={{ writingMode: 'vertical-rl', transform: 'rotate(180deg)' }}>
+        {ownOpen ? (wide ? 'Close your text' : 'Back to the book') : 'Use your own text'}
+      </span>
     </button>
   );
 
