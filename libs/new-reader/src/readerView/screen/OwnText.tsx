@@ -135,7 +135,7 @@ export const OwnText = forwardRef<
       }}
       before={
         !writing ? (
-          <div className="qm-mb-4 qm-flex qm-justify-end">
+          <div className="qm-mb-4 qm-flex">
             <Button type="button" variant="outline" size="sm" onClick={() => setWriting(true)} data-tour="readerView.ownText">
               Edit the text
             </Button>

@@ -59,7 +59,8 @@ function ChoiceGrid<T extends string>({
 }: {
   label: string;
   columns: number;
-  choices: { id: T; label: string; style: CSSProperties }[];
+  /** `sample`: the choice is shown in the face it stands for. */
+  choices: { id: T; label: string; style: CSSProperties; sample?: boolean }[];
   value: T;
   onChange(id: T): void;
   className: string;
@@ -74,6 +75,7 @@ function ChoiceGrid<T extends string>({
           aria-checked={value === choice.id}
           onClick={() => onChange(choice.id)}
           style={choice.style}
+          data-font-sample={choice.sample || undefined}
           className={`qm-rounded-md qm-border qm-text-sm ${className}`}
         >
           {choice.label}
@@ -93,7 +95,7 @@ export function ReaderSettingsButton() {
       <ChoiceGrid
         label="Font"
         columns={2}
-        choices={FONTS.map((font) => ({ id: font.id, label: font.label, style: { fontFamily: font.family } }))}
+        choices={FONTS.map((font) => ({ id: font.id, label: font.label, style: { fontFamily: font.family }, sample: true }))}
         value={settings.font}
         onChange={(font) => set({ font })}
         className="qm-px-2 qm-py-1.5 aria-checked:qm-border-primary aria-checked:qm-bg-accent"

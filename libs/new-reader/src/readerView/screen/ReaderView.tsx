@@ -164,7 +164,7 @@ export function ReaderView({ source, epubLang }: { source: ReaderSource | undefi
       style={{ transform: 'translateY(-50%)', ...(ownOpen ? { left: 0, borderRadius: '0 0.5rem 0.5rem 0' } : { right: 0, borderRadius: '0.5rem 0 0 0.5rem' }) }}
     >
       {/* WebKit sets a button's own text horizontally whatever its writing mode; a span inside turns. */}
-      <span className="qm-block" style={{ writingMode: 'vertical-rl', transform: 'rotate(180deg)' }}>
+      <span className="qm-block qm-whitespace-nowrap" style={{ writingMode: 'vertical-rl', transform: 'rotate(180deg)' }}>
         {ownOpen ? (wide ? 'Close your text' : 'Back to the book') : 'Use your own text'}
       </span>
     </button>
