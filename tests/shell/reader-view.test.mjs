@@ -9,7 +9,7 @@ import assert from 'node:assert/strict';
 import { By, Key } from 'selenium-webdriver';
 import { makeHome, startShell } from './harness.mjs';
 import { startFixedPlatform } from './support/platform.mjs';
-import { useSignInStandIn } from './support/sign-in.mjs';
+import { installSignInStandIn } from './support/sign-in.mjs';
 import { centreCell, textLayerOf } from './support/pdf-grid.mjs';
 import { openReader, press, setWindowWidth, waitForHome } from './support/reader.mjs';
 import { importTypeScript } from './support/typescript.mjs';
@@ -23,7 +23,7 @@ let shell;
 before(async () => {
   platform = await startFixedPlatform();
   home = makeHome({ captureOutput: true });
-  useSignInStandIn(home);
+  installSignInStandIn(home);
   shell = await startShell(home);
   await setWindowWidth(shell.driver, 1100, 760);
 });

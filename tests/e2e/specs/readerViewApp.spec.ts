@@ -1,13 +1,13 @@
 import { expect, test, type Page } from '@playwright/test';
 import { DEMO_BOOK_IDS, DEMO_CLOUD_IDS } from '../../platform/src/seed/demo-school.ts';
-import { signInStudent, useReaderApp } from '../support/readerApp.ts';
+import { signInStudent, withReaderApp } from '../support/readerApp.ts';
 
 /**
  * Reader view in the application, signed in as the demo student (who has the "Immersive"
  * module), on the six-page "Demo Reader" labelled i, ii, 1 to 4: the top bar opens and closes
  * it, and the reader's own page controls turn its page.
  */
-const app = useReaderApp(5195);
+const app = withReaderApp(5195);
 const READER_PATH = `/read/${DEMO_CLOUD_IDS.english}/${DEMO_BOOK_IDS.demoPdf}`;
 
 test.use({ viewport: { width: 1280, height: 900 } });
