@@ -226,6 +226,88 @@ async function showEpub(screen) {
   await waitFor((s) => /^\(1 (of|\/)/.test(s.page ?? ''), 'the bar does not count the first page');
 }
 
+const readerView = '[data-testid="reader-view"]';
+const readerViewButton = (driver, label) => driver.findElement(By.css(`${readerView} [role="toolbar"] button[aria-label="${label}"]`));
+const readerViewLabel = (driver) => driver.executeScript((s) => document.querySelector(`${s} [role="region"][aria-label^="Page "]`)?.getAttribute('aria-label'), readerView);
+
+/** Reader view over the demo book, on its third page ("Chapter 1: Plants", labelled 1). */
+async function showReaderView(screen) {
+  const { driver } = screen;
+  if ((await driver.findElements(By.css(readerView))).length === 0) {
+    await readerWithBars(screen);
+    await press(driver, await topBarButton(driver, 'Immersive Reader'));
+    await shown(driver, `${readerView} [role="region"][aria-label^="Page "] [data-block]`);
+  }
+  for (let turns = 0; (await readerViewLabel(driver)) !== 'Page 1 of 6'; turns++) {
+    if (turns > 6) throw new Error(`reader view did not reach page 1: it shows ${await readerViewLabel(driver)}`);
+    const back = ['Page 2 of 6', 'Page 3 of 6', 'Page 4 of 6'].includes(await readerViewLabel(driver));
+    await driver.executeScript((s) => document.querySelector(`${s} [role="region"][aria-label^="Page "]`).focus(), readerView);
+    await driver.actions().sendKeys(back ? Key.ARROW_LEFT : Key.ARROW_RIGHT).perform();
+    await driver.wait(async () => (await driver.findElements(By.css(`${readerView} [data-block]`))).length > 0, 10_000, 'the page did not come');
+  }
+  await driver.wait(
+    async () => (await driver.executeScript((s) => document.querySelector(s)?.innerText ?? '', readerView)).includes('photosynthesis'),
+    10_000,
+    'reader view does not show the page',
+  );
+}
+
+/** Opens a panel of reader view's toolbar. */
+async function openReaderViewPanel(screen, label) {
+  await showReaderView(screen);
+  const { driver } = screen;
+  // A window just resized lays reader view out again for a moment (its toolbar moves clear of the
+  // bars and the scroll bar); the button is pressed once it has stood still for a few frames.
+  const trigger = await readerViewButton(driver, label);
+  let last;
+  await driver.wait(async () => {
+    const box = await driver.executeScript(
+      (t) => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(() => done(JSON.stringify(t.getBoundingClientRect()))))),
+      trigger,
+    );
+    const still = box === last;
+    last = box;
+    return still;
+  }, 5_000, `the ${label} button kept moving`);
+  await press(driver, trigger);
+  await shown(driver, `[data-radix-popper-content-wrapper] [aria-label="${label}"]`);
+}
+
+async function closePanel({ driver }) {
+  await driver.actions().sendKeys(Key.ESCAPE).perform();
+  await gone(driver, '[data-radix-popper-content-wrapper]');
+}
+
+/** Picks a language from the Translate panel's list, which closes the panel's list for the text. */
+async function translateInto(screen, language) {
+  const { driver } = screen;
+  await openReaderViewPanel(screen, 'Translate');
+  const option = await driver.wait(
+    async () => (await driver.findElements(By.xpath(`//*[@role="listbox"][@aria-label="Languages"]//*[@role="option"][contains(., "${language}")]`)))[0],
+    10_000,
+    'the languages did not come',
+  );
+  await press(driver, option);
+  await closePanel(screen);
+}
+
+/** Shows the page untranslated again, if it was translated. */
+async function showOriginal({ driver }) {
+  const original = await driver.findElements(By.xpath(`//*[@data-testid="reader-view"]//button[normalize-space()="Show the original"]`));
+  if (original.length > 0) await press(driver, original[0]);
+}
+
+/** Sets a switch of an open panel by its label's first line. */
+async function setPanelSwitch({ driver }, label, on) {
+  const control = await driver.executeScript((text) => {
+    const row = [...document.querySelectorAll('[data-radix-popper-content-wrapper] label')].find((l) => l.firstElementChild?.textContent === text);
+    return row ? document.getElementById(row.htmlFor) : null;
+  }, label);
+  if (!control) throw new Error(`no switch "${label}" in the panel`);
+  if (((await control.getAttribute('aria-checked')) === 'true') !== on) await press(driver, control);
+  await driver.wait(async () => ((await control.getAttribute('aria-checked')) === 'true') === on, 5_000, `"${label}" did not turn ${on ? 'on' : 'off'}`);
+}
+
 export const SCREENS = [
   {
     name: 'sign-in',
@@ -402,7 +484,7 @@ export const SCREENS = [
     },
   },
   {
-    // Last of the reader's screens: the search leaves the book on the page of its match.
+    // Last of the page view's screens: the search leaves the book on the page of its match.
     name: 'search',
     session: 'signed-in',
     areas: [AREAS.topBar, AREAS.searchBar],
@@ -486,6 +568,106 @@ export const SCREENS = [
     async leave({ driver }) {
       await driver.actions().sendKeys(Key.ESCAPE).perform();
       await gone(driver, '[data-testid="epub-settings"]');
+    },
+  },
+  {
+    name: 'reader-view',
+    session: 'signed-in',
+    widths: [800, 1100],
+    areas: [AREAS.readerViewTools],
+    setup: showReaderView,
+  },
+  {
+    name: 'reader-view-display',
+    session: 'signed-in',
+    widths: [800, 1100],
+    areas: [AREAS.readerViewTools, POPOVER],
+    setup: (screen) => openReaderViewPanel(screen, 'Display settings'),
+    leave: closePanel,
+  },
+  {
+    name: 'reader-view-translate',
+    session: 'signed-in',
+    widths: [800, 1100],
+    areas: [AREAS.readerViewTools, POPOVER],
+    async setup(screen) {
+      await openReaderViewPanel(screen, 'Translate');
+      await screen.driver.wait(async () => (await screen.driver.findElements(By.css('[role="listbox"][aria-label="Languages"] [role="option"]'))).length > 3, 10_000, 'the languages did not come');
+    },
+    leave: closePanel,
+  },
+  {
+    name: 'reader-view-translated',
+    session: 'signed-in',
+    widths: [800, 1100],
+    areas: [AREAS.readerViewTools],
+    async setup(screen) {
+      await showReaderView(screen);
+      await translateInto(screen, 'French');
+      await screen.driver.wait(
+        async () => (await screen.driver.executeScript((s) => document.querySelector(s).innerText, readerView)).includes('Translated into French'),
+        10_000,
+        'the page was not translated',
+      );
+    },
+    leave: showOriginal,
+  },
+  {
+    name: 'reader-view-grammar',
+    session: 'signed-in',
+    widths: [800, 1100],
+    areas: [AREAS.readerViewTools, POPOVER],
+    async setup(screen) {
+      await openReaderViewPanel(screen, 'Grammar');
+      for (const kind of ['Nouns', 'Verbs']) await setPanelSwitch(screen, kind, true);
+      await shown(screen.driver, `${readerView} [data-pos="noun"]`);
+    },
+    async leave(screen) {
+      for (const kind of ['Nouns', 'Verbs']) await setPanelSwitch(screen, kind, false);
+      await closePanel(screen);
+    },
+  },
+  {
+    // Beside the book in a wide window, in its place in a narrow one.
+    name: 'reader-view-own-text',
+    session: 'signed-in',
+    widths: [800, 1100],
+    areas: [AREAS.readerViewTools],
+    async setup(screen) {
+      const { driver } = screen;
+      await showReaderView(screen);
+      const own = '[role="region"][aria-label="Your text"]';
+      await press(driver, await driver.findElement(By.xpath('//*[@data-testid="reader-view"]//button[normalize-space()="Use your own text"]')));
+      await shown(driver, own);
+      // The text is kept for the session: the first width writes it, the next finds it.
+      const field = await driver.findElements(By.css(`${own} textarea`));
+      if (field.length > 0) {
+        await field[0].sendKeys('Our class trip went to the river.' + Key.ENTER + Key.ENTER + 'We measured how fast the water moved and drew the plants we found on its banks.');
+        await field[0].sendKeys(Key.chord(Key.CONTROL, Key.ENTER));
+      }
+      await shown(driver, `${own} [data-block]`);
+    },
+    async leave({ driver }) {
+      const back = await driver.findElements(By.xpath('//*[@data-testid="reader-view"]//button[normalize-space()="Close your text" or normalize-space()="Back to the book"]'));
+      if (back.length > 0) await press(driver, back[0]);
+      await gone(driver, '[role="region"][aria-label="Your text"]');
+    },
+  },
+  {
+    name: 'reader-view-line-focus',
+    session: 'signed-in',
+    widths: [800, 1100],
+    areas: [AREAS.readerViewTools],
+    async setup(screen) {
+      await openReaderViewPanel(screen, 'Display settings');
+      await setPanelSwitch(screen, 'Line focus', true);
+      await closePanel(screen);
+      await shown(screen.driver, `${readerView} .qm-rv-dim`);
+    },
+    async leave(screen) {
+      await openReaderViewPanel(screen, 'Display settings');
+      await setPanelSwitch(screen, 'Line focus', false);
+      await closePanel(screen);
     },
   },
 ];

@@ -9,8 +9,9 @@
 export const BRAND_FAMILIES = ['Montserrat', 'Lato'];
 
 /**
- * Parts that scroll by design: a cloud's shelf, the PDF's pages, the bookmark list, and the lists
- * and texts of the assessment dialogs below their fixed headings.
+ * Parts that scroll by design, whose content may lie beyond their edges: a cloud's shelf, the
+ * PDF's pages, the bookmark list, the lists and texts of the assessment dialogs below their fixed
+ * headings, and reader view's list of languages.
  */
 export const SCREEN_SCROLLERS = [
   '[id$="-inner-container"]',
@@ -18,6 +19,7 @@ export const SCREEN_SCROLLERS = [
   '[data-testid="bookmarks-list"]',
   '[data-testid="attempts-list"]',
   '[data-testid="assessment-html"]',
+  '[role="listbox"][aria-label="Languages"]',
 ];
 
 /** The parts of the program's screens that must lie inside the window, by what they are. */
@@ -31,10 +33,15 @@ export const AREAS = {
   signIn: { selector: '.qm-auth-screen', axis: 'both' },
   // The home page scrolls downwards, so its cards need only fit across.
   cloudCards: { selector: '[data-testid="cloud-card"]', axis: 'x' },
+  readerViewTools: { selector: '[aria-label="Immersive Reader tools"]', axis: 'both' },
 };
 
-/** Text that is the book's own, set in the book's fonts. */
-export const BOOK_TEXT = ['.qm-pdf-grid', '.textLayer', '.annotationLayer'];
+/**
+ * Text that is the book's own, set in the book's fonts; in reader view, the text of the column
+ * (the book's or the reader's own) set in the face the reader chose, and the choices of face,
+ * each shown in itself.
+ */
+export const BOOK_TEXT = ['.qm-pdf-grid', '.textLayer', '.annotationLayer', '.qm-rv-article [data-block]', '.qm-rv-article textarea', '[data-font-sample]'];
 
 /**
  * Runs in the page and answers a list of findings, each a sentence; an empty list passes.

@@ -1,5 +1,6 @@
 import {
   ConnectedBookmarkSidebar,
+  ConnectedReaderView,
   ConnectedBottom,
   ConnectedEPUBViewer,
   EpubDocumentProvider,
@@ -10,6 +11,7 @@ import {
   NewReader,
   ReaderBindingsProvider,
   shouldSkipToolbarToggle,
+  ReaderViewProvider,
   type NewReaderProps,
   type ReaderDocumentData,
   type ReaderSlots,
@@ -18,8 +20,9 @@ import { useStoreReaderBindings } from './useStoreReaderBindings';
 
 // The reader's chrome on the application store; one set for every book.
 const storeSlots: ReaderSlots = {
-  providers: [EpubDocumentProvider],
+  providers: [EpubDocumentProvider, ReaderViewProvider],
   epubViewer: <ConnectedEPUBViewer />,
+  readerView: <ConnectedReaderView />,
   toolbarToggleGuard: shouldSkipToolbarToggle,
   topToolbar: <ConnectedTopToolbar />,
   bottomToolbar: <ConnectedBottom />,

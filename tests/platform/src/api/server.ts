@@ -1,10 +1,12 @@
 import type http from 'node:http';
 import type { SeedAccount, StoredRecord } from '../seed/demo-school.ts';
 import { applyCors, readBody, sendJson } from '../http-util.ts';
+import { logEntryOf } from '../traffic.ts';
 import { ApiRefusal, refuse } from './errors.ts';
 import type { CollectionName, RecordStore } from './store.ts';
 import { bearerToken, type AccessTokenVerifier } from './tokens.ts';
 import { sendDictionary } from './dictionary.ts';
+import { TRANSLATE_LANGUAGES, translateRequest, translateTexts } from './translate.ts';
 
 interface Call {
   url: URL;
@@ -14,6 +16,8 @@ interface Call {
   /** The body as it came; only a multipart upload is not read as JSON. */
   raw: Buffer;
   req: http.IncomingMessage;
+  /** Adds what the server read from the request to its log entry. */
+  note(details: Record<string, unknown>): void;
 }
 
 /** A handler's answer for "done, nothing to send": 204 without a body. */
@@ -265,6 +269,16 @@ const routes: Route[] = [
     (_store, { user }) =>
       user.userScopes.includes('U_Publisher_Author') ? { U_Publisher_Author: { publishers: ['Demo Press'] } } : {},
   ],
+  ['GET', /^\/api\/v14\/translate\/languages$/, () => TRANSLATE_LANGUAGES],
+  [
+    'POST',
+    /^\/api\/v14\/translate$/,
+    (store, call) => {
+      const request = translateRequest(call.body);
+      call.note({ texts: request.texts, target: request.target, cache: request.cache });
+      return translateTexts(store, call.user, request);
+    },
+  ],
   ['POST', /^\/api\/v14\/annotations\/([^/]+)\/review$/, (store, call) => store.review(decodeURIComponent(call.params[0]), call.user, record(call.body))],
   [
     'POST',
@@ -343,7 +357,11 @@ export function createApiHandler({ store, verifier }: ApiHandlerOptions) {
     }
     try {
       const params = route[1].exec(url.pathname)!.slice(1);
-      const result = await route[2](store(), { url, params, user, body, raw, req });
+      const note = (details: Record<string, unknown>) => {
+        const entry = logEntryOf(req);
+        if (entry) entry.details = { ...entry.details, ...details };
+      };
+      const result = await route[2](store(), { url, params, user, body, raw, req, note });
       if (result === NO_CONTENT) {
         res.writeHead(204);
         res.end();

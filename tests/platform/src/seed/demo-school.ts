@@ -1,5 +1,5 @@
 import { readFileSync } from 'node:fs';
-import { FIXTURE_FILES } from '../fixtures/index.ts';
+import { FIXTURE_FILES, PICTURE_BOOK_FILE } from '../fixtures/index.ts';
 import { DEMO_ASSESSMENT_IDS, DEMO_GROUP_ID, demoAssessments, EXTRA_STUDENT_IDS } from './assessments.ts';
 
 export { DEMO_ASSESSMENT_IDS, DEMO_GROUP_ID, EXTRA_STUDENT_IDS } from './assessments.ts';
@@ -52,6 +52,8 @@ export const DEMO_BOOK_IDS = {
   numberedPdf: '65a0000000000000000000d2',
   demoEpub: '65a0000000000000000000d3',
   toneWav: '65a0000000000000000000d4',
+  /** Only with the picture book switched on (the benchmarks' large book). */
+  pictureBook: '65a0000000000000000000d5',
 } as const;
 
 /** The books the "epub-books" preset adds to Year 9 English. */
@@ -84,12 +86,20 @@ const ALL_MODULES = ['WebReader', 'WebApp', 'Drawing', 'Media', 'HTML', 'HTML_LE
 
 const base = (id: string) => ({ id, created: SEED_TIME, updated: SEED_TIME, deleted: false });
 
+export interface DemoSchoolOptions {
+  /** Adds the large picture book (about 100 MB) to the Reading Club. */
+  pictureBook?: boolean;
+  /** A seed of its own for a group of tests (the EPUB test books). */
+  preset?: SeedPreset;
+}
+
 /**
  * The demo school: three students, one teacher, three clouds and four books on the content host;
  * the English class also holds assessments with attempts of all three students. A preset adds its
  * records on top; the school's own records stay as they are.
  */
-export function demoSchool(contentOrigin: string, preset?: SeedPreset): DemoSchool {
+export function demoSchool(contentOrigin: string, options: DemoSchoolOptions = {}): DemoSchool {
+  const { preset } = options;
   const accounts: SeedAccount[] = [
     {
       id: DEMO_STUDENT_ID,
@@ -155,6 +165,15 @@ export function demoSchool(contentOrigin: string, preset?: SeedPreset): DemoScho
     }),
     book(DEMO_BOOK_IDS.toneWav, 'Tuning Tone', FIXTURE_FILES.toneWav, 'media', { type: 'Media' }),
   ];
+  if (options.pictureBook) {
+    books.push(
+      book(DEMO_BOOK_IDS.pictureBook, 'Picture Atlas', PICTURE_BOOK_FILE, 'books', {
+        type: 'EBook',
+        pdfURI: `${contentOrigin}/books/${PICTURE_BOOK_FILE}`,
+        options: { printable: false, pageCount: 128 },
+      }),
+    );
+  }
   const englishBooks: string[] = [DEMO_BOOK_IDS.demoEpub, DEMO_BOOK_IDS.demoPdf];
   if (preset === 'epub-books') {
     const epub = (id: string, title: string, file: string, options: Record<string, unknown> = {}) =>
@@ -200,7 +219,7 @@ export function demoSchool(contentOrigin: string, preset?: SeedPreset): DemoScho
       ],
     }),
     cloud(DEMO_CLOUD_IDS.science, 'Year 9 Science', [DEMO_BOOK_IDS.numberedPdf], [DEMO_BOOK_IDS.toneWav]),
-    cloud(DEMO_CLOUD_IDS.readingClub, 'Reading Club', [DEMO_BOOK_IDS.demoPdf]),
+    cloud(DEMO_CLOUD_IDS.readingClub, 'Reading Club', [DEMO_BOOK_IDS.demoPdf, ...(options.pictureBook ? [DEMO_BOOK_IDS.pictureBook] : [])]),
   ];
   const annotations = [
     {
