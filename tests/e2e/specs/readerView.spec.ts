@@ -1,9 +1,9 @@
 import { expect, test, type Page } from '@playwright/test';
 import { createServer, type ViteDevServer } from 'vite';
-import { translationUsage } from '../../platform/src/api/translate.ts';
-import { READER_VIEW_PDF_CARRIED_PAGE, READER_VIEW_PDF_CARRIED_TEXT, READER_VIEW_PDF_MANY_PAGE } from '../../platform/src/fixtures/readerViewPdf.ts';
-import { startPlatform, type Platform } from '../../platform/src/platform.ts';
-import { signIn, student } from '../../platform/test/helpers.ts';
+import { translationUsage } from '@quillmere/test-platform/translate';
+import { READER_VIEW_PDF_CARRIED_PAGE, READER_VIEW_PDF_CARRIED_TEXT, READER_VIEW_PDF_MANY_PAGE } from '@quillmere/test-platform/fixtures/reader-view-pdf';
+import { startPlatform, type Platform } from '@quillmere/test-platform';
+import { signIn, student } from '@quillmere/test-platform/test-helpers';
 import { readerViewPageConfig } from '../pages/reader-view/vite.config.ts';
 
 /**

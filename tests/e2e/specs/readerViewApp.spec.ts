@@ -1,5 +1,5 @@
 import { expect, test, type Page } from '@playwright/test';
-import { DEMO_BOOK_IDS, DEMO_CLOUD_IDS } from '../../platform/src/seed/demo-school.ts';
+import { DEMO_BOOK_IDS, DEMO_CLOUD_IDS } from '@quillmere/test-platform/seed';
 import { signInStudent, withReaderApp } from '../support/readerApp.ts';
 
 /**

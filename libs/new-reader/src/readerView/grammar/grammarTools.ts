@@ -1,3 +1,4 @@
+// eslint-disable-next-line @typescript-eslint/triple-slash-reference -- the hyphenation package ships no types, and packages that type-check this file through an import see its declarations only by this reference
 /// <reference path="./hyphen.d.ts" />
 import { areaLogger } from '@quillmere/common';
 import { isEnglish, patternsFor, posOf, type PatternName, type TaggedWord } from './grammarText';

@@ -1,4 +1,4 @@
-import { createContext, useContext, useEffect, useState } from 'react';
+import { createContext, useEffect, useState } from 'react';
 import type { TaggedWord } from './grammarText';
 import { loadSyllabify, loadTagger } from './grammarTools';
 
@@ -27,4 +27,3 @@ export function useGrammarTools({ syllables, partsOfSpeech, lang }: { syllables:
 
 /** The grammar tools for the column, with the language they are for. */
 export const GrammarContext = createContext<(GrammarTools & { lang: string }) | undefined>(undefined);
-export const useGrammarContext = () => useContext(GrammarContext);

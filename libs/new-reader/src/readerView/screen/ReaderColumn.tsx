@@ -208,7 +208,7 @@ export const ReaderColumn = forwardRef<ReaderColumnHandle, ReaderColumnProps>(fu
     const selection = window.getSelection();
     if (selection && !selection.isCollapsed) return;
     const point = { x: event.clientX, y: event.clientY };
-    let used = false;
+    let used: boolean;
     if (readAloud.status !== 'idle') {
       readAloud.onTap(point);
       used = true;

@@ -2,7 +2,7 @@
 import { readFileSync } from 'node:fs';
 import { getDocument, type PDFDocumentProxy } from 'pdfjs-dist/legacy/build/pdf.mjs';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { buildRaisedBoxPdf, buildReaderViewPdf, READER_VIEW_PDF_MANY_COUNT, READER_VIEW_PDF_MANY_PAGE } from '../../../../../tests/platform/src/fixtures/readerViewPdf';
+import { buildRaisedBoxPdf, buildReaderViewPdf, READER_VIEW_PDF_MANY_COUNT, READER_VIEW_PDF_MANY_PAGE } from '@quillmere/test-platform/fixtures/reader-view-pdf';
 import { pdfTextLanguage } from '../language/bookLanguage';
 import { otherLanguage } from '../language/detect';
 import { itemText, layOut, type LaidItem } from './layout';
