@@ -1,4 +1,4 @@
-import { createContext, useEffect, useState } from 'react';
+import { useEffect, useState } from 'react';
 import type { TaggedWord } from './grammarText';
 import { loadSyllabify, loadTagger } from './grammarTools';
 
@@ -24,6 +24,3 @@ export function useGrammarTools({ syllables, partsOfSpeech, lang }: { syllables:
   }, [syllables, partsOfSpeech, lang]);
   return tools;
 }
-
-/** The grammar tools for the column, with the language they are for. */
-export const GrammarContext = createContext<(GrammarTools & { lang: string }) | undefined>(undefined);
