@@ -31,6 +31,8 @@ export { deltaMerge } from './http/deltaMerge';
 export {
   uploadFile,
   saveOwnContent,
+  updateOwnContent,
+  setOwnContentDeleted,
   type OwnContentItem,
   type OwnContentTransport,
   type UploadFileOptions,
@@ -133,6 +135,7 @@ export {
   homeSettingsReducer,
   homeSettingsSelectors,
   type HomeSettingsStateT,
+  type SystemCloudPosition,
 } from './slices/home/homeSettingsSlice';
 
 export { institutionsActions, institutionsReducer, institutionsSelectors } from './slices/admin/institutionsSlice';

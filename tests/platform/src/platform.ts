@@ -134,7 +134,8 @@ export async function startPlatform(options: PlatformOptions = {}): Promise<Plat
   };
 
   const seed = demoSchool(urls.content);
-  let store = new RecordStore(demoSchool(urls.content));
+  const newStore = () => Object.assign(new RecordStore(demoSchool(urls.content)), { uploadsOrigin: urls.content });
+  let store = newStore();
   const identity = await createIdentity({
     issuer: urls.authority,
     apiOrigin: urls.api,
@@ -150,6 +151,7 @@ export async function startPlatform(options: PlatformOptions = {}): Promise<Plat
       const book = store.all('books').find((b) => b.id === id);
       return book ? { title: String(book.title ?? ''), author: book.authorName === undefined ? undefined : String(book.authorName) } : undefined;
     },
+    (name) => store.uploadByName(name),
   );
   // Signed on first use: most runs of the platform never serve an update.
   let updateProgram = options.updateProgram ?? STAND_IN_PROGRAM;
@@ -163,7 +165,7 @@ export async function startPlatform(options: PlatformOptions = {}): Promise<Plat
   handlers.updates = updateHost.handler;
 
   const reset = () => {
-    store = new RecordStore(demoSchool(urls.content));
+    store = newStore();
     traffic.clearFaults();
     traffic.clearLog();
     updateHost.clear();

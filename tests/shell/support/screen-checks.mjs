@@ -9,8 +9,9 @@
 export const BRAND_FAMILIES = ['Montserrat', 'Lato'];
 
 /**
- * Parts that scroll by design: a cloud's shelf, the PDF's pages, the bookmark list, and the lists
- * and texts of the assessment dialogs below their fixed headings.
+ * Parts that scroll by design: a cloud's shelf, the PDF's pages, the bookmark list, the lists and
+ * texts of the assessment dialogs below their fixed headings, and the bodies of dialogs and sheets
+ * marked as scrolling (`data-qm-scroll-body`), whose boxes still have to fit.
  */
 export const SCREEN_SCROLLERS = [
   '[id$="-inner-container"]',
@@ -18,6 +19,7 @@ export const SCREEN_SCROLLERS = [
   '[data-testid="bookmarks-list"]',
   '[data-testid="attempts-list"]',
   '[data-testid="assessment-html"]',
+  '[data-qm-scroll-body]',
 ];
 
 /** The parts of the program's screens that must lie inside the window, by what they are. */
@@ -29,6 +31,8 @@ export const AREAS = {
   popover: { selector: '[data-radix-popper-content-wrapper]', axis: 'both' },
   sheet: { selector: '[data-qm-sidebar]', axis: 'both' },
   signIn: { selector: '.qm-auth-screen', axis: 'both' },
+  homeBar: { selector: '[data-qm-home-bar]', axis: 'both' },
+  libraryResults: { selector: '[aria-label="Cloud and content search results"]', axis: 'both' },
   // The home page scrolls downwards, so its cards need only fit across.
   cloudCards: { selector: '[data-testid="cloud-card"]', axis: 'x' },
 };
