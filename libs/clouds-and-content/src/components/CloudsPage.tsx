@@ -113,7 +113,7 @@ export function CloudsPage({ refresh: frameRefresh, logout = () => {}, uploadFil
       setRefreshing(true);
       void running.finally(() => setRefreshing(false));
     }
-  }, [frameRefresh, canReadInstitutionClouds, dispatch]);
+  }, [frameRefresh, canReadInstitutionClouds, dispatch, setRefreshing]);
 
   const tileClick = useCallback(
     async (book: Book, cloud: CloudWithBooks | undefined) => {
@@ -198,12 +198,12 @@ export function CloudsPage({ refresh: frameRefresh, logout = () => {}, uploadFil
   }, [serverClouds, institutionClouds, canReadInstitutionClouds]);
   const [cloudForm, setCloudForm] = useReactState<{ cloud?: Cloud } | undefined>(undefined);
   const [selectedCloudId, setSelectedCloudId] = useReactState<string | undefined>(routeState.selectedCloudId);
-  useEffect(() => setSelectedCloudId(routeState.selectedCloudId), [routeState.selectedCloudId]);
+  useEffect(() => setSelectedCloudId(routeState.selectedCloudId), [routeState.selectedCloudId, setSelectedCloudId]);
   const selectCloud = useCallback((id: string) => {
     // A new object each time, so that choosing the same cloud again scrolls to it again.
     setSelectedCloudId(undefined);
     setTimeout(() => setSelectedCloudId(id), 0);
-  }, []);
+  }, [setSelectedCloudId]);
   const chooseItem = useCallback(
     (item: SearchItem, cloud: CloudWithBooks) => {
       if (item.kind === 'assessment') {

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { book, cloud } from './fixtures.test-helper';
-import { LIBRARY_TARGETS, LIBRARY_TOUR_PIECES, libraryFacts, plannedSteps, searchShortcut, tourCloudAndBook, type LibraryTourContext } from './libraryTour';
+import { LIBRARY_FIRST_VISIT_TOURS, LIBRARY_TARGETS, LIBRARY_TOUR_PIECES, libraryFacts, plannedSteps, searchShortcut, tourCloudAndBook, type LibraryTourContext } from './libraryTour';
 import type { CloudWithBooks } from './specialClouds';
 
 const card = (id: string, books: ReturnType<typeof book>[]): CloudWithBooks => ({ ...cloud(id, id), bookData: books, order: 0 }) as CloudWithBooks;
@@ -38,6 +38,13 @@ describe('the library tour pieces', () => {
     ['library.bookTile', 'Student', empty, []],
   ])('%s for a %s', (id, role, library, steps) => {
     expect(stepIds(id, context(role, library))).toEqual(steps);
+  });
+
+  it('offers the two first-visit tours', () => {
+    expect(LIBRARY_FIRST_VISIT_TOURS.map((t) => [t.id, t.title])).toEqual([
+      ['getting-started', 'Getting started'],
+      ['whats-new-2027', 'What’s new in 2027'],
+    ]);
   });
 
   it('writes the shortcut for the keyboard in use, and names the book it opens', () => {
