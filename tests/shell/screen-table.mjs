@@ -308,6 +308,20 @@ async function setPanelSwitch({ driver }, label, on) {
   await driver.wait(async () => ((await control.getAttribute('aria-checked')) === 'true') === on, 5_000, `"${label}" did not turn ${on ? 'on' : 'off'}`);
 }
 
+/** Presses an element after scrolling it to the middle of its scroller: a card low on the page, say. */
+async function pressInView(driver, element) {
+  await driver.executeScript((e) => e.scrollIntoView({ block: 'center' }), element);
+  await press(driver, element);
+}
+
+/** The upload wizard on the Science card, unless the screen before left it open. */
+async function openWizard(screen) {
+  if ((await screen.driver.findElements(By.css('[role="dialog"] [aria-label="Steps"]'))).length > 0) return;
+  await showHome(screen);
+  await pressInView(screen.driver, await screen.driver.findElement(By.xpath(`//*[@data-cloud-id="${DEMO_CLOUD_IDS.science}"]//button[normalize-space()="Add content"]`)));
+  await shown(screen.driver, '[role="dialog"] [aria-label="Steps"]');
+}
+
 export const SCREENS = [
   {
     name: 'sign-in',
@@ -388,6 +402,81 @@ export const SCREENS = [
     async leave(screen) {
       await closeDialog(screen);
       await go(screen.driver, '/');
+    },
+  },
+  {
+    name: 'library-search',
+    session: 'signed-in',
+    widths: [800, 1100],
+    areas: [AREAS.homeBar, AREAS.libraryResults],
+    async setup(screen) {
+      await showHome(screen);
+      const field = await screen.driver.findElement(By.css('input[aria-label="Search clouds and content"]'));
+      await press(screen.driver, field);
+      await field.sendKeys('Numbered');
+      await screen.driver.wait(
+        async () => (await screen.driver.executeScript(() => document.querySelectorAll('[aria-label="Cloud and content search results"] [role="group"]').length)) === 1,
+        10_000,
+        'the search did not find the book',
+      );
+      // The field's caret blinks; it is not part of what is compared.
+      await screen.driver.executeScript(() => document.activeElement?.style.setProperty('caret-color', 'transparent'));
+    },
+    async leave({ driver }) {
+      await driver.actions().sendKeys(Key.ESCAPE).perform();
+      await gone(driver, '[aria-label="Cloud and content search results"]');
+      await driver.executeScript(() => document.activeElement?.blur());
+    },
+  },
+  {
+    name: 'account-menu',
+    session: 'signed-in',
+    widths: [800, 1100],
+    areas: [AREAS.homeBar, POPOVER],
+    async setup(screen) {
+      await showHome(screen);
+      await press(screen.driver, await screen.driver.findElement(By.css('button[aria-label="Account menu"]')));
+      await shown(screen.driver, '[role="menu"]');
+    },
+    async leave({ driver }) {
+      await driver.actions().sendKeys(Key.ESCAPE).perform();
+      await gone(driver, '[role="menu"]');
+    },
+  },
+  {
+    name: 'home-settings',
+    session: 'signed-in',
+    widths: [800, 1100],
+    areas: [DIALOG],
+    async setup(screen) {
+      await showHome(screen);
+      await press(screen.driver, await screen.driver.findElement(By.css('button[aria-label="Account menu"]')));
+      await shown(screen.driver, '[role="menu"]');
+      await press(screen.driver, await screen.driver.findElement(By.xpath('//*[@role="menuitem"][normalize-space()="Settings"]')));
+      await shown(screen.driver, '[role="dialog"] [role="radiogroup"]');
+    },
+    async leave({ driver }) {
+      await driver.actions().sendKeys(Key.ESCAPE).perform();
+      await gone(driver, '[role="dialog"]');
+    },
+  },
+  {
+    name: 'content-manager',
+    session: 'signed-in',
+    widths: [800, 1100],
+    async setup({ driver }) {
+      await go(driver, '/content');
+      const frame = await shown(driver, 'iframe[title="Content manager"]');
+      await gone(driver, 'main [role="status"]');
+      await driver.switchTo().frame(frame);
+      try {
+        await driver.wait(async () => (await driver.executeScript(() => window.received?.length ?? 0)) === 4, 15_000, 'the frame did not get the state');
+      } finally {
+        await driver.switchTo().defaultContent();
+      }
+    },
+    async leave(screen) {
+      await showHome(screen);
     },
   },
   {
@@ -668,6 +757,66 @@ export const SCREENS = [
       await openReaderViewPanel(screen, 'Display settings');
       await setPanelSwitch(screen, 'Line focus', false);
       await closePanel(screen);
+    },
+  },
+  // The demo teacher's screens come last: changing the session starts another program.
+  {
+    name: 'cloud-form',
+    session: 'teacher',
+    widths: [800, 1100],
+    areas: [DIALOG],
+    async setup(screen) {
+      await showHome(screen);
+      await press(screen.driver, await screen.driver.findElement(By.css('button[aria-label="Create cloud"]')));
+      await shown(screen.driver, '[role="dialog"] input[placeholder="Name *"]');
+    },
+    async leave({ driver }) {
+      await press(driver, await driver.findElement(By.xpath('//*[@role="dialog"]//button[normalize-space()="Cancel"]')));
+      await gone(driver, '[role="dialog"]');
+    },
+  },
+  {
+    name: 'upload-type',
+    session: 'teacher',
+    widths: [800, 1100],
+    areas: [DIALOG],
+    setup: openWizard,
+  },
+  {
+    name: 'upload-cover',
+    session: 'teacher',
+    widths: [800, 1100],
+    areas: [DIALOG],
+    async setup(screen) {
+      const { driver } = screen;
+      await openWizard(screen);
+      if ((await driver.findElements(By.css('#upload-url'))).length === 0) {
+        await press(driver, await driver.findElement(By.xpath('//*[@role="dialog"]//button[normalize-space()="Website"]')));
+        await (await shown(driver, '#upload-url')).sendKeys('https://museum.example.test/');
+        await press(driver, await driver.findElement(By.xpath('//*[@role="dialog"]//button[normalize-space()="Next"]')));
+      }
+      await shown(driver, 'img[alt="Cover preview"]');
+    },
+    async leave({ driver }) {
+      await driver.actions().sendKeys(Key.ESCAPE).perform();
+      await shown(driver, '[role="alertdialog"]');
+      await press(driver, await driver.findElement(By.xpath('//*[@role="alertdialog"]//button[normalize-space()="Close anyway"]')));
+      await gone(driver, '[role="dialog"]');
+    },
+  },
+  {
+    name: 'content-settings',
+    session: 'teacher',
+    widths: [800, 1100],
+    areas: [AREAS.dialog],
+    async setup(screen) {
+      await showHome(screen);
+      await pressInView(screen.driver, await screen.driver.findElement(By.css(`[data-cloud-id="${DEMO_CLOUD_IDS.science}"] button[aria-label="Content settings for Numbered Pages"]`)));
+      await shown(screen.driver, '[role="dialog"] #content-title');
+    },
+    async leave({ driver }) {
+      await driver.actions().sendKeys(Key.ESCAPE).perform();
+      await gone(driver, '[role="dialog"]');
     },
   },
 ];

@@ -32,6 +32,8 @@ export { deltaMerge } from './http/deltaMerge';
 export {
   uploadFile,
   saveOwnContent,
+  updateOwnContent,
+  setOwnContentDeleted,
   type OwnContentItem,
   type OwnContentTransport,
   type UploadFileOptions,
@@ -134,6 +136,7 @@ export {
   homeSettingsReducer,
   homeSettingsSelectors,
   type HomeSettingsStateT,
+  type SystemCloudPosition,
 } from './slices/home/homeSettingsSlice';
 
 export { institutionsActions, institutionsReducer, institutionsSelectors } from './slices/admin/institutionsSlice';

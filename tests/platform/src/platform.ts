@@ -138,7 +138,8 @@ export async function startPlatform(options: PlatformOptions = {}): Promise<Plat
 
   const school = (preset?: SeedPreset) => demoSchool(urls.content, { pictureBook: options.pictureBook, preset });
   const seed = school();
-  let store = new RecordStore(school());
+  const newStore = (preset?: SeedPreset) => Object.assign(new RecordStore(school(preset)), { uploadsOrigin: urls.content });
+  let store = newStore();
   const identity = await createIdentity({
     issuer: urls.authority,
     apiOrigin: urls.api,
@@ -154,6 +155,7 @@ export async function startPlatform(options: PlatformOptions = {}): Promise<Plat
       const book = store.all('books').find((b) => b.id === id);
       return book ? { title: String(book.title ?? ''), author: book.authorName === undefined ? undefined : String(book.authorName) } : undefined;
     },
+    (name) => store.uploadByName(name),
   );
   // Signed on first use: most runs of the platform never serve an update.
   let updateProgram = options.updateProgram ?? STAND_IN_PROGRAM;
@@ -167,7 +169,7 @@ export async function startPlatform(options: PlatformOptions = {}): Promise<Plat
   handlers.updates = updateHost.handler;
 
   const reset = (preset?: SeedPreset) => {
-    store = new RecordStore(school(preset));
+    store = newStore(preset);
     traffic.clearFaults();
     traffic.clearLog();
     updateHost.clear();

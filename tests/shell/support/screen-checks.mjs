@@ -11,7 +11,8 @@ export const BRAND_FAMILIES = ['Montserrat', 'Lato'];
 /**
  * Parts that scroll by design, whose content may lie beyond their edges: a cloud's shelf, the
  * PDF's pages, the bookmark list, the lists and texts of the assessment dialogs below their fixed
- * headings, and reader view's list of languages.
+ * headings, reader view's list of languages, and the bodies of dialogs and sheets marked as
+ * scrolling (`data-qm-scroll-body`), whose boxes still have to fit.
  */
 export const SCREEN_SCROLLERS = [
   '[id$="-inner-container"]',
@@ -20,6 +21,7 @@ export const SCREEN_SCROLLERS = [
   '[data-testid="attempts-list"]',
   '[data-testid="assessment-html"]',
   '[role="listbox"][aria-label="Languages"]',
+  '[data-qm-scroll-body]',
 ];
 
 /** The parts of the program's screens that must lie inside the window, by what they are. */
@@ -31,6 +33,8 @@ export const AREAS = {
   popover: { selector: '[data-radix-popper-content-wrapper]', axis: 'both' },
   sheet: { selector: '[data-qm-sidebar]', axis: 'both' },
   signIn: { selector: '.qm-auth-screen', axis: 'both' },
+  homeBar: { selector: '[data-qm-home-bar]', axis: 'both' },
+  libraryResults: { selector: '[aria-label="Cloud and content search results"]', axis: 'both' },
   // The home page scrolls downwards, so its cards need only fit across.
   cloudCards: { selector: '[data-testid="cloud-card"]', axis: 'x' },
   readerViewTools: { selector: '[aria-label="Immersive Reader tools"]', axis: 'both' },

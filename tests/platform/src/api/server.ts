@@ -302,6 +302,51 @@ const routes: Route[] = [
   ],
 ];
 
+routes.push(
+  [
+    'POST',
+    /^\/api\/qm\/v14\/update\/book\/wc$/,
+    (store, call) => ({ id: store.createOwnBook(record(call.body), call.user.id).id, status: 'created' }),
+  ],
+  [
+    'PUT',
+    /^\/api\/qm\/v14\/update\/book\/wc$/,
+    (store, call) => {
+      const id = idParam(call, 'bookId');
+      const body = record(call.body);
+      if (body?.id !== undefined && body.id !== id) refuse(400, 'the body id differs from the query id');
+      return { id: store.updateOwnBook(id, body, call.user.id).id, status: 'updated' };
+    },
+  ],
+  [
+    'PUT',
+    /^\/api\/qm\/v14\/update\/book\/deleted$/,
+    (store, call) => {
+      const flag = call.url.searchParams.get('deleted');
+      if (flag !== 'true' && flag !== 'false') refuse(400, 'the query parameter deleted must be true or false');
+      return { id: store.setOwnBookDeleted(idParam(call, 'bookId'), flag === 'true', call.user.id).id, status: 'updated' };
+    },
+  ],
+  [
+    'POST',
+    /^\/api\/qm\/v14\/upload\/book$/,
+    // What the user sent is kept, to be served back from the content host.
+    async (store, call) => {
+      const query = call.url.searchParams;
+      const mimeType = query.get('mimeType') || refuse(400, 'the query parameter mimeType is required');
+      const fileExtension = query.get('fileExtension') || refuse(400, 'the query parameter fileExtension is required');
+      const resourceType = query.get('qmsResourceType');
+      if (resourceType !== 'Bookbytes' && resourceType !== 'Thumbnail') return refuse(400, 'qmsResourceType must be Bookbytes or Thumbnail');
+      const file = await multipartFile(call);
+      if (!file) return refuse(400, 'the form field "file" is required');
+      const bytes = Buffer.from(await file.arrayBuffer());
+      if (bytes.length === 0) refuse(400, 'the file is empty');
+      const saved = store.saveUpload({ owner: call.user.id, bytes, mimeType, fileExtension, resourceType, fileName: file.name });
+      return { userUploadId: saved.id };
+    },
+  ],
+);
+
 export interface ApiHandlerOptions {
   store: () => RecordStore;
   verifier: AccessTokenVerifier;
