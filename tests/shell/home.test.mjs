@@ -9,6 +9,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { By } from 'selenium-webdriver';
 import { makeHome, startShell } from './harness.mjs';
+import { pressContentManagerHome } from './support/content-manager.mjs';
 import { startFixedPlatform } from './support/platform.mjs';
 import { installSignInStandIn } from './support/sign-in.mjs';
 import { centreCell, textLayerOf } from './support/pdf-grid.mjs';
@@ -133,10 +134,10 @@ test('"/content" shows the content manager in a frame without the bridge, and it
       bridge: 'undefined',
       received: ['CLOUD_STATE_UPDATE', 'USER_STATE_UPDATE', 'BOOKS_STATE_UPDATE', 'TAG_STATE_UPDATE'],
     });
-    await driver.findElement(By.id('home')).click();
   } finally {
     await driver.switchTo().defaultContent();
   }
+  await pressContentManagerHome(driver);
   await driver.wait(async () => (await path(driver)) === '/', 15_000, 'Home did not go home');
   await waitForHome(driver);
 });

@@ -47,7 +47,8 @@ async function waitFor(driver, locator, timeout = 15_000) {
 /** Opens the wizard on a card and takes it through one item; the cover is made by `cover`. */
 async function addItem(driver, { typeLabel, path, cover, title }) {
   const card = await waitFor(driver, By.css(`[data-cloud-id="${DEMO_CLOUD_IDS.science}"]`), 45_000);
-  await card.findElement(By.xpath('.//button[normalize-space()="Add content"]')).click();
+  // The card may sit under the sticky top bar once scrolled to: the click goes to the button itself.
+  await driver.executeScript((e) => e.click(), await card.findElement(By.xpath('.//button[normalize-space()="Add content"]')));
   await (await waitFor(driver, xpathButton(typeLabel))).click();
   // WebKitWebDriver sets a file field from a path typed into it.
   await (await waitFor(driver, By.css('#upload-file'))).sendKeys(path);
@@ -101,8 +102,8 @@ test('a PDF and a WAV go up through the file field with the types the wizard sen
   ]);
 
   const tile = await waitFor(driver, By.css(`[data-cloud-id="${DEMO_CLOUD_IDS.science}"] button[aria-label="Field Notes"]`), 20_000);
-  await driver.executeScript((e) => e.scrollIntoView({ block: 'center' }), tile);
-  await tile.click();
+  // Covers still load around it, moving the tiles: the click goes to the element itself.
+  await driver.executeScript((e) => e.click(), tile);
   await driver.wait(async () => (await textLayerOf(driver, 1))?.includes('Quillmere Demo Reader'), 45_000).catch(async () => {
     const where = await driver.executeScript(() => `${location.pathname}: ${document.body.innerText.slice(0, 400)}`);
     throw new Error(`the uploaded PDF did not open; the page showed ${JSON.stringify(where)}`);
