@@ -97,9 +97,12 @@ async function pressKeyInBook(driver, key) {
 /** The tile of the demo EPUB on the home page, once the home page shows it. */
 async function demoEpubTile(driver) {
   await waitForHome(driver, 45_000);
-  const css = `[data-cloud-id="${DEMO_CLOUD_IDS.english}"] [data-testid="tile"][data-book-id="${DEMO_BOOK_IDS.demoEpub}"] button`;
+  const css = `[data-cloud-id="${DEMO_CLOUD_IDS.english}"] [data-testid="tile"][data-book-id="${DEMO_BOOK_IDS.demoEpub}"] > button`;
   await driver.wait(async () => (await driver.findElements(By.css(css))).length > 0, 20_000, 'the tile of the EPUB did not show');
-  return driver.findElement(By.css(css));
+  const cover = await driver.findElement(By.css(css));
+  // The English cloud may sit below the fold, as a reader would scroll to it.
+  await driver.executeScript((e) => e.scrollIntoView({ block: 'center' }), cover);
+  return cover;
 }
 
 const pagePuts = async () => (await platform.requests(PAGES_PUT)).filter((r) => r.status === 200);
