@@ -250,6 +250,13 @@ async function showReaderView(screen) {
     10_000,
     'reader view does not show the page',
   );
+  // The keys above would leave the keyboard's focus frame round the text; the screens show it
+  // as a reader with the pointer sees it.
+  await driver.executeScript((s) => {
+    const region = document.querySelector(`${s} [role="region"][aria-label^="Page "]`);
+    region.blur();
+    region.focus({ preventScroll: true, focusVisible: false });
+  }, readerView);
 }
 
 /** Opens a panel of reader view's toolbar. */
@@ -657,6 +664,27 @@ export const SCREENS = [
     async leave({ driver }) {
       await driver.actions().sendKeys(Key.ESCAPE).perform();
       await gone(driver, '[data-testid="epub-settings"]');
+    },
+  },
+  {
+    name: 'reader-view-epub',
+    session: 'epub-books',
+    widths: [800, 1100],
+    areas: [AREAS.readerViewTools],
+    async setup(screen) {
+      const { driver } = screen;
+      await showEpub(screen);
+      await press(driver, await topBarButton(driver, 'Immersive Reader'));
+      await shown(driver, `${readerView} [role="region"][aria-label^="Page 1 of "] [data-block]`);
+      await driver.wait(
+        async () => (await driver.executeScript((s) => document.querySelector(s)?.innerText ?? '', readerView)).includes('Chapter 1'),
+        10_000,
+        'reader view does not show the EPUB’s first page',
+      );
+    },
+    async leave({ driver }) {
+      await press(driver, await readerViewButton(driver, 'Close Immersive Reader'));
+      await gone(driver, readerView);
     },
   },
   {
