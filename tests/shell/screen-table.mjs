@@ -254,6 +254,7 @@ async function showReaderView(screen) {
   // as a reader with the pointer sees it.
   await driver.executeScript((s) => {
     const region = document.querySelector(`${s} [role="region"][aria-label^="Page "]`);
+    if (document.activeElement !== region) return;
     region.blur();
     region.focus({ preventScroll: true, focusVisible: false });
   }, readerView);
