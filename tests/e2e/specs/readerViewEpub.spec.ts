@@ -36,8 +36,15 @@ test('opens at the EPUB page being read, shows each paragraph whole where it sta
   await expect(page.locator('.epub-container')).toBeHidden();
 
   // Page 6 shows only the paragraph that begins on it; page 7 none, so a note leads back.
+  // The reader's place follows, back to the page the hidden pages still show as well.
+  const pageBox = page.getByRole('textbox', { name: 'Page', exact: true });
   await page.keyboard.press('ArrowRight');
   await expect(region(page, `Page 6 of ${PAGES}`).locator('[data-block]')).toHaveCount(1);
+  await expect(pageBox).toHaveValue('6');
+  await page.keyboard.press('ArrowLeft');
+  await expect(region(page, `Page 5 of ${PAGES}`)).toBeVisible();
+  await expect(pageBox).toHaveValue('5');
+  await page.keyboard.press('ArrowRight');
   await page.keyboard.press('ArrowRight');
   await expect(region(page, `Page 7 of ${PAGES}`)).toContainText('This page carries on a paragraph from page 6.');
   await readerView(page).getByRole('button', { name: 'Go to page 6' }).click();
@@ -48,7 +55,7 @@ test('opens at the EPUB page being read, shows each paragraph whole where it sta
   await expect(region(page, `Page 7 of ${PAGES}`)).toBeVisible();
   await readerView(page).getByRole('button', { name: 'Close Immersive Reader' }).click();
   await expect(readerView(page)).toHaveCount(0);
-  await expect(page.getByRole('textbox', { name: 'Page', exact: true })).toHaveValue('7');
+  await expect(pageBox).toHaveValue('7');
   await expect(page.frameLocator('.epub-container iframe').first().locator('body')).toContainText(/\w/);
 });
 

@@ -33,13 +33,12 @@ export function useEpubReaderSource(): ReaderSource | undefined {
     const starts = epubPageStarts(book);
     const textBook = book as unknown as EpubTextBook;
     const pageIndexer = { rendition, pageIndexOf: (cfi: string) => (epubPageOfCfi(book, cfi) ?? 1) - 1 };
-    const currentPage = () => {
-      const page = epubPageOfCfi(book, shownCfi(rendition));
-      if (page !== undefined) return page;
-      // The place the reader keeps for an EPUB is the page's index from 0.
+    // The place the reader keeps for an EPUB is the page's index from 0.
+    const keptPage = () => {
       const index = wholePage(live.current.location);
       return index === undefined ? undefined : index + 1;
     };
+    const currentPage = () => epubPageOfCfi(book, shownCfi(rendition)) ?? keptPage();
     return {
       key: book,
       kind: 'EPUB',
@@ -51,7 +50,8 @@ export function useEpubReaderSource(): ReaderSource | undefined {
       pageOf: (place: string | number) => (typeof place === 'string' && place.includes('epubcfi(') ? epubPageOfCfi(book, place) : wholePage(place)),
       follow: (page: number) => {
         const start = starts[page - 1];
-        if (!start || currentPage() === page) return;
+        // Against the kept place, not the pages', which stay where they were while reader view is open.
+        if (!start || keptPage() === page) return;
         // The view's end is the next page's start; the last page ends where it starts.
         live.current.setLocation(start, pageIndexer, starts[page] ?? start);
       },
