@@ -42,6 +42,8 @@ export interface DemoSchool {
 export const DEMO_INSTITUTION_ID = '65a000000000000000000001';
 export const DEMO_STUDENT_ID = '65a0000000000000000000a1';
 export const DEMO_TEACHER_ID = '65a0000000000000000000b1';
+/** The school's librarian: in no class, but may read and fill every cloud of the school. */
+export const DEMO_LIBRARIAN_ID = '65a0000000000000000000b2';
 export const DEMO_CLOUD_IDS = {
   english: '65a0000000000000000000c1',
   science: '65a0000000000000000000c2',
@@ -137,6 +139,17 @@ export function demoSchool(contentOrigin: string, options: DemoSchoolOptions = {
       permissions: ALL_MODULES,
       userScopes: [],
     })),
+    {
+      id: DEMO_LIBRARIAN_ID,
+      email: 'lee.librarian@demo-school.test',
+      password: 'librarian-pass',
+      firstName: 'Lee',
+      lastName: 'Librarian',
+      role: 'Teacher',
+      institution: DEMO_INSTITUTION_ID,
+      permissions: ALL_MODULES,
+      userScopes: ['U_PopulateSchoolClouds'],
+    },
   ];
   const book = (id: string, title: string, file: string, folder: 'books' | 'media', extra: Record<string, unknown>) => ({
     ...base(id),
