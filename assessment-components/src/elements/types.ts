@@ -1,10 +1,24 @@
 import type { ComponentType, ReactNode } from 'react';
 import type { FieldValues, UseFormReturn } from 'react-hook-form';
 import type { ZodType } from 'zod';
-import type { AnswerAnnotation, AnyFormElementInstance, AttemptAnswer, QuillmereAttempt, UploadDoc } from '../model';
+import type { AnswerAnnotation, AttemptAnswer, QuillmereAttempt, UploadDoc } from '../model';
 
-/** Any element of the question tree, with the settings of its type. */
-export type ElementInstance = AnyFormElementInstance & { content?: AnyFormElementInstance[] };
+/**
+ * Any element of the question tree as the views read it: the records of every kind fit, with the
+ * marks of questions and the children of sections where they have them.
+ */
+export interface ElementInstance {
+  id: string;
+  type: string;
+  extraAttributes: Record<string, unknown>;
+  correctAnswer?: unknown;
+  passMark?: number;
+  maxMarks?: number;
+  gradeContribution?: number;
+  uploadIds?: string[];
+  uploadDocs?: UploadDoc[];
+  content?: ElementInstance[];
+}
 
 /** Hands an answer value to the form: the element id, the value, and whether to autosave (yes unless told). */
 export type SubmitValue = (elementId: string, value: unknown, autosave?: boolean) => void;
@@ -43,6 +57,8 @@ export interface ReviewComponentProps {
   showExpectedAnswer?: boolean;
   expectedAnswer?: unknown;
   afterNotes?: ReactNode;
+  /** Documents to look the answer's files up in, when the answer carries none of its own. */
+  uploadDocs?: UploadDoc[];
 }
 
 /** A marker's change to one answer. */
