@@ -1,6 +1,7 @@
 import type http from 'node:http';
 import type { SeedAccount, StoredRecord } from '../seed/demo-school.ts';
 import { applyCors, readBody, sendJson } from '../http-util.ts';
+import { logEntryOf } from '../traffic.ts';
 import { ApiRefusal, refuse } from './errors.ts';
 import type { CollectionName, RecordStore } from './store.ts';
 import { bearerToken, type AccessTokenVerifier } from './tokens.ts';
@@ -336,6 +337,9 @@ export function createApiHandler({ store, verifier }: ApiHandlerOptions) {
         return sendJson(res, 400, { error: 'The body is not valid JSON' });
       }
     }
+    // The assessment service's requests keep their body in the log, for tests that read what was saved.
+    const entry = logEntryOf(req);
+    if (entry && body !== undefined && url.pathname.startsWith('/api/ab/wc/')) entry.body = body;
     try {
       const params = route[1].exec(url.pathname)!.slice(1);
       const result = await route[2](store(), { url, params, user, body, raw, req });
