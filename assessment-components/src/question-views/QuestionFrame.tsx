@@ -101,14 +101,18 @@ export function QuestionFrame({ element, questionNumber, isInvalid = false, isAu
       {open && (
         <div id={bodyId} className="qm-flex qm-flex-col qm-gap-3">
           {(label || settings.required === true || isAutofilled) && (
-            <div className={cn('qm-flex qm-flex-wrap qm-items-start qm-gap-2', isInvalid && 'qm-text-destructive')}>
-              {label && <HtmlView html={label} className="qm-min-w-0 qm-flex-1 qm-font-medium" />}
+            <div data-question-label="" className={cn('qm-font-medium', isInvalid && 'qm-text-destructive')}>
+              {label && <HtmlView html={label} inline />}
               {settings.required === true && (
-                <span className="qm-font-semibold qm-text-destructive" aria-label="required">
+                <span className="qm-ml-1 qm-font-semibold qm-text-destructive" aria-label="required">
                   *
                 </span>
               )}
-              {isAutofilled && <Badge variant="secondary">Auto-filled</Badge>}
+              {isAutofilled && (
+                <Badge variant="secondary" className="qm-ml-2 qm-align-middle">
+                  Auto-filled
+                </Badge>
+              )}
             </div>
           )}
           {showCriteria && criteria.length > 0 && (

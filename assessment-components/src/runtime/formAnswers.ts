@@ -77,18 +77,25 @@ function storedValueOf(element: ElementInstance, answer: AttemptAnswer): unknown
   return answer.answer === undefined ? null : answer.answer;
 }
 
-/** Whether a value has the shape of the element's answers (the type's rule with `required` off). */
-export function fitsAnswerShape(registry: Registry, element: ElementInstance, value: unknown): boolean {
-  if (element.type === FIELD_GROUP_TYPE) return value === null || (Array.isArray(value) && value.every((id) => typeof id === 'string'));
+/**
+ * A value read by the element's rule with `required` off: its shape checked, and older forms
+ * (an editor's serialised state for a text) read as the current one. Nothing when it does not fit.
+ */
+export function readAnswerShape(registry: Registry, element: ElementInstance, value: unknown): { value: unknown } | undefined {
+  if (element.type === FIELD_GROUP_TYPE) return value === null || (Array.isArray(value) && value.every((id) => typeof id === 'string')) ? { value } : undefined;
   const definition = registry[element.type];
-  if (!definition) return false;
+  if (!definition) return undefined;
   const optional = { ...element, extraAttributes: { ...attrs(element), required: false } } as ElementInstance;
   try {
-    return definition.baseSchema(optional).safeParse(value).success;
+    const parsed = definition.baseSchema(optional).safeParse(value);
+    return parsed.success ? { value: parsed.data === undefined ? value : parsed.data } : undefined;
   } catch {
-    return false;
+    return undefined;
   }
 }
+
+/** Whether a value has the shape of the element's answers. */
+export const fitsAnswerShape = (registry: Registry, element: ElementInstance, value: unknown) => readAnswerShape(registry, element, value) !== undefined;
 
 export interface HydratedForm {
   values: FormValues;
@@ -112,11 +119,14 @@ export function hydrateForm(content: readonly ElementInstance[], answers: readon
     const answer = stored.get(element.id);
     if (!answer) continue;
     const value = storedValueOf(element, answer);
-    if (value !== null && !fitsAnswerShape(registry, element, value)) {
-      unreadable.add(element.id);
-      continue;
+    if (value !== null) {
+      const read = readAnswerShape(registry, element, value);
+      if (!read) {
+        unreadable.add(element.id);
+        continue;
+      }
+      values[element.id] = read.value;
     }
-    if (value !== null) values[element.id] = value;
     if (answer.isAutofilled === true && isAnswerFilled(answer) && element.type !== FIELD_GROUP_TYPE) locked.add(element.id);
   }
   return { values, locked, unreadable };

@@ -89,8 +89,7 @@ export function useAttemptStore({ queryKey, singleAttemptQueryFn, currentAttempt
       }
       if (!changes) return { previous };
       await queryClient.cancelQueries({ queryKey: key });
-      const shown = { ...previous, ...changes, id: previous.id } as QuillmereAttempt;
-      queryClient.setQueryData(key, shown);
+      const shown = queryClient.setQueryData<QuillmereAttempt | null>(key, { ...previous, ...changes, id: previous.id } as QuillmereAttempt) ?? undefined;
       return { previous, shown };
     },
     onError: (_error, _variables, context) => {

@@ -167,8 +167,9 @@ export const dateRangeDefinition: FormElementDefinition = {
   ...shared,
   validate: validateDateRange,
   baseSchema: (element) => {
-    const range = z.object({ from: isRequired(element) ? z.string({ error: REQUIRED }).min(1, REQUIRED).pipe(rangeEnd) : rangeEnd.optional(), to: rangeEnd.nullish() });
-    return isRequired(element) ? z.object({ from: z.unknown() }, { error: REQUIRED }).pipe(range) : range.nullish();
+    const from = isRequired(element) ? z.string({ error: REQUIRED }).min(1, REQUIRED).refine(isReadable, INVALID_DATE) : rangeEnd.nullish();
+    const range = z.object({ from, to: rangeEnd.nullish() }, { error: REQUIRED });
+    return isRequired(element) ? range : range.nullish();
   },
 };
 
