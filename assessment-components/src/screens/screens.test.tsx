@@ -55,6 +55,8 @@ describe('the attempt store', () => {
     let fail!: (error: Error) => void;
     const { hook } = setup(server, vi.fn(() => new Promise<undefined>((_resolve, reject) => (fail = reject))));
     await waitFor(() => expect(hook.result.current.currentAttempt).toBeDefined());
+    // Only the cached copy from before the change comes back, not a new read.
+    server.current = attempt({ notes: '<p>read later</p>' });
     let pending!: Promise<unknown>;
     act(() => {
       pending = hook.result.current.updateCanRetry('att', true).catch(() => undefined);
@@ -65,6 +67,7 @@ describe('the attempt store', () => {
       await pending;
     });
     await waitFor(() => expect(hook.result.current.currentAttempt?.canRetry).toBe(false));
+    expect(hook.result.current.currentAttempt?.notes).toBeNull();
   });
 });
 
