@@ -32,6 +32,7 @@ export function AssessmentFormContent({
   onUploadFile,
   className,
   showBackButton = true,
+  moodleNavbarOffset = true,
 }: AssessmentFormContentProps) {
   const routeAttemptId = useParams().attemptId;
   const attemptId = routeAttemptId || attemptIdProp;
@@ -85,6 +86,7 @@ export function AssessmentFormContent({
         startingQuestionNumber={attempt.data?.startingQuestionNumber ?? 1}
         learnerInstructions={best?.learnerInstructions ?? attempt.learnerInstructions ?? content.data.learnerInstructions}
         userRTO={userRTO || undefined}
+        moodleNavbarOffset={moodleNavbarOffset}
         onNavigate={navigate}
       />
     );

@@ -111,7 +111,8 @@ function AttemptPageBody() {
   else if (attempt.isPending) body = <StatusLine>Loading attempt...</StatusLine>;
   else if (!attempt.data) body = <StatusLine failed>Failed to load attempt: Attempt not found</StatusLine>;
   else {
-    const props: AssessmentFormContentProps = { attemptId, userRTO: '', showBackButton: false, ...callbacks };
+    // The page scrolls below the frame's own toolbar, so the save status sticks to the top of it.
+    const props: AssessmentFormContentProps = { attemptId, userRTO: '', showBackButton: false, moodleNavbarOffset: false, ...callbacks };
     body = <AssessmentFormContent key={attemptId} {...props} />;
   }
   return (
