@@ -34,10 +34,15 @@ export function buildAnswerSchema(content: readonly ElementInstance[], registry:
     }
   };
   visit(content, false);
-  return z.looseObject(shape).superRefine((values, context) => {
-    for (const requirement of requirements) {
-      const message = sectionRequirementMessage(registry, requirement, values);
-      if (message) context.addIssue({ code: 'custom', path: [requirement.section.id], message });
-    }
-  }) as unknown as ZodType<Record<string, unknown>>;
+  return z.looseObject(shape).superRefine(
+    (values, context) => {
+      for (const requirement of requirements) {
+        const message = sectionRequirementMessage(registry, requirement, values);
+        if (message) context.addIssue({ code: 'custom', path: [requirement.section.id], message });
+      }
+    },
+    // The sections speak even while another question is missing its answer, so that one press of
+    // the button shows everything still to do.
+    { when: (payload) => typeof payload.value === 'object' && payload.value !== null },
+  ) as unknown as ZodType<Record<string, unknown>>;
 }

@@ -67,14 +67,16 @@ describe('the messages of a section', () => {
   });
 
   it('puts the message on the section at hand-in and lets its questions go unanswered on their own', () => {
-    const schema = buildAnswerSchema([partial(2), text('outside')], formElementRegistry);
-    const result = schema.safeParse({ a: 'x', outside: '' });
+    const number: ElementInstance = { id: 'count', type: 'NumberField', extraAttributes: { required: true }, passMark: 1, maxMarks: 1, gradeContribution: 1 };
+    const schema = buildAnswerSchema([partial(2), text('outside'), number], formElementRegistry);
+    const result = schema.safeParse({ a: 'x', outside: '', count: undefined });
     expect(result.success).toBe(false);
     const issues = result.error!.issues.map((issue) => [issue.path.join('.'), issue.message]);
     expect(issues).toEqual(
       expect.arrayContaining([
         ['s', "Answer more questions in this section. You've completed 1 of the 2 required."],
         ['outside', 'This field is required'],
+        ['count', 'This field is required'],
       ]),
     );
     expect(issues.some(([path]) => path === 'b')).toBe(false);
