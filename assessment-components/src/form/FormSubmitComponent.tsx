@@ -152,8 +152,9 @@ function SubmitBar({
         aria-disabled={blocked || undefined}
         data-ready={!blocked}
         className={cn(blocked && 'qm-cursor-not-allowed qm-opacity-60')}
-        // A blocked button still answers a press: it shows which question needs attention.
-        onClick={() => (disabled ? undefined : onSubmit())}
+        // A blocked button still answers a press: it shows which question needs attention, or
+        // that the preview hands nothing in.
+        onClick={onSubmit}
       >
         {label}
       </Button>
@@ -232,10 +233,19 @@ export function FormSubmitComponent({
     [currentAnswers],
   );
 
+  // After a refused hand-in the messages follow the answers: the whole form is checked again
+  // shortly after each change, since a section's message depends on its questions' answers.
+  const recheck = useRef<{ armed: boolean; timer?: ReturnType<typeof setTimeout> }>({ armed: false });
+  useEffect(() => () => clearTimeout(recheck.current.timer), []);
+
   const submitValue = useCallback(
     (elementId: string, value: unknown, autosave = true) => {
       unreadable.current.delete(elementId);
-      form.setValue(elementId, value, { shouldDirty: true, shouldTouch: true, shouldValidate: form.formState.isSubmitted });
+      form.setValue(elementId, value, { shouldDirty: true, shouldTouch: true });
+      if (recheck.current.armed) {
+        clearTimeout(recheck.current.timer);
+        recheck.current.timer = setTimeout(() => void form.trigger(), 200);
+      }
       signal.notify();
       if (!autosave || quiet.current) return;
       if (leaving.current) void scheduler.saveNow();
@@ -354,6 +364,7 @@ export function FormSubmitComponent({
     if (!attemptId || !hydrated) return;
     currentAnswers();
     setSubmitAttempted(true);
+    recheck.current.armed = true;
     if (completed.length === 0) {
       const valid = await form.trigger();
       if (!valid) {
