@@ -41,7 +41,13 @@ const patches = (attemptId = DRAFT) => traffic(attemptId).filter((entry) => entr
 const storedAttempt = (attemptId = DRAFT) => app.platform.store().get('attempts', attemptId)! as Record<string, any>;
 const storedAnswers = (contentId: string, attemptId = DRAFT) => (storedAttempt(attemptId).answers as Record<string, any>[]).filter((answer) => answer.contentId === contentId);
 const sentAnswer = (body: unknown, contentId: string) => ((body as { answers: Record<string, any>[] }).answers ?? []).find((answer) => answer.contentId === contentId);
-const patchFault = (action: FaultAction, attemptId = DRAFT) => app.platform.faults.add({ server: 'api', path: attemptUrl(attemptId), method: 'PATCH', action, times: 1 });
+/**
+ * A fault on the PATCHes of an attempt; answers its id. Chromium sends a request again on its own
+ * when a kept-alive connection closes before any answer, so a lost connection stays lost until the
+ * test lifts it; the other faults hit the next PATCH only.
+ */
+const patchFault = (action: FaultAction, attemptId = DRAFT) =>
+  app.platform.faults.add({ server: 'api', path: attemptUrl(attemptId), method: 'PATCH', action, ...(action.kind === 'drop' || action.kind === 'applyThenDrop' ? {} : { times: 1 }) });
 
 test('one save per burst of typing, each after one fresh read of the attempt', async ({ page }) => {
   await signIn(page);
@@ -53,6 +59,8 @@ test('one save per burst of typing, each after one fresh read of the attempt', a
   await page.waitForTimeout(1500);
   expect(patches()).toHaveLength(1);
 
+  await textbox(page, 'h-text').click();
+  await textbox(page, 'h-text').press('End');
   await textbox(page, 'h-text').pressSequentially(' °C', { delay: 60 });
   await expect.poll(() => patches().length).toBe(2);
   const log = traffic();
@@ -95,7 +103,7 @@ test('a refused, lost, refusing or foreign answer shows "Save failed" with the v
     ['a gateway page', { kind: 'html' }],
   ];
   for (const [name, action] of failures) {
-    patchFault(action);
+    const fault = patchFault(action);
     const text = `answer after ${name}`;
     await textbox(page, 'h-text').fill(text);
     await expect(saveState(page), name).toHaveAttribute('data-save-state', 'failed', { timeout: 10_000 });
@@ -103,6 +111,7 @@ test('a refused, lost, refusing or foreign answer shows "Save failed" with the v
     const before = patches().length;
     await page.waitForTimeout(2000);
     expect(patches().length, `${name}: no retry by itself`).toBe(before);
+    app.platform.faults.remove(fault);
     await page.getByRole('button', { name: 'Retry saving' }).click();
     await expect(saveState(page), name).toHaveAttribute('data-save-state', 'saved');
     expect(storedAnswers('h-text')[0].answer).toBe(text);
@@ -112,10 +121,11 @@ test('a refused, lost, refusing or foreign answer shows "Save failed" with the v
 test('a save whose answer was lost, retried, leaves one answer per question', async ({ page }) => {
   await signIn(page);
   await openForm(page);
-  patchFault({ kind: 'applyThenDrop' });
+  const fault = patchFault({ kind: 'applyThenDrop' });
   await textbox(page, 'h-text').fill('saved, but the answer was lost');
   await expect(saveState(page)).toHaveAttribute('data-save-state', 'failed', { timeout: 10_000 });
   expect(storedAnswers('h-text')).toHaveLength(1);
+  app.platform.faults.remove(fault);
   await page.getByRole('button', { name: 'Retry saving' }).click();
   await expect(saveState(page)).toHaveAttribute('data-save-state', 'saved');
   const answers = storedAttempt().answers as Record<string, any>[];
@@ -171,7 +181,8 @@ test("the sections' messages show once the student tries to hand in", async ({ p
   await openForm(page);
   await textbox(page, 'h-partial-a').fill('Peanuts');
   await question(page, 'h-choice').getByRole('button', { name: 'Answer this question' }).first().click();
-  await page.getByRole('button', { name: 'Submit Online Assessment' }).click();
+  // The button shows it is not ready yet (aria-disabled) but still answers a press with what is missing.
+  await page.getByRole('button', { name: 'Submit Online Assessment' }).click({ force: true });
   await expect(page.getByText('Please fix the validation errors before submitting')).toBeVisible();
   await expect(question(page, 'h-partial').locator('[data-section-message]')).toHaveText("Answer more questions in this section. You've completed 1 of the 2 required.");
   await expect(question(page, 'h-choice').locator('[data-section-message]')).toHaveText("Select more questions in this section. You've selected 1 of the 2 required.");
@@ -236,7 +247,7 @@ test("the trainer's preview fills like the form but hands nothing in and saves n
   await expect(page.getByText('Teacher Preview Mode')).toBeVisible();
   await expect(page.getByTestId('assessment-form')).toHaveAttribute('data-form-phase', 'ready', { timeout: 20_000 });
   await textbox(page, 'h-text').fill('trying it out');
-  await page.getByRole('button', { name: 'Submit Disabled (Preview Mode)' }).click();
+  await page.getByRole('button', { name: 'Submit Disabled (Preview Mode)' }).click({ force: true });
   await expect(page.getByText('Submission is disabled in preview mode')).toBeVisible();
   await page.waitForTimeout(1500);
   expect(app.platform.log.requests({ server: 'api', method: 'PATCH' })).toEqual([]);
