@@ -97,7 +97,7 @@ describe('the attempts screen', () => {
     fireEvent.click(start);
     await act(async () => finish());
     expect(onCreateAttempt).toHaveBeenCalledTimes(1);
-    expect(onCreateAttempt.mock.calls[0][0]).toMatchObject({ assessmentId: 'x', moodleUserId: 'sam', answers: [], submitted: false });
+    expect((onCreateAttempt.mock.calls as unknown[][])[0]![0]).toMatchObject({ assessmentId: 'x', moodleUserId: 'sam', answers: [], submitted: false });
     await waitFor(() => expect(navigate).toHaveBeenCalledWith('/attempt/new-one'));
   });
 

@@ -112,7 +112,7 @@ describe('answered questions and group grades', () => {
 
   it('weights each marked question by its contribution, and a question worth nothing adds nothing rather than NaN', () => {
     const group = partial(1, [text('a', 2), { ...text('b'), maxMarks: 0 }, text('c')]);
-    const grade = groupGrade(group, new Map([['a', { contentId: 'a', marks: 1, isAutofilled: false }], ['b', { contentId: 'b', marks: 0, isAutofilled: false }]]));
+    const grade = groupGrade(group, new Map([['a', { contentId: 'a', answer: 'x', marks: 1, isAutofilled: false }], ['b', { contentId: 'b', answer: 'y', marks: 0, isAutofilled: false }]]));
     expect(grade).toEqual({ total: 2, max: 3, marked: true });
   });
 });

@@ -1,7 +1,7 @@
 import { expect, test, type Page } from '@playwright/test';
 import { readFileSync } from 'node:fs';
 import { DEMO_CLOUD_IDS, FORM_ASSESSMENT_IDS, FORM_ATTEMPT_IDS } from '../../platform/src/seed/demo-school.ts';
-import type { FaultAction } from '../../platform/src/traffic.ts';
+import type { FaultAction, LoggedRequest } from '../../platform/src/traffic.ts';
 import { useReaderApp } from '../support/readerApp.ts';
 
 /**
@@ -14,7 +14,7 @@ import { useReaderApp } from '../support/readerApp.ts';
 const app = useReaderApp(5196);
 
 const { handling, equipment } = FORM_ASSESSMENT_IDS;
-const DRAFT = FORM_ATTEMPT_IDS.handlingDraft;
+const DRAFT: string = FORM_ATTEMPT_IDS.handlingDraft;
 const attemptUrl = (id: string) => `/api/ab/wc/attempt/${id}`;
 
 async function signIn(page: Page, email = 'sam.student@demo-school.test', password = 'student-pass') {
@@ -65,9 +65,10 @@ test('one save per burst of typing, each after one fresh read of the attempt', a
   await expect.poll(() => patches().length).toBe(2);
   const log = traffic();
   for (const patch of patches()) expect(log[log.indexOf(patch) - 1]?.method, 'a read just before each write').toBe('GET');
-  expect(sentAnswer(patches()[1].body, 'h-text').answer).toBe('5 to 60 °C');
-  expect(sentAnswer(patches()[1].body, 'h-number').answer).toBe(4);
-  expect((patches()[1].body as { submitted: boolean }).submitted).toBe(false);
+  const second = patches()[1]!;
+  expect(sentAnswer(second.body, 'h-text')?.answer).toBe('5 to 60 °C');
+  expect(sentAnswer(second.body, 'h-number')?.answer).toBe(4);
+  expect((second.body as { submitted: boolean }).submitted).toBe(false);
 });
 
 test('changes during a slow save give exactly one later save with the latest text, never overlapping', async ({ page }) => {
@@ -86,9 +87,9 @@ test('changes during a slow save give exactly one later save with the latest tex
   await expect.poll(() => patches().length, { timeout: 10_000 }).toBe(2);
   await expect(saveState(page)).toHaveAttribute('data-save-state', 'saved');
   await page.waitForTimeout(1500);
-  const [first, second] = patches();
   expect(patches()).toHaveLength(2);
-  expect(sentAnswer(second.body, 'h-text').answer).toBe('first second third');
+  const [first, second] = patches() as [LoggedRequest, LoggedRequest];
+  expect(sentAnswer(second.body, 'h-text')?.answer).toBe('first second third');
   expect(Date.parse(second.time)).toBeGreaterThanOrEqual(Date.parse(first.answeredAt!));
   expect(storedAnswers('h-text')[0].answer).toBe('first second third');
 });
