@@ -121,7 +121,7 @@ export function OrphanedAnswers({ answers }: { answers: AttemptAnswer[] }) {
         Orphaned Answers Found
         <ChevronDown className={cn('qm-h-4 qm-w-4 qm-transition-transform', open && 'qm-rotate-180')} aria-hidden />
       </CollapsibleTrigger>
-      <CollapsibleContent className="qm-flex qm-flex-col qm-gap-3 qm-px-4 qm-pb-4 qm-text-sm">
+      <CollapsibleContent className="data-[state=closed]:qm-hidden qm-flex qm-flex-col qm-gap-3 qm-px-4 qm-pb-4 qm-text-sm">
         <p className="qm-m-0">
           {`We found ${answers.length} orphaned ${one ? 'answer' : 'answers'} that ${one ? "doesn't" : "don't"} appear to match any current questions. ${one ? "It's" : "They're"} shown here for reference, just in case. As long as all current questions are filled out, no action is needed.`}
         </p>

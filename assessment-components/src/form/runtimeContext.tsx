@@ -71,7 +71,7 @@ function PreviousAnswer({ element, answer, attempt }: { element: ElementInstance
         Previous Answer
         <ChevronDown className={cn('qm-h-4 qm-w-4 qm-transition-transform', open && 'qm-rotate-180')} aria-hidden />
       </CollapsibleTrigger>
-      <CollapsibleContent className="qm-flex qm-flex-col qm-gap-2 qm-px-3 qm-pb-3 qm-text-sm">
+      <CollapsibleContent className="data-[state=closed]:qm-hidden qm-flex qm-flex-col qm-gap-2 qm-px-3 qm-pb-3 qm-text-sm">
         <AnsweredValueView element={element} value={answer.answer} uploadDocs={answerDocs(answer, attempt?.uploadDocs)} annotations={answer.annotations} />
         {answer.notes && (
           <div>

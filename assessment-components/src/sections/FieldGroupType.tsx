@@ -107,7 +107,7 @@ function SectionForm(props: FormComponentProps) {
             const childNumber = runtime.numbers.get(child.id);
             const withNumber = childNumber && !isDisplayType(child.type) ? (
               <div className="qm-flex qm-gap-3">
-                <span className="qm-mt-0.5 qm-flex qm-h-6 qm-min-w-6 qm-shrink-0 qm-items-center qm-justify-center qm-rounded-full qm-bg-muted qm-px-1.5 qm-text-xs qm-font-semibold" aria-label={`Question ${childNumber}`}>
+                <span className="qm-mt-0.5 qm-flex qm-h-6 qm-w-9 qm-shrink-0 qm-items-center qm-justify-center qm-rounded-full qm-bg-muted qm-text-xs qm-font-semibold" aria-label={`Question ${childNumber}`}>
                   {childNumber}
                 </span>
                 <div className="qm-min-w-0 qm-flex-1">{slot}</div>
