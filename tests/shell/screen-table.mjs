@@ -341,6 +341,8 @@ export const SCREENS = [
       await driver.executeScript((element) => element.scrollIntoView({ block: 'center' }), tab);
       await press(driver, tab);
       await shown(driver, '[data-testid="completed-documents-input"]');
+      // Whether a pressed tab draws its focus ring depends on how WebKit took the press.
+      await driver.executeScript(() => document.activeElement?.blur());
     },
     async leave({ driver }) {
       const tab = await driver.findElement(By.xpath('//*[@role="tab" and normalize-space(.)="Online Assessment"]'));
