@@ -87,6 +87,9 @@ const origin = `http://localhost:${PORT}`;
 const platform = await startPlatform({ browserOrigins: [origin] });
 process.env.QM_API_ORIGIN = platform.urls.api;
 process.env.QM_AUTHORITY = platform.urls.authority;
+// The style sheet's class scan reads its source globs from the working folder: start the client's
+// server from its own folder, as its build does, so that the form is measured with its styles.
+process.chdir(new URL('../../apps/reader-wrapper/', import.meta.url).pathname);
 const vite = await createServer({
   configFile: new URL('../../apps/reader-wrapper/vite.config.ts', import.meta.url).pathname,
   logLevel: 'warn',
