@@ -11,7 +11,7 @@ import { By, Key } from 'selenium-webdriver';
 import { makeHome, startShell } from './harness.mjs';
 import { startFixedPlatform } from './support/platform.mjs';
 import { killProgram } from './support/local-store.mjs';
-import { useSignInStandIn } from './support/sign-in.mjs';
+import { installSignInStandIn } from './support/sign-in.mjs';
 import { waitUntil } from './session-helpers.mjs';
 
 const SCIENCE = '65a0000000000000000000c2';
@@ -23,7 +23,7 @@ let attemptId;
 
 before(async () => {
   platform = await startFixedPlatform();
-  home = useSignInStandIn(makeHome());
+  home = installSignInStandIn(makeHome());
   // Eleven hours ahead of UTC in December: a day stored as the UTC time of its midnight is the
   // day before in UTC, so a day read back by its UTC date would be a day early.
   home.env.TZ = 'Australia/Sydney';

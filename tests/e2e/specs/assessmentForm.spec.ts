@@ -1,8 +1,11 @@
 import { expect, test, type Page } from '@playwright/test';
 import { readFileSync } from 'node:fs';
-import { DEMO_CLOUD_IDS, FORM_ASSESSMENT_IDS, FORM_ATTEMPT_IDS } from '../../platform/src/seed/demo-school.ts';
-import type { FaultAction, LoggedRequest } from '../../platform/src/traffic.ts';
-import { useReaderApp } from '../support/readerApp.ts';
+import type { Platform } from '@quillmere/test-platform';
+import type { FaultAction } from '@quillmere/test-platform/in-process';
+import { DEMO_CLOUD_IDS, FORM_ASSESSMENT_IDS, FORM_ATTEMPT_IDS } from '@quillmere/test-platform/seed';
+import { withReaderApp } from '../support/readerApp.ts';
+
+type LoggedRequest = ReturnType<Platform['log']['requests']>[number];
 
 /**
  * The answering form in a browser build against the local platform: what reaches the server and
@@ -11,7 +14,7 @@ import { useReaderApp } from '../support/readerApp.ts';
  * hand-in during a slow save), the sections' messages, the paper alternative, backup and restore,
  * and the trainer's preview.
  */
-const app = useReaderApp(5196);
+const app = withReaderApp(5196);
 
 const { handling, equipment } = FORM_ASSESSMENT_IDS;
 const DRAFT: string = FORM_ATTEMPT_IDS.handlingDraft;
