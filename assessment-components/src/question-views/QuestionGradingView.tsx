@@ -163,13 +163,11 @@ export function QuestionGradingView({
             variant="outline"
             size="sm"
             disabled={plainLength < PLAGIARISM_MIN_CHARACTERS || checking}
-            onClick={async () => {
+            onClick={() => {
               setChecking(true);
-              try {
-                await checkPlagiarism({ html: String(studentAnswer?.answer ?? ''), assessmentId: currentAttempt?.assessmentId, onReport: (report) => send({ plagiarismReport: report }) });
-              } finally {
-                setChecking(false);
-              }
+              void checkPlagiarism({ html: String(studentAnswer?.answer ?? ''), assessmentId: currentAttempt?.assessmentId, onReport: (report) => send({ plagiarismReport: report }) }).finally(() =>
+                setChecking(false),
+              );
             }}
           >
             {checking ? 'Checking for Plagiarism...' : 'Check for Plagiarism'}

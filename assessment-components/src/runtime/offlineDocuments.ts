@@ -30,7 +30,3 @@ export function offlineDownloads(attempt: Pick<QuillmereAttempt, 'data'> | undef
 /** Whether the attempt offers a paper alternative at all. */
 export const hasOfflineAlternative = (attempt: Pick<QuillmereAttempt, 'data'> | undefined, userRTO: string) =>
   offlineDownloads(attempt, userRTO).files.length > 0;
-
-/** The completed paper documents the student handed in so far. */
-export const completedOfflineDocuments = (attempt: Pick<QuillmereAttempt, 'completedOfflineDocuments'> | undefined) =>
-  attempt?.completedOfflineDocuments ?? [];

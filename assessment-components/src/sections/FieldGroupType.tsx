@@ -6,7 +6,7 @@ import { z } from 'zod';
 import { formatMarks, isDisplayType, practicalFieldsOf, type AttemptAnswer } from '../model';
 import { HtmlView } from '../html/HtmlView';
 import { shareOf } from '../grading/judgement';
-import { definitionOf, formElementRegistry, registerFormElement } from '../elements/registry';
+import { definitionOf, registerFormElement } from '../elements/registry';
 import type { ElementInstance, FormComponentProps, FormElementDefinition, GradingComponentProps, ReviewComponentProps } from '../elements/types';
 import { MountWhenNear, QuestionSlot, useFormRuntime } from '../form/runtimeContext';
 import { isSectionLocked } from '../runtime/formAnswers';

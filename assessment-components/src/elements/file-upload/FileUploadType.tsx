@@ -96,7 +96,7 @@ function FileUploadInput(props: FormComponentProps) {
 
   return (
     <QuestionFrame element={element} questionNumber={questionNumber} isInvalid={invalid} isAutofilled={isAutofilled}>
-      <DropZone multiple disabled={isAutofilled} busy={busy} accept={acceptAttribute(settings.allowedTypes)} onFiles={onFiles} idle="Click or drag files to upload" />
+      <DropZone multiple disabled={isAutofilled} busy={busy} accept={acceptAttribute(settings.allowedTypes)} onFiles={(files) => void onFiles(files)} idle="Click or drag files to upload" />
       {error && (
         <p role="alert" className="qm-m-0 qm-text-sm qm-text-destructive">
           {error}
@@ -198,7 +198,7 @@ function FeedbackAttachments({ element, answer, currentAttempt, onGradeChange, h
         <div className="qm-flex qm-flex-col qm-gap-2">
           <p className="qm-m-0 qm-text-sm qm-font-semibold">Attachments</p>
           <p className="qm-m-0 qm-text-sm qm-text-muted-foreground">Upload attachments for this student's submission.</p>
-          <DropZone multiple={false} disabled={false} busy={busy} onFiles={addFeedback} idle="Click or drag file to upload" />
+          <DropZone multiple={false} disabled={false} busy={busy} onFiles={(files) => void addFeedback(files)} idle="Click or drag file to upload" />
           {feedbackDocs.map((doc) => (
             <UploadDocCard key={doc.id} doc={doc} onDelete={removeFeedback} />
           ))}
