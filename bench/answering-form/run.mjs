@@ -2,7 +2,7 @@
 // the web client in Chromium, the time from each key press to the next frame painted after it,
 // beside the same key presses in a plain text input alone on an empty page in the same browser.
 //
-//   node bench/answering-form/run.mjs [keys]
+//   node --import tsx bench/answering-form/run.mjs [keys]
 //
 // A program, not a test: it prints its measurements and fails only when the form never shows.
 import { execFileSync } from 'node:child_process';
@@ -18,7 +18,7 @@ const PORT = 5302;
 
 const keys = Number(process.argv[2] ?? 120);
 if (!Number.isInteger(keys) || keys < 10) {
-  console.error('usage: node bench/answering-form/run.mjs [keys]   (keys: a whole number, at least 10)');
+  console.error('usage: node --import tsx bench/answering-form/run.mjs [keys]   (keys: a whole number, at least 10)');
   process.exit(2);
 }
 
