@@ -402,6 +402,9 @@ export function createApiHandler({ store, verifier }: ApiHandlerOptions) {
         return sendJson(res, 400, { error: 'The body is not valid JSON' });
       }
     }
+    // The assessment service's requests keep their body in the log, for tests that read what was saved.
+    const entry = logEntryOf(req);
+    if (entry && body !== undefined && url.pathname.startsWith('/api/ab/wc/')) entry.body = body;
     try {
       const params = route[1].exec(url.pathname)!.slice(1);
       const note = (details: Record<string, unknown>) => {

@@ -106,6 +106,7 @@ export class RecordStore {
     load('appStates', seed.appStates);
     load('assessments', seed.assessments);
     load('assessmentGroups', seed.assessmentGroups);
+    load('uploads', seed.uploads);
     for (const { ungraded, ...fields } of seed.attempts) {
       const assessment = this.get('assessments', String(fields.assessmentId));
       if (!assessment) throw new Error(`seeded attempt ${fields.id} names no assessment`);
