@@ -80,6 +80,8 @@ export interface Platform {
     setProgram(program: Buffer): void;
     keys: UpdateKeys;
   };
+  /** Writes one answer's notes on an attempt, as a trainer would between two saves of the student. */
+  writeAnswerNotes(attemptId: string, contentId: string, notes: string | null): void;
   /** Adds many annotations of one user over several books; answers their ids. */
   seedAnnotations(seed: AnnotationSeed): string[];
   /** Back to the seeded records, with no faults, no releases and an empty log; a preset adds its records. */
@@ -245,6 +247,11 @@ export async function startPlatform(options: PlatformOptions = {}): Promise<Plat
         }
         return sendJson(res, 201, { ids: addAnnotations({ count, userId: body.userId, bookIds: body.bookIds, textLength: body.textLength, from: body.from }) });
       }
+      if (route === 'POST attempts' && parts[2] === 'answers' && parts[4] === 'notes') {
+        const body = ((await readJson(req)) ?? {}) as { notes?: unknown };
+        const notes = typeof body.notes === 'string' ? body.notes : null;
+        return sendJson(res, 200, { attempt: store.assessments.writeAnswerNotes(decodeURIComponent(parts[1]), decodeURIComponent(parts[3]), notes) });
+      }
       if (route === 'GET records' && COLLECTIONS.includes(parts[1] as CollectionName)) {
         return sendJson(res, 200, { records: store.all(parts[1] as CollectionName) });
       }
@@ -282,6 +289,7 @@ export async function startPlatform(options: PlatformOptions = {}): Promise<Plat
       },
       keys: updateKeys,
     },
+    writeAnswerNotes: (attemptId, contentId, notes) => void store.assessments.writeAnswerNotes(attemptId, contentId, notes),
     seedAnnotations: addAnnotations,
     reset,
     stop: async () => {
