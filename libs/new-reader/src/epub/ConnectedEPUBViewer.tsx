@@ -20,6 +20,7 @@ import { usePinnedToolbars } from '../toolbars/usePinnedToolbars';
 import { TOOLBAR_HEIGHT_PX } from '../toolbars/toolbarVisibility';
 import { useEpubDocumentContext } from './EpubDocumentContext';
 import { EpubViewer } from './EpubViewer';
+import { sectionTakesFocus } from './sectionFocus';
 import { EPUB_THEMES, isEpubTheme } from './themes';
 
 export interface ConnectedEPUBViewerProps {
@@ -141,7 +142,9 @@ export function ConnectedEPUBViewer({ readerViewOpen: readerViewOpenProp, filter
             control={control}
             epubPages={readerData.bookOptions?.epubPages}
             setLocation={context.setLocation}
-            onSectionChange={(frameWindow) => frameWindow.focus()}
+            onSectionChange={(frameWindow) => {
+              if (sectionTakesFocus(document.activeElement, boxRef.current)) frameWindow.focus();
+            }}
             onShownSection={epub.setShownSection}
             onFindController={context.setFindController}
             onToggleToolbars={(show) =>
