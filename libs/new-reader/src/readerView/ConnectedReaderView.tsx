@@ -3,6 +3,8 @@ import { useDocumentWithExtras } from '../core/DocumentWithExtrasContext';
 import { useReaderBindings } from '../core/readerBindings';
 import { hasModule } from './modules';
 import { useReaderView } from './ReaderViewProvider';
+import { useColumnReadAloudImpl } from './readAloud/ColumnReadAloud';
+import { ReadAloudProvider } from './screen/readAloudSeam';
 import { ReaderView } from './screen/ReaderView';
 import { usePdfReaderSource } from './source/usePdfReaderSource';
 
@@ -43,5 +45,9 @@ export function ConnectedReaderView() {
   }, [view, allowed]);
 
   if (!view.open || !allowed) return null;
-  return <ReaderView source={source} />;
+  return (
+    <ReadAloudProvider useReadAloud={useColumnReadAloudImpl}>
+      <ReaderView source={source} />
+    </ReadAloudProvider>
+  );
 }
