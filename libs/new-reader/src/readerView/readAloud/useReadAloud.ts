@@ -566,8 +566,10 @@ export function useReadAloud(options: ReadAloudOptions) {
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, []);
 
-  // A change of voice or speed while playing speaks again from the current word.
-  const voiceId = voice?.id;
+  // The reader choosing another voice or speed while playing speaks again from the current word.
+  // The setting is watched, not the voice in use, which also changes when a device voice takes
+  // over from the cloud: that hand-over already speaks the same place again.
+  const voiceSetting = options.voiceURI;
   const firstChange = useRef(true);
   useEffect(() => {
     if (firstChange.current) {
@@ -576,7 +578,7 @@ export function useReadAloud(options: ReadAloudOptions) {
     }
     if (statusRef.current === 'playing' && place.current) void speakFrom(place.current);
     // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [voiceId, options.rate]);
+  }, [voiceSetting, options.rate]);
 
   // One voice at a time: another reader starting pauses this one.
   useEffect(() => {
