@@ -39,7 +39,7 @@ function VoiceList({ title, voices, voice, onVoice }: { title: string; voices: R
         >
           <span className="qm-flex qm-flex-col">
             <span>{v.name}</span>
-            <span className="qm-text-xs qm-font-normal qm-text-muted-foreground">
+            <span className={`qm-text-xs qm-font-normal ${v.id === voice?.id ? 'qm-opacity-80' : 'qm-text-muted-foreground'}`}>
               {nameOf(v.lang)}
               {v.kind === 'cloud' ? genderText(v.gender) : ''}
             </span>

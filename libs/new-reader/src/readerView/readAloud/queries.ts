@@ -1,4 +1,4 @@
-import { useQueries, useQuery, type QueryClient } from '@tanstack/react-query';
+import { useQuery, type QueryClient } from '@tanstack/react-query';
 import { isTransientSpeech, troubleOf, type CloudVoice, type Synthesized } from './speechApi';
 import type { SpeechClient } from './speechContext';
 import { useSpeechClient } from './speechContext';
@@ -44,13 +44,6 @@ export function useCloudVoicesState(lang: string, enabled = true): { voices: Clo
 }
 
 export const useCloudVoices = (lang: string, enabled = true): CloudVoice[] => useCloudVoicesState(lang, enabled).voices;
-
-/** Cloud voices of several languages at once, by lower-case tag. */
-export function useCloudVoicesOf(langs: readonly string[], enabled: boolean): ReadonlyMap<string, CloudVoice[]> {
-  const client = useSpeechClient();
-  const results = useQueries({ queries: langs.map((lang) => ({ ...cloudVoicesQuery(client, lang), enabled })) });
-  return new Map(langs.map((lang, i) => [lang.toLowerCase(), results[i].data ?? []]));
-}
 
 /** One sentence in one voice, through the query cache: read aloud and Listen share the entries, and one request serves both. */
 export function fetchSentence(queryClient: QueryClient, { api, token }: SpeechClient, text: string, voiceId: string, privately: boolean): Promise<Synthesized> {
