@@ -70,7 +70,7 @@ const PAGE_ONE = [
 
 type Hook = ReturnType<typeof useReadAloud>;
 
-function setUp({ cloudVoices = [] as CloudVoice[], onEndOfText = () => false, lineFocus = false } = {}) {
+function setUp({ cloudVoices = [] as CloudVoice[], onEndOfText = (): boolean => false, lineFocus = false } = {}) {
   const synth = new FakeSynth();
   const cloud = fakeCloud();
   const device = createDeviceSpeech(synth as unknown as SpeechSynthesis);
