@@ -297,9 +297,15 @@ async function showReaderView(screen) {
 async function openReaderViewPanel(screen, label) {
   await showReaderView(screen);
   const { driver } = screen;
-  // A window just resized lays reader view out again for a moment (its toolbar moves clear of the
-  // bars and the scroll bar); the button is pressed once it has stood still for a few frames.
-  const trigger = await readerViewButton(driver, label);
+  await pressWhenStill(driver, await readerViewButton(driver, label), label);
+  await shown(driver, `[data-radix-popper-content-wrapper] [aria-label="${label}"]`);
+}
+
+/**
+ * A window just resized lays reader view out again for a moment (its toolbar moves clear of the
+ * bars and the scroll bar); a button is pressed once it has stood still for a few frames.
+ */
+async function pressWhenStill(driver, trigger, label) {
   let last;
   await driver.wait(async () => {
     const box = await driver.executeScript(
@@ -311,7 +317,6 @@ async function openReaderViewPanel(screen, label) {
     return still;
   }, 5_000, `the ${label} button kept moving`);
   await press(driver, trigger);
-  await shown(driver, `[data-radix-popper-content-wrapper] [aria-label="${label}"]`);
 }
 
 async function closePanel({ driver }) {
@@ -330,6 +335,33 @@ async function translateInto(screen, language) {
   );
   await press(driver, option);
   await closePanel(screen);
+}
+
+/**
+ * Read aloud's bar, paused at the page's first word: reading starts, pauses, and goes back two
+ * sentences, which from anywhere in the first two lands on the first.
+ */
+async function showReadAloud(screen) {
+  await showReaderView(screen);
+  const { driver } = screen;
+  const start = await driver.wait(async () => {
+    const found = await readerViewButton(driver, 'Read aloud');
+    return (await found.isEnabled()) ? found : undefined;
+  }, 15_000, 'read aloud never became available');
+  await pressWhenStill(driver, start, 'Read aloud');
+  await press(driver, await driver.wait(async () => (await driver.findElements(By.css(`${readerView} [data-read-aloud-bar] button[aria-label="Pause"]`)))[0], 10_000, 'no bar'));
+  for (let i = 0; i < 2; i++) await press(driver, await readerViewButton(driver, 'Back a sentence'));
+  await driver.wait(
+    async () => (await driver.executeScript(() => [...(CSS.highlights.get('qm-read-word') ?? [])][0]?.toString())) === 'Chapter',
+    5_000,
+    'the first word is not highlighted',
+  );
+}
+
+async function stopReadAloud({ driver }) {
+  const stop = await driver.findElements(By.css(`${readerView} button[aria-label="Stop reading aloud"]`));
+  if (stop.length > 0) await press(driver, stop[0]);
+  await gone(driver, '[data-read-aloud-bar]');
 }
 
 /** Shows the page untranslated again, if it was translated. */
@@ -903,6 +935,29 @@ export const SCREENS = [
       await openReaderViewPanel(screen, 'Display settings');
       await setPanelSwitch(screen, 'Line focus', false);
       await closePanel(screen);
+    },
+  },
+  {
+    name: 'reader-view-read-aloud',
+    session: 'signed-in',
+    widths: [800, 1100],
+    areas: [AREAS.readerViewTools, AREAS.readAloudBar],
+    setup: showReadAloud,
+    leave: stopReadAloud,
+  },
+  {
+    name: 'reader-view-voices',
+    session: 'signed-in',
+    widths: [800, 1100],
+    areas: [AREAS.readAloudBar, POPOVER],
+    async setup(screen) {
+      await showReadAloud(screen);
+      await press(screen.driver, await readerViewButton(screen.driver, 'Voice and language'));
+      await shown(screen.driver, '[data-radix-popper-content-wrapper] [aria-label="Voice and language"]');
+    },
+    async leave(screen) {
+      await closePanel(screen);
+      await stopReadAloud(screen);
     },
   },
   // The demo teacher's screens come last: changing the session starts another program.
