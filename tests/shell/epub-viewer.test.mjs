@@ -52,10 +52,10 @@ const position = (driver) =>
     return `${container?.querySelector('.epub-view')?.getAttribute('ref')}:${Math.round(container?.scrollLeft ?? -1)}`;
   });
 
-async function waitForText(driver, text, why) {
+async function waitForText(driver, text, why, timeout = 30_000) {
   let shown;
   await driver
-    .wait(async () => (shown = await frameText(driver)).includes(text), 30_000)
+    .wait(async () => (shown = await frameText(driver)).includes(text), timeout)
     .catch(() => assert.fail(`${why}: the book shows ${JSON.stringify(shown)}`));
 }
 
@@ -111,7 +111,8 @@ test('a tile opens the EPUB, taps and ArrowRight turn its pages, and its pages a
   const { driver } = shell;
   await setWindowWidth(driver, 800);
   await press(driver, await demoEpubTile(driver));
-  await waitForText(driver, 'The keeper climbed the spiral stairs', 'the tile opened the book');
+  // The first opening makes the book's pages before it shows one: seconds, more on a busy machine.
+  await waitForText(driver, 'The keeper climbed the spiral stairs', 'the tile opened the book', 90_000);
 
   const first = await position(driver);
   await tapBook(driver, 0.95);
