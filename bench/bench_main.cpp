@@ -40,6 +40,8 @@
 #include <vessa/asset_store.h>
 #include <vessa/builder.h>
 
+#include "renderer_choice.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -86,7 +88,10 @@ int child_vessa(int argc, char** argv) {
     return app->run();
 }
 
+// The bare window draws with the renderer the framework chooses on this machine, so that both sides
+// of a comparison draw alike.
 GtkWidget* bare_window(WebKitWebView** out_view, WebKitWebContext* context = nullptr) {
+    vessa::gtk::apply_renderer_choice();
     gtk_init(nullptr, nullptr);
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_default_size(GTK_WINDOW(window), 800, 600);
@@ -324,6 +329,17 @@ void print_memory(const char* name, const TreeMemory& memory) {
     std::printf(")\n");
 }
 
+// The renderer that the framework, and with it the bare window, chooses for a start here.
+const char* renderer_description() {
+    using vessa::gtk::Renderer;
+    const char* setting = std::getenv(vessa::gtk::dmabuf_renderer_setting);
+    if (vessa::gtk::choose_renderer(setting, vessa::gtk::find_render_node()) == Renderer::WithoutDmabuf)
+        return "WebKit's DMA-BUF renderer off (no GPU render node can be opened)";
+    if (setting)
+        return "as WEBKIT_DISABLE_DMABUF_RENDERER says";
+    return "WebKit's own choice (a GPU render node can be opened)";
+}
+
 int startup(const char* self, int runs) {
     struct Row {
         std::string name;
@@ -373,6 +389,7 @@ int startup(const char* self, int runs) {
         }
     }
     std::printf("start to first paint, median of %d runs (fork to the frame after the first screen)\n", runs);
+    std::printf("renderer of every child: %s\n", renderer_description());
     for (const auto& row : rows)
         std::printf("  %-28s %8.1f ms  (%.2f x the bare window)\n", row.name.c_str(), median(row.ms),
                     median(row.ms) / median(rows.front().ms));

@@ -1,9 +1,46 @@
 // The web client's start in the real program: the page the program shows renders the app and
-// raises no error while it settles.
+// raises no error while it settles, drawn by the renderer the program chose for this machine.
 
 import { test, describe, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { makeHome, startShell, inPage, waitForPage } from './harness.mjs';
+import { closeSync, openSync, readdirSync, readFileSync } from 'node:fs';
+import { childProcesses, makeHome, startShell, inPage, waitForPage, programPid } from './harness.mjs';
+
+const RENDERER_SETTING = 'WEBKIT_DISABLE_DMABUF_RENDERER';
+
+// Whether this machine has a GPU render node that the program could open.
+function renderNodeOpens() {
+  let names;
+  try {
+    names = readdirSync('/dev/dri').filter((name) => name.startsWith('renderD'));
+  } catch {
+    return false;
+  }
+  return names.some((name) => {
+    try {
+      closeSync(openSync(`/dev/dri/${name}`, 'r+'));
+      return true;
+    } catch {
+      return false;
+    }
+  });
+}
+
+// The renderer setting in the environment that the program's web process started with: WebKit
+// reads it there and in the program, which passed on its own.
+function webProcessSetting(shell) {
+  for (const child of childProcesses(programPid(shell))) {
+    if (!child.name.startsWith('WebKitWebProces')) continue;
+    try {
+      const variables = readFileSync(`/proc/${child.pid}/environ`, 'utf8').split('\0');
+      const found = variables.find((variable) => variable.startsWith(`${RENDERER_SETTING}=`));
+      return { found: true, value: found?.slice(RENDERER_SETTING.length + 1) };
+    } catch {
+      // The process ended meanwhile.
+    }
+  }
+  return { found: false };
+}
 
 describe('the web client at start', () => {
   let home;
@@ -48,5 +85,25 @@ describe('the web client at start', () => {
     assert.equal(result.ok.shell, 'object', 'the page runs inside the shell');
     assert.ok(result.ok.rendered > 0, 'the app rendered into #root');
     assert.equal(result.ok.heading, 'Quillmere');
+  });
+
+  test("turns WebKit's DMA-BUF renderer off only on a machine without a render node it can open", () => {
+    assert.equal(process.env[RENDERER_SETTING], undefined, 'the test runs without a setting of its own');
+    assert.deepEqual(webProcessSetting(shell), { found: true, value: renderNodeOpens() ? undefined : '1' });
+  });
+});
+
+describe("the user's own renderer setting", () => {
+  test('reaches the web process unchanged, even on a machine without a render node', async () => {
+    const home = makeHome();
+    home.env[RENDERER_SETTING] = '0';
+    const shell = await startShell(home);
+    try {
+      await waitForPage(shell.driver);
+      assert.deepEqual(webProcessSetting(shell), { found: true, value: '0' });
+    } finally {
+      await shell.stop();
+      home.remove();
+    }
   });
 });
