@@ -3,8 +3,9 @@
 
 import { test, describe, before, after } from 'node:test';
 import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
 import { closeSync, openSync, readdirSync, readFileSync } from 'node:fs';
-import { childProcesses, makeHome, startShell, inPage, waitForPage, programPid } from './harness.mjs';
+import { binary, childProcesses, makeHome, startShell, inPage, waitForPage, programPid } from './harness.mjs';
 
 const RENDERER_SETTING = 'WEBKIT_DISABLE_DMABUF_RENDERER';
 
@@ -26,20 +27,41 @@ function renderNodeOpens() {
   });
 }
 
-// The renderer setting in the environment that the program's web process started with: WebKit
-// reads it there and in the program, which passed on its own.
-function webProcessSetting(shell) {
-  for (const child of childProcesses(programPid(shell))) {
+// The renderer setting in the environment that a web process of the program `parent` started
+// with (WebKit reads it there and in the program, which passed on its own), or undefined while
+// the program has no web process.
+function webProcessSetting(parent) {
+  for (const child of childProcesses(parent)) {
     if (!child.name.startsWith('WebKitWebProces')) continue;
     try {
       const variables = readFileSync(`/proc/${child.pid}/environ`, 'utf8').split('\0');
       const found = variables.find((variable) => variable.startsWith(`${RENDERER_SETTING}=`));
-      return { found: true, value: found?.slice(RENDERER_SETTING.length + 1) };
+      return { value: found?.slice(RENDERER_SETTING.length + 1) };
     } catch {
       // The process ended meanwhile.
     }
   }
-  return { found: false };
+  return undefined;
+}
+
+// Starts the program as a user does, without a WebDriver, and answers its web process's renderer
+// setting.
+async function rendererOfPlainStart(extraEnv) {
+  const home = makeHome();
+  const program = spawn(binary, [], { env: { ...process.env, ...home.env, ...extraEnv }, stdio: 'ignore' });
+  try {
+    for (const deadline = Date.now() + 20_000; Date.now() < deadline; ) {
+      const found = webProcessSetting(program.pid);
+      if (found) return found;
+      await new Promise((r) => setTimeout(r, 100));
+    }
+    throw new Error('the program started no web process');
+  } finally {
+    const ended = new Promise((r) => program.once('exit', r));
+    program.kill('SIGTERM');
+    await ended;
+    home.remove();
+  }
 }
 
 describe('the web client at start', () => {
@@ -87,23 +109,18 @@ describe('the web client at start', () => {
     assert.equal(result.ok.heading, 'Quillmere');
   });
 
-  test("turns WebKit's DMA-BUF renderer off only on a machine without a render node it can open", () => {
+  test("keeps WebKit's own renderer under a WebDriver, whose screenshots of a still page need it", () => {
     assert.equal(process.env[RENDERER_SETTING], undefined, 'the test runs without a setting of its own');
-    assert.deepEqual(webProcessSetting(shell), { found: true, value: renderNodeOpens() ? undefined : '1' });
+    assert.deepEqual(webProcessSetting(programPid(shell)), { value: undefined });
   });
 });
 
-describe("the user's own renderer setting", () => {
-  test('reaches the web process unchanged, even on a machine without a render node', async () => {
-    const home = makeHome();
-    home.env[RENDERER_SETTING] = '0';
-    const shell = await startShell(home);
-    try {
-      await waitForPage(shell.driver);
-      assert.deepEqual(webProcessSetting(shell), { found: true, value: '0' });
-    } finally {
-      await shell.stop();
-      home.remove();
-    }
+describe('the renderer of a plain start', () => {
+  test("is WebKit's other one on a machine without a render node it can open, and WebKit's own choice otherwise", async () => {
+    assert.deepEqual(await rendererOfPlainStart({}), { value: renderNodeOpens() ? undefined : '1' });
+  });
+
+  test("follows the user's own setting, even on a machine without a render node", async () => {
+    assert.deepEqual(await rendererOfPlainStart({ [RENDERER_SETTING]: '0' }), { value: '0' });
   });
 });

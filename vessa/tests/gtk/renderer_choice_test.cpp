@@ -1,5 +1,5 @@
 // The renderer a start chooses: WebKit's DMA-BUF renderer is turned off only when no render node
-// can be opened and the user left the setting alone.
+// can be opened, the user left the setting alone and no WebDriver runs the program.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 namespace vessa::testing {
 namespace {
 
+using gtk::Automation;
 using gtk::Renderer;
 using gtk::RenderNode;
 namespace fs = std::filesystem;
@@ -67,19 +68,23 @@ TEST(RendererChoice, OnlyAMachineWithoutARenderNodeAndWithoutTheUsersOwnSettingG
     struct Case {
         const char* setting;
         RenderNode node;
+        Automation automation;
         Renderer expected;
     };
     const Case cases[] = {
-        {nullptr, RenderNode::Missing, Renderer::WithoutDmabuf},
-        {nullptr, RenderNode::Usable, Renderer::WebKitsChoice},
+        {nullptr, RenderNode::Missing, Automation::Off, Renderer::WithoutDmabuf},
+        {nullptr, RenderNode::Usable, Automation::Off, Renderer::WebKitsChoice},
         // The user asked WebKit to keep the DMA-BUF renderer, even without a GPU.
-        {"0", RenderNode::Missing, Renderer::WebKitsChoice},
-        {"1", RenderNode::Usable, Renderer::WebKitsChoice},
-        {"", RenderNode::Missing, Renderer::WebKitsChoice},
+        {"0", RenderNode::Missing, Automation::Off, Renderer::WebKitsChoice},
+        {"1", RenderNode::Usable, Automation::Off, Renderer::WebKitsChoice},
+        {"", RenderNode::Missing, Automation::Off, Renderer::WebKitsChoice},
+        // A WebDriver's screenshots of a still page need WebKit's own renderer.
+        {nullptr, RenderNode::Missing, Automation::On, Renderer::WebKitsChoice},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(gtk::choose_renderer(c.setting, c.node), c.expected)
-            << (c.setting ? c.setting : "(unset)") << (c.node == RenderNode::Usable ? ", usable node" : ", no node");
+        EXPECT_EQ(gtk::choose_renderer(c.setting, c.node, c.automation), c.expected)
+            << (c.setting ? c.setting : "(unset)") << (c.node == RenderNode::Usable ? ", usable node" : ", no node")
+            << (c.automation == Automation::On ? ", under automation" : "");
 }
 
 // Other tests in this program have started WebKit already, so the setting is put back afterwards.
@@ -104,12 +109,13 @@ TEST(RendererChoice, TheChoiceReachesTheEnvironmentAndNeverOverwritesTheUsersSet
     SavedSetting saved;
     unsetenv(gtk::dmabuf_renderer_setting);
     const bool without_gpu = gtk::find_render_node() == RenderNode::Missing;
-    EXPECT_EQ(gtk::apply_renderer_choice(), without_gpu ? Renderer::WithoutDmabuf : Renderer::WebKitsChoice);
+    EXPECT_EQ(gtk::apply_renderer_choice(Automation::Off),
+              without_gpu ? Renderer::WithoutDmabuf : Renderer::WebKitsChoice);
     const char* chosen = std::getenv(gtk::dmabuf_renderer_setting);
     EXPECT_EQ(chosen ? std::string(chosen) : "(unset)", without_gpu ? "1" : "(unset)");
 
     setenv(gtk::dmabuf_renderer_setting, "0", 1);
-    EXPECT_EQ(gtk::apply_renderer_choice(), Renderer::WebKitsChoice);
+    EXPECT_EQ(gtk::apply_renderer_choice(Automation::Off), Renderer::WebKitsChoice);
     EXPECT_STREQ(std::getenv(gtk::dmabuf_renderer_setting), "0");
 }
 

@@ -22,14 +22,14 @@ RenderNode find_render_node(const std::filesystem::path& folder) {
     return RenderNode::Missing;
 }
 
-Renderer choose_renderer(const char* setting, RenderNode node) {
-    if (setting != nullptr || node == RenderNode::Usable)
+Renderer choose_renderer(const char* setting, RenderNode node, Automation automation) {
+    if (setting != nullptr || node == RenderNode::Usable || automation == Automation::On)
         return Renderer::WebKitsChoice;
     return Renderer::WithoutDmabuf;
 }
 
-Renderer apply_renderer_choice() {
-    const Renderer renderer = choose_renderer(std::getenv(dmabuf_renderer_setting), find_render_node());
+Renderer apply_renderer_choice(Automation automation) {
+    const Renderer renderer = choose_renderer(std::getenv(dmabuf_renderer_setting), find_render_node(), automation);
     if (renderer == Renderer::WithoutDmabuf)
         setenv(dmabuf_renderer_setting, "1", 0);
     return renderer;

@@ -8,8 +8,13 @@
 // WebKit's other renderer. So, before GTK starts, the framework turns the DMA-BUF renderer off when
 // no render node can be opened, and leaves WebKit to choose when one can. A user who set
 // WEBKIT_DISABLE_DMABUF_RENDERER themselves, to any value, keeps their setting.
+//
+// Under automation WebKit keeps its own choice too: with the other renderer, a WebDriver
+// screenshot of a page that does not change waits for a frame that never comes (WebKitGTK 2.50).
 
 #include <filesystem>
+
+#include "automation_print.h"
 
 namespace vessa::gtk {
 
@@ -25,11 +30,11 @@ enum class Renderer { WebKitsChoice, WithoutDmabuf };
 
 // The renderer for this start. `setting` is the value of WEBKIT_DISABLE_DMABUF_RENDERER as the
 // program found it, null when it is not set.
-Renderer choose_renderer(const char* setting, RenderNode node);
+Renderer choose_renderer(const char* setting, RenderNode node, Automation automation);
 
 // Makes the choice for this process and the web processes it will start, and returns it. It
 // changes the environment, so it runs before GTK and WebKit start and before any thread that
 // reads the environment.
-Renderer apply_renderer_choice();
+Renderer apply_renderer_choice(Automation automation);
 
 } // namespace vessa::gtk
