@@ -24,15 +24,15 @@ function withSignedInState(whenAbsent: 'load' | 'skip', work: (state: SignedInSt
     .catch((error: unknown) => qmLogger.error('Failed to load the signed-in state:', error));
 }
 
+// Both chunks load at once; the state goes through `loadSignedInState` so that sign-in knows it
+// exists.
 const SignedInRoot = lazy(async () => {
-  await loadSignedInState();
-  const { SignedInRoot } = await import('./SignedInRoot');
+  const [, { SignedInRoot }] = await Promise.all([loadSignedInState(), import('./SignedInRoot')]);
   return { default: SignedInRoot };
 });
 
 const StoreUpdater = lazy(async () => {
-  await loadSignedInState();
-  const { StoreUpdater } = await import('./SignedInRoot');
+  const [, { StoreUpdater }] = await Promise.all([loadSignedInState(), import('./SignedInRoot')]);
   return { default: StoreUpdater };
 });
 
