@@ -189,6 +189,7 @@ function StepView({ run }: { run: TourRun }) {
         ref={card}
         className="qm-tour-card"
         data-tour-ui="card"
+        data-tour-card=""
         data-side={place.side}
         role="dialog"
         aria-modal={!usesPage}
