@@ -1,6 +1,6 @@
 import { DropdownMenu, DropdownMenuContent, DropdownMenuItem, DropdownMenuSeparator, DropdownMenuTrigger } from '@quillmere/ui';
 import { forwardRef, useEffect, useState, type ComponentPropsWithoutRef } from 'react';
-import { LIST_START_MS, useTourInternals } from './TourProvider';
+import { LIST_START_MS, useTourInternals } from './tourContext';
 
 const HIDING = '[data-hide-tour-help], [data-tour-ui]:not([data-tour-ui="pill"])';
 

@@ -1,7 +1,7 @@
 import { Button } from '@quillmere/ui';
 import { useEffect, useState } from 'react';
 import { readNotNow, writeNotNow } from './state';
-import { useTourInternals } from './TourProvider';
+import { useTourInternals } from './tourContext';
 
 export interface TourChoice {
   run: string;

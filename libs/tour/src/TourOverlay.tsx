@@ -2,7 +2,7 @@ import { Button } from '@quillmere/ui';
 import { useEffect, useLayoutEffect, useRef, useState, type CSSProperties } from 'react';
 import { stepCount } from './plan';
 import { CUTOUT_PADDING, placeCard, TOUR_CARD_LAYER, TOUR_LAYER, type Box, type CardPlace } from './placement';
-import { useTourInternals, type TourRun } from './TourProvider';
+import { useTourInternals, type TourRun } from './tourContext';
 
 export const MOMENT_AFTER_MS = 1200;
 

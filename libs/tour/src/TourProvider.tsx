@@ -1,4 +1,4 @@
-import { createContext, useCallback, useContext, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
+import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { noteRunning, registeredHost, type TourHostEntry, type TourHostSource } from './hosts';
 import { passes, planDetour, planRun, resolveBody, type PlanOptions } from './plan';
 import { scrollToShow } from './placement';
@@ -13,15 +13,15 @@ import {
   writeLocalTourState,
 } from './state';
 import { findFirstTarget, waitForTarget } from './targets';
+import { TourReact, type TourInternals, type TourRun } from './tourContext';
 import { TourOverlay } from './TourOverlay';
-import type { PageTour, PlannedStep, TourArea, TourContext, TourEvent, TourHosts, TourOfferAnswer, TourState, TourStepApi } from './types';
+import type { PageTour, TourArea, TourContext, TourEvent, TourHosts, TourState, TourStepApi } from './types';
 
 export const HOST_WAIT_MS = 5000;
 export const TRAVEL_WAIT_MS = 20000;
 export const PREPARE_TARGET_WAIT_MS = 3000;
 export const TARGET_WAIT_MS = 800;
 export const FOCUS_RETURN_MS = 50;
-export const LIST_START_MS = 150;
 
 export type TourBaseContext = Omit<TourContext, 'library' | 'book'>;
 
@@ -38,71 +38,6 @@ export interface TourProviderProps {
   hostSource?: TourHostSource;
   children?: ReactNode;
 }
-
-export interface TourRun {
-  id: string;
-  steps: PlannedStep[];
-  index: number;
-  target?: Element;
-  ready: boolean;
-  skipped: Set<number>;
-  dir: 1 | -1;
-  travelling: boolean;
-  paused?: { area: TourArea };
-}
-
-export interface TourApi {
-  start(id: string): boolean;
-  stop(): void;
-  running: boolean;
-  synced: boolean;
-  state: TourState;
-  hasSeen(pieceId: string): boolean;
-  canRun(id: string): boolean;
-  answerOffer(answer: TourOfferAnswer['answer']): void;
-  openList(): void;
-}
-
-interface TourInternals extends TourApi {
-  run?: TourRun;
-  pageTours: readonly PageTour[];
-  listOpen: boolean;
-  setListOpen(open: boolean): void;
-  mounted(area: TourArea): boolean;
-  next(): void;
-  back(): void;
-  takeDetour(): void;
-  resume(): void;
-}
-
-const inert: TourInternals = {
-  start: () => false,
-  stop: () => undefined,
-  running: false,
-  synced: false,
-  state: emptyTourState(),
-  hasSeen: () => false,
-  canRun: () => false,
-  answerOffer: () => undefined,
-  openList: () => undefined,
-  pageTours: [],
-  listOpen: false,
-  setListOpen: () => undefined,
-  mounted: () => false,
-  next: () => undefined,
-  back: () => undefined,
-  takeDetour: () => undefined,
-  resume: () => undefined,
-};
-
-const TourReact = createContext<TourInternals>(inert);
-
-/** The tours' controls; outside a provider an inert object (nothing starts, nothing seen). */
-export function useTour(): TourApi {
-  return useContext(TourReact);
-}
-
-export const useTourInternals = () => useContext(TourReact);
 
 const frame = () => new Promise<void>((resolve) => {
   const timer = setTimeout(resolve, 100);
@@ -156,8 +91,10 @@ function bringIntoView(element: Element): void {
 
 let runCounter = 0;
 
+export { useTour, type TourApi } from './tourContext';
+
 export function TourProvider(props: TourProviderProps) {
-  const { userId, context: baseContext, remoteState, remoteLoaded, saveRemoteState, navigate, onEvent, pageTours = [], hostSource, children } = props;
+  const { userId, remoteState, remoteLoaded, pageTours = [], children } = props;
   const [state, setState] = useState<TourState>(() => (userId && readLocalTourState(userId)) || emptyTourState());
   const [run, setRunState] = useState<TourRun | undefined>();
   const [listOpen, setListOpen] = useState(false);

@@ -1,6 +1,6 @@
 import { Button, Dialog, DialogContent, DialogDescription, DialogHeader, DialogTitle } from '@quillmere/ui';
 import { allTourPieces, allTours } from './registry';
-import { LIST_START_MS, useTourInternals } from './TourProvider';
+import { LIST_START_MS, useTourInternals } from './tourContext';
 import { TOUR_AREA_TITLES, type TourArea } from './types';
 
 interface Row {

@@ -118,6 +118,7 @@ export function AppTours({ children }: { children: ReactNode }) {
   );
 
   const hostSource = useCallback((area: TourArea) => readerTourHost(area), []);
+  const goTo = useCallback((route: string) => void navigate(route), [navigate]);
 
   return (
     <TourProvider
@@ -126,7 +127,7 @@ export function AppTours({ children }: { children: ReactNode }) {
       remoteState={remoteState}
       remoteLoaded={loaded}
       saveRemoteState={saveRemoteState}
-      navigate={navigate}
+      navigate={goTo}
       onEvent={recordTourEvent}
       pageTours={PAGE_TOURS}
       hostSource={hostSource}
