@@ -621,7 +621,8 @@ export const SCREENS = [
       const { driver } = screen;
       await readerWithBars(screen);
       await press(driver, await shown(driver, 'button[aria-label="Help and tours"]'));
-      await press(driver, await shown(driver, '[role="menuitem"]:first-child'));
+      await press(driver, await shown(driver, '[role="menuitem"]:last-child'));
+      await press(driver, await shown(driver, '[data-tour-ui="list"] button[aria-label="Start: The reader"]'));
       await driver.wait(
         async () => (await driver.executeScript(() => document.querySelector('[data-tour-ui="card"] h2')?.textContent ?? '')).endsWith('The top bar'),
         15_000,

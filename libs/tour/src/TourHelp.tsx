@@ -37,8 +37,10 @@ export function TourHelp() {
   const hidden = useHidden();
   if (hidden) return null;
   const paused = tour.run?.paused;
-  const page = tour.pageTours.find((entry) => tour.mounted(entry.area) && tour.canRun(entry.run));
-  const bottom = page?.bottom ?? 16;
+  const here = tour.pageTours.filter((entry) => tour.mounted(entry.area));
+  const page = here.find((entry) => tour.canRun(entry.run));
+  // The page decides the height (the reader's bottom bar), even where none of its tours applies.
+  const bottom = here[0]?.bottom ?? 16;
   const startLater = (id: string) => setTimeout(() => tour.start(id), LIST_START_MS);
   return (
     <DropdownMenu modal={false}>
