@@ -1,7 +1,5 @@
 import './openInApp.css';
-import { Button } from '@quillmere/ui';
-import { useEffect, useRef, useState, type ReactNode, type SyntheticEvent } from 'react';
-import { createPortal } from 'react-dom';
+import { forwardRef, useEffect, useRef, useState, type ComponentPropsWithoutRef, type ReactNode, type SyntheticEvent } from 'react';
 import {
   desktopAppLink,
   desktopAppName,
@@ -32,6 +30,13 @@ const settingsNote = (
     You can change this any time in <strong>Settings</strong>, from the account menu.
   </>
 );
+
+type Kind = 'primary' | 'outline' | 'ghost';
+
+// The package sits below the UI kit, so the card draws its own few buttons in the kit's colours.
+const CardButton = forwardRef<HTMLButtonElement, ComponentPropsWithoutRef<'button'> & { kind?: Kind }>(function CardButton({ kind = 'primary', className, ...rest }, ref) {
+  return <button ref={ref} type="button" className={`qm-open-app-button qm-open-app-${kind}${className ? ` ${className}` : ''}`} {...rest} />;
+});
 
 // Presses and focus inside the card stay with it, so a modal panel behind it stays open.
 const keep = (event: SyntheticEvent) => event.stopPropagation();
@@ -75,15 +80,14 @@ export function OpenInAppPrompt() {
     text = `If you have the ${name} app installed, you can read your books there, offline too.`;
     actions = (
       <>
-        <Button size="sm" variant="ghost" onClick={never}>
+        <CardButton kind="ghost" onClick={never}>
           Don’t ask again
-        </Button>
+        </CardButton>
         <span className="qm-open-app-spacer" />
-        <Button size="sm" variant="outline" onClick={notNow}>
+        <CardButton kind="outline" onClick={notNow}>
           Not now
-        </Button>
-        <Button
-          size="sm"
+        </CardButton>
+        <CardButton
           onClick={() => {
             writeOpenInAppChoice('app');
             openDesktopApp();
@@ -91,7 +95,7 @@ export function OpenInAppPrompt() {
           }}
         >
           Open app
-        </Button>
+        </CardButton>
       </>
     );
   } else if (card === 'app') {
@@ -110,13 +114,13 @@ export function OpenInAppPrompt() {
     text = `This computer is set to open the ${name} desktop app automatically. If nothing happens, you may not have it installed.`;
     actions = (
       <>
-        <Button size="sm" variant="ghost" onClick={never}>
+        <CardButton kind="ghost" onClick={never}>
           Don’t open it again
-        </Button>
+        </CardButton>
         <span className="qm-open-app-spacer" />
-        <Button size="sm" variant="outline" onClick={notNow}>
+        <CardButton kind="outline" onClick={notNow}>
           Stay in the browser
-        </Button>
+        </CardButton>
       </>
     );
   }
@@ -124,13 +128,13 @@ export function OpenInAppPrompt() {
     actions = (
       <>
         <span className="qm-open-app-spacer" />
-        <Button ref={ok} size="sm" onClick={() => setCard(undefined)}>
+        <CardButton ref={ok} onClick={() => setCard(undefined)}>
           OK
-        </Button>
+        </CardButton>
       </>
     );
   }
-  return createPortal(
+  return (
     <section
       className="qm-open-app quillmere-ui"
       role="dialog"
@@ -156,7 +160,6 @@ export function OpenInAppPrompt() {
       </div>
       <p>{text}</p>
       <div className="qm-open-app-actions">{actions}</div>
-    </section>,
-    document.body,
+    </section>
   );
 }
