@@ -1,4 +1,5 @@
 import { brandAssetsFor, buildValues, OpenInAppPrompt, trackEvent, useAnalytics, useBrandInstitution, useQuillmereAuth } from '@quillmere/common';
+import '@quillmere/common/open-in-app.css';
 import { FeedbackUI } from '@quillmere/feedback-ui';
 import { LoadingIcon } from '@quillmere/component-library';
 import { applicationActions, applicationSelectors, authSelectors, useAppDispatch, useAppSelector } from '@quillmere/state';

@@ -1,4 +1,3 @@
-import './openInApp.css';
 import { forwardRef, useEffect, useRef, useState, type ComponentPropsWithoutRef, type ReactNode, type SyntheticEvent } from 'react';
 import {
   desktopAppLink,

@@ -1,5 +1,6 @@
 import { createRoot } from 'react-dom/client';
 import '@quillmere/ui/styles.css';
+import '@quillmere/common/open-in-app.css';
 import { OpenInAppPrompt } from '@quillmere/common';
 import { registerTourPieces, TourHelp, TourOffer, TourProvider, useTourHost } from '@quillmere/tour';
 
