@@ -576,6 +576,24 @@ export const SCREENS = [
     },
   },
   {
+    // The help tab's list of tours over the home page; with no book open, none applies yet.
+    name: 'tours-list',
+    session: 'signed-in',
+    widths: [800, 1100],
+    areas: [DIALOG],
+    async setup(screen) {
+      const { driver } = screen;
+      await showHome(screen);
+      await press(driver, await shown(driver, 'button[aria-label="Help and tours"]'));
+      await press(driver, await shown(driver, '[role="menuitem"]:last-child'));
+      await shown(driver, '[data-tour-ui="list"]');
+    },
+    async leave({ driver }) {
+      await driver.actions().sendKeys(Key.ESCAPE).perform();
+      await gone(driver, '[data-tour-ui="list"]');
+    },
+  },
+  {
     name: 'account-menu',
     session: 'signed-in',
     widths: [800, 1100],
@@ -737,6 +755,32 @@ export const SCREENS = [
     async leave({ driver }) {
       await driver.findElement(By.css('input[aria-label="Search this book"]')).sendKeys(Key.ESCAPE);
       await gone(driver, '[role="search"]');
+      await go(driver, '/');
+    },
+  },
+  {
+    // The first card of the reader's tour from the help tab: the top bar cut out of the dimmed page.
+    name: 'tour-reader',
+    session: 'signed-in',
+    widths: [800, 1100],
+    areas: [AREAS.topBar, { selector: '[data-tour-ui="card"]', axis: 'both' }],
+    async setup(screen) {
+      const { driver } = screen;
+      await readerWithBars(screen);
+      await press(driver, await shown(driver, 'button[aria-label="Help and tours"]'));
+      await press(driver, await shown(driver, '[role="menuitem"]:last-child'));
+      await press(driver, await shown(driver, '[data-tour-ui="list"] button[aria-label="Start: The reader"]'));
+      await driver.wait(
+        async () => (await driver.executeScript(() => document.querySelector('[data-tour-ui="card"] h2')?.textContent ?? '')).endsWith('The top bar'),
+        15_000,
+        'the tour card did not show',
+      );
+      // The card and the cut-out have settled once the card keeps its place for a moment.
+      await driver.sleep(400);
+    },
+    async leave({ driver }) {
+      await driver.actions().sendKeys(Key.ESCAPE).perform();
+      await gone(driver, '[data-tour-ui="card"]');
       await go(driver, '/');
     },
   },

@@ -180,3 +180,5 @@ export { TranslateApiProvider, sessionTranslateApi } from './readerView/translat
 export { useTranslateLanguages, useTranslation, useTranslations } from './readerView/translate/queries';
 export { hasModule } from './readerView/modules';
 export { tourHostArea, READER_VIEW_TOUR_AREA, type ReaderViewTourActions } from './readerView/tourHost';
+export { readerTourPieces, readerViewTourPieces } from './tours/readerTourPieces';
+export { ReaderTourHost, readerTourHost } from './tours/ReaderTourHost';

@@ -42,6 +42,9 @@ export function withReaderApp(port: number): ReaderApp {
 
 /** Signs a demo account in through the platform's sign-in page and waits for the home page's clouds. */
 export async function signInAs(page: Page, app: ReaderApp, email: string, password: string) {
+  // In a computer's browser the app offers to open the desktop program in a card at the bottom;
+  // these tests are about the pages, so the offer has had its "Not now" for this tab.
+  await page.addInitScript(() => sessionStorage.setItem('quillmere.openInApp.dismissed', '1'));
   await page.goto(app.origin + '/');
   await page.waitForURL((url) => url.origin === app.platform.urls.authority, { timeout: 30_000 });
   await page.fill('input[name=email]', email);

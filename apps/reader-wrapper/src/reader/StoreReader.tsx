@@ -12,6 +12,7 @@ import {
   ReaderBindingsProvider,
   shouldSkipToolbarToggle,
   ReaderViewProvider,
+  ReaderTourHost,
   type NewReaderProps,
   type ReaderDocumentData,
   type ReaderSlots,
@@ -31,6 +32,7 @@ const storeSlots: ReaderSlots = {
     <>
       <ConnectedBookmarkSidebar />
       <ConnectedTOCSidebar />
+      <ReaderTourHost />
     </>
   ),
   toasts: <ConnectedToastGenerator />,

@@ -130,6 +130,7 @@ export function PDFPage({
     <div
       className="qm-pdf-page"
       data-pagenumber={page.pageNumber}
+      data-tour="reader.page"
       style={{ position: 'relative', width, height }}
       onContextMenu={customTextSelection ? (event) => event.preventDefault() : undefined}
     >
