@@ -1,4 +1,4 @@
-import type { Annotation } from '@quillmere/data';
+import type { Annotation, TextAnnotation } from '@quillmere/data';
 import { AUDIENCE_SAVE_MS, audienceOf, audiencePatch, type Audience, type SharingPatch } from '../notes/audience';
 import { NOTE_SAVE_MS, sameColour } from './highlightRecord';
 
@@ -20,7 +20,7 @@ export interface HighlightForm {
   audience: Audience;
 }
 
-type Change = Partial<Pick<Annotation, 'text' | 'color'>> & Partial<SharingPatch>;
+type Change = { text?: string; color?: string } & Partial<SharingPatch>;
 
 interface Timer {
   id: string;
@@ -67,7 +67,7 @@ export class HighlightSaves {
    * form gained meanwhile (a note, another colour, an audience) goes in one update.
    */
   create(record: Annotation, handOff: boolean): Promise<void> {
-    this.sentText.set(record.id, record.text ?? '');
+    this.sentText.set(record.id, (record as TextAnnotation).text ?? '');
     if (handOff) this.creating = { id: record.id, record };
     return this.store.add(record).then(
       () => {
@@ -99,7 +99,7 @@ export class HighlightSaves {
   }
 
   private sendChangesSince(created: Annotation, form: HighlightForm) {
-    const base = this.store.current(created.id) ?? created;
+    const base = (this.store.current(created.id) ?? created) as TextAnnotation;
     const cloudId = this.options.cloudId();
     const change: Change = {};
     const note = form.note.trim();
@@ -117,7 +117,7 @@ export class HighlightSaves {
   persistEdit(id: string, change: Change): Promise<unknown> | undefined {
     const current = this.store.current(id);
     if (!current) return undefined;
-    let record: Annotation = { ...current };
+    let record = { ...current } as TextAnnotation;
     const sent = this.sentText.get(id);
     if (sent !== undefined) record = { ...record, text: sent };
     if (this.pendingAudience?.id === id) {
@@ -127,7 +127,7 @@ export class HighlightSaves {
     }
     const instant = this.now().toISOString();
     record = { ...record, ...change, updated: instant, clientUpdated: instant };
-    if (change.text !== undefined) this.sentText.set(id, change.text ?? '');
+    if (change.text !== undefined) this.sentText.set(id, change.text);
     return this.store.update(record);
   }
 

@@ -170,7 +170,7 @@ export function PDFGrid({
               height: size.height,
             }}
           >
-            <PDFPage page={page} scale={viewScale} width={size.width} height={size.height} customTextSelection={bindings.customTextSelection} />
+            <PDFPage page={page} scale={viewScale} width={size.width} height={size.height} />
           </div>
         );
       })}
