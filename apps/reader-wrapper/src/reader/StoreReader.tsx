@@ -1,12 +1,17 @@
 import {
+  AnnotationCard,
   ConnectedBookmarkSidebar,
   ConnectedBottom,
+  ConnectedPDFHighlightsRenderer,
   ConnectedTOCSidebar,
   ConnectedToastGenerator,
   ConnectedTopToolbar,
-  ModalManager,
   NewReader,
+  NotesProvider,
   ReaderBindingsProvider,
+  SelectionModalManager,
+  shouldSkipToolbarToggle,
+  TextSelectionProvider,
   type NewReaderProps,
   type ReaderDocumentData,
   type ReaderSlots,
@@ -15,9 +20,12 @@ import { useStoreReaderBindings } from './useStoreReaderBindings';
 
 // The reader's chrome on the application store; one set for every book.
 const storeSlots: ReaderSlots = {
+  providers: [TextSelectionProvider, NotesProvider],
+  toolbarToggleGuard: shouldSkipToolbarToggle,
+  pdfPageLayers: [ConnectedPDFHighlightsRenderer],
   topToolbar: <ConnectedTopToolbar />,
   bottomToolbar: <ConnectedBottom />,
-  modals: <ModalManager />,
+  modals: <SelectionModalManager />,
   sidebars: (
     <>
       <ConnectedBookmarkSidebar />
@@ -25,6 +33,7 @@ const storeSlots: ReaderSlots = {
     </>
   ),
   toasts: <ConnectedToastGenerator />,
+  floating: <AnnotationCard />,
 };
 
 /** The reader core, reading and writing the application store. */
