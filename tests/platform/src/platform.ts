@@ -10,7 +10,7 @@ import { RecordStore, type CollectionName } from './api/store.ts';
 import { createAccessTokenVerifier } from './api/tokens.ts';
 import { identityFaults, type IdentityPreset } from './presets.ts';
 import { seedAnnotations, type AnnotationSeed } from './seed/annotations.ts';
-import { demoSchool, type DemoSchool } from './seed/demo-school.ts';
+import { demoSchool, SEED_PRESETS, type DemoSchool, type SeedPreset } from './seed/demo-school.ts';
 import { Traffic, type FaultRule, type LogFilter, type ServerName } from './traffic.ts';
 import { makeUpdateFixtures, type UpdatePackage } from './updates/fixtures.ts';
 import { ensureUpdateKeys, type UpdateKeys } from './updates/keys.ts';
@@ -80,8 +80,8 @@ export interface Platform {
   };
   /** Adds many annotations of one user over several books; answers their ids. */
   seedAnnotations(seed: AnnotationSeed): string[];
-  /** Back to the seeded records, with no faults, no releases and an empty log. */
-  reset(): void;
+  /** Back to the seeded records, with no faults, no releases and an empty log; a preset adds its records. */
+  reset(preset?: SeedPreset): void;
   stop(): Promise<void>;
 }
 
@@ -162,8 +162,8 @@ export async function startPlatform(options: PlatformOptions = {}): Promise<Plat
   });
   handlers.updates = updateHost.handler;
 
-  const reset = () => {
-    store = new RecordStore(demoSchool(urls.content));
+  const reset = (preset?: SeedPreset) => {
+    store = new RecordStore(demoSchool(urls.content, preset));
     traffic.clearFaults();
     traffic.clearLog();
     updateHost.clear();
@@ -217,7 +217,13 @@ export async function startPlatform(options: PlatformOptions = {}): Promise<Plat
         traffic.clearFaults((q.get('server') as ServerName | null) ?? undefined);
         return sendJson(res, 200, { cleared: true });
       }
-      if (route === 'POST reset') return (reset(), sendJson(res, 200, { reset: true }));
+      if (route === 'POST reset') {
+        const body = (await readJson(req)) as { preset?: SeedPreset } | undefined;
+        const preset = body?.preset;
+        if (preset !== undefined && !SEED_PRESETS.includes(preset)) return sendJson(res, 400, { error: `unknown preset ${String(preset)}` });
+        reset(preset);
+        return sendJson(res, 200, { reset: true, preset: preset ?? null });
+      }
       if (route === 'GET updates') return sendJson(res, 200, { releases: updateHost.releases() });
       if (route === 'POST updates') {
         const release = (await readJson(req)) as Release | undefined;

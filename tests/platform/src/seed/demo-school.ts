@@ -1,4 +1,5 @@
 import { FIXTURE_FILES } from '../fixtures/index.ts';
+import { SELECTION_NOTE_RECTS } from '../fixtures/pdf.ts';
 import { DEMO_ASSESSMENT_IDS, DEMO_GROUP_ID, demoAssessments, EXTRA_STUDENT_IDS } from './assessments.ts';
 
 export { DEMO_ASSESSMENT_IDS, DEMO_GROUP_ID, EXTRA_STUDENT_IDS } from './assessments.ts';
@@ -53,6 +54,17 @@ export const DEMO_BOOK_IDS = {
   toneWav: '65a0000000000000000000d4',
 } as const;
 
+/** The book the "selection" preset adds to Year 9 English, and its student's note waiting for review. */
+export const SELECTION_BOOK_IDS = {
+  pdf: '65a0000000000000000000e0',
+} as const;
+export const SELECTION_NOTE_ID = '65a0000000000000000000e2';
+export const SELECTION_COMMENT_ID = '65a0000000000000000000f2';
+
+/** Extra records laid over the demo school for the tests that need them. */
+export type SeedPreset = 'selection';
+export const SEED_PRESETS: readonly SeedPreset[] = ['selection'];
+
 const SEED_TIME = '2024-02-01T08:00:00.000Z';
 const ALL_MODULES = ['WebReader', 'WebApp', 'Drawing', 'Media', 'HTML', 'HTML_LEX', 'Immersive', 'TTS', 'Content', 'AddUserClouds'];
 
@@ -60,9 +72,10 @@ const base = (id: string) => ({ id, created: SEED_TIME, updated: SEED_TIME, dele
 
 /**
  * The demo school: three students, one teacher, three clouds and four books on the content host;
- * the English class also holds assessments with attempts of all three students.
+ * the English class also holds assessments with attempts of all three students. A preset adds its
+ * records on top; the school's own records stay as they are.
  */
-export function demoSchool(contentOrigin: string): DemoSchool {
+export function demoSchool(contentOrigin: string, preset?: SeedPreset): DemoSchool {
   const accounts: SeedAccount[] = [
     {
       id: DEMO_STUDENT_ID,
@@ -128,6 +141,11 @@ export function demoSchool(contentOrigin: string): DemoSchool {
     }),
     book(DEMO_BOOK_IDS.toneWav, 'Tuning Tone', FIXTURE_FILES.toneWav, 'media', { type: 'Media' }),
   ];
+  const englishBooks: string[] = [DEMO_BOOK_IDS.demoEpub, DEMO_BOOK_IDS.demoPdf];
+  if (preset === 'selection') {
+    books.push(book(SELECTION_BOOK_IDS.pdf, 'Selection Practice', FIXTURE_FILES.selectionPdf, 'books', { type: 'EBook', options: { printable: false } }));
+    englishBooks.push(SELECTION_BOOK_IDS.pdf);
+  }
   const cloud = (id: string, name: string, bookIds: string[], resources: string[] = [], extra: Record<string, unknown> = {}) => ({
     ...base(id),
     name,
@@ -151,7 +169,7 @@ export function demoSchool(contentOrigin: string): DemoSchool {
     ...extra,
   });
   const clouds = [
-    cloud(DEMO_CLOUD_IDS.english, 'Year 9 English', [DEMO_BOOK_IDS.demoEpub, DEMO_BOOK_IDS.demoPdf], [], {
+    cloud(DEMO_CLOUD_IDS.english, 'Year 9 English', englishBooks, [], {
       members: [DEMO_STUDENT_ID, DEMO_TEACHER_ID, EXTRA_STUDENT_IDS.noor, EXTRA_STUDENT_IDS.leo],
       resources: [
         { id: DEMO_ASSESSMENT_IDS.safety, type: 'VETAssessment' },
@@ -161,7 +179,7 @@ export function demoSchool(contentOrigin: string): DemoSchool {
     cloud(DEMO_CLOUD_IDS.science, 'Year 9 Science', [DEMO_BOOK_IDS.numberedPdf], [DEMO_BOOK_IDS.toneWav]),
     cloud(DEMO_CLOUD_IDS.readingClub, 'Reading Club', [DEMO_BOOK_IDS.demoPdf]),
   ];
-  const annotations = [
+  const annotations: StoredRecord[] = [
     {
       ...base('65a0000000000000000000e1'),
       type: 'Text',
@@ -181,6 +199,39 @@ export function demoSchool(contentOrigin: string): DemoSchool {
     },
   ];
   const { assessments, groups, attempts } = demoAssessments();
+  const comments: StoredRecord[] = [];
+  if (preset === 'selection') {
+    // A student's note shared with the cloud, changed once since it was made, waiting for the teacher.
+    annotations.push({
+      ...base(SELECTION_NOTE_ID),
+      type: 'Text',
+      author: DEMO_STUDENT_ID,
+      book: SELECTION_BOOK_IDS.pdf,
+      bookType: 'PDF',
+      color: '#00D084',
+      location: { pageNumber: 1 },
+      selectedText: 'second line',
+      text: 'I think this line is the important one.',
+      data: { rects: SELECTION_NOTE_RECTS, scaleWithPage: true },
+      visibleInClouds: [DEMO_CLOUD_IDS.english],
+      visibleToCloudAdmins: [],
+      visibleToUsers: [],
+      moderation: { status: 'Pending' },
+      revision: 2,
+      version: '2',
+      tags: [],
+      options: { type: null, status: null },
+    });
+    comments.push({
+      ...base(SELECTION_COMMENT_ID),
+      authorId: DEMO_STUDENT_ID,
+      subjectId: SELECTION_NOTE_ID,
+      subjectType: 'Annotation',
+      text: 'Is this right?',
+      version: '2',
+      visibleInClouds: [DEMO_CLOUD_IDS.english],
+    });
+  }
   return {
     institution: { id: DEMO_INSTITUTION_ID, name: 'Demo School' },
     accounts,
@@ -188,7 +239,7 @@ export function demoSchool(contentOrigin: string): DemoSchool {
     books,
     annotations,
     bookmarks: [],
-    comments: [],
+    comments,
     tags: [],
     appStates: [],
     assessments,
