@@ -39,10 +39,19 @@ export function useReaderApp(port: number): ReaderApp {
 
 /** Signs the demo student in through the platform's sign-in page and waits for the home page's clouds. */
 export async function signInStudent(page: Page, app: ReaderApp) {
+  await signInAs(page, app, 'sam.student@demo-school.test', 'student-pass');
+}
+
+/** Signs the demo teacher in, as `signInStudent` does the student. */
+export async function signInTeacher(page: Page, app: ReaderApp) {
+  await signInAs(page, app, 'tara.teacher@demo-school.test', 'teacher-pass');
+}
+
+async function signInAs(page: Page, app: ReaderApp, email: string, password: string) {
   await page.goto(app.origin + '/');
   await page.waitForURL((url) => url.origin === app.platform.urls.authority, { timeout: 30_000 });
-  await page.fill('input[name=email]', 'sam.student@demo-school.test');
-  await page.fill('input[name=password]', 'student-pass');
+  await page.fill('input[name=email]', email);
+  await page.fill('input[name=password]', password);
   await page.click('button[type=submit]');
   await expect(page.getByTestId('cloud-card').first()).toBeVisible({ timeout: 45_000 });
 }
