@@ -277,7 +277,9 @@ test.describe('a student making highlights', () => {
     await page.mouse.move(photo.left + photo.width - 1, photo.top + photo.height / 2, { steps: 4 });
     await page.mouse.up();
     await expect(card(page)).toBeVisible();
-    for (let i = 0; i < 9; i++) await page.keyboard.press('Shift+ArrowRight');
+    // The reader has published "photo" by now; the keys then come in one quick burst.
+    await page.waitForTimeout(400);
+    for (let i = 0; i < 9; i++) await page.keyboard.press('Shift+ArrowRight', { delay: 15 });
     await expect.poll(() => page.evaluate(() => window.getSelection()?.toString())).toBe('photosynthesis');
     await page.waitForTimeout(300);
     await card(page).getByRole('button', { name: 'Bookmark this page' }).click();
