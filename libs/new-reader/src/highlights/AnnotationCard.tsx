@@ -276,7 +276,9 @@ export function AnnotationCard() {
     const onPress = (event: PointerEvent) => {
       const target = event.target as Element | null;
       if (!target || cardRef.current?.contains(target)) return;
-      if (target.closest?.('[data-tour-ui]') || target.closest?.(`[${AUDIENCE_MENU_ATTRIBUTE}]`)) return;
+      // The audience menu is drawn outside the card, and the selection's handles stretch the very
+      // selection the card is open on.
+      if (target.closest?.('[data-tour-ui]') || target.closest?.(`[${AUDIENCE_MENU_ATTRIBUTE}]`) || target.closest?.('.qm-selection-marker')) return;
       skipNextToolbarToggle();
       leaveRef.current();
     };

@@ -58,6 +58,7 @@ export class CustomSelection {
   private state: CustomSelectionState | undefined;
   private lastRange: Range | undefined;
   private moving: Handle | undefined;
+  private grab: { x: number; y: number } | undefined;
   private holdTimer: ReturnType<typeof setTimeout> | undefined;
   private pendingPoint: { client: TestPoint; page: TestPoint } | undefined;
   private frame: number | undefined;
@@ -159,6 +160,11 @@ export class CustomSelection {
     event.preventDefault();
     event.stopPropagation();
     this.moving = which;
+    // Where on the disc it was taken hold of: the point followed is the middle of the line the
+    // handle stands for, however far below it the finger or pen is.
+    const handle = this.handles[which].getBoundingClientRect();
+    const line = (which === 'start' ? this.state?.startHeight : this.state?.endHeight) ?? 0;
+    this.grab = line > 0 ? { x: event.clientX - handle.left, y: event.clientY - (handle.top - line / 2) } : undefined;
     try {
       (event.currentTarget as Element).setPointerCapture(event.pointerId);
     } catch {
@@ -170,11 +176,11 @@ export class CustomSelection {
     if (!this.moving) return;
     event.preventDefault();
     if (this.state && !this.state.selecting) this.setState({ ...this.state, selecting: true });
-    const shift = this.options.markerShiftY ?? MARKER_SHIFT_Y;
+    const grab = this.grab ?? { x: 0, y: this.options.markerShiftY ?? MARKER_SHIFT_Y };
     const offset = this.frameOffset();
     this.pendingPoint = {
-      client: { x: event.clientX - offset.left, y: event.clientY - offset.top - shift },
-      page: { x: event.pageX - offset.left, y: event.pageY - offset.top - shift },
+      client: { x: event.clientX - offset.left - grab.x, y: event.clientY - offset.top - grab.y },
+      page: { x: event.pageX - offset.left - grab.x, y: event.pageY - offset.top - grab.y },
     };
     if (this.frame === undefined) {
       this.frame = this.win.requestAnimationFrame(() => {
