@@ -22,6 +22,7 @@ import { audienceOf, audienceOptions, type Audience } from '../notes/audience';
 import { mayDeleteNote, mayEditNote, mayReview } from '../notes/review';
 import { useNotes } from '../notes/NotesProvider';
 import { clearSelection as clearSelectionSignal } from '../selection/clearSignal';
+import { MARKER_SIZE } from '../selection/CustomSelection';
 import type { Box } from '../selection/geometry';
 import { getRangeTextContent } from '../selection/rangeText';
 import { useTextSelection } from '../selection/TextSelectionContext';
@@ -321,7 +322,11 @@ export function AnnotationCard() {
     shownBoxes = rectsOnScreen(rects, scale, referenceElement.getBoundingClientRect());
   }
   const anchor = unionBox(shownBoxes);
-  const placement = anchor ? cardPlacement({ anchor, windowWidth: window.innerWidth, windowHeight: window.innerHeight, cardHeight }) : undefined;
+  // The reader's own selection hangs its handles below the text; the card stands clear of them.
+  const handlesShown = !!snapshot && customTextSelection && !!selectionState;
+  const placement = anchor
+    ? cardPlacement({ anchor, windowWidth: window.innerWidth, windowHeight: window.innerHeight, cardHeight, below: handlesShown ? MARKER_SIZE : 0 })
+    : undefined;
 
   useLayoutEffect(() => {
     const height = cardRef.current?.offsetHeight;

@@ -79,4 +79,8 @@ describe('where the card stands', () => {
   ])('%s', (_name, anchor, width, height, cardHeight, expected) => {
     expect(place(anchor, width, height, cardHeight)).toEqual(expected);
   });
+
+  it("keeps clear of the selection's handles below the text", () => {
+    expect(cardPlacement({ anchor: box(300, 100, 40, 20), windowWidth: 1000, windowHeight: 800, below: 24 })).toEqual({ kind: 'card', left: 170, top: 152 });
+  });
 });

@@ -18,17 +18,21 @@ export function cardPlacement({
   windowWidth,
   windowHeight,
   cardHeight,
+  below = 0,
 }: {
   anchor: Box;
   windowWidth: number;
   windowHeight: number;
   cardHeight?: number;
+  /** Room kept free under the text (the selection's handles hang there). */
+  below?: number;
 }): CardPlacement {
   if (windowWidth < SHEET_BREAKPOINT) return { kind: 'sheet' };
   const height = cardHeight ?? UNMEASURED_CARD_HEIGHT;
+  anchor = { ...anchor, bottom: anchor.bottom + below, height: anchor.height + below };
   const centre = anchor.left + anchor.width / 2;
   const left = Math.min(Math.max(centre - CARD_WIDTH / 2, MARGIN), windowWidth - CARD_WIDTH - MARGIN);
-  const below = anchor.bottom + MARGIN;
-  const top = below + height < windowHeight - MARGIN ? below : Math.max(MARGIN, anchor.top - height - MARGIN);
+  const underneath = anchor.bottom + MARGIN;
+  const top = underneath + height < windowHeight - MARGIN ? underneath : Math.max(MARGIN, anchor.top - height - MARGIN);
   return { kind: 'card', left, top };
 }

@@ -1,0 +1,257 @@
+// Highlights and the annotation card inside the real program: a highlight made with the mouse
+// keeps its note across a reopening, a slow save still ends in one add and one update, and a pen's
+// long press selects a word whose handles can cross. WebKit is not Chromium: its selection, its
+// rectangles and its pen events are the ones that count here.
+//
+// The web bundle carries the development build values, so the platform listens on its fixed ports.
+
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { By, until } from 'selenium-webdriver';
+import input from 'selenium-webdriver/lib/input.js';
+import { makeHome, startShell } from './harness.mjs';
+import { startFixedPlatform } from './support/platform.mjs';
+import { useSignInStandIn } from './support/sign-in.mjs';
+import { openReader, waitForHome } from './support/reader.mjs';
+
+const ENGLISH = '65a0000000000000000000c1';
+const DEMO_PDF = '65a0000000000000000000d1';
+const SELECTION_PDF = '65a0000000000000000000e0';
+
+let platform;
+let home;
+let shell;
+
+before(async () => {
+  platform = await startFixedPlatform();
+  // The preset's book must be there when the program first loads the user's books.
+  await platform.reset('selection');
+  home = useSignInStandIn(makeHome());
+  shell = await startShell(home);
+});
+after(async () => {
+  await shell?.stop();
+  home?.remove();
+  await platform?.stop();
+});
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const card = (driver) => driver.findElements(By.id('annotation-popover'));
+
+async function cardShown(driver, shown = true, what = 'the card') {
+  await driver.wait(async () => (await card(driver)).length === (shown ? 1 : 0), 10_000, `${what} ${shown ? 'did not open' : 'did not close'}`);
+}
+
+/** Opens a book at a page and waits until its text layer holds `text` and the page stops moving. */
+async function openAt(driver, book, page, text) {
+  await openReader(driver, ENGLISH, book, page);
+  await driver.wait(
+    () => driver.executeScript((p, t) => document.querySelector(`[data-pagenumber="${p}"] .textLayer`)?.textContent.includes(t), page, text),
+    45_000,
+    `page ${page} did not show "${text}"`,
+  );
+  let last = '';
+  await driver.wait(async () => {
+    const box = await driver.executeScript((p) => JSON.stringify(document.querySelector(`[data-pagenumber="${p}"] .textLayer`).getBoundingClientRect()), page);
+    const still = box === last;
+    last = box;
+    if (!still) await sleep(250);
+    return still;
+  }, 10_000);
+}
+
+/** The box of a run of text on a page, in the window's pixels. */
+const textBox = (driver, page, text) =>
+  driver.executeScript(
+    (p, t) => {
+      const layer = document.querySelector(`[data-pagenumber="${p}"] .textLayer`);
+      const walker = document.createTreeWalker(layer, NodeFilter.SHOW_TEXT);
+      for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+        const at = node.nodeValue.indexOf(t);
+        if (at < 0) continue;
+        const range = document.createRange();
+        range.setStart(node, at);
+        range.setEnd(node, at + t.length);
+        const { left, top, width, height } = range.getBoundingClientRect();
+        return { left, top, width, height };
+      }
+      return null;
+    },
+    page,
+    text,
+  );
+
+async function mouseSelect(driver, page, text) {
+  const box = await textBox(driver, page, text);
+  const y = Math.round(box.top + box.height / 2);
+  await driver
+    .actions()
+    .move({ x: Math.round(box.left + 1), y })
+    .press()
+    .move({ x: Math.round(box.left + box.width - 1), y, duration: 200 })
+    .release()
+    .perform();
+  await cardShown(driver, true, `the card for "${text}"`);
+}
+
+/** A press on the page away from the card and the text. */
+async function pressAway(driver, page) {
+  const layer = await driver.executeScript((p) => {
+    const { left, bottom } = document.querySelector(`[data-pagenumber="${p}"] .textLayer`).getBoundingClientRect();
+    return { x: Math.round(left + 20), y: Math.round(Math.min(bottom, window.innerHeight) - 30) };
+  }, page);
+  await driver.actions().move(layer).click().perform();
+}
+
+async function shot(driver, name) {
+  const { writeFileSync } = await import('node:fs');
+  writeFileSync(`/tmp/h1shots/shell-${name}.png`, Buffer.from(await driver.takeScreenshot(), 'base64'));
+}
+
+async function typeNote(driver, text) {
+  const field = await driver.findElement(By.css('#annotation-popover textarea[aria-label="Note"]'));
+  await driver.wait(until.elementIsVisible(field), 5_000, 'the note field is not shown');
+  await field.click();
+  await field.sendKeys(text);
+  await driver.wait(async () => (await field.getAttribute('value')) === text, 5_000, 'the note did not take the text');
+}
+
+const saves = async (method) => (await platform.requests({ server: 'api', method, path: `/api/v14/${method === 'POST' ? 'add' : 'update'}/annotation` })).length;
+const storedAnnotations = async () =>
+  (await (await fetch(`http://127.0.0.1:${platform.ports.api}/__admin/records/annotations`)).json()).records ?? [];
+
+async function backHome(driver) {
+  await driver.navigate().back();
+  await waitForHome(driver);
+}
+
+/** Back on the home page, whatever the test before left open. */
+async function startAtHome(driver) {
+  const onHome = await driver.executeScript(() => location.pathname === '/' || location.pathname === '/index.html');
+  if (!onHome) {
+    await driver.executeScript(() => {
+      window.history.pushState({}, '', '/');
+      window.dispatchEvent(new PopStateEvent('popstate'));
+    });
+  }
+  await waitForHome(driver, 45_000);
+}
+
+test('a mouse highlight of "photosynthesis" keeps the note typed on its card when the card is left, and shows it after reopening', async () => {
+  const { driver } = shell;
+  await startAtHome(driver);
+  await platform.reset('selection');
+  await openAt(driver, DEMO_PDF, 3, 'photosynthesis');
+  await mouseSelect(driver, 3, 'photosynthesis');
+  await typeNote(driver, 'Plants make sugar');
+  // Focus in the note empties the web view's selection here: the card draws the boxes itself.
+  assert.equal(await driver.executeScript(() => window.getSelection().toString()), '');
+  assert.equal((await driver.findElements(By.css('.qm-card-selection-boxes > div'))).length, 1);
+  await pressAway(driver, 3);
+  await cardShown(driver, false);
+  await driver.wait(async () => (await saves('POST')) === 1, 10_000, 'no highlight was posted');
+  const made = (await storedAnnotations()).find((a) => a.selectedText === 'photosynthesis' && a.text === 'Plants make sugar');
+  assert.ok(made, 'the platform holds the highlight with its note');
+  assert.equal(made.data.rects.length, 1);
+
+  await backHome(driver);
+  await openAt(driver, DEMO_PDF, 3, 'photosynthesis');
+  const drawnBox = () =>
+    driver.executeScript((id) => {
+      const drawn = document.querySelector(`.qm-pdf-highlight[data-annotation-id="${id}"]`);
+      if (!drawn) return null;
+      const { x, y, width, height } = drawn.getBoundingClientRect();
+      return { x, y, width, height };
+    }, made.id);
+  const box = await driver.wait(drawnBox, 10_000, 'the highlight is not drawn after reopening');
+  const word = await textBox(driver, 3, 'photosynthesis');
+  assert.ok(Math.abs(box.x - word.left) <= 1 && Math.abs(box.width - word.width) <= 1, `drawn at ${JSON.stringify(box)}, the word at ${JSON.stringify(word)}`);
+  await driver.actions().move({ x: Math.round(box.x + box.width / 2), y: Math.round(box.y + box.height / 2) }).click().perform();
+  await cardShown(driver);
+  const shown = await driver.findElement(By.id('annotation-popover')).getText();
+  assert.match(shown, /Plants make sugar/);
+  assert.match(shown, /You · Only me/);
+  await backHome(driver);
+});
+
+test('with the add held back 2 s, a colour then a note and leaving the card send one add and one update', async () => {
+  const { driver } = shell;
+  await startAtHome(driver);
+  await platform.reset('selection');
+  await fetch(`http://127.0.0.1:${platform.ports.api}/__admin/faults`, {
+    method: 'POST',
+    headers: { 'content-type': 'application/json' },
+    body: JSON.stringify({ server: 'api', path: '/api/v14/add/annotation', method: 'POST', times: 1, action: { kind: 'delay', ms: 2000 } }),
+  });
+  await openAt(driver, DEMO_PDF, 3, 'Water');
+  await mouseSelect(driver, 3, 'Water');
+  await driver.findElement(By.css('#annotation-popover button[aria-label="Highlight blue"]')).click();
+  await typeNote(driver, 'typed while it saves');
+  await pressAway(driver, 3);
+  await cardShown(driver, false);
+  await driver.wait(async () => (await saves('PUT')) === 1, 10_000, 'the note was not sent after the add came back');
+  await sleep(2000);
+  assert.equal(await saves('POST'), 1);
+  assert.equal(await saves('PUT'), 1);
+  const made = (await storedAnnotations()).find((a) => a.selectedText === 'Water');
+  assert.equal(made.text, 'typed while it saves');
+  assert.equal(made.color, '#0693E3');
+  await backHome(driver);
+});
+
+test('a pen: a long press selects "well-known", its handles can cross, and a colour saves the selection', async () => {
+  const { driver } = shell;
+  await startAtHome(driver);
+  await platform.reset('selection');
+  await openAt(driver, SELECTION_PDF, 1, 'well-known');
+  const word = await textBox(driver, 1, 'well-known');
+  const pen = new input.Pointer('pen', input.Pointer.Type.PEN);
+  const at = { x: Math.round(word.left + word.width / 2), y: Math.round(word.top + word.height / 2) };
+  await driver
+    .actions({ async: true })
+    .insert(pen, pen.move({ ...at, duration: 0 }), pen.press(), { type: 'pause', duration: 800 }, pen.release())
+    .perform();
+  const selected = () =>
+    driver.executeScript(() => {
+      const markers = [...document.querySelectorAll('.qm-selection-marker')].filter((m) => m.style.display !== 'none');
+      const canvas = document.querySelector('canvas.qm-custom-selection');
+      return { markers: markers.map((m) => m.dataset.marker), canvas: canvas ? canvas.width : 0, native: window.getSelection().toString() };
+    });
+  await driver.wait(async () => (await selected()).markers.length === 2, 5_000, 'no handles after the long press');
+  const state = await selected();
+  assert.ok(state.canvas > 0, 'the selection is painted');
+  assert.equal(state.native, '', "the web view's own selection stays off");
+  await cardShown(driver);
+
+  // The start handle dragged past the end of the word, onto "value": the handles swap roles.
+  await driver.executeScript(() => {
+    window.__events = [];
+    for (const type of ['pointerdown', 'pointermove', 'pointerup', 'pointercancel', 'gotpointercapture', 'lostpointercapture']) {
+      document.addEventListener(type, (e) => window.__events.push([type, e.pointerType, e.target.className?.slice?.(0, 30), Math.round(e.clientX), Math.round(e.clientY)]), true);
+    }
+  });
+  const disc = await driver.findElement(By.css('.qm-selection-marker[data-marker="start"] .qm-selection-marker-disc')).getRect();
+  console.log('DISC', JSON.stringify(disc));
+  const value = await textBox(driver, 1, 'value');
+  const from = { x: Math.round(disc.x + disc.width / 2), y: Math.round(disc.y + disc.height / 2) };
+  const to = { x: Math.round(value.left + value.width - 1), y: from.y };
+  await driver
+    .actions({ async: true })
+    .insert(pen, pen.move({ ...from, duration: 0 }), pen.press(), pen.move({ x: Math.round((from.x + to.x) / 2), y: from.y, duration: 200 }), pen.move({ ...to, duration: 200 }), pen.release())
+    .perform();
+  await sleep(300);
+  console.log('EVENTS', JSON.stringify(await driver.executeScript(() => window.__events)));
+  const handles = await driver.executeScript(() =>
+    Object.fromEntries([...document.querySelectorAll('.qm-selection-marker')].map((m) => [m.dataset.marker, m.getBoundingClientRect().left])),
+  );
+  assert.ok(handles.start < handles.end, `the handles are not in order after crossing: ${JSON.stringify(handles)}`);
+  await cardShown(driver);
+
+  await driver.findElement(By.css('#annotation-popover button[aria-label="Highlight green"]')).click();
+  await driver.wait(async () => (await saves('POST')) === 1, 10_000, 'the selection was not saved');
+  const made = (await storedAnnotations()).find((a) => a.author === '65a0000000000000000000a1' && a.book === SELECTION_PDF && a.id !== '65a0000000000000000000e2');
+  assert.match(made.selectedText, /^valu/);
+  assert.ok(!made.selectedText.includes('well'), `the crossed selection kept the word: ${made.selectedText}`);
+  await pressAway(driver, 1);
+  await backHome(driver);
+});
