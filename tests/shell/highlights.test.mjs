@@ -9,7 +9,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { By, until } from 'selenium-webdriver';
 import input from 'selenium-webdriver/lib/input.js';
-import { makeHome, startShell } from './harness.mjs';
+import { inPage, makeHome, startShell } from './harness.mjs';
 import { startFixedPlatform } from './support/platform.mjs';
 import { useSignInStandIn } from './support/sign-in.mjs';
 import { openReader, waitForHome } from './support/reader.mjs';
@@ -224,30 +224,40 @@ test('a pen: a long press selects "well-known", its handles can cross, and a col
   await cardShown(driver);
 
   // The start handle dragged past the end of the word, onto "value": the handles swap roles.
-  await driver.executeScript(() => {
-    window.__events = [];
-    for (const type of ['pointerdown', 'pointermove', 'pointerup', 'pointercancel', 'gotpointercapture', 'lostpointercapture']) {
-      document.addEventListener(type, (e) => window.__events.push([type, e.pointerType, e.target.className?.slice?.(0, 30), Math.round(e.clientX), Math.round(e.clientY)]), true);
-    }
-  });
+  // WebKitWebDriver hands a pen's press and release to the page but none of its moves in between,
+  // so the drag itself is dispatched in the page, as the pen's events would arrive: on the disc,
+  // one move per frame, then the release.
   const disc = await driver.findElement(By.css('.qm-selection-marker[data-marker="start"] .qm-selection-marker-disc')).getRect();
-  console.log('DISC', JSON.stringify(disc));
   const value = await textBox(driver, 1, 'value');
   const from = { x: Math.round(disc.x + disc.width / 2), y: Math.round(disc.y + disc.height / 2) };
   const to = { x: Math.round(value.left + value.width - 1), y: from.y };
-  await driver
-    .actions({ async: true })
-    .insert(pen, pen.move({ ...from, duration: 0 }), pen.press(), pen.move({ x: Math.round((from.x + to.x) / 2), y: from.y, duration: 200 }), pen.move({ ...to, duration: 200 }), pen.release())
-    .perform();
+  await inPage(
+    driver,
+    `const [from, to] = args;
+     const disc = document.querySelector('.qm-selection-marker[data-marker="start"] .qm-selection-marker-disc');
+     const frame = () => new Promise((r) => requestAnimationFrame(() => r()));
+     const send = (type, x, y) =>
+       disc.dispatchEvent(new PointerEvent(type, { bubbles: true, cancelable: true, composed: true, pointerId: 7, pointerType: 'pen', isPrimary: true, clientX: x, clientY: y, buttons: type === 'pointerup' ? 0 : 1 }));
+     send('pointerdown', from.x, from.y);
+     for (let i = 1; i <= 10; i++) {
+       send('pointermove', from.x + ((to.x - from.x) * i) / 10, from.y);
+       await frame();
+     }
+     send('pointerup', to.x, to.y);`,
+    from,
+    to,
+  );
   await sleep(300);
-  console.log('EVENTS', JSON.stringify(await driver.executeScript(() => window.__events)));
   const handles = await driver.executeScript(() =>
     Object.fromEntries([...document.querySelectorAll('.qm-selection-marker')].map((m) => [m.dataset.marker, m.getBoundingClientRect().left])),
   );
   assert.ok(handles.start < handles.end, `the handles are not in order after crossing: ${JSON.stringify(handles)}`);
   await cardShown(driver);
 
-  await driver.findElement(By.css('#annotation-popover button[aria-label="Highlight green"]')).click();
+  // The colour is picked with the pen too.
+  const green = await driver.findElement(By.css('#annotation-popover button[aria-label="Highlight green"]')).getRect();
+  const dot = { x: Math.round(green.x + green.width / 2), y: Math.round(green.y + green.height / 2) };
+  await driver.actions({ async: true }).insert(pen, pen.move({ ...dot, duration: 0 }), pen.press(), pen.release()).perform();
   await driver.wait(async () => (await saves('POST')) === 1, 10_000, 'the selection was not saved');
   const made = (await storedAnnotations()).find((a) => a.author === '65a0000000000000000000a1' && a.book === SELECTION_PDF && a.id !== '65a0000000000000000000e2');
   assert.match(made.selectedText, /^valu/);

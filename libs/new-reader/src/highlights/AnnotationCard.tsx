@@ -323,7 +323,7 @@ export function AnnotationCard() {
   }
   const anchor = unionBox(shownBoxes);
   // The reader's own selection hangs its handles below the text; the card stands clear of them.
-  const handlesShown = !!snapshot && customTextSelection && !!selectionState;
+  const handlesShown = !!snapshot?.handles;
   const placement = anchor
     ? cardPlacement({ anchor, windowWidth: window.innerWidth, windowHeight: window.innerHeight, cardHeight, below: handlesShown ? MARKER_SIZE : 0 })
     : undefined;

@@ -12,6 +12,8 @@ export interface Snapshot {
   /** The PDF page's text layer, or the EPUB section's frame. */
   reference: Element;
   cfi?: string;
+  /** Made with the reader's own selection, whose handles hang below the text. */
+  handles?: boolean;
 }
 
 export const DEFAULT_COLOUR = colorOptions[0].value;

@@ -86,6 +86,6 @@ export function usePdfSelectionSnapshot({
     const pageNumber = Number.parseInt(location, 10);
     if (!nativeRange || !selectedText.trim() || !referenceElement || !Number.isInteger(pageNumber)) return;
     const snapshot = pdfSnapshot(nativeRange, selectedText.trim(), referenceElement, pageNumber, latest.current.scale);
-    if (snapshot) latest.current.onSnapshot(snapshot);
+    if (snapshot) latest.current.onSnapshot({ ...snapshot, handles: true });
   }, [active, customTextSelection, selectionState]);
 }
