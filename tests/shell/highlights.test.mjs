@@ -117,8 +117,7 @@ async function typeNote(driver, text) {
 }
 
 const saves = async (method) => (await platform.requests({ server: 'api', method, path: `/api/v14/${method === 'POST' ? 'add' : 'update'}/annotation` })).length;
-const storedAnnotations = async () =>
-  (await (await fetch(`http://127.0.0.1:${platform.ports.api}/__admin/records/annotations`)).json()).records ?? [];
+const storedAnnotations = async () => (await platform.records('annotations')) ?? [];
 
 async function backHome(driver) {
   await driver.navigate().back();
@@ -178,11 +177,7 @@ test('with the add held back 2 s, a colour then a note and leaving the card send
   const { driver } = shell;
   await startAtHome(driver);
   await platform.reset('selection');
-  await fetch(`http://127.0.0.1:${platform.ports.api}/__admin/faults`, {
-    method: 'POST',
-    headers: { 'content-type': 'application/json' },
-    body: JSON.stringify({ server: 'api', path: '/api/v14/add/annotation', method: 'POST', times: 1, action: { kind: 'delay', ms: 2000 } }),
-  });
+  await platform.addFault({ server: 'api', path: '/api/v14/add/annotation', method: 'POST', times: 1, action: { kind: 'delay', ms: 2000 } });
   await openAt(driver, DEMO_PDF, 3, 'Water');
   await mouseSelect(driver, 3, 'Water');
   await driver.findElement(By.css('#annotation-popover button[aria-label="Highlight blue"]')).click();

@@ -89,6 +89,31 @@ export const PDFHighlightsRenderer = memo(function PDFHighlightsRenderer(props: 
     return () => container.removeEventListener('click', onClick);
   }, [annotationPopoverContainer]);
 
+  // The boxes are laid out once at zoom 1 and the zoom scales them as one, so a zoom redraws
+  // no box: only the layer's transform changes.
+  const boxes = useMemo(
+    () =>
+      drawn.map((highlight) =>
+        highlight.rects.map((r, i) => (
+          <div
+            key={`${highlight.id}-${i}`}
+            className="qm-pdf-highlight"
+            data-annotation-id={highlight.id}
+            style={{
+              position: 'absolute',
+              left: r.left,
+              top: r.top,
+              width: r.width,
+              height: r.height,
+              // Half strength in the colour itself: an opacity or a blend mode per box makes each
+              // its own layer, which costs WebKit's painting dearly with hundreds of highlights.
+              background: `${highlight.colour}80`,
+            }}
+          />
+        )),
+      ),
+    [drawn],
+  );
   if (!visible || !rootContainer) return null;
   return (
     <div
@@ -107,26 +132,7 @@ export const PDFHighlightsRenderer = memo(function PDFHighlightsRenderer(props: 
         WebkitUserSelect: props.customTextSelection ? 'none' : undefined,
       }}
     >
-      {drawn.map((highlight) =>
-        highlight.rects.map((r, i) => (
-          <div
-            key={`${highlight.id}-${i}`}
-            className="qm-pdf-highlight"
-            data-annotation-id={highlight.id}
-            data-selected={highlight.id === props.selectedAnnotationId || undefined}
-            style={{
-              position: 'absolute',
-              left: r.left * scale,
-              top: r.top * scale,
-              width: r.width * scale,
-              height: r.height * scale,
-              background: highlight.colour,
-              opacity: 0.5,
-              mixBlendMode: 'multiply',
-            }}
-          />
-        )),
-      )}
+      <div style={{ position: 'absolute', left: 0, top: 0, width: 0, height: 0, transform: `scale(${scale})`, transformOrigin: '0 0' }}>{boxes}</div>
     </div>
   );
 });
