@@ -1,16 +1,9 @@
 import { describe, expect, it } from 'vitest';
+import { box } from '../testing/boxes';
 import type { Box } from '../selection/geometry';
 import { cardPlacement } from './placement';
 import { dedupeRects, drawableRects, rectsOnScreen, toAnnotationRects } from './rects';
 
-const box = (left: number, top: number, width: number, height: number): Box => ({
-  left,
-  top,
-  width,
-  height,
-  right: left + width,
-  bottom: top + height,
-});
 
 describe('the stored rectangles of a selection', () => {
   // One word at (120, 40) in the text layer at zoom 1, 60 by 18, and the layer's corner at (30, 70).

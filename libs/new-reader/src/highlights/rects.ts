@@ -1,4 +1,5 @@
 import type { Box } from '../selection/geometry';
+export { unionBox } from '../selection/geometry';
 
 /**
  * A highlight's rectangle on a PDF page: CSS pixels of the page's text layer at zoom 1 (a PDF point
@@ -83,14 +84,4 @@ export function rectsOnScreen(rects: readonly AnnotationRect[], scale: number, o
     const height = r.height * scale;
     return { left, top, width, height, right: left + width, bottom: top + height };
   });
-}
-
-/** The smallest box holding every box, or none. */
-export function unionBox(boxes: readonly Box[]): Box | undefined {
-  if (boxes.length === 0) return undefined;
-  const left = Math.min(...boxes.map((b) => b.left));
-  const top = Math.min(...boxes.map((b) => b.top));
-  const right = Math.max(...boxes.map((b) => b.right));
-  const bottom = Math.max(...boxes.map((b) => b.bottom));
-  return { left, top, right, bottom, width: right - left, height: bottom - top };
 }

@@ -1,4 +1,4 @@
-import { filterWebKitRects, isAppleTouchDevice, isWebKitPaint, type Box } from './geometry';
+import { filterWebKitRects, isAppleTouchDevice, isWebKitPaint, unionBox, type Box } from './geometry';
 import { heldPress } from './recentPress';
 import { boundaryAtPoint, wordRangeAt, type TestPoint } from './textPoints';
 
@@ -313,7 +313,7 @@ export class CustomSelection {
 
   private paint(range: Range, rects: Box[]) {
     const bounds = range.getBoundingClientRect();
-    const box = rects.length > 0 ? unionOf(rects) : bounds;
+    const box = unionBox(rects) ?? bounds;
     const place = this.inContainer(box, this.canvasContainer);
     const ratio = this.win.devicePixelRatio || 1;
     const scale = this.transform.scale;
@@ -393,12 +393,4 @@ export class CustomSelection {
     if (this.frame !== undefined) this.win.cancelAnimationFrame(this.frame);
     for (const cleanup of this.cleanups.splice(0)) cleanup();
   }
-}
-
-function unionOf(rects: Box[]): Box {
-  const left = Math.min(...rects.map((r) => r.left));
-  const top = Math.min(...rects.map((r) => r.top));
-  const right = Math.max(...rects.map((r) => r.right));
-  const bottom = Math.max(...rects.map((r) => r.bottom));
-  return { left, top, right, bottom, width: right - left, height: bottom - top };
 }

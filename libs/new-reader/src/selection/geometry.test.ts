@@ -1,14 +1,7 @@
 import { describe, expect, it } from 'vitest';
+import { box } from '../testing/boxes';
 import { boxContains, characterAt, filterWebKitRects, isWebKitPaint, pickSnapTarget, wordBounds, type Box } from './geometry';
 
-const box = (left: number, top: number, width: number, height: number): Box => ({
-  left,
-  top,
-  width,
-  height,
-  right: left + width,
-  bottom: top + height,
-});
 
 describe('finding the character under a point', () => {
   // Characters of 10 px each in one line: the point's character is x / 10.
