@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { box } from '../testing/boxes';
-import { boxContains, characterAt, filterWebKitRects, isWebKitPaint, pickSnapTarget, wordBounds, type Box } from './geometry';
+import { boxContains, characterAt, filterWebKitRects, isWebKitPaint, pickSnapTarget, wordBounds } from './geometry';
 
 
 describe('finding the character under a point', () => {
