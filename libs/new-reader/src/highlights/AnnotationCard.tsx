@@ -451,6 +451,7 @@ export function AnnotationCard() {
         }
         style={{
           zIndex: 1200,
+          boxSizing: 'border-box',
           ...(sheet ? {} : { left: placement.left, top: placement.top, width: CARD_WIDTH }),
         }}
         onPointerDown={(event) => {

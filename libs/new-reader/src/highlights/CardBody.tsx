@@ -92,7 +92,7 @@ export function CardBody(props: CardBodyProps) {
                 props.onNoteEnter();
               }
             }}
-            className="qm-min-h-0 qm-resize-none qm-text-sm"
+            className="qm-box-border qm-min-h-0 qm-resize-none qm-text-sm"
           />
           <div className="qm-flex qm-items-center qm-justify-between qm-gap-2">
             <div role="group" aria-label={isNew ? 'Pick a colour to highlight' : 'Highlight colour'} data-tour="reader.noteColours" className="qm-flex qm-items-center qm-gap-1.5">

@@ -84,7 +84,7 @@ export function CardComments({ highlightId, comments, userId, users, send }: Car
               void submit();
             }
           }}
-          className="qm-min-h-0 qm-flex-1 qm-text-sm"
+          className="qm-box-border qm-min-h-0 qm-flex-1 qm-text-sm"
         />
         <Button type="button" size="sm" disabled={text.trim() === ''} onClick={() => void submit()}>
           Send

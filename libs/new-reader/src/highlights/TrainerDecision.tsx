@@ -55,7 +55,7 @@ export function TrainerDecision({ status, decide }: TrainerDecisionProps) {
             maxLength={FEEDBACK_MAX}
             value={feedback}
             onChange={(event) => setFeedback(event.target.value)}
-            className="qm-min-h-0 qm-text-sm"
+            className="qm-box-border qm-min-h-0 qm-text-sm"
           />
           <div className="qm-flex qm-justify-end qm-gap-2">
             <Button type="button" size="sm" variant="ghost" disabled={busy} onClick={() => setFeedbackOpen(false)}>
