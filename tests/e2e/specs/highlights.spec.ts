@@ -105,9 +105,11 @@ async function centre(page: Page, id: string): Promise<[number, number]> {
   return [box.x + box.width / 2, box.y + box.height / 2];
 }
 
+/** A press on the page, below its text and above the bottom bar, away from the card. */
 async function clickAway(page: Page) {
-  const layer = await textLayer(page, 3).boundingBox();
-  await page.mouse.click(layer!.x + 20, layer!.y + layer!.height - 40);
+  const layer = (await textLayer(page, 3).boundingBox())!;
+  const bottom = Math.min(layer.y + layer.height, page.viewportSize()!.height - 80);
+  await page.mouse.click(layer.x + 20, bottom - 40);
 }
 
 test.describe('a student making highlights', () => {
@@ -238,6 +240,7 @@ test.describe('a student making highlights', () => {
     await expect(card(page)).toHaveAttribute('data-note-id', older);
     await expect(card(page)).toContainText('first');
     await clickAway(page);
+    await expect(card(page)).toHaveCount(0);
     const by = await textBox(page, 3, 'by photo');
     await page.mouse.click(by.left + 4, by.top + by.height / 2);
     await expect(card(page)).toHaveAttribute('data-note-id', newer);
