@@ -54,12 +54,20 @@ export function usePdfSelectionSnapshot({
   useEffect(() => {
     if (!active) return;
     let timer: ReturnType<typeof setTimeout> | undefined;
+    // A selection still being dragged is not taken, even by a read that an earlier release
+    // started and that falls due in the middle of the drag.
+    let pressed = false;
+    const onDown = () => {
+      pressed = true;
+    };
     const onEvent = (event: Event) => {
+      if (event.type === 'pointerup') pressed = false;
       const target = event.target as Node | null;
       if (target && latest.current.cardElement()?.contains(target)) return;
       if (event instanceof KeyboardEvent && event.key === 'Escape') return;
       clearTimeout(timer);
       timer = setTimeout(() => {
+        if (pressed) return;
         const selection = window.getSelection();
         if (!selection || selection.isCollapsed || selection.rangeCount === 0) return;
         const range = selection.getRangeAt(0);
@@ -70,10 +78,12 @@ export function usePdfSelectionSnapshot({
         if (snapshot) latest.current.onSnapshot(snapshot);
       }, SELECTION_SETTLE_DELAY_MS);
     };
+    document.addEventListener('pointerdown', onDown, true);
     document.addEventListener('pointerup', onEvent);
     document.addEventListener('keyup', onEvent);
     return () => {
       clearTimeout(timer);
+      document.removeEventListener('pointerdown', onDown, true);
       document.removeEventListener('pointerup', onEvent);
       document.removeEventListener('keyup', onEvent);
     };
