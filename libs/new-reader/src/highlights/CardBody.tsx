@@ -94,8 +94,9 @@ export function CardBody(props: CardBodyProps) {
             }}
             className="qm-box-border qm-min-h-0 qm-resize-none qm-text-sm"
           />
-          <div className="qm-flex qm-items-center qm-justify-between qm-gap-2">
-            <div role="group" aria-label={isNew ? 'Pick a colour to highlight' : 'Highlight colour'} data-tour="reader.noteColours" className="qm-flex qm-items-center qm-gap-1.5">
+          {/* The audience goes under the colours when they do not fit beside each other (a touch screen's larger dots). */}
+          <div className="qm-flex qm-flex-wrap qm-items-center qm-justify-between qm-gap-2">
+            <div role="group" aria-label={isNew ? 'Pick a colour to highlight' : 'Highlight colour'} data-tour="reader.noteColours" className="qm-flex qm-items-center qm-gap-1">
               {colorOptions.map((option) => {
                 const pressed = mode === 'editing' && !!highlight && sameColour(knownColour(highlight.color), option.value);
                 const chosen = sameColour(form.colour, option.value);
@@ -108,7 +109,7 @@ export function CardBody(props: CardBodyProps) {
                     title={`Highlight ${option.name}`}
                     onClick={() => props.onColour(option.value)}
                     className={cn(
-                      'qm-h-6 qm-w-6 qm-rounded-full qm-border qm-border-black/15 qm-transition-transform hover:qm-scale-110 focus-visible:qm-outline-none focus-visible:qm-ring-2 focus-visible:qm-ring-ring focus-visible:qm-ring-offset-1',
+                      'qm-h-[22px] qm-w-[22px] qm-rounded-full qm-border qm-border-black/15 qm-transition-transform hover:qm-scale-110 focus-visible:qm-outline-none focus-visible:qm-ring-2 focus-visible:qm-ring-ring focus-visible:qm-ring-offset-1',
                       '[@media(pointer:coarse)]:qm-h-8 [@media(pointer:coarse)]:qm-w-8',
                       (pressed || (mode === 'making' && chosen)) && 'qm-ring-2 qm-ring-foreground qm-ring-offset-2',
                     )}

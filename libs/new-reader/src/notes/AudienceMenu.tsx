@@ -42,7 +42,7 @@ export function AudienceMenu({ value, options, onChange, subject, style, disable
         data-audience={value}
         style={style}
         className={cn(
-          'qm-inline-flex qm-h-7 qm-items-center qm-gap-1.5 qm-rounded-full qm-border qm-px-2.5 qm-text-xs qm-font-medium qm-transition-colors',
+          'qm-inline-flex qm-h-7 qm-items-center qm-gap-1.5 qm-rounded-full qm-border qm-px-2 qm-text-xs qm-font-medium qm-transition-colors',
           '[@media(pointer:coarse)]:qm-h-10 focus-visible:qm-outline-none focus-visible:qm-ring-2 focus-visible:qm-ring-ring disabled:qm-opacity-50',
           value === 'private'
             ? 'qm-border-border qm-bg-background qm-text-foreground hover:qm-bg-muted'
