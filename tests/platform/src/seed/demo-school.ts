@@ -188,9 +188,10 @@ export function demoSchool(contentOrigin: string, preset?: SeedPreset): DemoScho
       bookType: 'PDF',
       color: '#FFF100',
       location: { pageNumber: 3 },
-      selectedText: 'photosynthesis',
-      text: 'Remember this word for the quiz.',
-      data: { rects: [{ x: 60, y: 100, width: 120, height: 16 }], scaleWithPage: true },
+      selectedText: 'Chapter 1: Plants',
+      text: 'Remember this chapter for the quiz.',
+      // The heading's box at zoom 1, from the text layer's corner.
+      data: { rects: [{ x: 78, y: 90, width: 147, height: 21 }], scaleWithPage: true },
       visibleInClouds: [DEMO_CLOUD_IDS.english],
       visibleToUsers: [],
       version: '3',
