@@ -8,15 +8,17 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { By, until } from 'selenium-webdriver';
-import input from 'selenium-webdriver/lib/input.js';
 import { inPage, makeHome, startShell } from './harness.mjs';
+import { cardShown, clickBox, customSelection, drawnHighlight, mouseSelect, pageAtRest, pen, penLongPress, textBox } from './support/highlights.mjs';
 import { startFixedPlatform } from './support/platform.mjs';
 import { useSignInStandIn } from './support/sign-in.mjs';
 import { openReader, waitForHome } from './support/reader.mjs';
+import { importTypeScript } from './support/typescript.mjs';
 
-const ENGLISH = '65a0000000000000000000c1';
-const DEMO_PDF = '65a0000000000000000000d1';
-const SELECTION_PDF = '65a0000000000000000000e0';
+const { DEMO_BOOK_IDS, DEMO_CLOUD_IDS, DEMO_STUDENT_ID, SELECTION_BOOK_IDS, SELECTION_NOTE_ID } = await importTypeScript('tests/platform/src/seed/demo-school.ts');
+const ENGLISH = DEMO_CLOUD_IDS.english;
+const DEMO_PDF = DEMO_BOOK_IDS.demoPdf;
+const SELECTION_PDF = SELECTION_BOOK_IDS.pdf;
 
 let platform;
 let home;
@@ -36,11 +38,6 @@ after(async () => {
 });
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-const card = (driver) => driver.findElements(By.id('annotation-popover'));
-
-async function cardShown(driver, shown = true, what = 'the card') {
-  await driver.wait(async () => (await card(driver)).length === (shown ? 1 : 0), 10_000, `${what} ${shown ? 'did not open' : 'did not close'}`);
-}
 
 /** Opens a book at a page and waits until its text layer holds `text` and the page stops moving. */
 async function openAt(driver, book, page, text) {
@@ -50,48 +47,7 @@ async function openAt(driver, book, page, text) {
     45_000,
     `page ${page} did not show "${text}"`,
   );
-  let last = '';
-  await driver.wait(async () => {
-    const box = await driver.executeScript((p) => JSON.stringify(document.querySelector(`[data-pagenumber="${p}"] .textLayer`).getBoundingClientRect()), page);
-    const still = box === last;
-    last = box;
-    if (!still) await sleep(250);
-    return still;
-  }, 10_000);
-}
-
-/** The box of a run of text on a page, in the window's pixels. */
-const textBox = (driver, page, text) =>
-  driver.executeScript(
-    (p, t) => {
-      const layer = document.querySelector(`[data-pagenumber="${p}"] .textLayer`);
-      const walker = document.createTreeWalker(layer, NodeFilter.SHOW_TEXT);
-      for (let node = walker.nextNode(); node; node = walker.nextNode()) {
-        const at = node.nodeValue.indexOf(t);
-        if (at < 0) continue;
-        const range = document.createRange();
-        range.setStart(node, at);
-        range.setEnd(node, at + t.length);
-        const { left, top, width, height } = range.getBoundingClientRect();
-        return { left, top, width, height };
-      }
-      return null;
-    },
-    page,
-    text,
-  );
-
-async function mouseSelect(driver, page, text) {
-  const box = await textBox(driver, page, text);
-  const y = Math.round(box.top + box.height / 2);
-  await driver
-    .actions()
-    .move({ x: Math.round(box.left + 1), y })
-    .press()
-    .move({ x: Math.round(box.left + box.width - 1), y, duration: 200 })
-    .release()
-    .perform();
-  await cardShown(driver, true, `the card for "${text}"`);
+  await pageAtRest(driver, page);
 }
 
 /** A press on the page away from the card and the text. */
@@ -101,11 +57,6 @@ async function pressAway(driver, page) {
     return { x: Math.round(left + 20), y: Math.round(Math.min(bottom, window.innerHeight) - 30) };
   }, page);
   await driver.actions().move(layer).click().perform();
-}
-
-async function shot(driver, name) {
-  const { writeFileSync } = await import('node:fs');
-  writeFileSync(`/tmp/h1shots/shell-${name}.png`, Buffer.from(await driver.takeScreenshot(), 'base64'));
 }
 
 async function typeNote(driver, text) {
@@ -155,17 +106,10 @@ test('a mouse highlight of "photosynthesis" keeps the note typed on its card whe
 
   await backHome(driver);
   await openAt(driver, DEMO_PDF, 3, 'photosynthesis');
-  const drawnBox = () =>
-    driver.executeScript((id) => {
-      const drawn = document.querySelector(`.qm-pdf-highlight[data-annotation-id="${id}"]`);
-      if (!drawn) return null;
-      const { x, y, width, height } = drawn.getBoundingClientRect();
-      return { x, y, width, height };
-    }, made.id);
-  const box = await driver.wait(drawnBox, 10_000, 'the highlight is not drawn after reopening');
+  const box = await driver.wait(() => drawnHighlight(driver, made.id), 10_000, 'the highlight is not drawn after reopening');
   const word = await textBox(driver, 3, 'photosynthesis');
   assert.ok(Math.abs(box.x - word.left) <= 1 && Math.abs(box.width - word.width) <= 1, `drawn at ${JSON.stringify(box)}, the word at ${JSON.stringify(word)}`);
-  await driver.actions().move({ x: Math.round(box.x + box.width / 2), y: Math.round(box.y + box.height / 2) }).click().perform();
+  await clickBox(driver, box);
   await cardShown(driver);
   const shown = await driver.findElement(By.id('annotation-popover')).getText();
   assert.match(shown, /Plants make sugar/);
@@ -199,19 +143,8 @@ test('a pen: a long press selects "well-known", its handles can cross, and a col
   await startAtHome(driver);
   await platform.reset('selection');
   await openAt(driver, SELECTION_PDF, 1, 'well-known');
-  const word = await textBox(driver, 1, 'well-known');
-  const pen = new input.Pointer('pen', input.Pointer.Type.PEN);
-  const at = { x: Math.round(word.left + word.width / 2), y: Math.round(word.top + word.height / 2) };
-  await driver
-    .actions({ async: true })
-    .insert(pen, pen.move({ ...at, duration: 0 }), pen.press(), { type: 'pause', duration: 800 }, pen.release())
-    .perform();
-  const selected = () =>
-    driver.executeScript(() => {
-      const markers = [...document.querySelectorAll('.qm-selection-marker')].filter((m) => m.style.display !== 'none');
-      const canvas = document.querySelector('canvas.qm-custom-selection');
-      return { markers: markers.map((m) => m.dataset.marker), canvas: canvas ? canvas.width : 0, native: window.getSelection().toString() };
-    });
+  await penLongPress(driver, 1, 'well-known');
+  const selected = () => customSelection(driver);
   await driver.wait(async () => (await selected()).markers.length === 2, 5_000, 'no handles after the long press');
   const state = await selected();
   assert.ok(state.canvas > 0, 'the selection is painted');
@@ -250,11 +183,12 @@ test('a pen: a long press selects "well-known", its handles can cross, and a col
   await cardShown(driver);
 
   // The colour is picked with the pen too.
+  const stylus = pen();
   const green = await driver.findElement(By.css('#annotation-popover button[aria-label="Highlight green"]')).getRect();
   const dot = { x: Math.round(green.x + green.width / 2), y: Math.round(green.y + green.height / 2) };
-  await driver.actions({ async: true }).insert(pen, pen.move({ ...dot, duration: 0 }), pen.press(), pen.release()).perform();
+  await driver.actions({ async: true }).insert(stylus, stylus.move({ ...dot, duration: 0 }), stylus.press(), stylus.release()).perform();
   await driver.wait(async () => (await saves('POST')) === 1, 10_000, 'the selection was not saved');
-  const made = (await storedAnnotations()).find((a) => a.author === '65a0000000000000000000a1' && a.book === SELECTION_PDF && a.id !== '65a0000000000000000000e2');
+  const made = (await storedAnnotations()).find((a) => a.author === DEMO_STUDENT_ID && a.book === SELECTION_PDF && a.id !== SELECTION_NOTE_ID);
   assert.match(made.selectedText, /^valu/);
   assert.ok(!made.selectedText.includes('well'), `the crossed selection kept the word: ${made.selectedText}`);
   await pressAway(driver, 1);
