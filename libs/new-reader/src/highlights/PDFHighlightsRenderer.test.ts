@@ -1,6 +1,9 @@
 import type { Annotation } from '@quillmere/data';
-import { describe, expect, it } from 'vitest';
-import { drawnHighlights, highlightAt } from './PDFHighlightsRenderer';
+import { cleanup, fireEvent, render } from '@testing-library/react';
+import { createElement } from 'react';
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import { shouldSkipToolbarToggle } from '../toolbars/toolbarToggleGuard';
+import { drawnHighlights, highlightAt, PDFHighlightsRenderer } from './PDFHighlightsRenderer';
 
 const rect = (left: number, top: number, width = 50, height = 10) => ({ x: left, y: top, left, top, width, height });
 const highlight = (id: string, fields: object) => ({ id, type: 'Text', color: '#0693E3', deleted: false, ...fields }) as unknown as Annotation;
@@ -36,5 +39,46 @@ describe('the highlights a page draws', () => {
     expect(highlightAt(drawn, 2, 200, 20)).toBe('second');
     expect(highlightAt(drawn, 2, 301, 10)).toBeUndefined();
     expect(highlightAt(drawn, 1, 120, 5)).toBe('second');
+  });
+
+  describe('a click on the page', () => {
+    afterEach(() => {
+      cleanup();
+      shouldSkipToolbarToggle();
+    });
+
+    // The text layer lies at the window's corner (jsdom lays nothing out), so client points are layer points.
+    function page() {
+      const container = document.body.appendChild(document.createElement('div'));
+      const layer = container.appendChild(document.createElement('div'));
+      const onSelect = vi.fn();
+      const onDeselect = vi.fn();
+      render(
+        createElement(PDFHighlightsRenderer, {
+          pageNumber: 1,
+          scale: 1,
+          annotations: [highlight('h1', { data: { rects: [rect(10, 10)] } })],
+          selectedAnnotationId: 'other',
+          annotationPopoverContainer: container,
+          rootContainer: layer,
+          width: 600,
+          height: 800,
+          onSelect,
+          onDeselect,
+        }),
+      );
+      return { layer, onSelect, onDeselect };
+    }
+
+    it.each([
+      { where: 'on a highlight opens it and claims the toolbar toggle', x: 20, y: 15, picked: 'h1', claimed: true },
+      { where: 'beside the highlights leaves the toolbars to the toggle', x: 200, y: 300, picked: undefined, claimed: false },
+    ])('$where', ({ x, y, picked, claimed }) => {
+      const { layer, onSelect, onDeselect } = page();
+      fireEvent.click(layer, { clientX: x, clientY: y });
+      expect(onDeselect).toHaveBeenCalledOnce();
+      expect(onSelect.mock.calls).toEqual(picked ? [[picked]] : []);
+      expect(shouldSkipToolbarToggle()).toBe(claimed);
+    });
   });
 });

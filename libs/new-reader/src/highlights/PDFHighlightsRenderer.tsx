@@ -1,5 +1,6 @@
 import type { Annotation } from '@quillmere/data';
 import { memo, useEffect, useMemo, useRef } from 'react';
+import { skipNextToolbarToggle } from '../toolbars/toolbarToggleGuard';
 import { knownColour } from './highlightRecord';
 import { drawableRects, type AnnotationRect } from './rects';
 
@@ -83,6 +84,8 @@ export const PDFHighlightsRenderer = memo(function PDFHighlightsRenderer(props: 
       const id = highlightAt(highlights, zoom, event.clientX - box.left, event.clientY - box.top);
       if (!id) return;
       event.preventDefault();
+      // The click opens the highlight; it does not also show or hide the toolbars.
+      skipNextToolbarToggle();
       p.onSelect(id);
     };
     container.addEventListener('click', onClick);
