@@ -9,7 +9,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { By, until } from 'selenium-webdriver';
 import { inPage, makeHome, startShell } from './harness.mjs';
-import { cardShown, clickBox, customSelection, drawnHighlight, mouseSelect, pageAtRest, pen, penLongPress, textBox } from './support/highlights.mjs';
+import { cardShown, clickBox, customSelection, drawnHighlight, mouseSelect, pen, penLongPress, scrollToText, textBox } from './support/highlights.mjs';
 import { startFixedPlatform } from './support/platform.mjs';
 import { useSignInStandIn } from './support/sign-in.mjs';
 import { openReader, waitForHome } from './support/reader.mjs';
@@ -39,7 +39,7 @@ after(async () => {
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-/** Opens a book at a page and waits until its text layer holds `text` and the page stops moving. */
+/** Opens a book at a page and waits until its text layer holds `text`, which lies in the window. */
 async function openAt(driver, book, page, text) {
   await openReader(driver, ENGLISH, book, page);
   await driver.wait(
@@ -47,7 +47,7 @@ async function openAt(driver, book, page, text) {
     45_000,
     `page ${page} did not show "${text}"`,
   );
-  await pageAtRest(driver, page);
+  await scrollToText(driver, page, text);
 }
 
 /** A press on the page away from the card and the text. */

@@ -477,6 +477,8 @@ export const SCREENS = [
         await driver.wait(async () => (await driver.findElements(By.css(`${CARD}[data-note-id]:not([data-note-id=""])`))).length === 1, 10_000, 'the highlight was not made');
         await leaveCard(screen);
         id = await driver.wait(() => highlightOver(driver, 3, HIGHLIGHTED_WORD), 10_000, 'the new highlight is not drawn');
+        // Making it may have brought the bars out; the highlight is opened with them in, as before.
+        await setBars(screen, false, 3);
       }
       await clickBox(driver, await drawnHighlight(driver, id));
       await cardShown(driver);
