@@ -217,10 +217,11 @@ test.describe('a student making highlights', () => {
     await covers(atTwo.id as string);
 
     // The same words store the same rectangle, up to the web view's rounding of a line to whole
-    // pixels at the smaller zoom.
+    // pixels at each zoom (a pixel is 1 / scale units at zoom 1, half that at zoom 2).
     const [first, second] = [atOne, atTwo].map((body) => (body.data as { rects: Rect[] }).rects[0]);
+    const rounding = 1 / viewScaleAtOne + 1 / (2 * viewScaleAtOne) + 0.01;
     for (const key of ['left', 'top', 'width', 'height'] as const) {
-      expect(Math.abs(first[key] - second[key]), key).toBeLessThanOrEqual(1 / viewScaleAtOne + 0.01);
+      expect(Math.abs(first[key] - second[key]), key).toBeLessThanOrEqual(rounding);
     }
   });
 
