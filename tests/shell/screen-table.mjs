@@ -133,8 +133,8 @@ async function setBars(screen, out, page = 1) {
   if (await wrong()) {
     await tapPage(driver, page);
     // The first tap after a selection went (or a highlight closed) leaves the bars as they are.
-    await new Promise((r) => setTimeout(r, 600));
-    if (await wrong()) await tapPage(driver, page);
+    const moved = await driver.wait(async () => !(await wrong()), 1_500).catch(() => false);
+    if (!moved) await tapPage(driver, page);
   }
   await waitForBars(driver, want, `the bars at ${width} px`);
 }
@@ -198,6 +198,10 @@ async function showPage(screen, cloud, book, page, text) {
   }
   await driver.wait(async () => (await textLayerOf(driver, page))?.includes(text), 30_000, `page ${page} did not show "${text}"`);
   await driver.wait(async () => (await centreCell(driver)) === page, 10_000, `the book is not on page ${page}`);
+  // The toolbars' tap compares each click's selection with the last click's: bringing the bars
+  // out and in again leaves that at no selection, so the next drag across words never counts as
+  // a tap even when the previous screen selected the same words.
+  if (screen.width < PINNED_FROM) await setBars(screen, true, page);
   await setBars(screen, false, page);
   await scrollToText(driver, page, text);
 }
@@ -224,11 +228,16 @@ async function highlightOver(driver, page, word) {
   );
 }
 
-/** Leaves the annotation card with Escape, as a reader does, and waits until it has gone. */
+/**
+ * Leaves the annotation card with Escape, as a reader does, and waits until it has gone and the
+ * reader has published the emptied selection (it settles selection changes for a moment): the
+ * toolbars' tap compares each click's selection with the one before.
+ */
 async function leaveCard({ driver }) {
   await driver.actions().sendKeys(Key.ESCAPE).perform();
   if ((await driver.findElements(By.css(CARD))).length > 0) await driver.actions().sendKeys(Key.ESCAPE).perform();
   await cardShown(driver, false);
+  await new Promise((r) => setTimeout(r, 400));
 }
 
 export const SCREENS = [
