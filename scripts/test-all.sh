@@ -45,6 +45,11 @@ fi
 
 run_suite typecheck node scripts/typecheck.mjs "$results/typecheck.xml"
 
+# The linters, one test case per package (see scripts/lint.mjs).
+for linter in eslint boundaries knip clang-tidy clang-format; do
+    run_suite "$linter" node scripts/lint.mjs "$linter" "$results/$linter.xml"
+done
+
 if [[ -f tests/platform/run-tests.sh ]]; then
     run_suite platform tests/platform/run-tests.sh "$results/platform.xml"
 fi

@@ -1,23 +1,18 @@
 #!/usr/bin/env node
-// Type-checks every web package that has a tsconfig.json, several at a time, and prints each
-// package's errors. With a file argument it also writes a JUnit report there, one test case per
-// package, so that a type error counts as a failed test in `make test`.
+// Type-checks every web package that has a tsconfig.json (the workspaces of package.json, and the
+// page script), several at a time, and prints each package's errors. With a file argument it also
+// writes a JUnit report there, one test case per package, so that a type error counts as a failed
+// test in `make test`.
 //   node scripts/typecheck.mjs [junit-output-file]
 import { spawn } from 'node:child_process';
-import { existsSync, readdirSync, writeFileSync } from 'node:fs';
-import { availableParallelism } from 'node:os';
-import { dirname, join } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { existsSync } from 'node:fs';
+import { join } from 'node:path';
+import { inParallel, report, writeJunit } from './junit.mjs';
+import { root, workspaceFolders } from './workspaces.mjs';
 
-const root = join(dirname(fileURLToPath(import.meta.url)), '..');
-const report = process.argv[2];
+const junitFile = process.argv[2];
 const tsc = join(root, 'node_modules', 'typescript', 'bin', 'tsc');
-
-const inFolder = (folder) =>
-  existsSync(join(root, folder)) ? readdirSync(join(root, folder)).map((name) => `${folder}/${name}`) : [];
-const packages = ['vessa/api', 'ui', 'assessment-components', ...inFolder('libs'), ...inFolder('apps'), 'tests/platform', 'tests/e2e']
-  .filter((dir) => existsSync(join(root, dir, 'tsconfig.json')))
-  .sort();
+const packages = [...workspaceFolders(), 'vessa/js'].filter((dir) => existsSync(join(root, dir, 'tsconfig.json'))).sort();
 
 function check(dir) {
   const started = Date.now();
@@ -26,41 +21,15 @@ function check(dir) {
     let output = '';
     child.stdout.on('data', (chunk) => (output += chunk));
     child.stderr.on('data', (chunk) => (output += chunk));
-    child.on('close', (code) => resolve({ dir, ok: code === 0, output: output.trim(), seconds: (Date.now() - started) / 1000 }));
+    child.on('close', (code) =>
+      resolve({ name: dir, seconds: (Date.now() - started) / 1000, failure: code === 0 ? undefined : output.trim() || `tsc exited with ${code}` }),
+    );
   });
 }
 
-async function checkAll() {
-  const queue = [...packages];
-  const results = [];
-  const workers = Array.from({ length: Math.max(1, Math.min(4, availableParallelism() - 1)) }, async () => {
-    for (let dir = queue.shift(); dir; dir = queue.shift()) {
-      const result = await check(dir);
-      console.log(`${result.ok ? 'ok    ' : 'FAILED'} ${dir} (${result.seconds.toFixed(1)} s)`);
-      if (!result.ok) console.log(result.output);
-      results.push(result);
-    }
-  });
-  await Promise.all(workers);
-  return results.sort((a, b) => a.dir.localeCompare(b.dir));
-}
-
-const escapeXml = (text) =>
-  text.replace(/[<>&"]/g, (c) => ({ '<': '&lt;', '>': '&gt;', '&': '&amp;', '"': '&quot;' })[c]);
-
-const results = await checkAll();
-const failures = results.filter((r) => !r.ok);
-if (report) {
-  const cases = results.map(
-    (r) =>
-      `  <testcase classname="typecheck" name="${escapeXml(r.dir)}" time="${r.seconds}">` +
-      (r.ok ? '' : `<failure message="type errors">${escapeXml(r.output)}</failure>`) +
-      '</testcase>',
-  );
-  writeFileSync(
-    report,
-    `<?xml version="1.0" encoding="UTF-8"?>\n<testsuites>\n <testsuite name="typecheck" tests="${results.length}" failures="${failures.length}">\n${cases.join('\n')}\n </testsuite>\n</testsuites>\n`,
-  );
-}
-console.log(`${results.length - failures.length} of ${results.length} packages type-check`);
-process.exit(failures.length ? 1 : 0);
+const cases = await inParallel(packages, check);
+report(cases);
+if (junitFile) writeJunit(junitFile, 'typecheck', cases);
+const failures = cases.filter((c) => c.failure !== undefined).length;
+console.log(`${cases.length - failures} of ${cases.length} packages type-check`);
+process.exit(failures ? 1 : 0);

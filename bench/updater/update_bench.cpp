@@ -71,6 +71,7 @@ Measure run_program(const std::vector<std::string>& argv) {
     if (child == 0) {
         std::freopen("/dev/null", "w", stdout);
         std::vector<char*> args;
+        args.reserve(argv.size() + 1);
         for (const auto& a : argv)
             args.push_back(const_cast<char*>(a.c_str()));
         args.push_back(nullptr);
@@ -170,7 +171,8 @@ int main(int argc, char** argv) {
     config.max_package_bytes = 512ull * 1024 * 1024;
     fs::create_directories(config.executable.parent_path());
 
-    std::printf("update of a %zu MiB program (package %.1f MiB), %d runs\n", mib, package_bytes.size() / 1048576.0, runs);
+    std::printf("update of a %zu MiB program (package %.1f MiB), %d runs\n", mib, package_bytes.size() / 1048576.0,
+                runs);
     std::printf("%-4s %-44s %9s %12s\n", "run", "what", "seconds", "peak MiB");
     std::vector<double> ours_times, peer_times;
     std::vector<long> ours_peaks, peer_peaks;
@@ -179,8 +181,8 @@ int main(int argc, char** argv) {
             bool ours_first = run % 2 == 1;
             if ((turn == 0) == ours_first) {
                 std::ofstream(config.executable) << "old";
-                auto m = run_program({"/proc/self/exe", "--updater", origin, config.pubkey, (keys / "tls/ca.pem").string(),
-                                      config.executable.string()});
+                auto m = run_program({"/proc/self/exe", "--updater", origin, config.pubkey,
+                                      (keys / "tls/ca.pem").string(), config.executable.string()});
                 ours_times.push_back(m.seconds);
                 ours_peaks.push_back(m.peak_kib);
                 std::printf("%-4d %-44s %9.3f %12.1f%s\n", run, "updater: check, download, verify, install", m.seconds,
@@ -190,16 +192,20 @@ int main(int argc, char** argv) {
                 auto curl = run_program({"curl", "-s", "--cacert", (keys / "tls/ca.pem").string(), "-o", file.string(),
                                          origin + "/quillmere.tar.gz"});
                 std::ofstream(file.string() + ".minisig") << signature;
-                auto verify = run_program({"minisign", "-V", "-q", "-p", (keys / "keys/build.pub").string(), "-m", file.string()});
+                auto verify = run_program(
+                    {"minisign", "-V", "-q", "-p", (keys / "keys/build.pub").string(), "-m", file.string()});
                 fs::create_directories(root / "peer");
                 auto untar = run_program({"tar", "-xzf", file.string(), "-C", (root / "peer").string()});
                 double seconds = curl.seconds + verify.seconds;
                 peer_times.push_back(seconds);
                 peer_peaks.push_back(std::max(curl.peak_kib, verify.peak_kib));
                 std::printf("%-4d %-44s %9.3f %12.1f%s\n", run, "peer: curl -o, then minisign -V", seconds,
-                            std::max(curl.peak_kib, verify.peak_kib) / 1024.0, curl.status || verify.status ? "  FAILED" : "");
-                std::printf("%-4d %-44s %9.3f %12.1f%s\n", run, "peer: ... then tar -xzf (the unpack)", seconds + untar.seconds,
-                            std::max({curl.peak_kib, verify.peak_kib, untar.peak_kib}) / 1024.0, untar.status ? "  FAILED" : "");
+                            std::max(curl.peak_kib, verify.peak_kib) / 1024.0,
+                            curl.status || verify.status ? "  FAILED" : "");
+                std::printf("%-4d %-44s %9.3f %12.1f%s\n", run, "peer: ... then tar -xzf (the unpack)",
+                            seconds + untar.seconds,
+                            std::max({curl.peak_kib, verify.peak_kib, untar.peak_kib}) / 1024.0,
+                            untar.status ? "  FAILED" : "");
             }
         }
     }
@@ -211,8 +217,8 @@ int main(int argc, char** argv) {
         std::sort(v.begin(), v.end());
         return v[v.size() / 2] / 1024.0;
     };
-    std::printf("median: updater %.3f s and %.1f MiB; curl -o then minisign -V %.3f s and %.1f MiB\n", median(ours_times),
-                median_peak(ours_peaks), median(peer_times), median_peak(peer_peaks));
+    std::printf("median: updater %.3f s and %.1f MiB; curl -o then minisign -V %.3f s and %.1f MiB\n",
+                median(ours_times), median_peak(ours_peaks), median(peer_times), median_peak(peer_peaks));
     server.stop();
     listener.join();
     fs::remove_all(root);

@@ -8,7 +8,7 @@ import assert from 'node:assert/strict';
 import { By } from 'selenium-webdriver';
 import { makeHome, startShell } from './harness.mjs';
 import { startFixedPlatform } from './support/platform.mjs';
-import { useSignInStandIn } from './support/sign-in.mjs';
+import { installSignInStandIn } from './support/sign-in.mjs';
 import { waitUntil } from './session-helpers.mjs';
 
 const ENGLISH = '65a0000000000000000000c1';
@@ -23,7 +23,7 @@ after(() => platform?.stop());
 
 /** The program signed in as the given account through the stand-in browser, at its home page. */
 async function signedInProgram(account) {
-  const home = useSignInStandIn(makeHome());
+  const home = installSignInStandIn(makeHome());
   if (account) Object.assign(home.env, { QM_BROWSER_USER: account.email, QM_BROWSER_PASSWORD: account.password });
   const shell = await startShell(home);
   const stop = async () => {

@@ -108,14 +108,20 @@ describe('the download commands from the page', () => {
         const cancelledAt = Date.now();
         const outcome = await running;
         const afterMs = Date.now() - cancelledAt;
-        await sleep(500);
-        return { eventsAtCancel, cancelled, outcome, afterMs, last: progress.events.at(-1) ?? null, eventsLater: progress.events.length };
+        const last = progress.events.at(-1) ?? null;
+        const atAnswer = progress.events.length;
+        // Events reach the page in the order they were sent: once a download started after the
+        // cancel has answered, a progress event that the cancelled one sent late would be here.
+        const marker = await call('download_file_to_memory', { id: newId(), url: args[1], filename: 'marker.pdf', headers: null });
+        const late = progress.events.slice(atAnswer).filter((event) => event.total_bytes === last?.total_bytes).length;
+        return { eventsAtCancel, cancelled, outcome, afterMs, last, eventsLater: atAnswer + late, marker: marker.ok ? 'ok' : marker };
       } finally {
         progress.stop();
       }
-    `, url);
+    `, url, `${platform.content}/books/demo-reader.pdf`);
     assert.ok(result.ok, JSON.stringify(result));
-    const { eventsAtCancel, cancelled, outcome, afterMs, last, eventsLater } = result.ok;
+    const { eventsAtCancel, cancelled, outcome, afterMs, last, eventsLater, marker } = result.ok;
+    assert.equal(marker, 'ok');
     assert.ok(eventsAtCancel > 0, 'the download was running when it was cancelled');
     assert.deepEqual(cancelled, { ok: null });
     assert.deepEqual(outcome, { rejected: 'Canceled' });
@@ -152,14 +158,17 @@ describe('the download commands from the page', () => {
     assert.ok(!readdirSync(cacheFolder).some((name) => name !== 'tone.wav' && name.includes('tone.wav')), 'no temporary file is left');
   });
 
-  test('a traversal file name and a refused status come back as the documented answers, and nothing is written outside the cache folder', async () => {
+  test('a traversal file name and a refused status come back as failures with their reasons, and nothing is written outside the cache folder', async () => {
     const result = await page(`
       const media = await call('download_file', { id: newId(), url: args[0] + '/media/tone.wav', filename: '../escape.wav', headers: null });
       const book = await call('download_file_to_memory', { id: newId(), url: args[0] + '/books/demo-reader.pdf', filename: '../escape.pdf', headers: null });
       const rooted = await call('download_file_to_memory', { id: newId(), url: args[0] + '/books/demo-reader.pdf', filename: '/tmp/escape.pdf', headers: null });
       const missing = await call('download_file_to_memory', { id: newId(), url: args[0] + '/status/404/missing.pdf', filename: 'missing.pdf', headers: null });
       const empty = await call('download_file', { id: newId(), url: args[0] + '/status/204/empty.wav', filename: 'empty.wav', headers: null });
-      return { media, book, rooted, missing, empty };
+      // A good download after the refused ones: its background copy in the cache is the marker
+      // that the refused ones' copies would have been written by now.
+      const after = await call('download_file_to_memory', { id: newId(), url: args[0] + '/books/demo-reader.pdf', filename: 'after.pdf', headers: null });
+      return { media, book, rooted, missing, empty, after: after.ok ? after.ok.byteLength : after };
     `, platform.content);
     assert.ok(result.ok, JSON.stringify(result));
     const { media, book, rooted, missing, empty } = result.ok;
@@ -170,7 +179,8 @@ describe('the download commands from the page', () => {
     assert.match(missing.rejected ?? '', /^Failed to send request: /);
     assert.deepEqual(empty, { ok: { success: false, file_path: null, error: 'HTTP error: 204' } });
 
-    await new Promise((r) => setTimeout(r, 300));
+    assert.ok(result.ok.after > 0, JSON.stringify(result.ok.after));
+    assert.ok(await eventually(() => readdirSync(cacheFolder).includes('after.pdf')), 'the marker download was never copied to the cache');
     const dataFolder = join(home.env.XDG_DATA_HOME, 'com.Quillmere.qm');
     assert.equal(existsSync(join(dataFolder, 'escape.wav')), false);
     assert.equal(existsSync(join(dataFolder, 'escape.pdf')), false);

@@ -75,7 +75,7 @@ export function makeHome({ captureOutput = false } = {}) {
       rmSync(root, { recursive: true, force: true });
     },
   };
-  useSystemBrowser(home);
+  installSystemBrowser(home);
   return home;
 }
 
@@ -84,7 +84,7 @@ export function makeHome({ captureOutput = false } = {}) {
  * stands in for the browser), unless the address matches `keep`, a shell case pattern of
  * addresses that are only recorded. Without `forward` every address is only recorded.
  */
-export function useSystemBrowser(home, { forward, keep } = {}) {
+export function installSystemBrowser(home, { forward, keep } = {}) {
   const opener = join(home.root, 'bin', 'xdg-open');
   const quote = (text) => `'${text.replace(/'/g, "'\\''")}'`;
   const lines = ['#!/bin/sh', `printf '%s\\n' "$1" >> ${quote(home.openedLog)}`];
@@ -150,7 +150,7 @@ export async function startShell(home) {
     await driver.manage().setTimeouts({ script: 20_000 });
   } catch (error) {
     await stop();
-    throw new Error(`${error.message}\n${log}${home.output?.() ?? ''}`);
+    throw new Error(`${error.message}\n${log}${home.output?.() ?? ''}`, { cause: error });
   }
   return { driver, stop, driverPid: server.pid };
 }

@@ -11,7 +11,7 @@ import { By, until } from 'selenium-webdriver';
 import { inPage, makeHome, startShell } from './harness.mjs';
 import { cardShown, clickBox, customSelection, drawnHighlight, mouseSelect, pen, penLongPress, scrollToText, textBox } from './support/highlights.mjs';
 import { startFixedPlatform } from './support/platform.mjs';
-import { useSignInStandIn } from './support/sign-in.mjs';
+import { installSignInStandIn } from './support/sign-in.mjs';
 import { openReader, waitForHome } from './support/reader.mjs';
 import { importTypeScript } from './support/typescript.mjs';
 
@@ -28,7 +28,7 @@ before(async () => {
   platform = await startFixedPlatform();
   // The preset's book must be there when the program first loads the user's books.
   await platform.reset('selection');
-  home = useSignInStandIn(makeHome());
+  home = installSignInStandIn(makeHome());
   shell = await startShell(home);
 });
 after(async () => {

@@ -12,7 +12,7 @@ import assert from 'node:assert/strict';
 import { By } from 'selenium-webdriver';
 import { makeHome, startShell } from './harness.mjs';
 import { startFixedPlatform } from './support/platform.mjs';
-import { useSignInStandIn } from './support/sign-in.mjs';
+import { installSignInStandIn } from './support/sign-in.mjs';
 import { centreCell, textLayerOf } from './support/pdf-grid.mjs';
 import { openReader, waitForHome } from './support/reader.mjs';
 
@@ -31,7 +31,7 @@ const openedUrls = () => home.openedUrls();
 before(async () => {
   platform = await startFixedPlatform();
   // Every address is recorded; sign-in addresses go on to the stand-in, the demo link's stop there.
-  home = useSignInStandIn(makeHome(), { keep: 'https://example.org/*' });
+  home = installSignInStandIn(makeHome(), { keep: 'https://example.org/*' });
   shell = await startShell(home);
 });
 after(async () => {

@@ -15,7 +15,7 @@ import { By, Key } from 'selenium-webdriver';
 import { getDocument } from 'pdfjs-dist/legacy/build/pdf.mjs';
 import { makeHome, startShell } from './harness.mjs';
 import { startFixedPlatform } from './support/platform.mjs';
-import { useSignInStandIn } from './support/sign-in.mjs';
+import { installSignInStandIn } from './support/sign-in.mjs';
 import { centreCell, textLayerOf } from './support/pdf-grid.mjs';
 import { barsShown, openReader, press, setWindowWidth, tapPage, waitForBars } from './support/reader.mjs';
 import { importTypeScript } from './support/typescript.mjs';
@@ -31,7 +31,7 @@ let printFile;
 before(async () => {
   platform = await startFixedPlatform();
   home = makeHome({ captureOutput: true });
-  useSignInStandIn(home);
+  installSignInStandIn(home);
   printFile = join(home.root, 'printed.pdf');
   home.env.VESSA_AUTOMATION_PRINT_TO = printFile;
   shell = await startShell(home);

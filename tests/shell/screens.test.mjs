@@ -15,7 +15,7 @@ import { FIXED_PORTS, startPlatformProcess } from './support/platform.mjs';
 import { setWindowWidth } from './support/reader.mjs';
 import { BOOK_TEXT, BRAND_FAMILIES, SCREEN_SCROLLERS, screenFindings } from './support/screen-checks.mjs';
 import { compareWithBaseline, holdStill, restPointer, stableShot, waitForSettled, writeCapture } from './support/screens.mjs';
-import { useSignInStandIn } from './support/sign-in.mjs';
+import { installSignInStandIn } from './support/sign-in.mjs';
 import { importTypeScript } from './support/typescript.mjs';
 import { HEIGHTS, SCREENS, WIDTHS } from './screen-table.mjs';
 
@@ -23,7 +23,7 @@ import { HEIGHTS, SCREENS, WIDTHS } from './screen-table.mjs';
 const { demoSchool } = await importTypeScript('tests/platform/src/seed/demo-school.ts');
 const TEACHER = demoSchool('').accounts.find((account) => account.role === 'Teacher');
 
-const signedInAs = (account) => useSignInStandIn(makeHome({ captureOutput: true }), { account });
+const signedInAs = (account) => installSignInStandIn(makeHome({ captureOutput: true }), { account });
 
 /** The platform's update endpoint, on the port the development build checks. */
 const UPDATE_PORT = 4330;
@@ -35,13 +35,19 @@ const UPDATE_PORT = 4330;
 const SESSIONS = {
   // Every home's system browser only records the sign-in page, so the program stays signed out.
   'signed-out': { home: makeHome },
-  'signed-in': { home: () => useSignInStandIn(makeHome({ captureOutput: true })) },
+  'signed-in': { home: () => installSignInStandIn(makeHome({ captureOutput: true })) },
   teacher: { home: () => signedInAs(TEACHER) },
   // The demo teacher, over a school where a student's note waits for review; the school is
   // seeded afresh once the program has stopped.
   'teacher-review': {
     home: () => signedInAs(TEACHER),
     before: (p) => p.reset('selection'),
+    after: (p) => p.reset(),
+  },
+  // The EPUB test books join Year 9 English while it runs.
+  'epub-books': {
+    home: () => installSignInStandIn(makeHome({ captureOutput: true })),
+    before: (p) => p.reset('epub-books'),
     after: (p) => p.reset(),
   },
   // A newer version waits on the update endpoint; the program offers it 10 s after it starts.

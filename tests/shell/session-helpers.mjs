@@ -3,9 +3,8 @@
 
 import { spawnSync } from 'node:child_process';
 import { binary, makeHome, startShell } from './harness.mjs';
-import { useSignInStandIn } from './support/sign-in.mjs';
+import { installSignInStandIn } from './support/sign-in.mjs';
 
-export const API = 'http://127.0.0.1:4310';
 export const AUTHORITY = 'http://127.0.0.1:4320';
 export const DESKTOP_CLIENT_ID = 'ARBMMRFPV';
 export const STORED_USER_KEY = `oidc.user:${AUTHORITY}:${DESKTOP_CLIENT_ID}`;
@@ -22,7 +21,7 @@ export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
  * the program with the redirect) and whose program output goes to `output()`.
  */
 export function makeSignInHome() {
-  return useSignInStandIn(makeHome({ captureOutput: true }));
+  return installSignInStandIn(makeHome({ captureOutput: true }));
 }
 
 /** Whether the application frame shows (a signed-in screen) rather than a sign-in screen. */
@@ -43,7 +42,7 @@ export async function waitUntil(driver, check, timeoutMs, what) {
     await driver.wait(check, timeoutMs);
   } catch (error) {
     const shown = await driver.executeScript('return location.pathname + " | " + document.body.innerText').catch(() => '?');
-    throw new Error(`${what}: ${error.message}; the page showed ${JSON.stringify(shown)}`);
+    throw new Error(`${what}: ${error.message}; the page showed ${JSON.stringify(shown)}`, { cause: error });
   }
 }
 

@@ -10,7 +10,7 @@ import assert from 'node:assert/strict';
 import { By } from 'selenium-webdriver';
 import { makeHome, startShell } from './harness.mjs';
 import { startFixedPlatform } from './support/platform.mjs';
-import { useSignInStandIn } from './support/sign-in.mjs';
+import { installSignInStandIn } from './support/sign-in.mjs';
 
 let platform;
 before(async () => {
@@ -22,7 +22,7 @@ after(async () => {
 
 test('signing in through the system browser lands on the home page with the clouds of the student', async () => {
   const home = makeHome();
-  useSignInStandIn(home);
+  installSignInStandIn(home);
   const { driver, stop } = await startShell(home);
   try {
     await driver

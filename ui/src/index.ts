@@ -1,5 +1,5 @@
 export { cn, cx, twMerge, cva, CLASS_PREFIX, type VariantProps } from './lib/cn.ts';
-export { getPopupContainer, KIT_SCOPE_CLASSES, POPUP_ROOT_CLASSES } from './lib/portal.ts';
+export { getPopupContainer, KIT_SCOPE_CLASSES } from './lib/portal.ts';
 export { uiPreset } from './theme/preset.ts';
 
 export { Button, ButtonGroup, buttonVariants, type ButtonProps } from './components/button.tsx';

@@ -16,12 +16,13 @@ ScratchDir::ScratchDir() {
 ScratchDir::~ScratchDir() {
     // A test may have taken the folder's rights away to make writes fail.
     std::error_code ignored;
-    std::filesystem::permissions(m_path, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ignored);
+    std::filesystem::permissions(m_path, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
+                                 ignored);
     std::filesystem::remove_all(m_path, ignored);
 }
 
 std::filesystem::path ScratchDir::write(std::string_view relative, std::string_view content) const {
-    const auto file = m_path / relative;
+    auto file = m_path / relative;
     std::filesystem::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << content;
     return file;

@@ -109,8 +109,7 @@ private:
 // the answer. `allowed` carries the scope entries of the command; `raw_body` is the body of a call
 // in the raw-body form.
 InvokeAnswer call(Facility& facility, AppHandle& app, std::string_view command, Json args,
-                  const AllowedCommand& allowed = {},
-                  std::optional<std::vector<std::uint8_t>> raw_body = std::nullopt);
+                  const AllowedCommand& allowed = {}, std::optional<std::vector<std::uint8_t>> raw_body = std::nullopt);
 
 // The answer decoded as JSON; a test failure message when it was an error.
 Json json_of(const InvokeAnswer& answer);

@@ -1,7 +1,7 @@
 import { brandAssetsFor, useAnalytics, useBrandInstitution, useQuillmereAuth } from '@quillmere/common';
 import { LoadingIcon } from '@quillmere/component-library';
 import { applicationActions, applicationSelectors, authSelectors, useAppDispatch, useAppSelector } from '@quillmere/state';
-import type { CSSProperties } from 'react';
+import { useCallback, type CSSProperties } from 'react';
 import { useNavigate } from 'react-router';
 import { FrameRoutes } from './frame/routeTable';
 import { useDeepLinks } from './frame/useDeepLinks';
@@ -44,7 +44,10 @@ export function App() {
   const isBootstrapped = useFirstLoad(accessToken, dispatch, refresh);
   const focused = useFocusRefresh(refresh);
   useDeltaPoll(focused, deltaPollingIntervalSec, serverMillisec, () => void dispatch(applicationActions.asyncActions.getDeltaAll({})));
-  useDeepLinks(deepLinks, isBootstrapped, refreshing, navigate);
+  const openPath = useCallback((path: string) => {
+    navigate(path);
+  }, [navigate]);
+  useDeepLinks(deepLinks, isBootstrapped, refreshing, openPath);
 
   if (!isBootstrapped) return <LoadingIcon position="fixed" />;
   return (

@@ -1,5 +1,5 @@
 import { vessaFetch } from '@quillmere/fetch-wrapper';
-import { createQuillmereStore, type AppState } from '@quillmere/state';
+import { createQuillmereStore } from '@quillmere/state';
 
 /** The web view's local storage in the asynchronous form the persistence layer expects. */
 function localStorageForPersistence() {
@@ -22,4 +22,3 @@ export const { store, persistor } = createQuillmereStore({
   devTools: import.meta.env.DEV,
 });
 
-export type { AppState };

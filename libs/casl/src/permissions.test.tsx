@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { render, screen } from '@testing-library/react';
-import { fakeJwt as jwt } from '../../common/src/auth/testing/jwt';
+import { fakeJwt as jwt } from '@quillmere/common/testing';
 import { Action, Can, PermissionsProvider, Subject, decodeJwt, defineRules, isAuthorized, type DecodedToken, type SubjectName } from './index';
 
 type Grant = [role: string | undefined, scopes: string[], action: Action, subject: SubjectName, allowed: boolean];

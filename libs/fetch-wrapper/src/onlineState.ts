@@ -28,6 +28,7 @@ let lastVerificationStart: number | undefined;
 export function getIsOnline(): boolean {
   return _isOnline;
 }
+/** @alias The same as getIsOnline, under the name the shell's pages have always used. */
 export const checkIsOnlineVessa = getIsOnline;
 
 export function setOnlineState(value: boolean): void {

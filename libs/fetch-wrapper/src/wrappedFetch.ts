@@ -230,4 +230,5 @@ export async function wrappedFetch(input: RequestInfo | URL, init: FetchOptions 
   return mutationAwareRequest(url, options);
 }
 
+/** @alias The web client's single entry for requests to the platform; the same as wrappedFetch. */
 export const vessaFetch = wrappedFetch;

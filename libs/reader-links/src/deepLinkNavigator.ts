@@ -42,10 +42,10 @@ export function createDeepLinkNavigator(deps: DeepLinkNavigatorDeps): DeepLinkNa
 
   const open = (link: string) => navigateFromDeepLink(link, deps.navigate, logger);
 
-  function takeSlot(use: (pending: string | null) => void): Promise<void> {
+  function takeSlot(handle: (pending: string | null) => void): Promise<void> {
     slotTakes = slotTakes.then(async () => {
       try {
-        use((await deps.getPendingDeepLink()) || null);
+        handle((await deps.getPendingDeepLink()) || null);
       } catch (error) {
         logger.error('Error checking pending deep link:', error);
       }

@@ -8,8 +8,8 @@ namespace {
 
 // The schemes of the program and of its edition, each with its test-environment twin. They are
 // tested as text prefixes, case-sensitively, because that is how the system hands them over.
-constexpr std::array<std::string_view, 4> APP_SCHEME_PREFIXES = {
-    "quillmere://", "tezra://", "quillmere-test://", "tezra-test://"};
+constexpr std::array<std::string_view, 4> APP_SCHEME_PREFIXES = {"quillmere://", "tezra://", "quillmere-test://",
+                                                                 "tezra-test://"};
 
 constexpr std::array<std::string_view, 2> OAUTH_PREFIXES = {"com.quillmere.nativeapp://", "com.tezra.ebooks://"};
 

@@ -2,7 +2,9 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string_view>
+#include <utility>
 
 #include "cancel_set.h"
 #include "commands.h"
@@ -20,19 +22,14 @@ void cancel_download(vessa::Invoke& call) {
     auto id = vessa::required_string_arg(call, "id");
     if (!id.ok())
         return call.reject(id.error().message);
-    auto inserted = cancelled_downloads().with_lock(
-        [&](auto& ids) { ids.insert(id.release_value()); });
+    auto inserted = cancelled_downloads().with_lock([&](auto& ids) { ids.insert(id.release_value()); });
     if (!inserted.ok())
         return call.reject(inserted.error().message);
     call.resolve(nullptr);
 }
 
 void get_pending_deep_link(vessa::Invoke& call) {
-    auto taken = pending_deep_link().with_lock([](auto& slot) {
-        auto link = std::move(slot);
-        slot.reset();
-        return link;
-    });
+    auto taken = pending_deep_link().with_lock([](auto& slot) { return std::exchange(slot, std::nullopt); });
     // A poisoned slot answers as an empty one and stays as it is.
     if (!taken.ok() || !taken.value().has_value())
         return call.resolve(nullptr);

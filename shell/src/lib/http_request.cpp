@@ -93,7 +93,8 @@ Result<HttpRequest> decode_http_request(const Json& value) {
 }
 
 std::string encode_http_response(const HttpResponse& response) {
-    // An ordered object keeps the members in the documented order; the default one sorts them.
+    // The page gets status, headers and body_b64 in this order; the default JSON object would sort
+    // its members by name, so an ordered one is used.
     nlohmann::ordered_json headers = nlohmann::ordered_json::array();
     for (const auto& [name, value] : response.headers)
         headers.push_back({name, value});

@@ -19,12 +19,12 @@ struct HttpRequest {
     std::string url;
     std::string method = "GET";
     std::vector<HeaderPair> headers;
-    std::optional<std::string> body_b64;  // standard Base64, padded
+    std::optional<std::string> body_b64; // standard Base64, padded
 };
 
 struct HttpResponse {
     std::uint16_t status = 0;
-    std::vector<HeaderPair> headers;  // in the order received; a name may repeat
+    std::vector<HeaderPair> headers; // in the order received; a name may repeat
     std::string body_b64;
 };
 

@@ -72,7 +72,7 @@ void handle_deep_link(vessa::AppHandle& app, const vessa::Event& event) {
     }
 }
 
-void on_second_instance(vessa::AppHandle& app, std::vector<std::string> args, std::string) {
+void on_second_instance(vessa::AppHandle& app, const std::vector<std::string>& args, const std::string&) {
     print_line("Single instance callback received (" + std::to_string(args.size()) + " args)");
     DeepLinkHosts hosts = configured_hosts(app);
     // The program path is scanned too; it never looks like a URL, so it cannot match by accident.

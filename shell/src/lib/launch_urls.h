@@ -24,7 +24,7 @@ void handle_deep_link(vessa::AppHandle& app, const vessa::Event& event);
 // The single-instance facility's callback: a second launch's arguments (program path first) and
 // its working directory, delivered on the facility's listener thread. The arguments are tested
 // as given, without normalising.
-void on_second_instance(vessa::AppHandle& app, std::vector<std::string> args, std::string cwd);
+void on_second_instance(vessa::AppHandle& app, const std::vector<std::string>& args, const std::string& cwd);
 
 // The application's setup hook, run once the event loop is ready and window "main" exists.
 vessa::Result<void> register_deep_link_handler(vessa::AppHandle& app);

@@ -117,8 +117,8 @@ vessa::Result<pid_t> spawn_shell(const std::string& shell, int stdout_fd) {
 
     std::string command = shell_command();
     std::string interactive = "-i", login = "-l", run = "-c";
-    char* argv[] = {const_cast<char*>(shell.c_str()), interactive.data(), login.data(), run.data(),
-                    command.data(), nullptr};
+    char* argv[] = {
+        const_cast<char*>(shell.c_str()), interactive.data(), login.data(), run.data(), command.data(), nullptr};
     pid_t pid = 0;
     int rc = posix_spawn(&pid, shell.c_str(), actions.get(), attributes.get(), argv, environ);
     if (rc != 0)

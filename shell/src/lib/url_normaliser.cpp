@@ -19,19 +19,15 @@ bool in_encode_set(unsigned char c, EncodeSet set) {
     if (c < 0x20 || c > 0x7E)
         return true;
     switch (set) {
-    case EncodeSet::C0Control:
-        return false;
-    case EncodeSet::Fragment:
-        return c == ' ' || c == '"' || c == '<' || c == '>' || c == '`';
-    case EncodeSet::Query:
-        return c == ' ' || c == '"' || c == '#' || c == '<' || c == '>';
-    case EncodeSet::SpecialQuery:
-        return in_encode_set(c, EncodeSet::Query) || c == '\'';
+    case EncodeSet::C0Control: return false;
+    case EncodeSet::Fragment: return c == ' ' || c == '"' || c == '<' || c == '>' || c == '`';
+    case EncodeSet::Query: return c == ' ' || c == '"' || c == '#' || c == '<' || c == '>';
+    case EncodeSet::SpecialQuery: return in_encode_set(c, EncodeSet::Query) || c == '\'';
     case EncodeSet::Path:
         return in_encode_set(c, EncodeSet::Query) || c == '?' || c == '^' || c == '`' || c == '{' || c == '}';
     case EncodeSet::Userinfo:
-        return in_encode_set(c, EncodeSet::Path) || c == '/' || c == ':' || c == ';' || c == '=' || c == '@'
-            || c == '[' || c == '\\' || c == ']' || c == '|';
+        return in_encode_set(c, EncodeSet::Path) || c == '/' || c == ':' || c == ';' || c == '=' || c == '@' ||
+               c == '[' || c == '\\' || c == ']' || c == '|';
     }
     return true;
 }
@@ -81,8 +77,8 @@ bool equals_ignoring_case(std::string_view a, std::string_view b) {
 bool is_single_dot(std::string_view s) { return s == "." || equals_ignoring_case(s, "%2e"); }
 
 bool is_double_dot(std::string_view s) {
-    return s == ".." || equals_ignoring_case(s, ".%2e") || equals_ignoring_case(s, "%2e.")
-        || equals_ignoring_case(s, "%2e%2e");
+    return s == ".." || equals_ignoring_case(s, ".%2e") || equals_ignoring_case(s, "%2e.") ||
+           equals_ignoring_case(s, "%2e%2e");
 }
 
 std::optional<int> default_port(std::string_view scheme) {
@@ -99,11 +95,24 @@ bool is_special(std::string_view scheme) { return default_port(scheme) || scheme
 
 bool is_forbidden_host_byte(unsigned char c) {
     switch (c) {
-    case 0x00: case '\t': case '\n': case '\r': case ' ': case '#': case '/': case ':': case '<':
-    case '>': case '?': case '@': case '[': case '\\': case ']': case '^': case '|':
-        return true;
-    default:
-        return false;
+    case 0x00:
+    case '\t':
+    case '\n':
+    case '\r':
+    case ' ':
+    case '#':
+    case '/':
+    case ':':
+    case '<':
+    case '>':
+    case '?':
+    case '@':
+    case '[':
+    case '\\':
+    case ']':
+    case '^':
+    case '|': return true;
+    default: return false;
     }
 }
 
@@ -191,8 +200,8 @@ std::optional<std::string> parse_ipv4(std::string_view domain) {
     std::uint64_t address = numbers.back();
     for (std::size_t i = 0; i + 1 < numbers.size(); ++i)
         address += numbers[i] << (8 * (3 - i));
-    return std::to_string((address >> 24) & 0xFF) + "." + std::to_string((address >> 16) & 0xFF) + "."
-        + std::to_string((address >> 8) & 0xFF) + "." + std::to_string(address & 0xFF);
+    return std::to_string((address >> 24) & 0xFF) + "." + std::to_string((address >> 16) & 0xFF) + "." +
+           std::to_string((address >> 8) & 0xFF) + "." + std::to_string(address & 0xFF);
 }
 
 std::optional<std::string> parse_host(std::string_view input, bool special) {
@@ -341,9 +350,8 @@ std::optional<std::string> normalise_url(std::string_view input) {
     if (text.empty() || !is_ascii_alpha(text.front()))
         return std::nullopt;
     std::size_t colon = 1;
-    while (colon < text.size()
-           && (is_ascii_alpha(text[colon]) || is_ascii_digit(text[colon]) || text[colon] == '+' || text[colon] == '-'
-               || text[colon] == '.'))
+    while (colon < text.size() && (is_ascii_alpha(text[colon]) || is_ascii_digit(text[colon]) || text[colon] == '+' ||
+                                   text[colon] == '-' || text[colon] == '.'))
         ++colon;
     if (colon >= text.size() || text[colon] != ':')
         return std::nullopt;

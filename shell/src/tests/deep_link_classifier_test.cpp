@@ -39,20 +39,18 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"https://app.quillmere.com/read/c/b", true},
         ReaderCase{"https://app.quillmere.com/native/read/c/b", true},
         ReaderCase{"https://app.quillmere-test.com/read/c/b?p=1", true},
-        ReaderCase{"https://APP.Quillmere.COM/read/c/b", true},
-        ReaderCase{"https://app.quillmere.com/library", false},
+        ReaderCase{"https://APP.Quillmere.COM/read/c/b", true}, ReaderCase{"https://app.quillmere.com/library", false},
         ReaderCase{"https://app.quillmere.com:443/read/c/b", false},
         ReaderCase{"https://user@app.quillmere.com/read/c/b", false},
         ReaderCase{"https://app.quillmere.com./read/c/b", false},
         ReaderCase{"https://evil.app.quillmere.com/read/c/b", false},
         ReaderCase{"https://app.quillmere.com.evil.test/read/c/b", false},
         ReaderCase{"https://app.quillmere.com?/read/c/b", false},
-        ReaderCase{"http://app.quillmere.com/read/c/b", false},
-        ReaderCase{"HTTPS://app.quillmere.com/read/c/b", false}, ReaderCase{"https:///read/c/b", false},
+        ReaderCase{"http://app.quillmere.com/read/c/b", false}, ReaderCase{"HTTPS://app.quillmere.com/read/c/b", false},
+        ReaderCase{"https:///read/c/b", false},
         // OAuth redirects and junk.
         ReaderCase{"com.quillmere.nativeapp://app/read/c/b", false}, ReaderCase{"", false},
-        ReaderCase{"/read/c/b", false}, ReaderCase{"quillmere:/read/c/b", false},
-        ReaderCase{"not a url", false}));
+        ReaderCase{"/read/c/b", false}, ReaderCase{"quillmere:/read/c/b", false}, ReaderCase{"not a url", false}));
 
 TEST(Classifier, RecognisesOAuthRedirectsAndAppLinksByTheirPrefixOnly) {
     EXPECT_TRUE(is_oauth_callback("com.quillmere.nativeapp://app/authentication/callback?code=1"));
@@ -103,8 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
         NormaliseCase{"https://app.quillmere.com:0443/x", "https://app.quillmere.com/x"},
         NormaliseCase{"https://app.quillmere.com:8443/x", "https://app.quillmere.com:8443/x"},
         NormaliseCase{"http://h:80/", "http://h/"}, NormaliseCase{"https://h:/", "https://h/"},
-        NormaliseCase{"https://h", "https://h/"}, NormaliseCase{"https:///x", "https://x/"}, NormaliseCase{"https:\\\\h\\a\\b", "https://h/a/b"},
-        NormaliseCase{"  https://h/a\t\nb  ", "https://h/ab"},
+        NormaliseCase{"https://h", "https://h/"}, NormaliseCase{"https:///x", "https://x/"},
+        NormaliseCase{"https:\\\\h\\a\\b", "https://h/a/b"}, NormaliseCase{"  https://h/a\t\nb  ", "https://h/ab"},
         NormaliseCase{"https://%41pp.quillmere.com/", "https://app.quillmere.com/"},
         NormaliseCase{"https://u:p@h/", "https://u:p@h/"}, NormaliseCase{"https://u@h:8/", "https://u@h:8/"},
         NormaliseCase{"https://0x7f.1/", "https://127.0.0.1/"}, NormaliseCase{"https://[::1]:443/", "https://[::1]/"},
@@ -119,28 +117,28 @@ INSTANTIATE_TEST_SUITE_P(
         NormaliseCase{"web+demo:/..//not-a-host/", "web+demo:/.//not-a-host/"},
         // Dot segments, also escaped, and percent-encoding: escapes stay as written, other bytes
         // of the path, query and fragment sets are encoded.
-        NormaliseCase{"https://h/a/b/../%2E/c/%2e%2E/d", "https://h/a/d"}, NormaliseCase{"https://h/a/..", "https://h/"},
-        NormaliseCase{"https://h/../../x", "https://h/x"}, NormaliseCase{"https://h/a/.", "https://h/a/"},
-        NormaliseCase{"https://h/%7e/%7E/~", "https://h/%7e/%7E/~"},
-        NormaliseCase{"https://h/a b/\xC3\xA9{}?q='x y\"#f `<>", "https://h/a%20b/%C3%A9%7B%7D?q=%27x%20y%22#f%20%60%3C%3E"},
-        NormaliseCase{"quillmere:///r?q='", "quillmere:///r?q='"},
-        NormaliseCase{"file:///tmp/x/../y", "file:///tmp/y"}, NormaliseCase{"file://LOCALHOST/a", "file:///a"},
+        NormaliseCase{"https://h/a/b/../%2E/c/%2e%2E/d", "https://h/a/d"},
+        NormaliseCase{"https://h/a/..", "https://h/"}, NormaliseCase{"https://h/../../x", "https://h/x"},
+        NormaliseCase{"https://h/a/.", "https://h/a/"}, NormaliseCase{"https://h/%7e/%7E/~", "https://h/%7e/%7E/~"},
+        NormaliseCase{"https://h/a b/\xC3\xA9{}?q='x y\"#f `<>",
+                      "https://h/a%20b/%C3%A9%7B%7D?q=%27x%20y%22#f%20%60%3C%3E"},
+        NormaliseCase{"quillmere:///r?q='", "quillmere:///r?q='"}, NormaliseCase{"file:///tmp/x/../y", "file:///tmp/y"},
+        NormaliseCase{"file://LOCALHOST/a", "file:///a"},
         // Not absolute URLs.
         NormaliseCase{"", std::nullopt}, NormaliseCase{"not a url", std::nullopt},
         NormaliseCase{"/read/c/b", std::nullopt}, NormaliseCase{"1http://h/", std::nullopt},
-        NormaliseCase{"https://", std::nullopt},
-        NormaliseCase{"https://h:65536/", std::nullopt}, NormaliseCase{"https://h:8a/", std::nullopt},
-        NormaliseCase{"https://a b/", std::nullopt}, NormaliseCase{"https://h%2F/", std::nullopt},
-        NormaliseCase{"https://u@/", std::nullopt}, NormaliseCase{"https://1.2.3.256/", std::nullopt},
-        NormaliseCase{"https://[::1/", std::nullopt}, NormaliseCase{"quillmere://:80/x", std::nullopt},
-        NormaliseCase{"quillmere://a b/", std::nullopt}, NormaliseCase{"file://u@h/", std::nullopt}));
+        NormaliseCase{"https://", std::nullopt}, NormaliseCase{"https://h:65536/", std::nullopt},
+        NormaliseCase{"https://h:8a/", std::nullopt}, NormaliseCase{"https://a b/", std::nullopt},
+        NormaliseCase{"https://h%2F/", std::nullopt}, NormaliseCase{"https://u@/", std::nullopt},
+        NormaliseCase{"https://1.2.3.256/", std::nullopt}, NormaliseCase{"https://[::1/", std::nullopt},
+        NormaliseCase{"quillmere://:80/x", std::nullopt}, NormaliseCase{"quillmere://a b/", std::nullopt},
+        NormaliseCase{"file://u@h/", std::nullopt}));
 
 // Normalising twice must change nothing: the event path compares normalised texts, and a second
 // pass that differed would mean the first produced something the parser reads differently.
 TEST(Normaliser, IsStableOnItsOwnOutput) {
     for (const char* input : {"HTTPS://H:443/a/../b?c d#e f", "quillmere:///read/c%2Fd/b?p=epubcfi(/6/4!/4)",
-                              "web+demo:/..//x", "https://h/\xE2\x82\xAC?\xE2\x82\xAC#\xE2\x82\xAC",
-                              "mailto:a b ?q"}) {
+                              "web+demo:/..//x", "https://h/\xE2\x82\xAC?\xE2\x82\xAC#\xE2\x82\xAC", "mailto:a b ?q"}) {
         auto once = normalise_url(input);
         ASSERT_TRUE(once) << input;
         EXPECT_EQ(normalise_url(*once), once) << input;

@@ -8,9 +8,9 @@
 namespace quillmere {
 namespace {
 
+using testing::dispatch;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
-using testing::dispatch;
 using vessa::testing::FakeApp;
 using Kind = vessa::InvokeAnswer::Kind;
 
@@ -20,7 +20,8 @@ std::string answer_of_kind(const testing::DispatchedCall& call, Kind expected) {
     if (!answer)
         return "<no answer>";
     if (answer->kind != expected)
-        return answer->kind == Kind::Error ? "<rejected with " + answer->error + ">" : "<resolved with " + answer->json + ">";
+        return answer->kind == Kind::Error ? "<rejected with " + answer->error + ">"
+                                           : "<resolved with " + answer->json + ">";
     return expected == Kind::Error ? answer->error : answer->json;
 }
 
@@ -34,10 +35,20 @@ bool is_cancelled(const std::string& id) {
 
 TEST(Dispatcher, leaves_names_that_are_not_exactly_a_command_unhandled_and_unanswered) {
     FakeApp app;
-    const std::string names[] = {"Cancel_download", "CANCEL_DOWNLOAD", "cancel_download ", " cancel_download",
-                             "cancel_downloa", "cancel", "should_use_proxy_fetch_", "download_file_to",
-                             "updater_checks", "app_fetch\n", std::string("app_fetch\0", 10), "",
-                             "plugin:sql|execute", "get_pending_deep_link()"};
+    const std::string names[] = {"Cancel_download",
+                                 "CANCEL_DOWNLOAD",
+                                 "cancel_download ",
+                                 " cancel_download",
+                                 "cancel_downloa",
+                                 "cancel",
+                                 "should_use_proxy_fetch_",
+                                 "download_file_to",
+                                 "updater_checks",
+                                 "app_fetch\n",
+                                 std::string("app_fetch\0", 10),
+                                 "",
+                                 "plugin:sql|execute",
+                                 "get_pending_deep_link()"};
     for (const auto& name : names) {
         auto call = dispatch(app, name);
         EXPECT_FALSE(call.handled) << '"' << name << '"';
@@ -47,9 +58,8 @@ TEST(Dispatcher, leaves_names_that_are_not_exactly_a_command_unhandled_and_unans
 
 TEST(Dispatcher, handles_each_of_the_eight_commands_and_answers_every_call) {
     FakeApp app;
-    for (const char* name : {"app_fetch", "download_file", "updater_check", "cancel_download",
-                             "get_pending_deep_link", "should_use_proxy_fetch", "download_file_to_memory",
-                             "updater_download_and_install"}) {
+    for (const char* name : {"app_fetch", "download_file", "updater_check", "cancel_download", "get_pending_deep_link",
+                             "should_use_proxy_fetch", "download_file_to_memory", "updater_download_and_install"}) {
         auto call = dispatch(app, name);
         EXPECT_TRUE(call.handled) << name;
         EXPECT_TRUE(call.settled_at_return) << name;
@@ -103,12 +113,12 @@ protected:
     void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
 };
 
-#define EXPECT_IN_CHILD(statement)                                                                 \
-    EXPECT_EXIT(                                                                                   \
-        {                                                                                          \
-            statement;                                                                             \
-            std::exit(0);                                                                          \
-        },                                                                                         \
+#define EXPECT_IN_CHILD(statement)                                                                                     \
+    EXPECT_EXIT(                                                                                                       \
+        {                                                                                                              \
+            statement;                                                                                                 \
+            std::exit(0);                                                                                              \
+        },                                                                                                             \
         ::testing::ExitedWithCode(0), "")
 
 TEST_F(PoisonedGlobals, cancel_download_rejects_once_the_set_is_poisoned) {

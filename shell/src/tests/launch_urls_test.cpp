@@ -52,7 +52,8 @@ private:
 };
 
 std::optional<std::string> take_pending() {
-    auto taken = pending_deep_link().with_lock([](std::optional<std::string>& value) { return std::exchange(value, std::nullopt); });
+    auto taken = pending_deep_link().with_lock(
+        [](std::optional<std::string>& value) { return std::exchange(value, std::nullopt); });
     return taken.ok() ? *taken : std::nullopt;
 }
 
@@ -77,7 +78,8 @@ Outcome run(Action action) {
     LaunchApp app;
     ::testing::internal::CaptureStdout();
     action(app);
-    Outcome outcome{lines_of(::testing::internal::GetCapturedStdout()), app.sent(), app.focus_requests(), take_pending()};
+    Outcome outcome{lines_of(::testing::internal::GetCapturedStdout()), app.sent(), app.focus_requests(),
+                    take_pending()};
     return outcome;
 }
 
@@ -86,7 +88,7 @@ Outcome deliver_event(const vessa::Json& payload) {
 }
 
 Outcome second_launch(std::vector<std::string> args) {
-    return run([&](LaunchApp& app) { on_second_instance(app, std::move(args), "/home/someone"); });
+    return run([&](LaunchApp& app) { on_second_instance(app, args, "/home/someone"); });
 }
 
 struct EventCase {
@@ -120,7 +122,11 @@ TEST(DeepLinkEvent, ClassifiesTheFirstNormalisedUrlAndNeverPrintsIt) {
          {"Received a deep link", "Emitting oauth-callback"},
          {{"oauth-callback", oauth, std::nullopt}},
          std::nullopt},
-        {"app link without a book", {"quillmere:///library"}, {"Received a deep link", "Ignoring an unrecognised deep link"}, {}, std::nullopt},
+        {"app link without a book",
+         {"quillmere:///library"},
+         {"Received a deep link", "Ignoring an unrecognised deep link"},
+         {},
+         std::nullopt},
         {"http link to a web-app host",
          {"http://app.quillmere.com/read/c/b"},
          {"Received a deep link", "Ignoring an unrecognised deep link"},
@@ -156,24 +162,49 @@ TEST(SecondLaunch, ScansTheArgumentsAsGivenAndFocusesOnTheFirstMatch) {
     const std::string oauth = "com.tezra.ebooks://app/authentication/callback?code=secret-code";
     const std::vector<std::string> found_reader{"Found a URL in args", "Detected reader deep link"};
     const std::vector<LaunchCase> cases = {
-        {"reader link after an option", {"/usr/bin/quillmere", "--flag", reader}, found_reader,
-         {{"reader-deep-link", reader, reader}}, reader, true},
-        {"OAuth redirect before a reader link", {"/usr/bin/quillmere", oauth, "quillmere:///read/c/b"},
-         {"Found a URL in args", "Detected OAuth callback"}, {{"oauth-callback", oauth, std::nullopt}}, std::nullopt, true},
-        {"app link only brings the window forward", {"/usr/bin/quillmere", "quillmere:///library"},
-         {"Found a URL in args", "Detected app link: bringing the app forward"}, {}, std::nullopt, true},
-        {"custom-scheme link with an authority is an app link", {"/usr/bin/quillmere", "tezra-test://read/c/b"},
-         {"Found a URL in args", "Detected app link: bringing the app forward"}, {}, std::nullopt, true},
-        {"default port is not dropped", {"/usr/bin/quillmere", "https://app.quillmere.com:443/read/c/b"}, {}, {},
-         std::nullopt, false},
-        {"capital scheme is not lower-cased", {"/usr/bin/quillmere", "HTTPS://app.quillmere.com/read/c/b"}, {}, {},
-         std::nullopt, false},
+        {"reader link after an option",
+         {"/usr/bin/quillmere", "--flag", reader},
+         found_reader,
+         {{"reader-deep-link", reader, reader}},
+         reader,
+         true},
+        {"OAuth redirect before a reader link",
+         {"/usr/bin/quillmere", oauth, "quillmere:///read/c/b"},
+         {"Found a URL in args", "Detected OAuth callback"},
+         {{"oauth-callback", oauth, std::nullopt}},
+         std::nullopt,
+         true},
+        {"app link only brings the window forward",
+         {"/usr/bin/quillmere", "quillmere:///library"},
+         {"Found a URL in args", "Detected app link: bringing the app forward"},
+         {},
+         std::nullopt,
+         true},
+        {"custom-scheme link with an authority is an app link",
+         {"/usr/bin/quillmere", "tezra-test://read/c/b"},
+         {"Found a URL in args", "Detected app link: bringing the app forward"},
+         {},
+         std::nullopt,
+         true},
+        {"default port is not dropped",
+         {"/usr/bin/quillmere", "https://app.quillmere.com:443/read/c/b"},
+         {},
+         {},
+         std::nullopt,
+         false},
+        {"capital scheme is not lower-cased",
+         {"/usr/bin/quillmere", "HTTPS://app.quillmere.com/read/c/b"},
+         {},
+         {},
+         std::nullopt,
+         false},
         {"no URL at all", {"/usr/bin/quillmere", "--help", "/tmp/book.pdf"}, {}, {}, std::nullopt, false},
         {"no arguments", {}, {}, {}, std::nullopt, false},
     };
     for (const auto& c : cases) {
         auto outcome = second_launch(c.args);
-        std::vector<std::string> lines{"Single instance callback received (" + std::to_string(c.args.size()) + " args)"};
+        std::vector<std::string> lines{"Single instance callback received (" + std::to_string(c.args.size()) +
+                                       " args)"};
         lines.insert(lines.end(), c.lines_after_count.begin(), c.lines_after_count.end());
         EXPECT_EQ(outcome.lines, lines) << c.name;
         EXPECT_EQ(outcome.emitted, c.emitted) << c.name;
@@ -202,8 +233,8 @@ TEST(PendingDeepLink, APoisonedSlotSkipsTheStoreButTheLinkIsStillEmitted) {
             handle_deep_link(app, {"deep-link://new-url", {"quillmere:///read/c/b"}, {}});
             on_second_instance(app, {"quillmere", "quillmere:///read/c/d"}, "");
             auto emitted = app.sent();
-            bool ok = emitted.size() == 2 && emitted[0].name == "reader-deep-link"
-                && emitted[1].payload == "quillmere:///read/c/d" && app.focus_requests().size() == 1;
+            bool ok = emitted.size() == 2 && emitted[0].name == "reader-deep-link" &&
+                      emitted[1].payload == "quillmere:///read/c/d" && app.focus_requests().size() == 1;
             std::exit(ok ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");

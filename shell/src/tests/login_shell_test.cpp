@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <csignal>
 #include <unistd.h>
 
 #include "login_shell.h"
@@ -60,8 +60,8 @@ TEST_F(LoginShellImport, takes_the_path_that_the_login_shell_builds) {
 }
 
 TEST_F(LoginShellImport, leaves_path_as_it_was_when_the_shell_fails_or_is_missing) {
-    const std::string shells[] = {"/bin/false", (m_dir / "no-such-shell").string(),
-                                  fake_shell("exit 0").string(), fake_shell("printf 'no markers here'").string()};
+    const std::string shells[] = {"/bin/false", (m_dir / "no-such-shell").string(), fake_shell("exit 0").string(),
+                                  fake_shell("printf 'no markers here'").string()};
     for (const auto& shell : shells) {
         SCOPED_TRACE(shell);
         ::setenv("SHELL", shell.c_str(), 1);

@@ -23,22 +23,22 @@ class RecordingSteps final : public StartupSteps {
 public:
     explicit RecordingSteps(Failures failures = {}) : m_failures(failures) {}
 
-    void import_login_shell_environment() override { m_steps.push_back("import"); }
+    void import_login_shell_environment() override { m_steps.emplace_back("import"); }
     vessa::Result<void> create_builder() override {
-        m_steps.push_back("builder");
+        m_steps.emplace_back("builder");
         if (m_failures.builder)
             return vessa::Error("the entropy source failed");
         return {};
     }
-    void register_facilities() override { m_steps.push_back("facilities"); }
+    void register_facilities() override { m_steps.emplace_back("facilities"); }
     vessa::Result<void> run_on_startup_thread(std::function<void()> work) override {
-        m_steps.push_back("thread");
+        m_steps.emplace_back("thread");
         if (m_failures.thread)
             return vessa::Error("Resource temporarily unavailable");
         return StartupSteps::run_on_startup_thread(std::move(work));
     }
     vessa::Result<vessa::Context> generate_context() override {
-        m_steps.push_back("context");
+        m_steps.emplace_back("context");
         m_context_thread = std::this_thread::get_id();
         if (m_failures.context_throws)
             throw std::runtime_error("out of memory");
@@ -55,7 +55,7 @@ public:
         return {};
     }
     int run_event_loop() override {
-        m_steps.push_back("loop");
+        m_steps.emplace_back("loop");
         return 7;
     }
 
@@ -75,14 +75,20 @@ struct StartupCase {
 };
 
 TEST(Startup, runs_the_steps_in_order_and_stops_at_the_first_failure_with_status_101) {
-    const std::vector<std::string> all = {"import", "builder", "facilities", "thread", "context", "build:Quillmere",
-                                          "loop"};
+    const std::vector<std::string> all = {"import",  "builder",         "facilities", "thread",
+                                          "context", "build:Quillmere", "loop"};
     const StartupCase cases[] = {
         {"every step succeeds: the loop's code", {}, all, 7, ""},
-        {"the builder cannot be created", {.builder = true}, {"import", "builder"}, 101,
+        {"the builder cannot be created",
+         {.builder = true},
+         {"import", "builder"},
+         101,
          "cannot create the application builder: the entropy source failed\n"},
-        {"the start-up thread cannot be created", {.thread = true}, {"import", "builder", "facilities", "thread"},
-         101, "unable to create thread with 8MiB stack: Resource temporarily unavailable\n"},
+        {"the start-up thread cannot be created",
+         {.thread = true},
+         {"import", "builder", "facilities", "thread"},
+         101,
+         "unable to create thread with 8MiB stack: Resource temporarily unavailable\n"},
         {"the configuration fails on its thread, reported on one line",
          {.context = true},
          {"import", "builder", "facilities", "thread", "context"},
@@ -94,8 +100,10 @@ TEST(Startup, runs_the_steps_in_order_and_stops_at_the_first_failure_with_status
          {"import", "builder", "facilities", "thread", "context"},
          101,
          "the generated configuration context failed during creation: out of memory\n"},
-        {"building the application fails", {.build = true},
-         {"import", "builder", "facilities", "thread", "context", "build:Quillmere"}, 101,
+        {"building the application fails",
+         {.build = true},
+         {"import", "builder", "facilities", "thread", "context", "build:Quillmere"},
+         101,
          "error while running the application: the web view is missing\n"},
     };
     for (const auto& c : cases) {

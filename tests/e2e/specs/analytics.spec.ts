@@ -1,6 +1,6 @@
 import { expect, test, type Page } from '@playwright/test';
 import { createServer, type ViteDevServer } from 'vite';
-import { startLoopbackCollector, type LoopbackCollector } from '../../../libs/common/src/testing/loopbackCollector.ts';
+import { startLoopbackCollector, type LoopbackCollector } from '@quillmere/common/testing/loopback';
 import { analyticsPageConfig } from '../pages/analytics/vite.config.ts';
 
 /**
@@ -48,6 +48,7 @@ const api = (page: Page) => ({
   report: (message: string) => page.evaluate((m) => window.__analyticsPage.report(m), message),
   failInside: (message: string) => page.evaluate((m) => window.__analyticsPage.failInside(m), message),
   services: () => page.evaluate(() => window.__analyticsPage.services()),
+  clients: () => page.evaluate(() => window.__analyticsPage.clients()),
 });
 
 const student = {
@@ -73,11 +74,11 @@ test('without a key, events, identification and error reports send nothing and e
   await api(page).signIn(student);
   await api(page).report('nobody hears this');
   expect(await api(page).failInside('nor this')).toBe('caught');
-  // Longer than the analytics client's batching interval, then the page's own unload.
-  await page.waitForTimeout(4_000);
   await expect(page.getByTestId('beta-feedback-button')).toHaveText('false');
-  await page.close();
-  await new Promise((r) => setTimeout(r, 500));
+  // Neither client exists in the page, so nothing can be sent later: no batch when the flush
+  // interval comes round, no beacon when the page goes away.
+  expect(await api(page).clients()).toEqual({ analytics: false, errorReporting: false });
+  await page.close({ runBeforeUnload: true });
   expect(sent).toEqual([]);
   expect(collector.requests).toEqual([]);
 });
@@ -86,6 +87,8 @@ test.describe('with a key pointing at the stand-in', () => {
   test('an event reaches the service under its "Webapp/" name with the build commit', async ({ page }) => {
     await open(page, `key=${KEY}`);
     expect(await api(page).services()).toEqual({ analytics: true, errorReporting: true });
+    // The clients start after the page's first paint.
+    await expect.poll(() => api(page).clients()).toEqual({ analytics: true, errorReporting: true });
     const recorded = await api(page).track('Webapp/CopiedReaderLink', { bookId: 'b1', cloudId: 'c1', location: '12' });
     expect(recorded?.event).toBe('Webapp/CopiedReaderLink');
     expect(recorded?.uuid).toMatch(/^[0-9a-f-]{36}$/);

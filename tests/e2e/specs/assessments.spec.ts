@@ -1,13 +1,13 @@
 import { expect, test, type Page } from '@playwright/test';
-import { DEMO_ASSESSMENT_IDS, DEMO_CLOUD_IDS, DEMO_GROUP_ID, EXTRA_STUDENT_IDS } from '../../platform/src/seed/demo-school.ts';
-import { useReaderApp } from '../support/readerApp.ts';
+import { DEMO_ASSESSMENT_IDS, DEMO_CLOUD_IDS, DEMO_GROUP_ID, EXTRA_STUDENT_IDS } from '@quillmere/test-platform/seed';
+import { withReaderApp } from '../support/readerApp.ts';
 
 /**
  * Assessments in a browser build against the local platform: the student's tiles with their
  * statuses and the way into an assessment's frame and back, a group's order and its Retry, and the
  * teacher's class progress of the English class.
  */
-const app = useReaderApp(5195);
+const app = withReaderApp(5195);
 
 const { safety, storage } = DEMO_ASSESSMENT_IDS;
 const SAM = '65a0000000000000000000a1';

@@ -1,7 +1,7 @@
 import { expect, test, type Page } from '@playwright/test';
 import { createServer, type Plugin, type ViteDevServer } from 'vite';
-import { quillmereBuildValues } from '../../../libs/common/src/build-values/vitePlugin.ts';
-import { startPlatform, type Platform } from '../../platform/src/platform.ts';
+import { quillmereBuildValues } from '@quillmere/common/vite-plugin';
+import { startPlatform, type Platform } from '@quillmere/test-platform';
 
 /**
  * The sign-in session in a browser build, against the local identity provider:
@@ -39,11 +39,11 @@ function authPage(): Plugin {
     resolveId: (source) => (source === id ? `\0${id}` : undefined),
     load: (resolved) => (resolved === `\0${id}` ? PAGE_MODULE : undefined),
     configureServer(server) {
-      server.middlewares.use(async (req, res, next) => {
+      server.middlewares.use((req, res, next) => {
         const path = (req.url ?? '/').split('?')[0];
         if (req.method !== 'GET' || !(path === '/' || path.startsWith('/authentication/') || path === '/logout')) return next();
         res.setHeader('content-type', 'text/html');
-        res.end(await server.transformIndexHtml(req.url ?? '/', html));
+        server.transformIndexHtml(req.url ?? '/', html).then((page) => res.end(page), next);
       });
     },
   };
@@ -104,17 +104,20 @@ test('renewal rotates the refresh token without ever presenting a used one', asy
   await openSignedIn(page);
   const firstToken = await page.evaluate(() => JSON.parse(sessionStorage.getItem(Object.keys(sessionStorage).find((k) => k.startsWith('oidc.user:'))!)!).access_token);
   // Tokens live 20 s here, so renewals come round every 10 s; focus wake-ups meanwhile join the same flight.
-  for (let i = 0; i < 5; i++) {
-    // Two wake-ups at the same moment must share one token request.
+  // The token requests the provider has answered so far.
+  const tokenCalls = () => platform.log.requests({ server: 'idp', path: '/token', method: 'POST' }).filter((entry) => entry.status !== undefined);
+  // Until three renewals have been answered: after each, two wake-ups at the same moment must
+  // share one token request, and a refresh token presented twice would be refused.
+  for (let seen = tokenCalls().length; tokenCalls().length < 3; seen = tokenCalls().length) {
     await page.evaluate(() => {
       window.dispatchEvent(new Event('focus'));
       window.dispatchEvent(new Event('online'));
     });
-    await page.waitForTimeout(5_000);
+    await expect.poll(() => tokenCalls().length, { timeout: 15_000 }).toBeGreaterThan(seen);
+    // The second wake-up's own request would have gone out beside the first, answered or not.
+    expect(platform.log.requests({ server: 'idp', path: '/token', method: 'POST' })).toHaveLength(seen + 1);
+    expect(tokenCalls().map((entry) => entry.status)).toEqual(tokenCalls().map(() => 200));
   }
-  const tokenCalls = platform.log.requests({ server: 'idp', path: '/token', method: 'POST' });
-  expect(tokenCalls.length).toBeGreaterThanOrEqual(3);
-  expect(tokenCalls.every((entry) => entry.status === 200)).toBe(true);
   const latest = await page.evaluate(() => JSON.parse(sessionStorage.getItem(Object.keys(sessionStorage).find((k) => k.startsWith('oidc.user:'))!)!).access_token);
   expect(latest).not.toBe(firstToken);
   await expect(page.locator('#who')).toHaveText(/sam\.student/);

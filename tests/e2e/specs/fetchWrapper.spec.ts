@@ -1,7 +1,7 @@
 import { expect, test, type Page } from '@playwright/test';
 import { createServer, type ViteDevServer } from 'vite';
-import { startPlatform, type Platform } from '../../platform/src/platform.ts';
-import { refresh, signIn, student, type TokenSet } from '../../platform/test/helpers.ts';
+import { startPlatform, type Platform } from '@quillmere/test-platform';
+import { refresh, signIn, student, type TokenSet } from '@quillmere/test-platform/test-helpers';
 
 type Harness = {
   configure(authority: string): void;

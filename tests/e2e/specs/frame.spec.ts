@@ -1,6 +1,6 @@
 import { expect, test, type Page } from '@playwright/test';
 import { createServer, type ViteDevServer } from 'vite';
-import { startPlatform, type Platform } from '../../platform/src/platform.ts';
+import { startPlatform, type Platform } from '@quillmere/test-platform';
 
 /**
  * The application frame in a browser build against the local platform: the web client's own
@@ -17,6 +17,8 @@ test.beforeAll(async () => {
   process.env.QM_AUTHORITY = platform.urls.authority;
   vite = await createServer({
     configFile: new URL('../../../apps/reader-wrapper/vite.config.ts', import.meta.url).pathname,
+      // The app's configuration loads the build-values plugin from its package, in TypeScript.
+      configLoader: 'runner',
     logLevel: 'warn',
     server: { host: '127.0.0.1', port: 5173, strictPort: true },
   });

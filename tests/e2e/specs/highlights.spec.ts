@@ -6,14 +6,14 @@ import {
   SELECTION_BOOK_IDS,
   SELECTION_NOTE_ID,
 } from '../../platform/src/seed/demo-school.ts';
-import { signInStudent, signInTeacher, useReaderApp } from '../support/readerApp.ts';
+import { signInStudent, signInTeacher, withReaderApp } from '../support/readerApp.ts';
 
 /**
  * Highlights and the annotation card in a browser build against the local platform: what a new
  * highlight sends, where it is drawn at two zooms, which of two overlapping ones a click picks,
  * the note field's keys, Copy text, and a teacher's review of a student's note.
  */
-const app = useReaderApp(5193);
+const app = withReaderApp(5199);
 
 const card = (page: Page) => page.locator('#annotation-popover');
 const noteField = (page: Page) => card(page).getByRole('textbox', { name: 'Note' });

@@ -1,6 +1,6 @@
 import { expect, test, type Page } from '@playwright/test';
-import { DEMO_BOOK_IDS, DEMO_CLOUD_IDS } from '../../platform/src/seed/demo-school.ts';
-import { useReaderApp } from '../support/readerApp.ts';
+import { DEMO_BOOK_IDS, DEMO_CLOUD_IDS } from '@quillmere/test-platform/seed';
+import { withReaderApp } from '../support/readerApp.ts';
 
 /**
  * The home page in a browser build against the local platform, signed in as the demo student:
@@ -8,7 +8,7 @@ import { useReaderApp } from '../support/readerApp.ts';
  * a tile that opens the reader.
  */
 // A port of its own, so that this spec and the frame's can run side by side.
-const app = useReaderApp(5183);
+const app = withReaderApp(5183);
 
 const { english, science, readingClub } = DEMO_CLOUD_IDS;
 // The student's clouds by name, then the two clouds the client makes itself, at the bottom by default.

@@ -100,7 +100,7 @@ test.describe('pop-ups of the UI kit mount into the kit mount point', () => {
       await expect(page.locator(`${POPUP_ROOT} ${content}`)).toBeVisible();
       // Exactly one mount point, and none of the pop-up inside the app's own tree.
       await expect(page.locator(POPUP_ROOT)).toHaveCount(1);
-      await expect(page.locator(`#root ${content}`)).toHaveCount(0);
+      await expect(page.locator(`#gallery-root ${content}`)).toHaveCount(0);
     });
   }
 

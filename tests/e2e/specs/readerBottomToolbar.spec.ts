@@ -1,6 +1,6 @@
 import { expect, test, type Page } from '@playwright/test';
-import { DEMO_BOOK_IDS, DEMO_CLOUD_IDS } from '../../platform/src/seed/demo-school.ts';
-import { signInStudent, useReaderApp } from '../support/readerApp.ts';
+import { DEMO_BOOK_IDS, DEMO_CLOUD_IDS } from '@quillmere/test-platform/seed';
+import { signInStudent, withReaderApp } from '../support/readerApp.ts';
 
 /**
  * The reader's bottom toolbar in a browser build against the local platform, signed in as the
@@ -8,7 +8,7 @@ import { signInStudent, useReaderApp } from '../support/readerApp.ts';
  * window is wide enough for the toolbars to stay out.
  */
 // A port of its own, so that this spec and the others can run side by side.
-const app = useReaderApp(5192);
+const app = withReaderApp(5192);
 const READER_PATH = `/read/${DEMO_CLOUD_IDS.english}/${DEMO_BOOK_IDS.demoPdf}`;
 
 test.use({ viewport: { width: 1280, height: 900 } });

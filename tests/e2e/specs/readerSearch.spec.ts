@@ -1,13 +1,13 @@
 import { expect, test, type Page } from '@playwright/test';
-import { DEMO_BOOK_IDS, DEMO_CLOUD_IDS } from '../../platform/src/seed/demo-school.ts';
-import { DEMO_PDF_WORDS } from '../../platform/src/fixtures/pdf.ts';
-import { signInStudent, useReaderApp } from '../support/readerApp.ts';
+import { DEMO_BOOK_IDS, DEMO_CLOUD_IDS } from '@quillmere/test-platform/seed';
+import { DEMO_PDF_WORDS } from '@quillmere/test-platform/fixtures/pdf';
+import { signInStudent, withReaderApp } from '../support/readerApp.ts';
 
 /**
  * The reader's search bar in a browser build against the local platform, signed in as the demo
  * student, on the six-page "Demo Reader" whose known words lie on known pages.
  */
-const app = useReaderApp(5193);
+const app = withReaderApp(5193);
 
 const words = Object.entries(DEMO_PDF_WORDS);
 

@@ -1,13 +1,13 @@
 import { expect, test, type Page } from '@playwright/test';
-import { DEMO_BOOK_IDS, DEMO_CLOUD_IDS } from '../../platform/src/seed/demo-school.ts';
-import { DEMO_PDF_OUTLINE } from '../../platform/src/fixtures/pdf.ts';
-import { signInStudent, useReaderApp } from '../support/readerApp.ts';
+import { DEMO_BOOK_IDS, DEMO_CLOUD_IDS } from '@quillmere/test-platform/seed';
+import { DEMO_PDF_OUTLINE } from '@quillmere/test-platform/fixtures/pdf';
+import { signInStudent, withReaderApp } from '../support/readerApp.ts';
 
 /**
  * The reader's contents and bookmarks sheets in a browser build against the local platform,
  * signed in as the demo student, on the six-page "Demo Reader" with its outline.
  */
-const app = useReaderApp(5194);
+const app = withReaderApp(5194);
 
 const STUDENT_ID = '65a0000000000000000000a1';
 

@@ -1,13 +1,13 @@
 import { expect, test, type Page } from '@playwright/test';
-import { DEMO_BOOK_IDS, DEMO_CLOUD_IDS } from '../../platform/src/seed/demo-school.ts';
-import { signInStudent, useReaderApp } from '../support/readerApp.ts';
+import { DEMO_BOOK_IDS, DEMO_CLOUD_IDS } from '@quillmere/test-platform/seed';
+import { signInStudent, withReaderApp } from '../support/readerApp.ts';
 
 /**
  * The reader's toolbars in a browser build against the local platform, signed in as the demo
  * student: pinned on a wide window, toggled by a tap on the page on a narrower one, Back to the
  * clouds, and Print only for the book that may be printed.
  */
-const app = useReaderApp(5191);
+const app = withReaderApp(5191);
 
 const topToolbar = (page: Page) => page.locator('.top-toolbar');
 const bottomToolbar = (page: Page) => page.locator('.bottom-toolbar');
@@ -91,7 +91,9 @@ test('Print is offered for the printable book and opens the "Print PDF" dialog',
   await openDemoReader(page);
   const bar = topToolbar(page);
   await expect(bar.getByRole('button', { name: 'Print' })).toBeVisible();
+  // The demo student has the "Immersive" module, so reader view's action leads.
   expect(await bar.getByRole('button').evaluateAll((all) => all.map((b) => b.getAttribute('aria-label')))).toEqual([
+    'Immersive Reader',
     'Bookmarks',
     'Print',
     'Search',

@@ -1,8 +1,8 @@
 import { expect, test } from '@playwright/test';
 import { createServer, type Plugin, type ViteDevServer } from 'vite';
-import { quillmereBuildValues } from '../../../libs/common/src/build-values/vitePlugin.ts';
-import { startPlatform, type Platform } from '../../platform/src/platform.ts';
-import { signIn, student, type TokenSet } from '../../platform/test/helpers.ts';
+import { quillmereBuildValues } from '@quillmere/common/vite-plugin';
+import { startPlatform, type Platform } from '@quillmere/test-platform';
+import { signIn, student, type TokenSet } from '@quillmere/test-platform/test-helpers';
 
 /**
  * The application store in a browser build against the local platform: the
@@ -54,10 +54,10 @@ function statePage(): Plugin {
     resolveId: (source) => (source === id ? `\0${id}` : undefined),
     load: (resolved) => (resolved === `\0${id}` ? PAGE_MODULE : undefined),
     configureServer(server) {
-      server.middlewares.use(async (req, res, next) => {
+      server.middlewares.use((req, res, next) => {
         if (req.method !== 'GET' || (req.url ?? '/').split('?')[0] !== '/') return next();
         res.setHeader('content-type', 'text/html');
-        res.end(await server.transformIndexHtml(req.url ?? '/', html));
+        server.transformIndexHtml(req.url ?? '/', html).then((page) => res.end(page), next);
       });
     },
   };

@@ -1,6 +1,6 @@
 import { expect, test, type Page } from '@playwright/test';
 import { createServer, type ViteDevServer } from 'vite';
-import { startPlatform, type Platform } from '../../platform/src/platform.ts';
+import { startPlatform, type Platform } from '@quillmere/test-platform';
 
 export interface ReaderApp {
   /** The local platform; set once the servers of the test file have started. */
@@ -14,7 +14,7 @@ export interface ReaderApp {
  * the platform back to its seeded records before each test. Each test file gives the app its own
  * port, so that files can run side by side. The answer is filled in when the servers are up.
  */
-export function useReaderApp(port: number): ReaderApp {
+export function withReaderApp(port: number): ReaderApp {
   const app = { origin: `http://localhost:${port}` } as ReaderApp;
   let vite: ViteDevServer | undefined;
   test.beforeAll(async () => {
@@ -22,8 +22,11 @@ export function useReaderApp(port: number): ReaderApp {
     // The build-values plugin reads these when the server starts.
     process.env.QM_API_ORIGIN = app.platform.urls.api;
     process.env.QM_AUTHORITY = app.platform.urls.authority;
+    process.env.QM_CONTENT_HOST = app.platform.urls.content;
     vite = await createServer({
       configFile: new URL('../../../apps/reader-wrapper/vite.config.ts', import.meta.url).pathname,
+      // The app's configuration loads the build-values plugin from its package, in TypeScript.
+      configLoader: 'runner',
       logLevel: 'warn',
       server: { host: '127.0.0.1', port, strictPort: true },
     });
@@ -37,17 +40,8 @@ export function useReaderApp(port: number): ReaderApp {
   return app;
 }
 
-/** Signs the demo student in through the platform's sign-in page and waits for the home page's clouds. */
-export async function signInStudent(page: Page, app: ReaderApp) {
-  await signInAs(page, app, 'sam.student@demo-school.test', 'student-pass');
-}
-
-/** Signs the demo teacher in, as `signInStudent` does the student. */
-export async function signInTeacher(page: Page, app: ReaderApp) {
-  await signInAs(page, app, 'tara.teacher@demo-school.test', 'teacher-pass');
-}
-
-async function signInAs(page: Page, app: ReaderApp, email: string, password: string) {
+/** Signs a demo account in through the platform's sign-in page and waits for the home page's clouds. */
+export async function signInAs(page: Page, app: ReaderApp, email: string, password: string) {
   await page.goto(app.origin + '/');
   await page.waitForURL((url) => url.origin === app.platform.urls.authority, { timeout: 30_000 });
   await page.fill('input[name=email]', email);
@@ -55,3 +49,9 @@ async function signInAs(page: Page, app: ReaderApp, email: string, password: str
   await page.click('button[type=submit]');
   await expect(page.getByTestId('cloud-card').first()).toBeVisible({ timeout: 45_000 });
 }
+
+/** Signs the demo student in and waits for the home page's clouds. */
+export const signInStudent = (page: Page, app: ReaderApp) => signInAs(page, app, 'sam.student@demo-school.test', 'student-pass');
+
+/** Signs the demo teacher in and waits for the home page's clouds. */
+export const signInTeacher = (page: Page, app: ReaderApp) => signInAs(page, app, 'tara.teacher@demo-school.test', 'teacher-pass');

@@ -1,7 +1,7 @@
 import { readFileSync } from 'node:fs';
 import type http from 'node:http';
 import { createContentHandler } from './content/server.ts';
-import { ensureFixtures, FIXTURE_FILES } from './fixtures/index.ts';
+import { ensureFixtures, ensurePictureBook, FIXTURE_FILES, PICTURE_BOOK_FILE } from './fixtures/index.ts';
 import { listen, readJson, sendJson, setCorsHeaders, type Handler, type RunningServer } from './http-util.ts';
 import { CLIENT_IDS, DEFAULT_BROWSER_ORIGINS, DESKTOP_OAUTH_BASE, EDITION_OAUTH_BASE, SCOPE } from './identity/clients.ts';
 import { createIdentity } from './identity/provider.ts';
@@ -35,6 +35,8 @@ export interface PlatformOptions {
   updatesPort?: number;
   /** What the good update packages install; a small stand-in program by default. */
   updateProgram?: Buffer;
+  /** Seeds the large picture book (about 100 MB, made on first use) for benchmarks. */
+  pictureBook?: boolean;
 }
 
 export interface PlatformUrls {
@@ -92,7 +94,8 @@ const COLLECTIONS: CollectionName[] = ['users', 'books', 'clouds', 'annotations'
 
 export async function startPlatform(options: PlatformOptions = {}): Promise<Platform> {
   const fixtures = await ensureFixtures();
-  const files = new Map(Object.entries(FIXTURE_FILES).map(([name, file]) => [file, fixtures[name as keyof typeof fixtures]]));
+  const files = new Map<string, Buffer>(Object.entries(FIXTURE_FILES).map(([name, file]) => [file, fixtures[name as keyof typeof fixtures]]));
+  if (options.pictureBook) files.set(PICTURE_BOOK_FILE, await ensurePictureBook());
   const traffic = new Traffic();
   const browserOrigins = [...DEFAULT_BROWSER_ORIGINS, ...(options.browserOrigins ?? [])];
 
@@ -133,8 +136,10 @@ export async function startPlatform(options: PlatformOptions = {}): Promise<Plat
     updates: `https://127.0.0.1:${updatesPort}`,
   };
 
-  const seed = demoSchool(urls.content);
-  let store = new RecordStore(demoSchool(urls.content));
+  const school = (preset?: SeedPreset) => demoSchool(urls.content, { pictureBook: options.pictureBook, preset });
+  const seed = school();
+  const newStore = (preset?: SeedPreset) => Object.assign(new RecordStore(school(preset)), { uploadsOrigin: urls.content });
+  let store = newStore();
   const identity = await createIdentity({
     issuer: urls.authority,
     apiOrigin: urls.api,
@@ -150,6 +155,7 @@ export async function startPlatform(options: PlatformOptions = {}): Promise<Plat
       const book = store.all('books').find((b) => b.id === id);
       return book ? { title: String(book.title ?? ''), author: book.authorName === undefined ? undefined : String(book.authorName) } : undefined;
     },
+    (name) => store.uploadByName(name),
   );
   // Signed on first use: most runs of the platform never serve an update.
   let updateProgram = options.updateProgram ?? STAND_IN_PROGRAM;
@@ -163,7 +169,7 @@ export async function startPlatform(options: PlatformOptions = {}): Promise<Plat
   handlers.updates = updateHost.handler;
 
   const reset = (preset?: SeedPreset) => {
-    store = new RecordStore(demoSchool(urls.content, preset));
+    store = newStore(preset);
     traffic.clearFaults();
     traffic.clearLog();
     updateHost.clear();

@@ -3,6 +3,8 @@
 import { startPlatform, type Platform } from '../src/platform.ts';
 import { signIn, student, teacher } from './helpers.ts';
 
+export type { FaultAction } from '../src/traffic.ts';
+
 export interface SignedInPlatform {
   platform: Platform;
   tokens: { student: string; teacher: string };

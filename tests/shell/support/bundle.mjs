@@ -25,6 +25,27 @@ export async function bundleForPage(entry) {
 }
 
 /**
+ * Bundles the page module at `entryFile` (relative to the repository) into one browser script, as
+ * the client's build does (tree-shaken, production React), with `define` replacing globals as a
+ * build's values do. Answers the script's text.
+ */
+export async function bundlePage(entryFile, define = {}) {
+  const out = await build({
+    entryPoints: [join(repo, entryFile)],
+    bundle: true,
+    format: 'iife',
+    platform: 'browser',
+    write: false,
+    jsx: 'automatic',
+    logLevel: 'error',
+    define: { 'process.env.NODE_ENV': '"production"', ...define },
+    // Images are addresses, as the client's build makes them.
+    loader: { '.svg': 'dataurl' },
+  });
+  return out.outputFiles[0].text;
+}
+
+/**
  * Bundles the page module at `entryFile` (relative to the repository) into one browser script,
  * and its style sheets into one sheet run through Tailwind with `tailwindConfig`, as the client's
  * build makes its styles. Answers {js, css}.

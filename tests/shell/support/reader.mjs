@@ -60,10 +60,14 @@ export async function waitForBars(driver, expected, why) {
 
 export const clickAt = (driver, { x, y }) => driver.actions().move({ x, y, origin: 'viewport' }).click().perform();
 
-// Where the last tap landed: the next one goes elsewhere, since two clicks on one spot in quick
-// succession are a double click, which selects a word, and a click that makes a selection leaves
-// the toolbars as they are.
+// Where and when the last tap landed: the next one goes elsewhere and after the double-click
+// time, since two clicks in quick succession can be taken for a double click, which selects a
+// word, and a click that makes a selection leaves the toolbars as they are. The desktop's
+// double-click time is 400 ms unless set otherwise; WebDriver's own clicks may not weigh the
+// distance between them.
 let lastTap;
+let lastTapAt = 0;
+const DOUBLE_CLICK_MS = 400;
 
 /** Clicks a spot of the page at `position` that holds no link or control, as a reader taps it. */
 export async function tapPage(driver, position) {
@@ -84,8 +88,11 @@ export async function tapPage(driver, position) {
     lastTap ?? null,
   );
   assert.ok(spot, `no plain spot on page ${position}`);
+  const wait = lastTapAt + DOUBLE_CLICK_MS + 100 - Date.now();
+  if (wait > 0) await new Promise((r) => setTimeout(r, wait));
   lastTap = spot;
   await clickAt(driver, spot);
+  lastTapAt = Date.now();
 }
 
 /**

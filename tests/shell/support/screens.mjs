@@ -73,7 +73,7 @@ export async function waitForSettled(driver, timeoutMs = 15_000) {
   await driver
     .wait(async () => {
       state = await driver.executeAsyncScript((done) => {
-        document.fonts.ready.then(() =>
+        void document.fonts.ready.then(() =>
           requestAnimationFrame(() =>
             requestAnimationFrame(() => {
               // Only images in the window: a lazy one below it loads when it is scrolled to.

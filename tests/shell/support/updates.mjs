@@ -145,7 +145,7 @@ export async function startInstalled(installation, { wrap = (argv) => argv, env 
     await attach();
   } catch (error) {
     await stop();
-    throw new Error(`${error.message}\n${installation.output()}`);
+    throw new Error(`${error.message}\n${installation.output()}`, { cause: error });
   }
   return {
     get driver() {

@@ -3,7 +3,7 @@ import { Check, ChevronRight, Circle } from 'lucide-react';
 import { cn } from '../lib/cn.ts';
 import { getPopupContainer } from '../lib/portal.ts';
 
-/* eslint-disable @typescript-eslint/no-explicit-any */
+/* eslint-disable @typescript-eslint/no-explicit-any -- the two menu primitives' parts differ in their prop types; these wrappers only pass props through */
 type AnyPart = React.ForwardRefExoticComponent<any>;
 
 /** The parts that the dropdown menu and the menu bar primitives have in common. */

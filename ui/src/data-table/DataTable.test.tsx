@@ -100,12 +100,12 @@ describe('DataTable filtering', () => {
     const field = screen.getByPlaceholderText('Filter Name');
     for (const text of ['P', 'Pe', 'Per']) {
       fireEvent.change(field, { target: { value: text } });
-      act(() => vi.advanceTimersByTime(200));
+      act(() => void vi.advanceTimersByTime(200));
     }
     expect(onFilterChange).not.toHaveBeenCalled();
-    act(() => vi.advanceTimersByTime(399));
+    act(() => void vi.advanceTimersByTime(399));
     expect(onFilterChange).not.toHaveBeenCalled();
-    act(() => vi.advanceTimersByTime(1));
+    act(() => void vi.advanceTimersByTime(1));
     expect(onFilterChange).toHaveBeenCalledTimes(1);
     expect(onFilterChange).toHaveBeenCalledWith([{ id: 'name', value: 'Per' }]);
   });

@@ -26,7 +26,6 @@ import { useDebouncedCallback } from './useDebouncedCallback.ts';
 import { useNarrowScreen } from './useNarrowScreen.ts';
 
 declare module '@tanstack/react-table' {
-  // eslint-disable-next-line @typescript-eslint/no-unused-vars
   interface ColumnMeta<TData extends RowData, TValue> {
     /** A filter of the column's own in place of the text field. */
     filterComponent?: (props: { column: Column<TData, TValue> }) => React.ReactNode;

@@ -54,4 +54,3 @@ export const uiPreset = {
   plugins: [],
 } satisfies Config;
 
-export default uiPreset;

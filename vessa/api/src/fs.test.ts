@@ -26,8 +26,7 @@ describe('fs.watch', () => {
   });
 
   it('keeps events that arrive before the watch id, and drops those of other watches', async () => {
-    let fake: ReturnType<typeof installFakeVessa>;
-    fake = installFakeVessa({
+    const fake: ReturnType<typeof installFakeVessa> = installFakeVessa({
       'plugin:fs|watch': () => {
         fake.raise('fs://watch', { id: 3, kind: 'create', paths: ['/data/early'] });
         fake.raise('fs://watch', { id: 2, kind: 'create', paths: ['/data/not-ours'] });

@@ -14,6 +14,7 @@
 #include <iostream>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 #include <vessa/facilities.h>
 #include <vessa/facilities/deep_link.h>
@@ -41,9 +42,7 @@ DeepLinkState& state() {
     return s;
 }
 
-void emit_batch(AppHandle& app, const std::vector<std::string>& urls) {
-    (void)app.emit(deep_link_event, Json(urls));
-}
+void emit_batch(AppHandle& app, const std::vector<std::string>& urls) { (void)app.emit(deep_link_event, Json(urls)); }
 
 void release_buffered(AppHandle& app) {
     std::vector<std::vector<std::string>> batches;
@@ -56,11 +55,14 @@ void release_buffered(AppHandle& app) {
         emit_batch(app, urls);
 }
 
-// Runs xdg-mime with the given arguments and HOME; its outcome is only logged.
+// Runs xdg-mime with the given arguments and HOME; its outcome is only logged. It is a shell script
+// that starts several programs, so the start of the program does not wait for it: a thread of its
+// own collects its end.
 void run_xdg_mime(const std::vector<std::string>& arguments, const std::filesystem::path& home) {
     std::vector<std::string> args = {"xdg-mime"};
     args.insert(args.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (auto& a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -70,6 +72,7 @@ void run_xdg_mime(const std::vector<std::string>& arguments, const std::filesyst
             env_strings.emplace_back(*e);
     env_strings.push_back("HOME=" + home.string());
     std::vector<char*> envp;
+    envp.reserve(env_strings.size() + 1);
     for (auto& e : env_strings)
         envp.push_back(e.data());
     envp.push_back(nullptr);
@@ -78,10 +81,12 @@ void run_xdg_mime(const std::vector<std::string>& arguments, const std::filesyst
         std::cerr << "[deep-link] xdg-mime is not available; the URL schemes are registered by the desktop file only\n";
         return;
     }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        std::cerr << "[deep-link] xdg-mime failed to make the program the schemes' default handler\n";
+    std::thread([pid] {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            std::cerr << "[deep-link] xdg-mime failed to make the program the schemes' default handler\n";
+    }).detach();
 }
 
 class DeepLinkFacility final : public Facility {
@@ -113,7 +118,7 @@ public:
             if (deep_link_matches_scheme(args[i], schemes))
                 launch_urls.push_back(args[i]);
         if (!launch_urls.empty())
-            deep_link_handle_urls(app, std::move(launch_urls));
+            deep_link_handle_urls(app, launch_urls);
         return {};
     }
 
@@ -164,11 +169,11 @@ bool deep_link_matches_scheme(std::string_view url, const std::vector<std::strin
     std::string scheme(url.substr(0, colon));
     std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
     if (scheme == "https")
-        return true;  // app links on the platform's hosts; the program classifies them
+        return true; // app links on the platform's hosts; the program classifies them
     return std::find(schemes.begin(), schemes.end(), scheme) != schemes.end();
 }
 
-void deep_link_handle_urls(AppHandle& app, std::vector<std::string> urls) {
+void deep_link_handle_urls(AppHandle& app, const std::vector<std::string>& urls) {
     if (urls.empty())
         return;
     bool now = false;

@@ -32,20 +32,11 @@ std::string string_value(std::string_view text) {
     std::string out;
     for (char c : text) {
         switch (c) {
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        default:
-            out += c;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\t': out += "\\t"; break;
+        case '\r': out += "\\r"; break;
+        default: out += c;
         }
     }
     return out;
@@ -59,11 +50,16 @@ std::string desktop_entry_text(const DesktopEntry& entry) {
         mime += "x-scheme-handler/" + scheme + ";";
     return "[Desktop Entry]\n"
            "Type=Application\n"
-           "Name=" + entry.name + "\n"
-           "Exec=" + string_value(exec_argument(entry.executable)) + " %u\n"
+           "Name=" +
+           entry.name +
+           "\n"
+           "Exec=" +
+           string_value(exec_argument(entry.executable)) +
+           " %u\n"
            "Terminal=false\n"
            "NoDisplay=true\n"
-           "MimeType=" + mime + "\n";
+           "MimeType=" +
+           mime + "\n";
 }
 
 Result<void> write_desktop_entry(const std::filesystem::path& file, const DesktopEntry& entry) {

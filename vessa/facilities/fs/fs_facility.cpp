@@ -209,7 +209,7 @@ private:
     }
 
     static Result<Json> stat_path(const stdfs::path& path, bool follow) {
-        struct stat st{};
+        struct stat st {};
         if ((follow ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st)) != 0)
             return os_error("failed to get metadata of " + path.string());
         return file_info(st);
@@ -244,8 +244,9 @@ Result<Json> FsFacility::watch(Context& c, Invoke& call) {
         delay == opts.end() || delay->is_null() ? 0 : static_cast<std::int64_t>(delay->get<double>()));
 
     auto scope = PathScope::from_scope_entries(c.allowed.scope_allow, c.allowed.scope_deny, c.paths);
-    auto watcher = VESSA_TRY(fsfac::Watcher::create(
-        paths, c.flag("recursive") ? fsfac::WatchDepth::Recursive : fsfac::WatchDepth::Flat, delay_ms, std::move(scope)));
+    auto watcher = VESSA_TRY(
+        fsfac::Watcher::create(paths, c.flag("recursive") ? fsfac::WatchDepth::Recursive : fsfac::WatchDepth::Flat,
+                               delay_ms, std::move(scope)));
     const ResourceId id = VESSA_TRY(c.app->resources().add(watcher));
     c.watches->add(watcher);
     // Delivered on the main thread, the one that takes the application down: a batch that is still
@@ -278,8 +279,10 @@ const std::map<std::string, FsFacility::Handler>& FsFacility::handlers() {
             auto path = FS_PATH(c);
             auto data = VESSA_TRY(data_of(call));
             int flags = O_WRONLY | (c.flag("append") ? O_APPEND : O_TRUNC);
-            if (c.flag("create", true)) flags |= O_CREAT;
-            if (c.flag("createNew")) flags |= O_CREAT | O_EXCL;
+            if (c.flag("create", true))
+                flags |= O_CREAT;
+            if (c.flag("createNew"))
+                flags |= O_CREAT | O_EXCL;
             int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
             if (fd < 0)
                 return os_error("failed to open " + path.string());
@@ -290,16 +293,24 @@ const std::map<std::string, FsFacility::Handler>& FsFacility::handlers() {
         });
     };
     static const std::map<std::string, Handler> table = {
-        {"exists", [](Context& c, Invoke& call) {
+        {"exists",
+         [](Context& c, Invoke& call) {
              answer_with(call, [&]() -> Result<Json> {
                  auto path = FS_PATH(c);
                  std::error_code ec;
                  return Json(stdfs::exists(stdfs::symlink_status(path, ec)));
              });
          }},
-        {"stat", [](Context& c, Invoke& call) { answer_with(call, [&]() -> Result<Json> { return stat_path(FS_PATH(c), true); }); }},
-        {"lstat", [](Context& c, Invoke& call) { answer_with(call, [&]() -> Result<Json> { return stat_path(FS_PATH(c), false); }); }},
-        {"size", [](Context& c, Invoke& call) {
+        {"stat",
+         [](Context& c, Invoke& call) {
+             answer_with(call, [&]() -> Result<Json> { return stat_path(FS_PATH(c), true); });
+         }},
+        {"lstat",
+         [](Context& c, Invoke& call) {
+             answer_with(call, [&]() -> Result<Json> { return stat_path(FS_PATH(c), false); });
+         }},
+        {"size",
+         [](Context& c, Invoke& call) {
              answer_with(call, [&]() -> Result<Json> {
                  auto path = FS_PATH(c);
                  std::error_code ec;
@@ -308,7 +319,8 @@ const std::map<std::string, FsFacility::Handler>& FsFacility::handlers() {
                  return Json(tree_size(path));
              });
          }},
-        {"read_file", [](Context& c, Invoke& call) {
+        {"read_file",
+         [](Context& c, Invoke& call) {
              auto path = c.path();
              if (!path)
                  return call.reject(path.error().message);
@@ -317,7 +329,8 @@ const std::map<std::string, FsFacility::Handler>& FsFacility::handlers() {
                  return call.reject(bytes.error().message);
              call.resolve_bytes(bytes.release_value());
          }},
-        {"read_text_file", [](Context& c, Invoke& call) {
+        {"read_text_file",
+         [](Context& c, Invoke& call) {
              answer_with(call, [&]() -> Result<Json> {
                  auto bytes = VESSA_TRY(read_whole(FS_PATH(c)));
                  return Json(std::string(bytes.begin(), bytes.end()));
@@ -325,7 +338,8 @@ const std::map<std::string, FsFacility::Handler>& FsFacility::handlers() {
          }},
         {"write_file", write_whole},
         {"write_text_file", write_whole},
-        {"mkdir", [](Context& c, Invoke& call) {
+        {"mkdir",
+         [](Context& c, Invoke& call) {
              answer_with(call, [&]() -> Result<Json> {
                  auto path = FS_PATH(c);
                  std::error_code ec;
@@ -338,7 +352,8 @@ const std::map<std::string, FsFacility::Handler>& FsFacility::handlers() {
                  return Json(nullptr);
              });
          }},
-        {"remove", [](Context& c, Invoke& call) {
+        {"remove",
+         [](Context& c, Invoke& call) {
              answer_with(call, [&]() -> Result<Json> {
                  auto path = FS_PATH(c);
                  std::error_code ec;
@@ -351,7 +366,8 @@ const std::map<std::string, FsFacility::Handler>& FsFacility::handlers() {
                  return Json(nullptr);
              });
          }},
-        {"rename", [](Context& c, Invoke& call) {
+        {"rename",
+         [](Context& c, Invoke& call) {
              answer_with(call, [&]() -> Result<Json> {
                  auto from = FS_PATH(c, "oldPath", "oldPathBaseDir");
                  auto to = FS_PATH(c, "newPath", "newPathBaseDir");
@@ -362,7 +378,8 @@ const std::map<std::string, FsFacility::Handler>& FsFacility::handlers() {
                  return Json(nullptr);
              });
          }},
-        {"copy_file", [](Context& c, Invoke& call) {
+        {"copy_file",
+         [](Context& c, Invoke& call) {
              answer_with(call, [&]() -> Result<Json> {
                  auto from = FS_PATH(c, "fromPath", "fromPathBaseDir");
                  auto to = FS_PATH(c, "toPath", "toPathBaseDir");
@@ -373,12 +390,14 @@ const std::map<std::string, FsFacility::Handler>& FsFacility::handlers() {
                  return Json(nullptr);
              });
          }},
-        {"read_dir", [](Context& c, Invoke& call) {
+        {"read_dir",
+         [](Context& c, Invoke& call) {
              answer_with(call, [&]() -> Result<Json> {
                  auto path = FS_PATH(c);
                  std::error_code ec;
                  Json entries = Json::array();
-                 for (auto it = stdfs::directory_iterator(path, ec); !ec && it != stdfs::directory_iterator(); it.increment(ec)) {
+                 for (auto it = stdfs::directory_iterator(path, ec); !ec && it != stdfs::directory_iterator();
+                      it.increment(ec)) {
                      std::error_code ignored;
                      entries.push_back({{"name", it->path().filename().string()},
                                         {"isDirectory", it->is_directory(ignored)},
@@ -390,7 +409,8 @@ const std::map<std::string, FsFacility::Handler>& FsFacility::handlers() {
                  return entries;
              });
          }},
-        {"truncate", [](Context& c, Invoke& call) {
+        {"truncate",
+         [](Context& c, Invoke& call) {
              answer_with(call, [&]() -> Result<Json> {
                  auto path = FS_PATH(c);
                  auto len = call.args().value("len", std::uint64_t{0});
@@ -399,37 +419,46 @@ const std::map<std::string, FsFacility::Handler>& FsFacility::handlers() {
                  return Json(nullptr);
              });
          }},
-        {"open", [](Context& c, Invoke& call) {
+        {"open",
+         [](Context& c, Invoke& call) {
              answer_with(call, [&]() -> Result<Json> {
                  auto path = FS_PATH(c);
                  const bool read = c.flag("read", !c.flag("write") && !c.flag("append"));
                  const bool write = c.flag("write") || c.flag("append");
                  int flags = read && write ? O_RDWR : write ? O_WRONLY : O_RDONLY;
-                 if (c.flag("append")) flags |= O_APPEND;
-                 if (c.flag("truncate")) flags |= O_TRUNC;
-                 if (c.flag("create")) flags |= O_CREAT;
-                 if (c.flag("createNew")) flags |= O_CREAT | O_EXCL;
+                 if (c.flag("append"))
+                     flags |= O_APPEND;
+                 if (c.flag("truncate"))
+                     flags |= O_TRUNC;
+                 if (c.flag("create"))
+                     flags |= O_CREAT;
+                 if (c.flag("createNew"))
+                     flags |= O_CREAT | O_EXCL;
                  return Json(VESSA_TRY(open_file(c, path, flags)));
              });
          }},
-        {"create", [](Context& c, Invoke& call) {
+        {"create",
+         [](Context& c, Invoke& call) {
              answer_with(call, [&]() -> Result<Json> {
                  return Json(VESSA_TRY(open_file(c, FS_PATH(c), O_RDWR | O_CREAT | O_TRUNC)));
              });
          }},
-        {"read", [](Context& c, Invoke& call) {
+        {"read",
+         [](Context& c, Invoke& call) {
              auto res = resource(c, call);
              if (!res)
                  return call.reject(res.error().message);
              std::lock_guard lock((*res)->mutex);
-             std::vector<std::uint8_t> buffer(std::min<std::uint64_t>(call.args().value("len", std::uint64_t{65536}), 64u << 20));
+             std::vector<std::uint8_t> buffer(
+                 std::min<std::uint64_t>(call.args().value("len", std::uint64_t{65536}), 64u << 20));
              ssize_t n = ::read((*res)->fd, buffer.data(), buffer.size());
              if (n < 0)
                  return call.reject(os_error("failed to read").message);
              buffer.resize(static_cast<std::size_t>(n));
              call.resolve_bytes(std::move(buffer));
          }},
-        {"write", [](Context& c, Invoke& call) {
+        {"write",
+         [](Context& c, Invoke& call) {
              answer_with(call, [&]() -> Result<Json> {
                  auto res = VESSA_TRY(resource(c, call));
                  auto data = VESSA_TRY(data_of(call));
@@ -438,7 +467,8 @@ const std::map<std::string, FsFacility::Handler>& FsFacility::handlers() {
                  return Json(data.size());
              });
          }},
-        {"seek", [](Context& c, Invoke& call) {
+        {"seek",
+         [](Context& c, Invoke& call) {
              answer_with(call, [&]() -> Result<Json> {
                  auto res = VESSA_TRY(resource(c, call));
                  const int whence = call.args().value("whence", 0);
@@ -446,22 +476,26 @@ const std::map<std::string, FsFacility::Handler>& FsFacility::handlers() {
                      return make_error("whence must be 0 (start), 1 (current) or 2 (end)");
                  std::lock_guard lock(res->mutex);
                  off_t pos = ::lseek(res->fd, call.args().value("offset", std::int64_t{0}),
-                                     whence == 0 ? SEEK_SET : whence == 1 ? SEEK_CUR : SEEK_END);
+                                     whence == 0   ? SEEK_SET
+                                     : whence == 1 ? SEEK_CUR
+                                                   : SEEK_END);
                  if (pos < 0)
                      return os_error("failed to seek");
                  return Json(static_cast<std::int64_t>(pos));
              });
          }},
-        {"fstat", [](Context& c, Invoke& call) {
+        {"fstat",
+         [](Context& c, Invoke& call) {
              answer_with(call, [&]() -> Result<Json> {
                  auto res = VESSA_TRY(resource(c, call));
-                 struct stat st{};
+                 struct stat st {};
                  if (::fstat(res->fd, &st) != 0)
                      return os_error("failed to get metadata");
                  return file_info(st);
              });
          }},
-        {"ftruncate", [](Context& c, Invoke& call) {
+        {"ftruncate",
+         [](Context& c, Invoke& call) {
              answer_with(call, [&]() -> Result<Json> {
                  auto res = VESSA_TRY(resource(c, call));
                  if (::ftruncate(res->fd, static_cast<off_t>(call.args().value("len", std::uint64_t{0}))) != 0)
@@ -469,7 +503,8 @@ const std::map<std::string, FsFacility::Handler>& FsFacility::handlers() {
                  return Json(nullptr);
              });
          }},
-        {"read_text_file_lines", [](Context& c, Invoke& call) {
+        {"read_text_file_lines",
+         [](Context& c, Invoke& call) {
              answer_with(call, [&]() -> Result<Json> {
                  auto path = FS_PATH(c);
                  auto res = std::make_shared<FsResource>();
@@ -479,7 +514,8 @@ const std::map<std::string, FsFacility::Handler>& FsFacility::handlers() {
                  return Json(VESSA_TRY(c.app->resources().add(std::move(res))));
              });
          }},
-        {"read_text_file_lines_next", [](Context& c, Invoke& call) {
+        {"read_text_file_lines_next",
+         [](Context& c, Invoke& call) {
              // Answers [line, false] per line and [null, true] at the end, when the reader is freed.
              answer_with(call, [&]() -> Result<Json> {
                  auto res = VESSA_TRY(resource(c, call));
@@ -496,7 +532,8 @@ const std::map<std::string, FsFacility::Handler>& FsFacility::handlers() {
              });
          }},
         {"watch", [](Context& c, Invoke& call) { answer_with(call, [&] { return watch(c, call); }); }},
-        {"unwatch", [](Context& c, Invoke& call) {
+        {"unwatch",
+         [](Context& c, Invoke& call) {
              answer_with(call, [&]() -> Result<Json> {
                  auto it = call.args().find("rid");
                  if (it == call.args().end() || !it->is_number_unsigned() || it->get<std::uint64_t>() > UINT32_MAX)

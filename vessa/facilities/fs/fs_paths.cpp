@@ -26,7 +26,7 @@ Result<std::filesystem::path> base_folder(const Json& base_dir, const AppPaths& 
     case BaseDirectory::Config: return paths.app_config.parent_path();
     case BaseDirectory::Data:
     case BaseDirectory::LocalData: return paths.app_data.parent_path();
-    default: break;  // folders the application has no business in
+    default: break; // folders the application has no business in
     }
     return make_error("unknown base directory " + base_dir.dump());
 }

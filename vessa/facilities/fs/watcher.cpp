@@ -44,7 +44,7 @@ struct Watcher::State {
         stdfs::path path;
         bool top = false;            // named by the page (or the folder of a file it named)
         bool whole = false;          // every entry counts; otherwise only `names`
-        std::set<std::string> names;  // the files named by the page in this folder
+        std::set<std::string> names; // the files named by the page in this folder
     };
     struct PendingMove {
         std::uint32_t cookie = 0;
@@ -104,7 +104,8 @@ struct Watcher::State {
     // (it was made before the watch on its folder could see it).
     Result<void> add_tree(const stdfs::path& folder, bool report) {
         std::error_code ec;
-        for (auto it = stdfs::directory_iterator(folder, ec); !ec && it != stdfs::directory_iterator(); it.increment(ec)) {
+        for (auto it = stdfs::directory_iterator(folder, ec); !ec && it != stdfs::directory_iterator();
+             it.increment(ec)) {
             const stdfs::path child = it->path();
             if (report)
                 queue("create", {child});
@@ -119,7 +120,7 @@ struct Watcher::State {
     }
 
     Result<void> add_top(const stdfs::path& path) {
-        struct stat st{};
+        struct stat st {};
         if (::lstat(path.c_str(), &st) != 0)
             return os_error("failed to watch " + path.string());
         if (!S_ISDIR(st.st_mode)) {
@@ -297,7 +298,7 @@ void Watcher::stop() {
     if (!m_thread.joinable())
         return;
     if (m_thread.get_id() == std::this_thread::get_id())
-        m_thread.detach();  // stopped from its own sink: it ends as soon as the sink returns
+        m_thread.detach(); // stopped from its own sink: it ends as soon as the sink returns
     else
         m_thread.join();
 }

@@ -28,7 +28,7 @@ namespace vessa::fsfac {
 enum class WatchDepth { Flat, Recursive };
 
 struct WatchEvent {
-    std::string kind;  // "create", "modify", "remove" or "rename"
+    std::string kind; // "create", "modify", "remove" or "rename"
     std::vector<std::string> paths;
 
     bool operator==(const WatchEvent&) const = default;

@@ -1,9 +1,9 @@
 // The HTTP client facility: the page's fetch through libcurl, limited to http(s) URLs that the
 // command's scope admits, through the proxy of the environment's variables or else of the
-// desktop's settings, with a cookie file in the app's cache folder. A request is a resource of the launch's table, so its id is unique among every
-// facility's resources and "plugin:resources|close" frees it like a cancel: "fetch" describes it,
-// "fetch_send" starts it and answers the head, "fetch_read_body" pulls the body chunk by chunk,
-// and either cancel frees it at once.
+// desktop's settings, with a cookie file in the app's cache folder. A request is a resource of the launch's table, so
+// its id is unique among every facility's resources and "plugin:resources|close" frees it like a cancel: "fetch"
+// describes it, "fetch_send" starts it and answers the head, "fetch_read_body" pulls the body chunk by chunk, and
+// either cancel frees it at once.
 
 #include <algorithm>
 #include <cctype>
@@ -39,7 +39,8 @@ Result<httpfac::RequestSpec> request_spec(Invoke& call) {
     httpfac::RequestSpec spec;
     spec.url = config->value("url", "");
     spec.method = config->value("method", "GET");
-    std::transform(spec.method.begin(), spec.method.end(), spec.method.begin(), [](unsigned char c) { return std::toupper(c); });
+    std::transform(spec.method.begin(), spec.method.end(), spec.method.begin(),
+                   [](unsigned char c) { return std::toupper(c); });
     if (spec.method.empty() || spec.method.find_first_of(" \r\n\t") != std::string::npos)
         return make_error("invalid request method");
     if (auto headers = config->find("headers"); headers != config->end() && headers->is_array()) {
@@ -49,7 +50,8 @@ Result<httpfac::RequestSpec> request_spec(Invoke& call) {
             auto name = pair[0].get<std::string>();
             auto value = pair[1].get<std::string>();
             // A line break would let a header value smuggle further headers into the request.
-            if (name.empty() || (name + value).find_first_of("\r\n") != std::string::npos || name.find(':') != std::string::npos)
+            if (name.empty() || (name + value).find_first_of("\r\n") != std::string::npos ||
+                name.find(':') != std::string::npos)
                 return make_error("invalid header " + name);
             spec.headers.emplace_back(std::move(name), std::move(value));
         }
@@ -75,7 +77,11 @@ Json head_json(const httpfac::ResponseHead& head, std::uint32_t rid) {
     Json headers = Json::array();
     for (const auto& [name, value] : head.headers)
         headers.push_back(Json::array({name, value}));
-    return {{"status", head.status}, {"statusText", head.status_text}, {"headers", headers}, {"url", head.url}, {"rid", rid}};
+    return {{"status", head.status},
+            {"statusText", head.status_text},
+            {"headers", headers},
+            {"url", head.url},
+            {"rid", rid}};
 }
 
 class HttpFacility final : public Facility {

@@ -14,9 +14,9 @@ namespace vessa::httpfac {
 
 struct ProxyChoice {
     enum class Kind {
-        Environment,  // a proxy variable is set: libcurl follows the environment
-        Direct,       // no proxy
-        Proxy,        // the proxy at `url`
+        Environment, // a proxy variable is set: libcurl follows the environment
+        Direct,      // no proxy
+        Proxy,       // the proxy at `url`
     };
     Kind kind = Kind::Direct;
     std::string url;

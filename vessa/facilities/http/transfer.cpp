@@ -13,7 +13,10 @@ namespace vessa::httpfac {
 
 namespace {
 
+// The body waiting for the page is held at this size; curl waits meanwhile.
 constexpr std::size_t kMaxBuffered = 4u << 20;
+// curl receives into a buffer of this size and hands over what each receive brought.
+constexpr long kReceiveBufferSize = 512 * 1024;
 
 std::string trim(std::string_view text) {
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
@@ -29,22 +32,17 @@ std::string failure_text(int curl_code) {
     auto code = static_cast<CURLcode>(curl_code);
     switch (code) {
     case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_RESOLVE_PROXY:
-        return "error sending request: dns error: the host name could not be resolved";
-    case CURLE_COULDNT_CONNECT:
-        return "error sending request: connection refused or unreachable";
-    case CURLE_OPERATION_TIMEDOUT:
-        return "error sending request: operation timeout";
+    case CURLE_COULDNT_RESOLVE_PROXY: return "error sending request: dns error: the host name could not be resolved";
+    case CURLE_COULDNT_CONNECT: return "error sending request: connection refused or unreachable";
+    case CURLE_OPERATION_TIMEDOUT: return "error sending request: operation timeout";
     case CURLE_SEND_ERROR:
     case CURLE_RECV_ERROR:
     case CURLE_GOT_NOTHING:
-    case CURLE_PARTIAL_FILE:
-        return "error sending request: connection closed before the answer was complete";
+    case CURLE_PARTIAL_FILE: return "error sending request: connection closed before the answer was complete";
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_PEER_FAILED_VERIFICATION:
         return "error sending request: secure connection failed: " + std::string(curl_easy_strerror(code));
-    default:
-        return "error sending request: " + std::string(curl_easy_strerror(code));
+    default: return "error sending request: " + std::string(curl_easy_strerror(code));
     }
 }
 
@@ -110,13 +108,12 @@ void Transfer::cancel() {
 
 Result<std::vector<std::uint8_t>> Transfer::next_chunk() {
     std::unique_lock lock(m_mutex);
-    m_cv.wait(lock, [&] { return m_cancelled || !m_chunks.empty() || m_finished; });
+    m_cv.wait(lock, [&] { return m_cancelled || !m_buffered.empty() || m_finished; });
     if (m_cancelled)
         return make_error("the response body was cancelled");
-    if (!m_chunks.empty()) {
-        auto chunk = std::move(m_chunks.front());
-        m_chunks.pop_front();
-        m_buffered -= chunk.size();
+    if (!m_buffered.empty()) {
+        std::vector<std::uint8_t> chunk;
+        chunk.swap(m_buffered);
         m_cv.notify_all();
         return chunk;
     }
@@ -146,12 +143,14 @@ void Transfer::on_header_line(std::string_view line) {
 std::size_t Transfer::on_body(const char* data, std::size_t size) {
     deliver_head();
     std::unique_lock lock(m_mutex);
-    m_cv.wait(lock, [&] { return m_cancelled || m_buffered < kMaxBuffered; });
+    m_cv.wait(lock, [&] { return m_cancelled || m_buffered.size() < kMaxBuffered; });
     if (m_cancelled)
         return CURL_WRITEFUNC_ERROR;
-    m_chunks.emplace_back(reinterpret_cast<const std::uint8_t*>(data), reinterpret_cast<const std::uint8_t*>(data) + size);
-    m_buffered += size;
-    m_cv.notify_all();
+    const bool was_empty = m_buffered.empty();
+    m_buffered.insert(m_buffered.end(), reinterpret_cast<const std::uint8_t*>(data),
+                      reinterpret_cast<const std::uint8_t*>(data) + size);
+    if (was_empty)
+        m_cv.notify_all();
     return size;
 }
 
@@ -199,6 +198,7 @@ void Transfer::run() {
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 20L);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, kReceiveBufferSize);
     curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
     // libcurl reads the proxy variables by itself; without them, the desktop's settings apply.
@@ -219,24 +219,28 @@ void Transfer::run() {
         const bool has_bytes = m_spec.body && !m_spec.body->empty();
         curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
                          static_cast<curl_off_t>(has_bytes ? m_spec.body->size() : 0));
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, has_bytes ? reinterpret_cast<const char*>(m_spec.body->data()) : &empty);
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS,
+                         has_bytes ? reinterpret_cast<const char*>(m_spec.body->data()) : &empty);
     }
 
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, +[](char* data, std::size_t size, std::size_t count, void* self) {
-        static_cast<Transfer*>(self)->on_header_line(std::string_view(data, size * count));
-        return size * count;
-    });
+    curl_easy_setopt(
+        curl, CURLOPT_HEADERFUNCTION, +[](char* data, std::size_t size, std::size_t count, void* self) {
+            static_cast<Transfer*>(self)->on_header_line(std::string_view(data, size * count));
+            return size * count;
+        });
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, this);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, +[](char* data, std::size_t size, std::size_t count, void* self) {
-        return static_cast<Transfer*>(self)->on_body(data, size * count);
-    });
+    curl_easy_setopt(
+        curl, CURLOPT_WRITEFUNCTION, +[](char* data, std::size_t size, std::size_t count, void* self) {
+            return static_cast<Transfer*>(self)->on_body(data, size * count);
+        });
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, +[](void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-        auto* transfer = static_cast<Transfer*>(self);
-        std::lock_guard lock(transfer->m_mutex);
-        return transfer->m_cancelled ? 1 : 0;
-    });
+    curl_easy_setopt(
+        curl, CURLOPT_XFERINFOFUNCTION, +[](void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+            auto* transfer = static_cast<Transfer*>(self);
+            std::lock_guard lock(transfer->m_mutex);
+            return transfer->m_cancelled ? 1 : 0;
+        });
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
 
     CURLcode code = curl_easy_perform(curl);

@@ -20,7 +20,9 @@ public:
         return {};
     }
 
-    std::string page_script() const override { return external_link_script("plugin:opener|open_url", LinkClicks::WithModifiers); }
+    std::string page_script() const override {
+        return external_link_script("plugin:opener|open_url", LinkClicks::WithModifiers);
+    }
 
     void invoke(AppHandle&, std::string_view command, Invoke call, const AllowedCommand& allowed) override {
         if (command != "open_url")

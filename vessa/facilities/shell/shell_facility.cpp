@@ -23,7 +23,9 @@ class ShellFacility final : public Facility {
 public:
     std::string_view name() const override { return "shell"; }
 
-    std::string page_script() const override { return external_link_script("plugin:shell|open", LinkClicks::PrimaryOnly); }
+    std::string page_script() const override {
+        return external_link_script("plugin:shell|open", LinkClicks::PrimaryOnly);
+    }
 
     void invoke(AppHandle&, std::string_view command, Invoke call, const AllowedCommand&) override {
         if (command != "open")

@@ -1,18 +1,19 @@
 #include "single_instance.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <arpa/inet.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <iostream>
+#include <memory>
 
 #include <vessa/json.h>
 
@@ -118,7 +119,8 @@ Handed hand_over(const sockaddr_un& addr, const Handover& self) {
         return Handed::Failed;
     if (::connect(fd.fd, reinterpret_cast<const sockaddr*>(&addr), sizeof(addr)) != 0)
         return (errno == ECONNREFUSED || errno == ENOENT) ? Handed::NoListener : Handed::Failed;
-    const std::string message = Json{{"args", self.args}, {"cwd", self.cwd}}.dump(-1, ' ', false, Json::error_handler_t::replace);
+    const std::string message =
+        Json{{"args", self.args}, {"cwd", self.cwd}}.dump(-1, ' ', false, Json::error_handler_t::replace);
     const std::uint32_t size = htonl(static_cast<std::uint32_t>(message.size()));
     char ack = 0;
     if (!send_all(fd.fd, &size, sizeof(size)) || !send_all(fd.fd, message.data(), message.size()) ||
@@ -165,7 +167,7 @@ Result<void> prepare_private_folder(const std::filesystem::path& folder) {
             return make_error("cannot create " + folder.string() + ": " + ec.message());
         ::chmod(folder.c_str(), 0700);
     }
-    struct stat st{};
+    struct stat st {};
     if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
         return make_error(folder.string() + " is not a folder");
     if (st.st_uid != ::getuid())
@@ -185,7 +187,7 @@ void Listener::stop() {
     if (m_thread.joinable())
         m_thread.join();
     // Remove the socket only while it is still ours: a later primary may have replaced it.
-    struct stat st{};
+    struct stat st {};
     if (::lstat(m_socket.c_str(), &st) == 0 && st.st_ino == m_inode)
         ::unlink(m_socket.c_str());
     if (m_fd >= 0)
@@ -203,13 +205,11 @@ Result<Role> elect(const std::filesystem::path& folder, const std::string& name,
     Fd lock(VESSA_TRY(take_lock(folder / (name + ".lock"))));
 
     switch (hand_over(addr, self)) {
-    case Handed::Yes:
-        return Role::HandedOver;
+    case Handed::Yes: return Role::HandedOver;
     case Handed::Failed:
         // Someone listens but does not answer: start anyway rather than hang or lose the launch.
         return Role::Alone;
-    case Handed::NoListener:
-        break;
+    case Handed::NoListener: break;
     }
 
     // A socket without a listener is left over from an instance that died: replace it.
@@ -223,8 +223,8 @@ Result<Role> elect(const std::filesystem::path& folder, const std::string& name,
     if (bound != 0 || ::listen(fd.fd, 16) != 0)
         return os_error("cannot listen on the single-instance socket");
 
-    auto owned = std::unique_ptr<Listener>(new Listener());
-    struct stat st{};
+    auto owned = std::make_unique<Listener>();
+    struct stat st {};
     ::lstat(socket_path.c_str(), &st);
     owned->m_inode = st.st_ino;
     owned->m_socket = socket_path;
@@ -236,7 +236,7 @@ Result<Role> elect(const std::filesystem::path& folder, const std::string& name,
             if (client < 0) {
                 if (errno == EINTR || errno == ECONNABORTED)
                     continue;
-                break;  // shut down
+                break; // shut down
             }
             Fd connection(client);
             if (auto handover = receive(connection.fd))

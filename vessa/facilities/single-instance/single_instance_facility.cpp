@@ -24,11 +24,12 @@ public:
 
     Result<void> initialise(AppHandle& app) override {
         single::Handover self{app.launch_args(), current_directory()};
-        auto role = single::elect(app.paths().runtime, app.context().identifier, self,
-                                  [this, &app](single::Handover h) { m_callback(app, std::move(h.args), std::move(h.cwd)); },
-                                  m_listener);
+        auto role = single::elect(
+            app.paths().runtime, app.context().identifier, self,
+            [this, &app](single::Handover h) { m_callback(app, std::move(h.args), std::move(h.cwd)); }, m_listener);
         if (!role) {
-            std::cerr << "[single-instance] " << role.error().message << "; starting without the single-instance check\n";
+            std::cerr << "[single-instance] " << role.error().message
+                      << "; starting without the single-instance check\n";
             return {};
         }
         if (*role == single::Role::HandedOver) {

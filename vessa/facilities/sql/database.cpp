@@ -80,10 +80,8 @@ Result<void> bind_values(sqlite3* db, sqlite3_stmt* stmt, const Json& values) {
 
 Json column_value(sqlite3_stmt* stmt, int column) {
     switch (sqlite3_column_type(stmt, column)) {
-    case SQLITE_INTEGER:
-        return sqlite3_column_int64(stmt, column);
-    case SQLITE_FLOAT:
-        return sqlite3_column_double(stmt, column);
+    case SQLITE_INTEGER: return sqlite3_column_int64(stmt, column);
+    case SQLITE_FLOAT: return sqlite3_column_double(stmt, column);
     case SQLITE_TEXT: {
         auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
         return std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, column)));
@@ -96,8 +94,7 @@ Json column_value(sqlite3_stmt* stmt, int column) {
             bytes.push_back(data[i]);
         return bytes;
     }
-    default:
-        return nullptr;
+    default: return nullptr;
     }
 }
 
@@ -111,11 +108,12 @@ Result<void> run_query(sqlite3* db, Guard& guard, const std::string& query, cons
     while (cursor < end) {
         Statement stmt;
         const char* tail = nullptr;
-        if (int rc = sqlite3_prepare_v2(db, cursor, static_cast<int>(end - cursor), &stmt.handle, &tail); rc != SQLITE_OK)
+        if (int rc = sqlite3_prepare_v2(db, cursor, static_cast<int>(end - cursor), &stmt.handle, &tail);
+            rc != SQLITE_OK)
             return statement_error(db, rc, guard);
         cursor = tail;
         if (!stmt.handle)
-            continue;  // only blanks or a comment were left
+            continue; // only blanks or a comment were left
         VESSA_TRY(bind_values(db, stmt.handle, values));
         for (;;) {
             int rc = sqlite3_step(stmt.handle);
@@ -229,7 +227,9 @@ void Database::execute(std::string query, Json values, std::function<void(Result
 
 void Database::execute_transaction(std::vector<TransactionStatement> statements,
                                    std::function<void(Result<std::vector<ExecuteResult>>)> done) {
-    post([this, statements = std::move(statements), done = std::move(done)] { done(run_transaction(m_db, m_guard, statements)); });
+    post([this, statements = std::move(statements), done = std::move(done)] {
+        done(run_transaction(m_db, m_guard, statements));
+    });
 }
 
 void Database::select(std::string query, Json values, std::function<void(Result<Json>)> done) {

@@ -33,7 +33,7 @@ struct TransactionStatement {
 
 // What the connection's authorizer refuses beyond other files, and whether it refused one.
 struct StatementGuard {
-    bool in_batch = false;  // inside execute_transaction: no COMMIT, ROLLBACK or SAVEPOINT
+    bool in_batch = false; // inside execute_transaction: no COMMIT, ROLLBACK or SAVEPOINT
     bool refused_other_file = false;
 };
 

@@ -105,7 +105,8 @@ private:
             return call.reject(db.error().message);
         const Json& list = call.args().contains("statements") ? call.args()["statements"] : Json();
         if (!list.is_array())
-            return call.reject(invalid_args_error(call.command(), "statements", "expected a list of statements").message);
+            return call.reject(
+                invalid_args_error(call.command(), "statements", "expected a list of statements").message);
         std::vector<sqldb::TransactionStatement> statements;
         statements.reserve(list.size());
         for (const Json& item : list) {
@@ -122,15 +123,15 @@ private:
         if (!database)
             return call.reject("database " + *db + " is not loaded");
         auto shared_call = std::make_shared<Invoke>(std::move(call));
-        database->execute_transaction(std::move(statements),
-                                      [shared_call](Result<std::vector<sqldb::ExecuteResult>> outcome) {
-                                          if (!outcome)
-                                              return shared_call->reject(outcome.error().message);
-                                          Json answer = Json::array();
-                                          for (const auto& result : *outcome)
-                                              answer.push_back(Json::array({result.rows_affected, result.last_insert_id}));
-                                          shared_call->resolve(answer);
-                                      });
+        database->execute_transaction(
+            std::move(statements), [shared_call](Result<std::vector<sqldb::ExecuteResult>> outcome) {
+                if (!outcome)
+                    return shared_call->reject(outcome.error().message);
+                Json answer = Json::array();
+                for (const auto& result : *outcome)
+                    answer.push_back(Json::array({result.rows_affected, result.last_insert_id}));
+                shared_call->resolve(answer);
+            });
     }
 
     void close(Invoke call) {

@@ -21,7 +21,8 @@ Result<void> launch_default_handler(std::string_view url) {
     pid_t pid = 0;
     int rc = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
     if (rc != 0)
-        return make_error("failed to open the URL with the desktop's default handler: " + std::string(std::strerror(rc)));
+        return make_error("failed to open the URL with the desktop's default handler: " +
+                          std::string(std::strerror(rc)));
     std::thread([pid] {
         int status = 0;
         waitpid(pid, &status, 0);

@@ -9,8 +9,10 @@ std::string external_link_script(std::string_view command, LinkClicks clicks) {
     // Two facilities install this script; the first listener that takes a click prevents its
     // default, and the second leaves a prevented click alone, so a link opens once.
     std::string script = R"JS((function () {
-  var command = )JS" + Json(std::string(command)).dump() + R"JS(;
-  var withModifiers = )JS" + (modifiers ? "true" : "false") + R"JS(;
+  var command = )JS" + Json(std::string(command)).dump() +
+                         R"JS(;
+  var withModifiers = )JS" +
+                         (modifiers ? "true" : "false") + R"JS(;
   var schemes = ['http:', 'https:', 'mailto:', 'tel:'];
   document.addEventListener('click', function (e) {
     if (e.defaultPrevented || e.button !== 0 || e.altKey || e.metaKey) return;

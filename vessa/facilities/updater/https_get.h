@@ -31,7 +31,7 @@ struct GetRequest {
     std::optional<std::chrono::milliseconds> timeout;
     std::optional<std::string> proxy;
     std::string user_agent;
-    const std::string* ca_bundle = nullptr;  // PEM text that replaces the default authorities
+    const std::string* ca_bundle = nullptr; // PEM text that replaces the default authorities
 };
 
 // Called with the final response's head before any of its body; an error ends the transfer with

@@ -99,6 +99,7 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, theirs.fd, STDIN_FILENO);
         std::vector<char*> args;
+        args.reserve(argv.size() + 1);
         for (const auto& arg : argv)
             args.push_back(const_cast<char*>(arg.c_str()));
         args.push_back(nullptr);
@@ -115,7 +116,7 @@ public:
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0)
-                break;  // the child stopped reading; its exit status tells why
+                break; // the child stopped reading; its exit status tells why
             left = left.subspan(static_cast<std::size_t>(n));
         }
         ours.reset();
@@ -173,14 +174,10 @@ Result<void> install_program(const std::filesystem::path& target, std::span<cons
                      ran.error().message);
     int status = ran.value();
     switch (status) {
-    case 0:
-        return {};
-    case 126:
-        return Error(std::string(move_into_place_failure) + ": the administrator authorisation was dismissed");
-    case 127:
-        return Error(std::string(move_into_place_failure) + ": the administrator authorisation was refused");
-    default:
-        return Error("the administrator's copy of the update failed with status " + std::to_string(status));
+    case 0: return {};
+    case 126: return Error(std::string(move_into_place_failure) + ": the administrator authorisation was dismissed");
+    case 127: return Error(std::string(move_into_place_failure) + ": the administrator authorisation was refused");
+    default: return Error("the administrator's copy of the update failed with status " + std::to_string(status));
     }
 }
 

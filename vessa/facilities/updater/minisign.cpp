@@ -126,7 +126,8 @@ Result<void> verify(std::span<const std::uint8_t> data, const Signature& signatu
     // The trusted comment is signed together with the file's signature.
     std::vector<std::uint8_t> global(signature.signature.begin(), signature.signature.end());
     global.insert(global.end(), signature.trusted_comment.begin(), signature.trusted_comment.end());
-    if (crypto_sign_verify_detached(signature.global_signature.data(), global.data(), global.size(), key.key.data()) != 0)
+    if (crypto_sign_verify_detached(signature.global_signature.data(), global.data(), global.size(), key.key.data()) !=
+        0)
         return Error("the update signature's trusted comment was altered");
     return {};
 }

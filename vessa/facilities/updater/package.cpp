@@ -46,7 +46,8 @@ Result<std::vector<std::uint8_t>> unpack_program(std::span<const std::uint8_t> a
 
     const char* path = archive_entry_pathname(entry);
     if (!path || std::string_view(path) != program_name)
-        return refused("holds \"" + std::string(path ? path : "") + "\" instead of \"" + std::string(program_name) + "\"");
+        return refused("holds \"" + std::string(path ? path : "") + "\" instead of \"" + std::string(program_name) +
+                       "\"");
     if (archive_entry_filetype(entry) != AE_IFREG || archive_entry_hardlink(entry) || archive_entry_symlink(entry))
         return refused("holds " + std::string(program_name) + " as something other than a regular file");
     if (!archive_entry_size_is_set(entry) || archive_entry_size(entry) < 0)

@@ -19,7 +19,7 @@ struct ReleaseDate {
     int minute = 0;
     int second = 0;
     std::uint32_t nanosecond = 0;
-    int offset_minutes = 0;  // east of UTC
+    int offset_minutes = 0; // east of UTC
 
     // Nothing for a text that is not an RFC 3339 date-time or names an impossible time.
     static std::optional<ReleaseDate> parse_rfc3339(std::string_view text);

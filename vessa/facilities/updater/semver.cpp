@@ -85,11 +85,11 @@ std::string Version::text() const {
 }
 
 std::strong_ordering compare(const Version& a, const Version& b) {
-    if (auto c = a.major <=> b.major; c != 0)
+    if (auto c = a.major <=> b.major; std::is_neq(c))
         return c;
-    if (auto c = a.minor <=> b.minor; c != 0)
+    if (auto c = a.minor <=> b.minor; std::is_neq(c))
         return c;
-    if (auto c = a.patch <=> b.patch; c != 0)
+    if (auto c = a.patch <=> b.patch; std::is_neq(c))
         return c;
     // A release ranks above any of its pre-releases.
     if (a.pre_release.empty() || b.pre_release.empty())
@@ -101,12 +101,12 @@ std::strong_ordering compare(const Version& a, const Version& b) {
         bool y_numeric = is_digits(y);
         if (x_numeric && y_numeric) {
             auto c = *numeric_part(x) <=> *numeric_part(y);
-            if (c != 0)
+            if (std::is_neq(c))
                 return c;
         } else if (x_numeric != y_numeric) {
             // Numeric identifiers rank below alphanumeric ones.
             return x_numeric ? std::strong_ordering::less : std::strong_ordering::greater;
-        } else if (auto c = x.compare(y) <=> 0; c != 0) {
+        } else if (auto c = x.compare(y) <=> 0; std::is_neq(c)) {
             return c;
         }
     }

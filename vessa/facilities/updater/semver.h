@@ -16,8 +16,8 @@ struct Version {
     std::uint64_t major = 0;
     std::uint64_t minor = 0;
     std::uint64_t patch = 0;
-    std::vector<std::string> pre_release;  // dot-separated identifiers, empty for a release
-    std::string build;                      // after '+', kept for display only
+    std::vector<std::string> pre_release; // dot-separated identifiers, empty for a release
+    std::string build;                    // after '+', kept for display only
 
     // The version as it was written (without a leading "v", which is never accepted).
     std::string text() const;
@@ -28,7 +28,7 @@ struct Version {
 
 // Precedence only: versions that differ in build metadata alone are equivalent.
 std::strong_ordering compare(const Version& a, const Version& b);
-inline bool operator<(const Version& a, const Version& b) { return compare(a, b) < 0; }
-inline bool operator>(const Version& a, const Version& b) { return compare(a, b) > 0; }
+inline bool operator<(const Version& a, const Version& b) { return std::is_lt(compare(a, b)); }
+inline bool operator>(const Version& a, const Version& b) { return std::is_gt(compare(a, b)); }
 
 } // namespace vessa::updater

@@ -8,8 +8,9 @@
 namespace vessa::facilities {
 
 std::unique_ptr<Facility> web_auth() {
-    return unavailable_facility("web-auth",
-                                "Web authentication sessions are not used on this desktop: sign-in goes through the system browser");
+    return unavailable_facility(
+        "web-auth",
+        "Web authentication sessions are not used on this desktop: sign-in goes through the system browser");
 }
 
 } // namespace vessa::facilities

@@ -33,7 +33,8 @@ Result<WindowStateFlags> flags_arg(const Invoke& call, WindowStateFlags fallback
 bool on_some_monitor(WindowHost& host, const SavedWindow& saved) {
     for (const auto& monitor : host.monitors()) {
         bool inside_x = saved.x < monitor.position.x + monitor.size.width && saved.x + saved.width > monitor.position.x;
-        bool inside_y = saved.y < monitor.position.y + monitor.size.height && saved.y + saved.height > monitor.position.y;
+        bool inside_y =
+            saved.y < monitor.position.y + monitor.size.height && saved.y + saved.height > monitor.position.y;
         if (inside_x && inside_y)
             return true;
     }
@@ -75,7 +76,8 @@ public:
 
     void window_closing(AppHandle& app, Window& window) override {
         record(window, m_flags);
-        save();
+        // A failed save is already reported on standard error; the window closes all the same.
+        (void)save();
         m_changed.erase(window.label());
         (void)app;
     }
@@ -122,7 +124,8 @@ private:
             }
         }
         self.m_changed.clear();
-        self.save();
+        // A failed save is already reported; the next change tries again.
+        (void)self.save();
         return G_SOURCE_REMOVE;
     }
 

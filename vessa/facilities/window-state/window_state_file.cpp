@@ -47,10 +47,14 @@ SavedWindows window_state_from_json(const Json& document) {
 Json window_state_to_json(const SavedWindows& windows) {
     Json document = Json::object();
     for (const auto& [label, saved] : windows) {
-        document[label] = {{"width", saved.width},         {"height", saved.height},
-                           {"x", saved.x},                 {"y", saved.y},
-                           {"maximized", saved.maximized}, {"visible", saved.visible},
-                           {"decorated", saved.decorated}, {"fullscreen", saved.fullscreen}};
+        document[label] = {{"width", saved.width},
+                           {"height", saved.height},
+                           {"x", saved.x},
+                           {"y", saved.y},
+                           {"maximized", saved.maximized},
+                           {"visible", saved.visible},
+                           {"decorated", saved.decorated},
+                           {"fullscreen", saved.fullscreen}};
     }
     return document;
 }

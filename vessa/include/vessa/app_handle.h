@@ -21,7 +21,7 @@ namespace vessa {
 struct Event {
     std::string name;
     Json payload;
-    std::string source_window;  // empty for native emits
+    std::string source_window; // empty for native emits
 };
 
 using ListenerId = std::uint64_t;

@@ -42,7 +42,7 @@ private:
     const Entry* find(std::string_view key) const;
 
     std::span<const std::uint8_t> m_blob;
-    std::vector<Entry> m_entries;  // sorted by key
+    std::vector<Entry> m_entries; // sorted by key
 };
 
 // Content type by file name: scripts as text/javascript, CSS, HTML, JSON, SVG, fonts, images;

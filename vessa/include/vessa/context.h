@@ -19,10 +19,10 @@ namespace vessa {
 class AssetStore;
 
 struct WindowConfig {
-    std::string label;           // "main"
-    std::string url;             // page on the app scheme, "index.html"
+    std::string label; // "main"
+    std::string url;   // page on the app scheme, "index.html"
     std::string title;
-    double width = 800;          // logical points
+    double width = 800; // logical points
     double height = 600;
     bool create = true;
     bool resizable = true;
@@ -49,33 +49,33 @@ struct WindowConfig {
 
 // One command a capability allows, with the scope entries the facility tests its arguments against.
 struct AllowedCommand {
-    std::string name;            // "plugin:fs|read_file"
+    std::string name; // "plugin:fs|read_file"
     std::vector<Json> scope_allow;
     std::vector<Json> scope_deny;
 };
 
 struct Capability {
     std::string identifier;
-    std::vector<std::string> windows;   // window label patterns
-    bool local = true;                  // only the program's own page, no remote origin
-    std::vector<AllowedCommand> allow;  // sorted by name
+    std::vector<std::string> windows;  // window label patterns
+    bool local = true;                 // only the program's own page, no remote origin
+    std::vector<AllowedCommand> allow; // sorted by name
 };
 
 struct Context {
     std::string product_name;
     std::string version;
-    std::string identifier;             // bundle identifier, "com.Quillmere.qm"
+    std::string identifier; // bundle identifier, "com.Quillmere.qm"
     std::string description;
     std::string authors;
     std::vector<WindowConfig> windows;
-    bool with_global_api = true;        // expose __VESSA__ to the page
-    std::vector<std::string> asset_scope;  // "$APPDATA/**", "$APPLOCALDATA/**"
+    bool with_global_api = true;          // expose __VESSA__ to the page
+    std::vector<std::string> asset_scope; // "$APPDATA/**", "$APPLOCALDATA/**"
     // The largest body one command call may carry. The default takes the largest upload the page
     // sends, a 150 MiB media file, in its multipart form with room to spare.
     std::uint64_t max_call_body_bytes = 160ull * 1024 * 1024;
-    Json plugins = Json::object();      // facility configuration by facility name
+    Json plugins = Json::object(); // facility configuration by facility name
     std::vector<Capability> capabilities;
-    std::span<const std::uint8_t> icon_rgba;  // raw RGBA pixels of the program's icon
+    std::span<const std::uint8_t> icon_rgba; // raw RGBA pixels of the program's icon
     int icon_width = 0;
     int icon_height = 0;
     const AssetStore* assets = nullptr;

@@ -16,8 +16,7 @@ namespace vessa::facilities {
 
 // A second launch's arguments (program name first) and working directory, delivered in the first
 // instance on the single-instance listener thread.
-using SecondInstanceCallback =
-    std::function<void(AppHandle&, std::vector<std::string> args, std::string cwd)>;
+using SecondInstanceCallback = std::function<void(AppHandle&, std::vector<std::string> args, std::string cwd)>;
 
 std::unique_ptr<Facility> single_instance(SecondInstanceCallback callback);
 std::unique_ptr<Facility> opener();

@@ -20,12 +20,12 @@ struct ByteRange {
 
 struct RangeRequest {
     enum class Kind {
-        Whole,          // no Range header, or one that must be ignored: 200 with the whole file
-        Partial,        // 206: one range, or several in a multipart/byteranges body
-        Unsatisfiable,  // 416 with "Content-Range: bytes */{size}"
+        Whole,         // no Range header, or one that must be ignored: 200 with the whole file
+        Partial,       // 206: one range, or several in a multipart/byteranges body
+        Unsatisfiable, // 416 with "Content-Range: bytes */{size}"
     };
     Kind kind = Kind::Whole;
-    std::vector<ByteRange> ranges;  // Partial only, in the order asked, clamped to the file
+    std::vector<ByteRange> ranges; // Partial only, in the order asked, clamped to the file
 };
 
 // Reads a Range header value ("bytes=0-1023", "bytes=-500", "bytes=9500-", "bytes=0-0,-1").
@@ -48,9 +48,9 @@ struct MultipartByteranges {
         std::string head;
         ByteRange range;
     };
-    std::string content_type;  // "multipart/byteranges; boundary={boundary}"
+    std::string content_type; // "multipart/byteranges; boundary={boundary}"
     std::vector<Part> parts;
-    std::string tail;          // "\r\n--{boundary}--\r\n"
+    std::string tail; // "\r\n--{boundary}--\r\n"
     std::uint64_t body_length() const;
 };
 

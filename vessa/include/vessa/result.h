@@ -67,10 +67,10 @@ inline Error make_error(std::string text) { return Error(std::move(text)); }
 
 // Evaluates a Result-returning expression; on error returns the error from the enclosing function,
 // otherwise yields the value (GNU statement expression, as g++ and clang accept).
-#define VESSA_TRY(expression)                                                                      \
-    ({                                                                                             \
-        auto _vessa_result = (expression);                                                         \
-        if (!_vessa_result.ok())                                                                   \
-            return _vessa_result.release_error();                                                  \
-        _vessa_result.release_value();                                                             \
+#define VESSA_TRY(expression)                                                                                          \
+    ({                                                                                                                 \
+        auto _vessa_result = (expression);                                                                             \
+        if (!_vessa_result.ok())                                                                                       \
+            return _vessa_result.release_error();                                                                      \
+        _vessa_result.release_value();                                                                                 \
     })

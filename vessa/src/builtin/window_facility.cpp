@@ -15,9 +15,7 @@ Result<Window*> calling_window(AppHandle& app, const Invoke& call) {
     return window;
 }
 
-Json monitor_or_null(const std::optional<MonitorInfo>& monitor) {
-    return monitor ? to_json(*monitor) : Json(nullptr);
-}
+Json monitor_or_null(const std::optional<MonitorInfo>& monitor) { return monitor ? to_json(*monitor) : Json(nullptr); }
 
 class WindowFacility final : public TableFacility {
 public:

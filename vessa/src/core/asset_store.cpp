@@ -174,8 +174,9 @@ std::string_view content_type_for_path(std::string_view path) {
     std::string extension(name.substr(dot + 1));
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    auto it = std::lower_bound(CONTENT_TYPES.begin(), CONTENT_TYPES.end(), extension,
-                               [](const TypeByExtension& entry, const std::string& ext) { return entry.extension < ext; });
+    auto it =
+        std::lower_bound(CONTENT_TYPES.begin(), CONTENT_TYPES.end(), extension,
+                         [](const TypeByExtension& entry, const std::string& ext) { return entry.extension < ext; });
     if (it == CONTENT_TYPES.end() || it->extension != extension)
         return fallback;
     return it->type;

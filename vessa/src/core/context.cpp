@@ -21,8 +21,9 @@ const AllowedCommand* Context::find_allowed(std::string_view window_label, std::
                         [&](const std::string& pattern) { return glob_match(pattern, window_label, '\0'); });
         if (!window_matches)
             continue;
-        auto it = std::lower_bound(capability.allow.begin(), capability.allow.end(), command,
-                                   [](const AllowedCommand& entry, std::string_view name) { return entry.name < name; });
+        auto it =
+            std::lower_bound(capability.allow.begin(), capability.allow.end(), command,
+                             [](const AllowedCommand& entry, std::string_view name) { return entry.name < name; });
         if (it != capability.allow.end() && it->name == command)
             return &*it;
     }

@@ -10,8 +10,8 @@ std::string sanitise_download_name(std::string_view suggested) {
         suggested = suggested.substr(slash + 1);
     std::string name;
     for (unsigned char c : suggested) {
-        bool refused = c < 0x20 || c == 0x7f || c == ':' || c == '*' || c == '?' || c == '"' || c == '<' ||
-                       c == '>' || c == '|';
+        bool refused =
+            c < 0x20 || c == 0x7f || c == ':' || c == '*' || c == '?' || c == '"' || c == '<' || c == '>' || c == '|';
         name.push_back(refused ? '_' : static_cast<char>(c));
     }
     auto first = name.find_first_not_of(". ");

@@ -35,7 +35,7 @@ public:
 private:
     struct Entry {
         std::string event;
-        std::string window_label;  // empty for native listeners
+        std::string window_label; // empty for native listeners
         EventListener listener;
     };
     mutable std::mutex m_mutex;

@@ -43,8 +43,7 @@ FileAnswer plan_file_answer(std::uint64_t file_size, std::string_view range_head
             answer.headers.emplace_back("Content-Range", content_range(request.ranges.front(), file_size));
             answer.body.push_back({{}, true, request.ranges.front()});
         } else {
-            auto multipart =
-                multipart_byteranges(request.ranges, file_size, content_type, make_multipart_boundary());
+            auto multipart = multipart_byteranges(request.ranges, file_size, content_type, make_multipart_boundary());
             answer.headers.emplace_back("Content-Type", multipart.content_type);
             for (auto& part : multipart.parts) {
                 answer.body.push_back({std::move(part.head), false, {}});

@@ -16,14 +16,14 @@ namespace vessa {
 
 struct FileAnswer {
     struct Piece {
-        std::string text;         // literal bytes (multipart framing), when `from_file` is false
+        std::string text; // literal bytes (multipart framing), when `from_file` is false
         bool from_file = false;
-        ByteRange range;          // bytes of the file, when `from_file` is true
+        ByteRange range; // bytes of the file, when `from_file` is true
     };
     int status = 200;
     std::vector<std::pair<std::string, std::string>> headers;
     std::vector<Piece> body;
-    bool whole_file = false;      // the body is the entire file
+    bool whole_file = false; // the body is the entire file
     std::uint64_t body_length() const;
 };
 

@@ -42,7 +42,7 @@ std::optional<std::uint64_t> parse_number(std::string_view text) {
 
 struct Spec {
     std::optional<std::uint64_t> first;
-    std::optional<std::uint64_t> last;  // or, without `first`, the suffix length
+    std::optional<std::uint64_t> last; // or, without `first`, the suffix length
 };
 
 std::optional<Spec> parse_spec(std::string_view text) {

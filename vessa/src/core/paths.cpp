@@ -60,11 +60,11 @@ fs::path runtime_folder(const fs::path& cache_home) {
     if (const char* value = std::getenv("XDG_RUNTIME_DIR"); value && *value == '/')
         return value;
     const char* temp = std::getenv("TMPDIR");
-    const fs::path shared = fs::path(temp && *temp == '/' ? temp : "/tmp") / ("vessa-runtime-" + std::to_string(getuid()));
+    fs::path shared = fs::path(temp && *temp == '/' ? temp : "/tmp") / ("vessa-runtime-" + std::to_string(getuid()));
     mkdir(shared.c_str(), 0700);
     if (is_private_folder(shared))
         return shared;
-    const fs::path own = cache_home / "vessa-runtime";
+    fs::path own = cache_home / "vessa-runtime";
     std::error_code error;
     fs::create_directories(cache_home, error);
     mkdir(own.c_str(), 0700);

@@ -60,7 +60,7 @@ public:
     virtual bool is_closable() const = 0;
     virtual bool is_always_on_top() const = 0;
     virtual bool is_enabled() const = 0;
-    virtual std::string theme() const = 0;  // "light" or "dark"
+    virtual std::string theme() const = 0; // "light" or "dark"
     virtual std::optional<MonitorInfo> current_monitor() const = 0;
 
     virtual void set_inner_size(PhysicalSize size) = 0;

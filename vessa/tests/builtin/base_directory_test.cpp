@@ -55,10 +55,10 @@ TEST(BaseDirectory, ResolveDirectoryAnswersTheAppFoldersByTheirNumbers) {
     auto facility = builtin::path();
     const auto& paths = app.paths();
     const std::pair<BaseDirectory, std::filesystem::path> cases[] = {
-        {BaseDirectory::Download, paths.downloads},       {BaseDirectory::AppConfig, paths.app_config},
-        {BaseDirectory::AppData, paths.app_data},         {BaseDirectory::AppLocalData, paths.app_local_data},
-        {BaseDirectory::AppCache, paths.app_cache},       {BaseDirectory::AppLog, paths.app_log},
-        {BaseDirectory::Home, paths.home},                {BaseDirectory::Runtime, paths.runtime},
+        {BaseDirectory::Download, paths.downloads}, {BaseDirectory::AppConfig, paths.app_config},
+        {BaseDirectory::AppData, paths.app_data},   {BaseDirectory::AppLocalData, paths.app_local_data},
+        {BaseDirectory::AppCache, paths.app_cache}, {BaseDirectory::AppLog, paths.app_log},
+        {BaseDirectory::Home, paths.home},          {BaseDirectory::Runtime, paths.runtime},
     };
     for (const auto& [directory, expected] : cases) {
         const int number = static_cast<int>(directory);

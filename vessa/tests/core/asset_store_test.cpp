@@ -36,9 +36,9 @@ protected:
         m_web.write("Lato/Lato-Bold.ttf", binary);
         m_binary = bytes_of(binary);
 
-        const auto run = run_tool(VESSA_PACK_ASSETS, {"--dir", m_web.path().string(), "--blob",
-                                                      (m_out.path() / "a.bin").string(), "--asm",
-                                                      (m_out.path() / "a.S").string()});
+        const auto run =
+            run_tool(VESSA_PACK_ASSETS, {"--dir", m_web.path().string(), "--blob", (m_out.path() / "a.bin").string(),
+                                         "--asm", (m_out.path() / "a.S").string()});
         ASSERT_EQ(run.exit_code, 0) << run.output;
         m_blob = read_bytes(m_out.path() / "a.bin");
         auto store = vessa::AssetStore::create(m_blob);
@@ -58,7 +58,7 @@ TEST_F(PackedStore, GivesBackEveryFileByItsKey) {
     EXPECT_EQ(m_store->get("/assets/empty.txt"), std::vector<std::uint8_t>{});
     EXPECT_TRUE(m_store->contains("/.well-known/assetlinks.json"));
     EXPECT_FALSE(m_store->get("/missing.js").has_value());
-    EXPECT_FALSE(m_store->contains("site.webmanifest"));  // keys carry their leading '/'
+    EXPECT_FALSE(m_store->contains("site.webmanifest")); // keys carry their leading '/'
     const auto keys = m_store->keys();
     EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
 }

@@ -22,7 +22,7 @@ RawCall good_call() {
 
 TEST(BridgeProtocol, AcceptsAWellFormedCallAndDecodesItsNameOnce) {
     auto raw = good_call();
-    raw.command = "name%2541";  // "%41" must stay as it is after one decoding
+    raw.command = "name%2541"; // "%41" must stay as it is after one decoding
     auto call = parse_call(raw, key);
     ASSERT_TRUE(call.ok()) << call.error().message;
     EXPECT_EQ(call->command, "name%41");
@@ -44,25 +44,54 @@ TEST(BridgeProtocol, RefusesCallsThatFailAnyCheck) {
     };
     const Case cases[] = {
         {"no key", [](RawCall& r) { r.key.reset(); }, "command call refused: missing or wrong invoke key"},
-        {"wrong key", [](RawCall& r) { r.key = "0123456789abcdefghiJ"; }, "command call refused: missing or wrong invoke key"},
+        {"wrong key", [](RawCall& r) { r.key = "0123456789abcdefghiJ"; },
+         "command call refused: missing or wrong invoke key"},
         {"key prefix", [](RawCall& r) { r.key = "0123456789"; }, "command call refused: missing or wrong invoke key"},
         {"GET", [](RawCall& r) { r.method = "GET"; }, "command calls must be POST requests"},
-        {"neither origin nor referer", [](RawCall& r) { r.origin.reset(); r.referer.reset(); }, "command call refused: not from the app origin"},
-        {"other origin", [](RawCall& r) { r.origin = "https://example.com"; }, "command call refused: not from the app origin"},
-        {"look-alike origin", [](RawCall& r) { r.origin = "vessa://localhost.evil"; }, "command call refused: not from the app origin"},
-        {"other referer", [](RawCall& r) { r.referer = "asset://localhost/x"; }, "command call refused: not from the app origin"},
+        {"neither origin nor referer",
+         [](RawCall& r) {
+             r.origin.reset();
+             r.referer.reset();
+         },
+         "command call refused: not from the app origin"},
+        {"other origin", [](RawCall& r) { r.origin = "https://example.com"; },
+         "command call refused: not from the app origin"},
+        {"look-alike origin", [](RawCall& r) { r.origin = "vessa://localhost.evil"; },
+         "command call refused: not from the app origin"},
+        {"other referer", [](RawCall& r) { r.referer = "asset://localhost/x"; },
+         "command call refused: not from the app origin"},
         {"no name", [](RawCall& r) { r.command = ""; }, "command call refused: no command name"},
         {"long name", [](RawCall& r) { r.command = std::string(257, 'a'); }, "command name is longer than 256 bytes"},
         {"bad escape", [](RawCall& r) { r.command = "a%zz"; }, "command name is not valid percent-encoded text"},
-        {"bad JSON", [](RawCall& r) { r.body = bytes("{\"a\":"); }, "arguments of plugin:window|title are not valid JSON"},
-        {"array args", [](RawCall& r) { r.body = bytes("[1]"); }, "arguments of plugin:window|title must be a JSON object"},
+        {"bad JSON", [](RawCall& r) { r.body = bytes("{\"a\":"); },
+         "arguments of plugin:window|title are not valid JSON"},
+        {"array args", [](RawCall& r) { r.body = bytes("[1]"); },
+         "arguments of plugin:window|title must be a JSON object"},
         // The raw-body form passes the same checks; only its arguments come from elsewhere.
-        {"raw form without key", [](RawCall& r) { r.args = "%7B%7D"; r.key.reset(); }, "command call refused: missing or wrong invoke key"},
-        {"raw form from another origin", [](RawCall& r) { r.args = "%7B%7D"; r.origin = "https://example.com"; }, "command call refused: not from the app origin"},
-        {"raw form with a long name", [](RawCall& r) { r.args = "%7B%7D"; r.command = std::string(257, 'a'); }, "command name is longer than 256 bytes"},
-        {"raw form, bad escape in the arguments", [](RawCall& r) { r.args = "%7B%zz"; }, "arguments of plugin:window|title are not valid percent-encoded text"},
-        {"raw form, bad JSON in the arguments", [](RawCall& r) { r.args = "%7B"; }, "arguments of plugin:window|title are not valid JSON"},
-        {"raw form, array arguments", [](RawCall& r) { r.args = "%5B1%5D"; }, "arguments of plugin:window|title must be a JSON object"},
+        {"raw form without key",
+         [](RawCall& r) {
+             r.args = "%7B%7D";
+             r.key.reset();
+         },
+         "command call refused: missing or wrong invoke key"},
+        {"raw form from another origin",
+         [](RawCall& r) {
+             r.args = "%7B%7D";
+             r.origin = "https://example.com";
+         },
+         "command call refused: not from the app origin"},
+        {"raw form with a long name",
+         [](RawCall& r) {
+             r.args = "%7B%7D";
+             r.command = std::string(257, 'a');
+         },
+         "command name is longer than 256 bytes"},
+        {"raw form, bad escape in the arguments", [](RawCall& r) { r.args = "%7B%zz"; },
+         "arguments of plugin:window|title are not valid percent-encoded text"},
+        {"raw form, bad JSON in the arguments", [](RawCall& r) { r.args = "%7B"; },
+         "arguments of plugin:window|title are not valid JSON"},
+        {"raw form, array arguments", [](RawCall& r) { r.args = "%5B1%5D"; },
+         "arguments of plugin:window|title must be a JSON object"},
     };
     for (const auto& c : cases) {
         auto raw = good_call();
@@ -112,9 +141,9 @@ TEST(BridgeProtocol, EncodesTheThreeAnswerKinds) {
     auto json = encode_answer({InvokeAnswer::Kind::Json, "{\"a\":1}", {}, {}});
     EXPECT_EQ(json.status, 200);
     EXPECT_EQ(json.content_type, "application/json");
-    auto bytes = encode_answer({InvokeAnswer::Kind::Bytes, {}, {0, 255, 7}, {}});
+    auto bytes = encode_answer({InvokeAnswer::Kind::Bytes, {}, std::vector<std::uint8_t>{0, 255, 7}, {}});
     EXPECT_EQ(bytes.content_type, "application/octet-stream");
-    EXPECT_EQ(bytes.body, (std::vector<std::uint8_t>{0, 255, 7}));
+    EXPECT_EQ(bytes.body.to_vector(), (std::vector<std::uint8_t>{0, 255, 7}));
     auto error = encode_answer({InvokeAnswer::Kind::Error, {}, {}, "it broke"});
     EXPECT_EQ(error.status, 400);
     EXPECT_EQ(std::string(error.body.begin(), error.body.end()), "it broke");

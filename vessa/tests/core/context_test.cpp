@@ -35,15 +35,22 @@ TEST(ProgramContext, CarriesTheIdentityAndTheWindow) {
     EXPECT_EQ(main->title, "Quillmere");
     EXPECT_EQ(main->width, 800);
     EXPECT_EQ(main->height, 600);
-    const bool on[] = {main->create,  main->resizable, main->maximizable, main->minimizable,
-                       main->closable, main->decorations, main->visible, main->focus,
-                       main->shadow,  main->drag_drop_enabled};
+    const bool on[] = {main->create,   main->resizable,        main->maximizable, main->minimizable,
+                       main->closable, main->decorations,      main->visible,     main->focus,
+                       main->shadow,   main->drag_drop_enabled};
     for (bool flag : on)
         EXPECT_TRUE(flag);
-    const bool off[] = {main->center,           main->fullscreen,     main->maximized,
-                        main->transparent,      main->always_on_top,  main->always_on_bottom,
-                        main->visible_on_all_workspaces, main->content_protected, main->skip_taskbar,
-                        main->title_hidden,     main->accept_first_mouse};
+    const bool off[] = {main->center,
+                        main->fullscreen,
+                        main->maximized,
+                        main->transparent,
+                        main->always_on_top,
+                        main->always_on_bottom,
+                        main->visible_on_all_workspaces,
+                        main->content_protected,
+                        main->skip_taskbar,
+                        main->title_hidden,
+                        main->accept_first_mouse};
     for (bool flag : off)
         EXPECT_FALSE(flag);
 
@@ -60,9 +67,10 @@ TEST(ProgramContext, CarriesTheDeepLinkAndUpdaterConfiguration) {
     EXPECT_EQ(mobile[0]["host"], "app.test.invalid");
     EXPECT_EQ(mobile[1]["host"], "app-test.test.invalid");
     EXPECT_EQ(mobile[0]["pathPrefix"], vessa::Json({"/read", "/native"}));
-    EXPECT_EQ(plugins["updater"]["endpoints"],
-              vessa::Json({"https://api.test.invalid/api/qm/v14/desktopUpdate?brand=quillmere&target={{target}}-{{arch}}"
-                           "&currentVersion={{current_version}}"}));
+    EXPECT_EQ(
+        plugins["updater"]["endpoints"],
+        vessa::Json({"https://api.test.invalid/api/qm/v14/desktopUpdate?brand=quillmere&target={{target}}-{{arch}}"
+                     "&currentVersion={{current_version}}"}));
     EXPECT_EQ(plugins["updater"]["pubkey"], "test-key");
     EXPECT_EQ(plugins["updater"]["windows"]["installMode"], "passive");
 }

@@ -28,7 +28,8 @@ TEST(EventRegistry, KeepsNativeAndPageListenersApartByOwner) {
 }
 
 TEST(EventRegistry, EncodesPageMessagesAsJsonEvenWithBrokenUtf8) {
-    EXPECT_EQ(EventRegistry::page_message("a", Json{{"x", "</script>"}}), R"({"event":"a","payload":{"x":"</script>"}})");
+    EXPECT_EQ(EventRegistry::page_message("a", Json{{"x", "</script>"}}),
+              R"({"event":"a","payload":{"x":"</script>"}})");
     auto message = EventRegistry::page_message("b", Json("\xff"));
     EXPECT_FALSE(Json::parse(message, nullptr, false).is_discarded()) << message;
 }

@@ -41,19 +41,14 @@ INSTANTIATE_TEST_SUITE_P(
         // Past the end, or nothing at all: 416.
         RangeCase{"bytes=5000-5100", 5000, Kind::Unsatisfiable, {}},
         RangeCase{"bytes=99999999999999999999999-", 5000, Kind::Unsatisfiable, {}},
-        RangeCase{"bytes=-0", 5000, Kind::Unsatisfiable, {}},
-        RangeCase{"bytes=0-10", 0, Kind::Unsatisfiable, {}},
+        RangeCase{"bytes=-0", 5000, Kind::Unsatisfiable, {}}, RangeCase{"bytes=0-10", 0, Kind::Unsatisfiable, {}},
         // Only the satisfiable ones of several are kept.
         RangeCase{"bytes=6000-7000,0-1", 5000, Kind::Partial, {{0, 1}}},
         // Malformed or foreign: ignored, the whole file is sent.
-        RangeCase{"", 5000, Kind::Whole, {}},
-        RangeCase{"bytes=", 5000, Kind::Whole, {}},
-        RangeCase{"bytes=abc", 5000, Kind::Whole, {}},
-        RangeCase{"bytes=10-5", 5000, Kind::Whole, {}},
-        RangeCase{"bytes=-", 5000, Kind::Whole, {}},
-        RangeCase{"bytes=1-2,x", 5000, Kind::Whole, {}},
-        RangeCase{"bytes=+1-2", 5000, Kind::Whole, {}},
-        RangeCase{"items=0-10", 5000, Kind::Whole, {}},
+        RangeCase{"", 5000, Kind::Whole, {}}, RangeCase{"bytes=", 5000, Kind::Whole, {}},
+        RangeCase{"bytes=abc", 5000, Kind::Whole, {}}, RangeCase{"bytes=10-5", 5000, Kind::Whole, {}},
+        RangeCase{"bytes=-", 5000, Kind::Whole, {}}, RangeCase{"bytes=1-2,x", 5000, Kind::Whole, {}},
+        RangeCase{"bytes=+1-2", 5000, Kind::Whole, {}}, RangeCase{"items=0-10", 5000, Kind::Whole, {}},
         RangeCase{"bytes 0-10", 5000, Kind::Whole, {}}));
 
 TEST(RangeHeaderLimits, AHeaderWithTooManyRangesIsIgnored) {
@@ -73,8 +68,7 @@ TEST(MultipartByteranges, FramesEachPartWithItsHeaders) {
     EXPECT_EQ(body.content_type, "multipart/byteranges; boundary=XYZ");
     ASSERT_EQ(body.parts.size(), 2u);
     EXPECT_EQ(body.parts[0].head, "--XYZ\r\nContent-Type: application/pdf\r\nContent-Range: bytes 0-1/10\r\n\r\n");
-    EXPECT_EQ(body.parts[1].head,
-              "\r\n--XYZ\r\nContent-Type: application/pdf\r\nContent-Range: bytes 8-9/10\r\n\r\n");
+    EXPECT_EQ(body.parts[1].head, "\r\n--XYZ\r\nContent-Type: application/pdf\r\nContent-Range: bytes 8-9/10\r\n\r\n");
     EXPECT_EQ(body.tail, "\r\n--XYZ--\r\n");
 
     // The length announced must be the length of the body assembled from the file.
@@ -90,7 +84,8 @@ TEST(MultipartByteranges, BoundariesAreFreshAndPlain) {
     const auto a = vessa::make_multipart_boundary();
     const auto b = vessa::make_multipart_boundary();
     EXPECT_NE(a, b);
-    EXPECT_EQ(a.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-"), std::string::npos);
+    EXPECT_EQ(a.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-"),
+              std::string::npos);
 }
 
 } // namespace

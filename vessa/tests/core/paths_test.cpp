@@ -41,7 +41,7 @@ TEST(AppPaths, FollowTheXdgFoldersForTheIdentifier) {
     env.set("HOME", temp.path().c_str());
     env.set("XDG_DATA_HOME", (temp.path() / "data").c_str());
     env.set("XDG_CONFIG_HOME", (temp.path() / "config").c_str());
-    env.set("XDG_CACHE_HOME", "relative/cache");  // relative values do not count
+    env.set("XDG_CACHE_HOME", "relative/cache"); // relative values do not count
     env.set("XDG_RUNTIME_DIR", (temp.path() / "run").c_str());
 
     const auto paths = vessa::AppPaths::for_identifier("com.Quillmere.qm");

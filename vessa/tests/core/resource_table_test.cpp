@@ -43,6 +43,7 @@ TEST(ResourceTable, IdsAreNeverReusedEvenFromManyThreadsAtOnce) {
     constexpr int per_thread = 500;
     std::vector<std::vector<ResourceId>> ids(threads);
     std::vector<std::thread> workers;
+    workers.reserve(threads);
     for (int t = 0; t < threads; ++t)
         workers.emplace_back([&, t] {
             for (int i = 0; i < per_thread; ++i) {
@@ -50,7 +51,7 @@ TEST(ResourceTable, IdsAreNeverReusedEvenFromManyThreadsAtOnce) {
                 ASSERT_TRUE(id.ok());
                 ids[t].push_back(*id);
                 if (i % 2 == 0)
-                    EXPECT_TRUE(table.close(*id));  // closed ids must not come back
+                    EXPECT_TRUE(table.close(*id)); // closed ids must not come back
             }
         });
     for (auto& worker : workers)

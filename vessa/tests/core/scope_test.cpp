@@ -22,16 +22,11 @@ TEST_P(Glob, MatchesSegmentsAndAcross) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Glob,
-                         ::testing::Values(GlobCase{"/d/**", "/d/a", true},
-                                           GlobCase{"/d/**", "/d/a/b/c.pdf", true},
-                                           GlobCase{"/d/**", "/d", false},
-                                           GlobCase{"/d/**", "/dx/a", false},
-                                           GlobCase{"/d/*", "/d/a", true},
-                                           GlobCase{"/d/*", "/d/a/b", false},
-                                           GlobCase{"/d/*.pdf", "/d/book.pdf", true},
-                                           GlobCase{"/d/?", "/d/a", true},
-                                           GlobCase{"/d/?", "/d/ab", false},
-                                           GlobCase{"main", "main", true},
+                         ::testing::Values(GlobCase{"/d/**", "/d/a", true}, GlobCase{"/d/**", "/d/a/b/c.pdf", true},
+                                           GlobCase{"/d/**", "/d", false}, GlobCase{"/d/**", "/dx/a", false},
+                                           GlobCase{"/d/*", "/d/a", true}, GlobCase{"/d/*", "/d/a/b", false},
+                                           GlobCase{"/d/*.pdf", "/d/book.pdf", true}, GlobCase{"/d/?", "/d/a", true},
+                                           GlobCase{"/d/?", "/d/ab", false}, GlobCase{"main", "main", true},
                                            GlobCase{"main", "Main", false},
                                            GlobCase{"https://**", "https://a.example/x?y=1", true},
                                            GlobCase{"https://*:*", "https://a.example:8443", true},
@@ -82,12 +77,12 @@ TEST_F(PathScopeTest, RefusesWhatLiesOutsideHoweverItIsSpelt) {
              (m_outside / "secret.txt").string(),
              data + "/../home/secret.txt",
              data + "/quillmere/../../home/secret.txt",
-             data + "/escape/secret.txt",  // a symlink inside that points outside
+             data + "/escape/secret.txt", // a symlink inside that points outside
              data + "/escape",
-             data + "/dangling",           // a symlink that points nowhere yet
+             data + "/dangling", // a symlink that points nowhere yet
              data + "/dangling/x",
-             m_local.string(),             // only what is below the local folder
-             std::string("book.pdf"),      // relative paths never match
+             m_local.string(),        // only what is below the local folder
+             std::string("book.pdf"), // relative paths never match
              data + "x/book.pdf",
          }) {
         EXPECT_FALSE(scope.allows(path)) << path;
@@ -173,17 +168,14 @@ TEST_P(OpenerScope, AdmitsWebLinksForTheNamedApps) {
     EXPECT_EQ(vessa::url_allowed(open_url, c.url, c.app), c.allowed) << c.url << " with " << c.app;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, OpenerScope,
-                         ::testing::Values(UrlCase{"https://example.org/help", "", true},
-                                           UrlCase{"http://example.org", "", true},
-                                           UrlCase{"HTTPS://example.org/", "", true},
-                                           UrlCase{"https://example.org/", "inAppBrowser", true},
-                                           UrlCase{"https://example.org/", "someOtherApp", false},
-                                           UrlCase{"mailto:teacher@example.org", "", false},
-                                           UrlCase{"tel:+123", "", false},
-                                           UrlCase{"file:///etc/passwd", "", false},
-                                           UrlCase{"javascript:alert(1)", "", false},
-                                           UrlCase{"https://example.org/\nx", "", false}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OpenerScope,
+    ::testing::Values(UrlCase{"https://example.org/help", "", true}, UrlCase{"http://example.org", "", true},
+                      UrlCase{"HTTPS://example.org/", "", true}, UrlCase{"https://example.org/", "inAppBrowser", true},
+                      UrlCase{"https://example.org/", "someOtherApp", false},
+                      UrlCase{"mailto:teacher@example.org", "", false}, UrlCase{"tel:+123", "", false},
+                      UrlCase{"file:///etc/passwd", "", false}, UrlCase{"javascript:alert(1)", "", false},
+                      UrlCase{"https://example.org/\nx", "", false}));
 
 class HttpScope : public ::testing::TestWithParam<UrlCase> {};
 
@@ -201,11 +193,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, HttpScope,
                                            UrlCase{"http://127.0.0.1:4200/", "", true},
                                            UrlCase{"file:///home/user/book.pdf", "", false},
                                            UrlCase{"ftp://example.org/", "", false},
-                                           UrlCase{"asset://localhost/x", "", false},
-                                           UrlCase{"", "", false}));
+                                           UrlCase{"asset://localhost/x", "", false}, UrlCase{"", "", false}));
 
 TEST(UrlScope, DenyEntriesWin) {
-    const auto scope = vessa::UrlScope::from_scope_entries({{{"url", "https://**"}}}, {{{"url", "https://evil.example/**"}}});
+    const auto scope =
+        vessa::UrlScope::from_scope_entries({{{"url", "https://**"}}}, {{{"url", "https://evil.example/**"}}});
     EXPECT_TRUE(scope.allows("https://good.example/x"));
     EXPECT_FALSE(scope.allows("https://evil.example/x"));
 }

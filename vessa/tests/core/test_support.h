@@ -13,7 +13,7 @@ namespace vessa::testing {
 
 struct ToolRun {
     int exit_code = -1;
-    std::string output;  // standard output and standard error together
+    std::string output; // standard output and standard error together
 };
 
 // Runs a program with arguments (no shell involved) and collects what it prints.

@@ -32,14 +32,15 @@ public:
         m_config = read_json(fs::path(VESSA_PROGRAM_CONFIG_DIR) / "vessa.conf.json");
         m_capability = read_json(fs::path(VESSA_PROGRAM_CONFIG_DIR) / "capabilities" / "default.json");
         m_settings = "QM_API_HOST=api.example\nQM_WEBAPP_HOST=app.example\nQM_WEBAPP_TEST_HOST=test.example\n"
-                     "QM_AUTHORS=Makers\nQM_UPDATER_PUBKEY=" + std::string(PUBKEY) + "\n";
+                     "QM_AUTHORS=Makers\nQM_UPDATER_PUBKEY=" +
+                     std::string(PUBKEY) + "\n";
     }
 
     vessa::testing::ToolRun run(const std::vector<std::string>& extra = {}) {
         m_dir.write("config.json", m_config.dump());
         m_dir.write("capabilities/default.json", m_capability.dump());
         m_dir.write("settings.txt", m_settings);
-        std::vector<std::string> args = {"--config",      (m_dir.path() / "config.json").string(),
+        std::vector<std::string> args = {"--config",       (m_dir.path() / "config.json").string(),
                                          "--capabilities", (m_dir.path() / "capabilities").string(),
                                          "--permissions",  VESSA_PERMISSIONS_DIR,
                                          "--settings",     (m_dir.path() / "settings.txt").string(),
@@ -110,14 +111,13 @@ TEST_F(GenContext, WhatDoesNotResolveFailsTheBuild) {
          "lacks \"url\""},
         {"scope on a facility without scopes",
          [](GenContext& t) {
-             t.permissions().push_back({{"identifier", "core:app:allow-version"}, {"allow", {{{"url", "https://**"}}}}});
+             t.permissions().push_back(
+                 {{"identifier", "core:app:allow-version"}, {"allow", {{{"url", "https://**"}}}}});
          },
          "takes no scope"},
-        {"misspelt window flag",
-         [](GenContext& t) { t.m_config["app"]["windows"][0]["resizeable"] = true; },
+        {"misspelt window flag", [](GenContext& t) { t.m_config["app"]["windows"][0]["resizeable"] = true; },
          "unknown member \"resizeable\""},
-        {"build setting not given",
-         [](GenContext& t) { t.m_settings = "QM_API_HOST=api.example\n"; },
+        {"build setting not given", [](GenContext& t) { t.m_settings = "QM_API_HOST=api.example\n"; },
          "is used by the configuration but not given"},
         {"remote capability", [](GenContext& t) { t.m_capability["local"] = false; }, "must be local"},
         {"call body limit that is no byte count",

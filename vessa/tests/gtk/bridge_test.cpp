@@ -78,8 +78,10 @@ TEST_F(Bridge, CarriesALargeRawBodyIntactBesideItsArguments) {
             const expected = hex(await crypto.subtle.digest('SHA-256', bytes));
             const got = await __VESSA__.core.invoke('body_digest', {name: 'ü %2F & "q"', n: 1}, {body: bytes});
             return {same: got.sha256 === expected, length: got.length, args: got.args};
-        )", std::chrono::seconds(60));
-        EXPECT_EQ(big["ok"], (Json{{"same", true}, {"length", 32 << 20}, {"args", {{"name", "ü %2F & \"q\""}, {"n", 1}}}}))
+        )",
+                            std::chrono::seconds(60));
+        EXPECT_EQ(big["ok"],
+                  (Json{{"same", true}, {"length", 32 << 20}, {"args", {{"name", "ü %2F & \"q\""}, {"n", 1}}}}))
             << big.dump();
 
         struct Case {
@@ -90,13 +92,19 @@ TEST_F(Bridge, CarriesALargeRawBodyIntactBesideItsArguments) {
         const Case cases[] = {
             {"a view sends only its own bytes",
              "invoke('body_digest', {}, {body: new Uint8Array([9, 0, 1, 2, 9]).subarray(1, 4)})",
-             {{"args", Json::object()}, {"length", 3}, {"sha256", "ae4b3280e56e2faf83f414a6e3dabe9d5fbe18976544c05fed121accb85b53fc"}}},
+             {{"args", Json::object()},
+              {"length", 3},
+              {"sha256", "ae4b3280e56e2faf83f414a6e3dabe9d5fbe18976544c05fed121accb85b53fc"}}},
             {"a buffer in place of the arguments",
              "invoke('body_digest', new Uint8Array([0, 1, 2]).buffer)",
-             {{"args", Json::object()}, {"length", 3}, {"sha256", "ae4b3280e56e2faf83f414a6e3dabe9d5fbe18976544c05fed121accb85b53fc"}}},
+             {{"args", Json::object()},
+              {"length", 3},
+              {"sha256", "ae4b3280e56e2faf83f414a6e3dabe9d5fbe18976544c05fed121accb85b53fc"}}},
             {"an empty body is still a raw body",
              "invoke('body_digest', {a: 1}, {body: new ArrayBuffer(0)})",
-             {{"args", {{"a", 1}}}, {"length", 0}, {"sha256", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"}}},
+             {{"args", {{"a", 1}}},
+              {"length", 0},
+              {"sha256", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"}}},
         };
         for (const auto& c : cases) {
             auto result = app.eval(std::string("return await __VESSA__.core.") + c.call + ";");
@@ -130,7 +138,8 @@ TEST_F(Bridge, RefusesABodyOverTheLimitAndChecksTheCallerFirst) {
               catch (e) { return e; }
             };
             return [await send(limit), await send(limit + 1), await send(8 * limit)];
-        )", std::chrono::seconds(30));
+        )",
+                                std::chrono::seconds(30));
         EXPECT_EQ(answers["ok"], (Json::array({limit, refusal, refusal})));
 
         // A caller without the key is refused for that, whatever its body: nothing of it is read.
@@ -139,8 +148,10 @@ TEST_F(Bridge, RefusesABodyOverTheLimitAndChecksTheCallerFirst) {
               headers: {'Vessa-Command': 'body_digest', 'Vessa-Args': '%7B%7D', 'Content-Type': 'application/octet-stream'},
               body: new Uint8Array(8 * 1024 * 1024)});
             return {status: response.status, text: await response.text()};
-        )", std::chrono::seconds(30));
-        EXPECT_EQ(keyless["ok"], (Json{{"status", 403}, {"text", "command call refused: missing or wrong invoke key"}}));
+        )",
+                                std::chrono::seconds(30));
+        EXPECT_EQ(keyless["ok"],
+                  (Json{{"status", 403}, {"text", "command call refused: missing or wrong invoke key"}}));
     });
 }
 

@@ -43,10 +43,11 @@ private:
         char* text = g_uri_to_string(uri);
         self.m_requests.emplace_back(text);
         g_free(text);
-        std::string_view page = std::string_view(path) == "/frame.html"
-            ? "<script>parent.postMessage('framed: ' + typeof window.__VESSA__, '*')</script>"
-            : "<script>new Image().src = '/leak?api=' + typeof window.__VESSA__ + '&src=' +"
-              " encodeURIComponent(window.__VESSA__ ? __VESSA__.core.convertFileSrc('/x') : '')</script>";
+        std::string_view page =
+            std::string_view(path) == "/frame.html"
+                ? "<script>parent.postMessage('framed: ' + typeof window.__VESSA__, '*')</script>"
+                : "<script>new Image().src = '/leak?api=' + typeof window.__VESSA__ + '&src=' +"
+                  " encodeURIComponent(window.__VESSA__ ? __VESSA__.core.convertFileSrc('/x') : '')</script>";
         soup_server_message_set_status(message, 200, nullptr);
         soup_server_message_set_response(message, "text/html", SOUP_MEMORY_COPY, page.data(), page.size());
     }
@@ -82,7 +83,9 @@ void check_no_outside_page_takes_the_main_frame(Automation automation) {
 
         // A frame may show an outside page, which never gets the bridge.
         auto framed = app.eval("const frame = document.createElement('iframe');\n"
-                               "frame.src = " + Json(outside + "/frame.html").dump() + ";\n"
+                               "frame.src = " +
+                               Json(outside + "/frame.html").dump() +
+                               ";\n"
                                "return await new Promise(resolve => {\n"
                                "  addEventListener('message', e => resolve(e.data));\n"
                                "  document.body.appendChild(frame);\n"
@@ -109,20 +112,23 @@ void check_no_outside_page_takes_the_main_frame(Automation automation) {
             std::string script;
             std::string target;
         } cases[] = {
-            {"a link click", "const a = document.createElement('a'); a.href = TARGET; document.body.appendChild(a); a.click();",
+            {"a link click",
+             "const a = document.createElement('a'); a.href = TARGET; document.body.appendChild(a); a.click();",
              outside + "/clicked.html"},
             {"location.assign", "location.assign(TARGET);", outside + "/assigned.html"},
-            {"a form submission", "const f = document.createElement('form'); f.method = 'post'; f.action = TARGET;"
-                                  "const i = document.createElement('input'); i.name = 'secret'; i.value = 'x';"
-                                  "f.appendChild(i); document.body.appendChild(f); f.submit();",
+            {"a form submission",
+             "const f = document.createElement('form'); f.method = 'post'; f.action = TARGET;"
+             "const i = document.createElement('input'); i.name = 'secret'; i.value = 'x';"
+             "f.appendChild(i); document.body.appendChild(f); f.submit();",
              outside + "/submitted.html"},
         };
         for (auto& c : cases) {
             auto at = c.script.find("TARGET");
             c.script.replace(at, 6, Json(c.target).dump());
             app.eval(c.script + " return true;");
-            EXPECT_TRUE(app.spin_until([&] { return std::find(opened.begin(), opened.end(), c.target) != opened.end(); },
-                                       std::chrono::seconds(5)))
+            EXPECT_TRUE(
+                app.spin_until([&] { return std::find(opened.begin(), opened.end(), c.target) != opened.end(); },
+                               std::chrono::seconds(5)))
                 << c.what << " did not reach the system browser";
             app.spin_until([&] { return !webkit_web_view_is_loading(app.view()); }, std::chrono::seconds(5));
             EXPECT_EQ(app.eval("return location.href + ' ' + typeof __VESSA__;")["ok"],
@@ -173,7 +179,9 @@ TEST(Navigation, FramesLoadFilesAndNewWindowsOpenExternally) {
 
     app.run([&](TestApp& app) {
         auto framed = app.eval("const frame = document.createElement('iframe');\n"
-                               "frame.src = __VESSA__.core.convertFileSrc(" + Json(frame.string()).dump() + ");\n"
+                               "frame.src = __VESSA__.core.convertFileSrc(" +
+                               Json(frame.string()).dump() +
+                               ");\n"
                                "return await new Promise(resolve => {\n"
                                "  addEventListener('message', e => resolve(e.data));\n"
                                "  document.body.appendChild(frame);\n"
@@ -183,19 +191,19 @@ TEST(Navigation, FramesLoadFilesAndNewWindowsOpenExternally) {
 
         // Script-made clicks are no user gestures, so window.open would meet the pop-up blocker;
         // links with target "_blank" take the same new-window road.
-        app.eval("const n = document.createElement('a'); n.href = 'https://example.invalid/new'; n.target = '_blank';"
-                 "document.body.appendChild(n); n.click();"
-                 "const a = document.createElement('a'); a.href = 'mailto:someone@example.invalid'; a.target = '_blank';"
-                 "document.body.appendChild(a); a.click();"
-                 "const b = document.createElement('a'); b.href = 'file:///etc/passwd'; b.target = '_blank';"
-                 "document.body.appendChild(b); b.click();");
+        app.eval(
+            "const n = document.createElement('a'); n.href = 'https://example.invalid/new'; n.target = '_blank';"
+            "document.body.appendChild(n); n.click();"
+            "const a = document.createElement('a'); a.href = 'mailto:someone@example.invalid'; a.target = '_blank';"
+            "document.body.appendChild(a); a.click();"
+            "const b = document.createElement('a'); b.href = 'file:///etc/passwd'; b.target = '_blank';"
+            "document.body.appendChild(b); b.click();");
         EXPECT_TRUE(app.spin_until(
             [&] {
                 std::lock_guard lock(mutex);
                 return opened.size() >= 2;
             },
             std::chrono::seconds(5)));
-
     });
     std::lock_guard lock(mutex);
     EXPECT_EQ(opened, (std::vector<std::string>{"https://example.invalid/new", "mailto:someone@example.invalid"}));
@@ -232,7 +240,7 @@ TEST(Lifecycle, FacilitiesStartInOrderAndAFailingSetupStopsTheLoopWithAnError) {
     builder->facility(std::make_unique<OrderFacility>("first", log));
     builder->facility(std::make_unique<OrderFacility>("second", log));
     builder->setup([&](AppHandle&) -> Result<void> {
-        log.push_back("setup");
+        log.emplace_back("setup");
         return make_error("no deep links today");
     });
     static char name[] = "vessa-gtk-test";

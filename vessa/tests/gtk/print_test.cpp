@@ -40,8 +40,7 @@ std::string read_file(const std::filesystem::path& path) {
 // Page objects of a PDF as cairo writes them: "/Type /Page" but not the "/Type /Pages" tree.
 int pdf_page_count(const std::string& pdf) {
     static const std::regex page(R"(/Type\s*/Page(?![a-zA-Z]))");
-    return static_cast<int>(
-        std::distance(std::sregex_iterator(pdf.begin(), pdf.end(), page), std::sregex_iterator()));
+    return static_cast<int>(std::distance(std::sregex_iterator(pdf.begin(), pdf.end(), page), std::sregex_iterator()));
 }
 
 // WebKit starts its inspector server where WEBKIT_INSPECTOR_SERVER says, as it does for the
@@ -54,11 +53,11 @@ public:
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t length = sizeof address;
-        bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+        if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            ADD_FAILURE() << "no free loopback port for the inspector";
         close(fd);
-        setenv("WEBKIT_INSPECTOR_SERVER", ("127.0.0.1:" + std::to_string(ntohs(address.sin_port))).c_str(),
-               1);
+        setenv("WEBKIT_INSPECTOR_SERVER", ("127.0.0.1:" + std::to_string(ntohs(address.sin_port))).c_str(), 1);
         setenv(gtk::automation_print_setting, target.c_str(), 1);
     }
     ~UnderAutomation() {
@@ -138,8 +137,7 @@ TEST(AutomationPrint, AFileThatCannotBeWrittenIsReportedAsAFailure) {
     });
     output = ::testing::internal::GetCapturedStderr();
     EXPECT_FALSE(std::filesystem::exists(target));
-    EXPECT_NE(output.find("[vessa] printing to " + target.string() + " failed: "), std::string::npos)
-        << output;
+    EXPECT_NE(output.find("[vessa] printing to " + target.string() + " failed: "), std::string::npos) << output;
     EXPECT_EQ(output.find("[vessa] printed to"), std::string::npos) << output;
 }
 
@@ -157,8 +155,7 @@ TEST(AutomationPrint, OutsideAutomationThePrintDialogOpensAndTheTargetIsIgnored)
                 100,
                 [](gpointer data) -> gboolean {
                     for (GList* l = gtk_window_list_toplevels(); l; l = g_list_delete_link(l, l)) {
-                        if (GTK_IS_PRINT_UNIX_DIALOG(l->data) &&
-                            gtk_widget_get_visible(GTK_WIDGET(l->data))) {
+                        if (GTK_IS_PRINT_UNIX_DIALOG(l->data) && gtk_widget_get_visible(GTK_WIDGET(l->data))) {
                             ++*static_cast<int*>(data);
                             gtk_dialog_response(GTK_DIALOG(l->data), GTK_RESPONSE_CANCEL);
                         }
@@ -175,8 +172,7 @@ TEST(AutomationPrint, OutsideAutomationThePrintDialogOpensAndTheTargetIsIgnored)
     auto output = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(dialogs, 1);
     EXPECT_FALSE(std::filesystem::exists(target));
-    EXPECT_NE(output.find(std::string(gtk::automation_print_setting) + " is ignored"), std::string::npos)
-        << output;
+    EXPECT_NE(output.find(std::string(gtk::automation_print_setting) + " is ignored"), std::string::npos) << output;
 }
 
 } // namespace

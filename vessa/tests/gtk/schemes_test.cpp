@@ -48,8 +48,9 @@ TEST_F(Schemes, AppSchemeServesTheStoreWithFallbacksAndContentTypes) {
             const auto& ok = result["ok"];
             EXPECT_EQ(ok["status"], 200) << c.path;
             EXPECT_NE(ok["text"].get<std::string>().find(c.contains), std::string::npos) << c.path << result.dump();
-            if (c.type)
+            if (c.type) {
                 EXPECT_TRUE(ok["type"].get<std::string>().starts_with(c.type)) << c.path << " " << ok["type"];
+            }
             EXPECT_EQ(ok["length"], std::to_string(ok["text"].get<std::string>().size())) << c.path;
         }
         EXPECT_EQ(app.eval("return window.isSecureContext && !!crypto.subtle;")["ok"], true);
@@ -68,8 +69,8 @@ TEST_F(Schemes, FilesInScopeAnswerRangesAndEverythingElseIsRefused) {
 
     app.run([&](TestApp& app) {
         // The loopback address that convertFileSrc gives, and the asset scheme itself.
-        for (const char* maker : {"(p) => __VESSA__.core.convertFileSrc(p)",
-                                  "(p) => 'asset://localhost/' + encodeURIComponent(p)"}) {
+        for (const char* maker :
+             {"(p) => __VESSA__.core.convertFileSrc(p)", "(p) => 'asset://localhost/' + encodeURIComponent(p)"}) {
             SCOPED_TRACE(maker);
             std::string convert = std::string("const url = ") + maker + ";";
             auto fetch = [&](const std::filesystem::path& path, const std::string& range) {
@@ -95,7 +96,7 @@ TEST_F(Schemes, FilesInScopeAnswerRangesAndEverythingElseIsRefused) {
 
             auto tail = fetch(data / "books" / "a book.pdf", "bytes=9998-");
             EXPECT_EQ(tail["status"], 206);
-            EXPECT_EQ(tail["body"], "op");  // bytes 9998 and 9999: 9998 % 26 is 14, an "o"
+            EXPECT_EQ(tail["body"], "op"); // bytes 9998 and 9999: 9998 % 26 is 14, an "o"
 
             auto several = fetch(data / "books" / "a book.pdf", "bytes=0-1,5-6");
             EXPECT_EQ(several["status"], 206);
@@ -108,9 +109,9 @@ TEST_F(Schemes, FilesInScopeAnswerRangesAndEverythingElseIsRefused) {
             EXPECT_EQ(past_end["status"], 416);
             EXPECT_EQ(past_end["range"], "bytes */10000");
 
-            for (auto refused : {home.root() / "outside.txt", data / "link.txt",
-                                 std::filesystem::path(data.string() + "/../../outside.txt"),
-                                 data / "missing.pdf"}) {
+            for (const auto& refused :
+                 {home.root() / "outside.txt", data / "link.txt",
+                  std::filesystem::path(data.string() + "/../../outside.txt"), data / "missing.pdf"}) {
                 auto answer = fetch(refused, "");
                 EXPECT_NE(answer["status"], 200) << refused;
                 EXPECT_EQ(answer["length"], 0) << refused;
@@ -132,9 +133,20 @@ TEST_F(Schemes, MediaElementsPlayFilesThroughConvertFileSrc) {
         std::ofstream out(wav, std::ios::binary);
         auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
         auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-        out.write("RIFF", 4); u32(36 + 8000); out.write("WAVEfmt ", 8); u32(16); u16(1); u16(1);
-        u32(8000); u32(8000); u16(1); u16(8); out.write("data", 4); u32(8000);
-        for (int i = 0; i < 8000; ++i) out.put(static_cast<char>(128));
+        out.write("RIFF", 4);
+        u32(36 + 8000);
+        out.write("WAVEfmt ", 8);
+        u32(16);
+        u16(1);
+        u16(1);
+        u32(8000);
+        u32(8000);
+        u16(1);
+        u16(8);
+        out.write("data", 4);
+        u32(8000);
+        for (int i = 0; i < 8000; ++i)
+            out.put(static_cast<char>(128));
     }
     app.run([&](TestApp& app) {
         auto result = app.eval("const audio = new Audio(__VESSA__.core.convertFileSrc(" + js_string(wav.string()) +

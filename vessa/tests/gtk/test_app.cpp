@@ -69,8 +69,9 @@ bool test_commands(AppHandle& app, Invoke& call) {
         }).detach();
     } else if (name == "emit_from_thread") {
         auto event = call.args().value("event", std::string("tick"));
-        std::thread([&app, event] { (void)app.emit(event, Json{{"from", "worker"}, {"text", "</script>\"'\u2028"}}); })
-            .join();
+        std::thread([&app, event] {
+            (void)app.emit(event, Json{{"from", "worker"}, {"text", "</script>\"'\u2028"}});
+        }).join();
         call.resolve(nullptr);
     } else if (name == "body_digest") {
         // What arrived as the call's raw body: its length and SHA-256, beside the arguments.
@@ -105,12 +106,11 @@ Context test_context() {
     Capability capability;
     capability.identifier = "default";
     capability.windows = {"main"};
-    for (const char* name :
-         {"plugin:app|name", "plugin:app|version", "plugin:event|emit", "plugin:event|emit_to", "plugin:event|listen",
-          "plugin:event|unlisten", "plugin:os|arch", "plugin:path|join", "plugin:path|resolve_directory",
-          "plugin:window|inner_size", "plugin:window|is_maximized", "plugin:window|outer_position",
-          "plugin:window|scale_factor", "plugin:window|title", "plugin:window-state|filename",
-          "plugin:window-state|save_window_state"})
+    for (const char* name : {"plugin:app|name", "plugin:app|version", "plugin:event|emit", "plugin:event|emit_to",
+                             "plugin:event|listen", "plugin:event|unlisten", "plugin:os|arch", "plugin:path|join",
+                             "plugin:path|resolve_directory", "plugin:window|inner_size", "plugin:window|is_maximized",
+                             "plugin:window|outer_position", "plugin:window|scale_factor", "plugin:window|title",
+                             "plugin:window-state|filename", "plugin:window-state|save_window_state"})
         capability.allow.push_back(allow(name));
     std::sort(capability.allow.begin(), capability.allow.end(),
               [](const auto& a, const auto& b) { return a.name < b.name; });
@@ -119,7 +119,7 @@ Context test_context() {
     return context;
 }
 
-TestApp::TestApp(std::function<void(Builder&)> extra, std::function<void(Context&)> configure) {
+TestApp::TestApp(const std::function<void(Builder&)>& extra, const std::function<void(Context&)>& configure) {
     auto builder = Builder::create();
     if (!builder)
         throw std::runtime_error(builder.error().message);
@@ -157,8 +157,8 @@ int TestApp::run(std::function<void(TestApp&)> body) {
         [](gpointer data) -> gboolean {
             auto* pending = static_cast<Pending*>(data);
             auto& app = *pending->app;
-            bool loaded = app.spin_until(
-                [&] { return app.view() && !webkit_web_view_is_loading(app.view()); }, std::chrono::seconds(20));
+            bool loaded = app.spin_until([&] { return app.view() && !webkit_web_view_is_loading(app.view()); },
+                                         std::chrono::seconds(20));
             EXPECT_TRUE(loaded) << "the page did not load";
             if (loaded)
                 pending->body(app);
@@ -184,7 +184,7 @@ bool TestApp::spin_until(const std::function<bool()>& done, std::chrono::millise
 Json TestApp::eval(const std::string& body, std::chrono::milliseconds timeout) {
     struct Outcome {
         bool done = false;
-        Json value;
+        Json value{nullptr};
     };
     // The callback may come after a timeout, so the outcome lives as long as either side needs it.
     auto outcome = std::make_shared<Outcome>();
@@ -197,16 +197,23 @@ Json TestApp::eval(const std::string& body, std::chrono::milliseconds timeout) {
             auto* ref = static_cast<std::shared_ptr<Outcome>*>(data);
             auto& outcome = **ref;
             GError* error = nullptr;
-            JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error);
-            if (!value) {
-                outcome.value = Json{{"error", std::string("script failed: ") + error->message}};
-                g_clear_error(&error);
-            } else {
-                char* text = jsc_value_to_string(value);
-                outcome.value = Json::parse(text ? text : "null", nullptr, false);
-                g_free(text);
-                g_object_unref(value);
+            JSCValue* value =
+                webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error);
+            // Nothing may be thrown back into GLib from here.
+            try {
+                if (!value) {
+                    outcome.value = Json{{"error", std::string("script failed: ") + error->message}};
+                } else {
+                    char* text = jsc_value_to_string(value);
+                    outcome.value = Json::parse(text ? text : "null", nullptr, false);
+                    g_free(text);
+                }
+            } catch (...) {
+                outcome.value = nullptr;
             }
+            g_clear_error(&error);
+            if (value)
+                g_object_unref(value);
             outcome.done = true;
             delete ref;
         },

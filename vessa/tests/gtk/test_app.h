@@ -33,7 +33,8 @@ class TestApp {
 public:
     // `extra` registers facilities or a handler beyond the test commands before the build;
     // `configure` changes the context before the build.
-    explicit TestApp(std::function<void(Builder&)> extra = {}, std::function<void(Context&)> configure = {});
+    explicit TestApp(const std::function<void(Builder&)>& extra = {},
+                     const std::function<void(Context&)>& configure = {});
     ~TestApp();
 
     AppHandle& handle() { return m_app->handle(); }

@@ -19,7 +19,9 @@ protected:
     static void with_window_state(Builder& builder) {
         builder.facility(facilities::window_state(".window-state.json", facilities::WindowStateFlags::All));
     }
-    std::filesystem::path state_file() const { return home.root() / "config" / "com.vessa.test" / ".window-state.json"; }
+    std::filesystem::path state_file() const {
+        return home.root() / "config" / "com.vessa.test" / ".window-state.json";
+    }
 };
 
 TEST_F(WindowState, SizeAndPositionSurviveARestart) {
@@ -70,9 +72,9 @@ TEST_F(WindowState, PageDownloadsLandInTheDownloadFolderUnderASafeUniqueName) {
             link.click();
         )");
         auto expected = home.root() / "Downloads" / "evil name (1).txt";
-        EXPECT_TRUE(app.spin_until([&] { return std::filesystem::exists(expected) &&
-                                                std::filesystem::file_size(expected) == 16; },
-                                   std::chrono::seconds(10)));
+        EXPECT_TRUE(app.spin_until(
+            [&] { return std::filesystem::exists(expected) && std::filesystem::file_size(expected) == 16; },
+            std::chrono::seconds(10)));
     });
     std::ifstream first(home.root() / "Downloads" / "evil name.txt");
     std::string text((std::istreambuf_iterator<char>(first)), {});

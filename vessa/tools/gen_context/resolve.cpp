@@ -143,9 +143,9 @@ Result<void> check_url_pattern(const std::string& pattern, const std::string& wh
 }
 
 struct Facility {
-    std::string name;    // as in "plugin:{name}|{command}"
-    std::string prefix;  // as in "{prefix}:allow-..."
-    std::string scope;   // "", "path", "url" or "url+app"
+    std::string name;   // as in "plugin:{name}|{command}"
+    std::string prefix; // as in "{prefix}:allow-..."
+    std::string scope;  // "", "path", "url" or "url+app"
     std::vector<std::string> commands;
     std::vector<std::string> defaults;
     // Scope entries a permission of the catalogue brings on its own (the facility's default scope).
@@ -172,7 +172,8 @@ Result<void> check_scope_entry(const Facility& facility, const Json& entry, cons
         const Json* url = VESSA_TRY(members.get("url", Json::value_t::string, true));
         VESSA_TRY(check_url_pattern(url->get<std::string>(), where));
         if (facility.scope == "url+app") {
-            if (auto* app = VESSA_TRY(members.get("app", Json::value_t::string, false)); app && app->get<std::string>().empty())
+            if (auto* app = VESSA_TRY(members.get("app", Json::value_t::string, false));
+                app && app->get<std::string>().empty())
                 return Error(where + ": an empty app name");
         }
     }
@@ -219,7 +220,7 @@ Result<Facility> read_catalogue(const Source& source) {
 }
 
 struct Resolved {
-    std::map<std::string, Json> allowed;  // command name -> {"scope_allow": [...], "scope_deny": [...]}
+    std::map<std::string, Json> allowed; // command name -> {"scope_allow": [...], "scope_deny": [...]}
     std::set<std::string> denied;
 };
 
@@ -332,8 +333,8 @@ Result<Json> resolve_capability(Resolver& resolver, const Source& source) {
         const Json* allow = VESSA_TRY(inner.get("allow", Json::value_t::array, false));
         const Json* deny = VESSA_TRY(inner.get("deny", Json::value_t::array, false));
         VESSA_TRY(inner.check_unknown());
-        VESSA_TRY(resolver.add(identifier, allow ? *allow : Json::array(), deny ? *deny : Json::array(), resolved,
-                               where));
+        VESSA_TRY(
+            resolver.add(identifier, allow ? *allow : Json::array(), deny ? *deny : Json::array(), resolved, where));
     }
     VESSA_TRY(members.check_unknown());
 

@@ -127,8 +127,7 @@ int main(int argc, char** argv) {
 
     std::error_code error;
     if (!fs::is_directory(dir, error))
-        return fail("the web client's build output " + dir.string() +
-                    " does not exist; build the web client first");
+        return fail("the web client's build output " + dir.string() + " does not exist; build the web client first");
     if (!fs::is_regular_file(dir / "index.html", error))
         return fail("the web client's build output " + dir.string() + " has no index.html");
 
@@ -165,8 +164,7 @@ int main(int argc, char** argv) {
 
     const std::string blob = build_blob(assets);
     // The blob must read back as a store before the build embeds it.
-    auto check = vessa::AssetStore::create(
-        std::span(reinterpret_cast<const std::uint8_t*>(blob.data()), blob.size()));
+    auto check = vessa::AssetStore::create(std::span(reinterpret_cast<const std::uint8_t*>(blob.data()), blob.size()));
     if (!check.ok())
         return fail("the packed blob does not read back: " + check.error().message);
     if (!vessa::tools::write_if_changed(blob_path, blob))

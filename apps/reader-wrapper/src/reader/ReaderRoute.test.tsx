@@ -13,9 +13,13 @@ import {
 import type { ComponentProps } from 'react';
 import { Provider } from 'react-redux';
 import { MemoryRouter, Route, Routes, useNavigate, type NavigateFunction } from 'react-router';
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi, type Mock } from 'vitest';
 import { Page } from '../titles/Page';
 import { ReaderRoute } from './index';
+
+// The route loads the reader's code on demand; loading it once here keeps module loading, which
+// takes real time, out of the fake clock of the tests.
+await import('./ReaderScreen');
 
 // The reader as the route mounts it, with one addition: a stand-in for a viewer, which reports
 // places the way the PDF and EPUB viewers do once they show a page.
@@ -45,7 +49,7 @@ interface SentRequest {
   method: string;
   path: string;
   query: URLSearchParams;
-  body: any; // eslint-disable-line @typescript-eslint/no-explicit-any
+  body: any;
 }
 
 const BOOK_URL = 'https://files.test/tide-pools.pdf';
@@ -70,7 +74,7 @@ const json = (body: unknown, status = 200) => new Response(JSON.stringify(body),
 
 let requests: SentRequest[];
 let appStatesAnswer: Promise<void>;
-let bookDownload: ReturnType<typeof vi.fn>;
+let bookDownload: Mock<(url: string) => Promise<Response>>;
 let store: QuillmereStore;
 let navigate: NavigateFunction;
 
@@ -123,6 +127,8 @@ async function openReader(path = '/read/c1/b1') {
       </MemoryRouter>
     </Provider>,
   );
+  // The reader's code is loaded on demand (already loaded above): one more pass lets the route show it.
+  await pass();
   await pass();
   await pass();
 }
@@ -132,7 +138,7 @@ beforeEach(() => {
   requests = [];
   appStatesAnswer = Promise.resolve();
   // The book file is held back: the reader shows its loading screen until a test answers it.
-  bookDownload = vi.fn(() => new Promise<Response>(() => {}));
+  bookDownload = vi.fn((_url: string) => new Promise<Response>(() => {}));
   vi.stubGlobal('fetch', bookDownload);
   ({ store } = createQuillmereStore({
     fetch: platform,

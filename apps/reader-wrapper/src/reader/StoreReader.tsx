@@ -1,14 +1,18 @@
 import {
   AnnotationCard,
   ConnectedBookmarkSidebar,
+  ConnectedReaderView,
   ConnectedBottom,
   ConnectedPDFHighlightsRenderer,
+  ConnectedEPUBViewer,
+  EpubDocumentProvider,
   ConnectedTOCSidebar,
   ConnectedToastGenerator,
   ConnectedTopToolbar,
   NewReader,
   NotesProvider,
   ReaderBindingsProvider,
+  ReaderViewProvider,
   SelectionModalManager,
   shouldSkipToolbarToggle,
   TextSelectionProvider,
@@ -20,7 +24,10 @@ import { useStoreReaderBindings } from './useStoreReaderBindings';
 
 // The reader's chrome on the application store; one set for every book.
 const storeSlots: ReaderSlots = {
-  providers: [TextSelectionProvider, NotesProvider],
+  // Selection first: the EPUB viewer's frames and the PDF pages both hand it their selections.
+  providers: [TextSelectionProvider, NotesProvider, EpubDocumentProvider, ReaderViewProvider],
+  epubViewer: <ConnectedEPUBViewer />,
+  readerView: <ConnectedReaderView />,
   toolbarToggleGuard: shouldSkipToolbarToggle,
   pdfPageLayers: [ConnectedPDFHighlightsRenderer],
   topToolbar: <ConnectedTopToolbar />,

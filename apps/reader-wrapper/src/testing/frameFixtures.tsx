@@ -1,9 +1,7 @@
 import type { ReactNode } from 'react';
 import { Provider } from 'react-redux';
-import { fakeJwt } from '../../../../libs/common/src/auth/testing/jwt';
-import { json, testStore } from '../../../../libs/state/src/testing/testStore';
-
-export { fakeJwt, json };
+import { fakeJwt } from '@quillmere/common/testing';
+import { json, testStore } from '@quillmere/state/testing';
 
 export const SAM = '65a0000000000000000000a1';
 export const TARA = '65a0000000000000000000b1';

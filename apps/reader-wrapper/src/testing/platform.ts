@@ -2,7 +2,7 @@
 // behaves inside the shell.
 import { HttpError } from '@quillmere/fetch-wrapper';
 
-export { startSignedInPlatform, type SignedInPlatform } from '../../../../tests/platform/test/inProcess.ts';
+export { startSignedInPlatform, type SignedInPlatform } from '@quillmere/test-platform/in-process';
 
 /** The web view's fetch as the fetch wrapper uses it inside the shell: a refusal throws `HttpError`. */
 export async function shellLikeSend(url: string, init: RequestInit): Promise<Response> {

@@ -8,7 +8,7 @@ import { Page, usePageContext } from './Page';
 
 function Subtitles({ values }: { values: string[] }) {
   const { setPageSubtitles } = usePageContext();
-  useEffect(() => setPageSubtitles(...values), [values.join('|')]); // eslint-disable-line react-hooks/exhaustive-deps
+  useEffect(() => setPageSubtitles(...values), [values.join('|')]); // eslint-disable-line react-hooks/exhaustive-deps -- the subtitles are compared by content, since each render passes a new list
   return null;
 }
 

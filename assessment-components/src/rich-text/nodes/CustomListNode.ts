@@ -1,5 +1,4 @@
 import {
-  $isListItemNode,
   ListItemNode,
   ListNode,
   type ListType,
@@ -48,7 +47,7 @@ export function orderedListTypeOf(element: HTMLElement): CustomListType {
   return 'decimal';
 }
 
-export type SerializedCustomListNode = Spread<{ listType: CustomListType }, Omit<SerializedListNode, 'listType'>>;
+type SerializedCustomListNode = Spread<{ listType: CustomListType }, Omit<SerializedListNode, 'listType'>>;
 
 function setListClasses(dom: HTMLElement, type: CustomListType): void {
   for (const classes of Object.values(LIST_CLASSES)) dom.classList.remove(...classes.split(' '));
@@ -114,8 +113,11 @@ export class CustomListNode extends ListNode {
     return false;
   }
 
+  // The stored list type is the style ("lower-alpha", …), which the framework's type does not
+  // know; the framework only passes the record through.
   override exportJSON(): SerializedListNode {
-    return { ...super.exportJSON(), listType: this.getCustomListType() } as unknown as SerializedListNode;
+    const serialized: SerializedCustomListNode = { ...super.exportJSON(), listType: this.getCustomListType() };
+    return serialized as unknown as SerializedListNode;
   }
 
   override updateFromJSON(serialized: Parameters<ListNode['updateFromJSON']>[0]): this {
@@ -160,8 +162,4 @@ export class CustomListItemNode extends ListItemNode {
       },
     });
   }
-}
-
-export function $isCustomListItemNode(node: LexicalNode | null | undefined): node is CustomListItemNode {
-  return node instanceof CustomListItemNode && $isListItemNode(node);
 }

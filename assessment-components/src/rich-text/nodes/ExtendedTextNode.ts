@@ -68,7 +68,3 @@ export class ExtendedTextNode extends TextNode {
     return this.getLatest().__mode === 0;
   }
 }
-
-export function $createExtendedTextNode(text = ''): ExtendedTextNode {
-  return new ExtendedTextNode(text);
-}

@@ -8,10 +8,6 @@ import { AnnotationReferenceNode } from './AnnotationReferenceNode.ts';
 import { CustomListItemNode, CustomListNode, customListTypeFor } from './CustomListNode.ts';
 import { ExtendedTextNode } from './ExtendedTextNode.ts';
 
-export { AnnotationReferenceNode, $createAnnotationReferenceNode, $isAnnotationReferenceNode } from './AnnotationReferenceNode.ts';
-export { CustomListNode, CustomListItemNode, $createCustomListNode, $isCustomListNode } from './CustomListNode.ts';
-export { ExtendedTextNode } from './ExtendedTextNode.ts';
-
 /**
  * The node types of every assessment editor. Plain text, lists and list items are replaced by
  * our own kinds wherever the framework creates them, so its commands make styled nodes too.

@@ -2,8 +2,8 @@
 // The tiles' and the class progress's loads against the local platform, with its fault rules for
 // the answers a failing service gives.
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
-import { startSignedInPlatform, type SignedInPlatform } from '../../../../tests/platform/test/inProcess.ts';
-import type { FaultAction } from '../../../../tests/platform/src/traffic.ts';
+import { startSignedInPlatform, type SignedInPlatform } from '@quillmere/test-platform/in-process';
+import type { FaultAction } from '@quillmere/test-platform/in-process';
 import { attemptLabel } from './attemptStatus';
 import { loadAssessmentGroup, loadClassProgress, loadStudentAttempts, type PlatformAccess } from './platformRequests';
 

@@ -1,6 +1,6 @@
 import { render, screen } from '@testing-library/react';
 import { expect, it, vi } from 'vitest';
-import { TEST_ANALYTICS_KEY, useLoopbackServices } from '../testing/loopbackServices';
+import { TEST_ANALYTICS_KEY, withLoopbackServices } from '../testing/loopbackServices';
 
 // The key and both service addresses are configured: only the off switch keeps them silent.
 vi.mock('../build-values/buildValues', () => import('../testing/testBuildValues'));
@@ -8,7 +8,7 @@ vi.mock('../build-values/buildValues', () => import('../testing/testBuildValues'
 const { Analytics, useAnalytics } = await import('./Analytics');
 const { recordError, trackEvent } = await import('./services');
 
-const collector = useLoopbackServices({ NO_ANALYTICS: true }, { 'beta-feedback-button': true });
+const collector = withLoopbackServices({ NO_ANALYTICS: true }, { 'beta-feedback-button': true });
 
 function FlagProbe() {
   const { isFeatureEnabled } = useAnalytics();

@@ -1,13 +1,13 @@
 import { render, waitFor } from '@testing-library/react';
 import { expect, it, vi } from 'vitest';
-import { TEST_ANALYTICS_KEY, useLoopbackServices } from '../testing/loopbackServices';
+import { TEST_ANALYTICS_KEY, withLoopbackServices } from '../testing/loopbackServices';
 
 vi.mock('../build-values/buildValues', () => import('../testing/testBuildValues'));
 
 const { Analytics } = await import('./Analytics');
 const { recordError, trackEvent } = await import('./services');
 
-const collector = useLoopbackServices({ NO_ERROR_REPORTING: true });
+const collector = withLoopbackServices({ NO_ERROR_REPORTING: true });
 
 it('records events but reports no errors when only error reporting is switched off', async () => {
   render(<Analytics apiKey={TEST_ANALYTICS_KEY} />);

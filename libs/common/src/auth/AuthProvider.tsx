@@ -121,7 +121,7 @@ export function AuthProvider({ integrations = {}, children, ...props }: AuthProv
       logger: qmLogger,
     });
     // The integrations are the frame's fixed wiring; only new settings make a new session.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- the integrations are fixed wiring; only new settings make a new session
   }, [settings]);
 
   useEffect(() => {

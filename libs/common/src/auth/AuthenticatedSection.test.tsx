@@ -4,7 +4,7 @@ import { AuthProvider, useQuillmereAuth, type AuthIntegrations } from './AuthPro
 import { AuthenticatedSection } from './AuthenticatedSection';
 import type { SessionClient, SessionUser } from './oidcSessionClient';
 import type { SessionHost } from './sessionController';
-import { fakeJwt } from './testing/jwt';
+import { fakeJwt } from '../testing/fakeJwt';
 
 function sessionUser(secondsLeft: number, claims: Record<string, unknown> = { sub: 'u1', firstName: 'Sam', role: 'Student' }): SessionUser {
   return {

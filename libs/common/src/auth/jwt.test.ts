@@ -1,6 +1,6 @@
 import { describe, expect, it, vi } from 'vitest';
 import { decodeJwt, decodeJwtPayload } from './jwt';
-import { fakeJwt } from './testing/jwt';
+import { fakeJwt } from '../testing/fakeJwt';
 
 vi.mock('../analytics/services', () => ({ recordError: vi.fn() }));
 const { recordError } = await import('../analytics/services');

@@ -1,4 +1,4 @@
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi, type Mock } from 'vitest';
 import {
   createAccessTokenGetter,
   createInFlightSlot,
@@ -222,7 +222,7 @@ describe('proactive renewal', () => {
   }
 
   /** Advances the fake clock and answers the seconds since start at which a refresh was asked for. */
-  async function attemptTimes(refreshTokens: ReturnType<typeof vi.fn>, untilMs: number) {
+  async function attemptTimes(refreshTokens: Mock<() => Promise<string>>, untilMs: number) {
     const times: number[] = [];
     refreshTokens.mockImplementation(async () => {
       times.push((Date.now() - NOW) / 1000);

@@ -6,6 +6,9 @@ import { resolveBuildValues } from './resolveBuildValues.ts';
 /** The global that the bundle reads its build values from (see buildValues.ts). */
 export const BUILD_VALUES_GLOBAL = '__QM_BUILD_VALUES__';
 
+/** The values the plugin fixes, for configurations that set the global themselves. */
+export { resolveBuildValues };
+
 function gitCommit(cwd: string): { sha: string; date: string } {
   try {
     const out = execFileSync('git', ['log', '-1', '--format=%h%n%cI'], { cwd, encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] });

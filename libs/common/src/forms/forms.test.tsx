@@ -34,7 +34,7 @@ it('typed bindings run a form with the validator', () => {
   render(
     <Form onSubmit={onSubmit} validate={makeFinalFormValidator(z.object({ name: z.string({ error: 'Required' }).min(1, 'Required') }))}>
       {({ handleSubmit, errors }) => (
-        <form onSubmit={handleSubmit}>
+        <form onSubmit={(event) => void handleSubmit(event)}>
           <Field name="name" component="input" aria-label="name" />
           <p data-testid="error">{errors?.name}</p>
           <button type="submit">Save</button>

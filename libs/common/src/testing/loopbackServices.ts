@@ -12,7 +12,7 @@ export const TEST_ANALYTICS_KEY = 'phc_' + 'k'.repeat(43);
  * Starts a loopback collector for the file's tests and points both services
  * at it; `switches` sets the off switches for the file.
  */
-export function useLoopbackServices(
+export function withLoopbackServices(
   switches: Partial<Pick<BuildValues, 'NO_ANALYTICS' | 'NO_ERROR_REPORTING'>>,
   flags: Record<string, boolean> = {},
 ): () => LoopbackCollector {

@@ -14,7 +14,7 @@ export function IFramePortal({ children, onIframeRendered, style, ...props }: IF
   React.useEffect(() => {
     if (frame && body) onIframeRendered?.(frame);
     // Told once per frame element.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- told once per frame element and body, not again for a new callback
   }, [frame, body]);
 
   return (

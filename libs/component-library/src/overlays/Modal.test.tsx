@@ -3,7 +3,7 @@ import { act, fireEvent, render, screen } from '@testing-library/react';
 import { Modal } from './Modal.tsx';
 
 function frame() {
-  act(() => vi.advanceTimersByTime(16));
+  act(() => void vi.advanceTimersByTime(16));
 }
 
 beforeEach(() => {
@@ -35,10 +35,10 @@ describe('Modal', () => {
 
     rerender(<Modal isOpen={false}>Body</Modal>);
     expect(screen.getByRole('dialog')).not.toHaveClass('show');
-    act(() => vi.advanceTimersByTime(149));
+    act(() => void vi.advanceTimersByTime(149));
     expect(screen.getByRole('dialog')).toBeInTheDocument();
     expect(document.body).toHaveClass('modal-open');
-    act(() => vi.advanceTimersByTime(1));
+    act(() => void vi.advanceTimersByTime(1));
     expect(screen.queryByRole('dialog')).toBeNull();
     expect(document.body).not.toHaveClass('modal-open');
   });
@@ -56,7 +56,7 @@ describe('Modal', () => {
         <Modal isOpen>Second</Modal>
       </>,
     );
-    act(() => vi.advanceTimersByTime(500));
+    act(() => void vi.advanceTimersByTime(500));
     expect(screen.queryByText('First')).toBeNull();
     expect(document.body).toHaveClass('modal-open');
     rerender(
@@ -65,7 +65,7 @@ describe('Modal', () => {
         <Modal isOpen={false}>Second</Modal>
       </>,
     );
-    act(() => vi.advanceTimersByTime(150));
+    act(() => void vi.advanceTimersByTime(150));
     expect(document.body).not.toHaveClass('modal-open');
   });
 

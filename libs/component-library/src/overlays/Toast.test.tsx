@@ -18,10 +18,10 @@ describe('Toast', () => {
     expect(document.getElementById('toast-root')).toContainElement(alert);
     const wrapper = alert.parentElement!;
     expect(wrapper).not.toHaveClass('show');
-    act(() => vi.advanceTimersByTime(16));
+    act(() => void vi.advanceTimersByTime(16));
     expect(wrapper).not.toHaveClass('show');
-    act(() => vi.advanceTimersByTime(16));
-    act(() => vi.advanceTimersByTime(16));
+    act(() => void vi.advanceTimersByTime(16));
+    act(() => void vi.advanceTimersByTime(16));
     expect(wrapper).toHaveClass('show');
   });
 
@@ -35,15 +35,15 @@ describe('Toast', () => {
   it('closes after its timeout and reports the timeout 500 ms later', () => {
     const onTimeout = vi.fn();
     render(<Toast message="Bye" timeout={3000} onTimeout={onTimeout} />);
-    for (let i = 0; i < 4; i++) act(() => vi.advanceTimersByTime(16));
+    for (let i = 0; i < 4; i++) act(() => void vi.advanceTimersByTime(16));
     const wrapper = screen.getByRole('alert', { hidden: true }).parentElement!;
     expect(wrapper).toHaveClass('show');
-    act(() => vi.advanceTimersByTime(3000 - 4 * 16));
+    act(() => void vi.advanceTimersByTime(3000 - 4 * 16));
     expect(wrapper).not.toHaveClass('show');
     expect(onTimeout).not.toHaveBeenCalled();
-    act(() => vi.advanceTimersByTime(499));
+    act(() => void vi.advanceTimersByTime(499));
     expect(onTimeout).not.toHaveBeenCalled();
-    act(() => vi.advanceTimersByTime(1));
+    act(() => void vi.advanceTimersByTime(1));
     expect(onTimeout).toHaveBeenCalledTimes(1);
     expect(screen.queryByRole('alert', { hidden: true })).toBeNull();
   });
@@ -53,18 +53,18 @@ describe('LoadingIcon', () => {
   it('shows a progress value only after 4 s of loading', () => {
     render(<LoadingIcon progress={42} />);
     expect(screen.getByRole('status')).toBeInTheDocument();
-    act(() => vi.advanceTimersByTime(3999));
+    act(() => void vi.advanceTimersByTime(3999));
     expect(screen.queryByText('42%')).toBeNull();
-    act(() => vi.advanceTimersByTime(1));
+    act(() => void vi.advanceTimersByTime(1));
     expect(screen.getByText('42%')).toBeInTheDocument();
   });
 
   it('fades out in 150 ms when loading ends', () => {
     const { rerender } = render(<LoadingIcon loading />);
     rerender(<LoadingIcon loading={false} />);
-    act(() => vi.advanceTimersByTime(149));
+    act(() => void vi.advanceTimersByTime(149));
     expect(screen.getByRole('status')).toBeInTheDocument();
-    act(() => vi.advanceTimersByTime(1));
+    act(() => void vi.advanceTimersByTime(1));
     expect(screen.queryByRole('status')).toBeNull();
   });
 });

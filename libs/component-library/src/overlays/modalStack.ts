@@ -28,7 +28,3 @@ export function releaseModalLock(): void {
     document.body.style.paddingRight = '';
   }
 }
-
-export function openModalCount(): number {
-  return openCount;
-}

@@ -58,4 +58,3 @@ export const quillmerePreset = {
   },
 } satisfies Config;
 
-export default quillmerePreset;

@@ -137,7 +137,7 @@ export function DocumentWithExtrasProvider({ children }: { children: ReactNode }
         },
       }),
     // One tracker per reader: the place and its timers belong to the reader instance.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- one tracker per reader: the place and its timers belong to the reader instance
     [],
   );
   useEffect(() => () => tracker.dispose(), [tracker]);

@@ -67,6 +67,10 @@ export interface ReaderBindings {
   addJob(description: string): void;
   /** Opens a web address outside the program (the system browser inside the shell). */
   openExternalLink(url: string): void;
+  /** The signed-in user's module switches ("Immersive", "TTS", ...); none when the user has no list. */
+  userPermissions?: readonly string[];
+  /** The signed-in user's access token, for the platform's language services. */
+  accessToken?: string;
 }
 
 const ReaderBindingsContext = createContext<ReaderBindings | null>(null);

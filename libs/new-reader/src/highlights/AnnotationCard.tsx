@@ -299,11 +299,15 @@ export function AnnotationCard() {
   useEffect(() => {
     if (!openedId) return;
     const before = document.activeElement as HTMLElement | null;
-    const frame = requestAnimationFrame(() => cardRef.current?.focus({ preventScroll: true }));
+    let card = cardRef.current;
+    const frame = requestAnimationFrame(() => {
+      card = cardRef.current;
+      card?.focus({ preventScroll: true });
+    });
     return () => {
       cancelAnimationFrame(frame);
       const now = document.activeElement;
-      const lost = !now || now === document.body || !!cardRef.current?.contains(now) || !now.isConnected;
+      const lost = !now || now === document.body || !!card?.contains(now) || !now.isConnected;
       if (before?.isConnected && lost) before.focus({ preventScroll: true });
     };
   }, [openedId]);
@@ -328,6 +332,7 @@ export function AnnotationCard() {
     ? cardPlacement({ anchor, windowWidth: window.innerWidth, windowHeight: window.innerHeight, cardHeight, below: handlesShown ? MARKER_SIZE : 0 })
     : undefined;
 
+  // eslint-disable-next-line react-hooks/exhaustive-deps -- measured after every render (its content changes its height); set only when it changed
   useLayoutEffect(() => {
     const height = cardRef.current?.offsetHeight;
     if (height && height !== cardHeight) setCardHeight(height);

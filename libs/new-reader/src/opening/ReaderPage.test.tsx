@@ -1,7 +1,7 @@
 import { act, cleanup, render, screen } from '@testing-library/react';
 import type { AppState, Book, Cloud } from '@quillmere/data';
 import { useState } from 'react';
-import { MemoryRouter, Route, Routes, useNavigate } from 'react-router';
+import { MemoryRouter, Route, Routes, useNavigate, type NavigateFunction } from 'react-router';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { ReaderPage } from './ReaderPage';
 import { ReaderPageServicesProvider, type NewReaderProps, type ReaderPageServices } from './ReaderPageServices';
@@ -14,7 +14,7 @@ const cloud = (id: string, books: string[]): Cloud => ({ id, books }) as unknown
 const viewState = (bookId: string): AppState => ({ tags: { realm: 'ViewState', bookId } as AppState['tags'], version: '7', state: { location: '40', pageNumberStart: 40, pageNumberEnd: 40 } });
 
 let readerProps: NewReaderProps | undefined;
-let navigateTo: (path: string) => void = () => {};
+let navigateTo: NavigateFunction = () => {};
 
 function FakeReader(props: NewReaderProps) {
   readerProps = props;
@@ -99,7 +99,7 @@ describe('ReaderPage', () => {
     expect(prepare).toHaveBeenCalledTimes(1);
 
     // A reader link to another book keeps the page and opens that book.
-    act(() => navigateTo('/read/c1/b2'));
+    act(() => void navigateTo('/read/c1/b2'));
     await flush();
     expect(prepare).toHaveBeenCalledTimes(2);
     expect(prepare.mock.calls[1][0].fileUrl).toBe('http://localhost:4300/books/two.epub');

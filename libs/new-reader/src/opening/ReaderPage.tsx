@@ -10,6 +10,7 @@ import { useReaderPageServices } from './ReaderPageServices';
 import { usePrepareDocument } from './usePrepareDocument';
 import { getType } from '../core/constants';
 import { preloadPdfRenderer } from '../pdf/pdfRenderer';
+import { earlyPreparationUrl } from './earlyPreparation';
 
 interface Picked {
   book?: Book;
@@ -36,12 +37,12 @@ export function ReaderPage() {
 
   // The place comes from the link once per book; the viewers rewrite `p` as the reader moves.
   const p = searchParams.get('p');
-  const place = useMemo(() => parseInitialPlace(p), [bookId, cloudId]); // eslint-disable-line react-hooks/exhaustive-deps
+  const place = useMemo(() => parseInitialPlace(p), [bookId, cloudId]); // eslint-disable-line react-hooks/exhaustive-deps -- the place is read from the link once per book
 
   useEffect(() => {
     // A failed request leaves the reader without a saved place; it never blocks the page.
     void services.getAppStates().catch(() => {}).finally(() => setAppStatesReady(true));
-  }, []); // eslint-disable-line react-hooks/exhaustive-deps
+  }, []); // eslint-disable-line react-hooks/exhaustive-deps -- the app states are asked for once, when the page opens
 
   useEffect(() => {
     if (!bookId || !cloudId || books.length === 0) return;
@@ -52,6 +53,7 @@ export function ReaderPage() {
 
   const { book, cloud } = picked ?? {};
   const { reader } = useMemo(
+    // eslint-disable-next-line react-hooks/rules-of-hooks -- useReaderState is a plain function despite its name; it calls no hooks
     () => (picked && appStatesReady ? useReaderState(book, cloud, appStates, user, place.initialPage, place.initialLocation) : {}),
     [picked, appStatesReady, book, cloud, appStates, user, place],
   );
@@ -72,26 +74,28 @@ export function ReaderPage() {
   useEffect(() => {
     if (!book || !fileUrl || preparedBookId.current === book.id) return;
     preparedBookId.current = book.id;
-    if (getType(fileUrl) === 'PDF') preloadPdfRenderer();
-    void prepared.prepareDocument(fileUrl);
-  }, [book, fileUrl, prepared.prepareDocument]); // eslint-disable-line react-hooks/exhaustive-deps
+    // The file whose preparation the route began, even when the record has a newer URL by now.
+    const url = earlyPreparationUrl(book.id) ?? fileUrl;
+    if (getType(url) === 'PDF') preloadPdfRenderer();
+    void prepared.prepareDocument(url);
+  }, [book, fileUrl, prepared.prepareDocument]); // eslint-disable-line react-hooks/exhaustive-deps -- once per book; a refreshed record with a new signed URL must not download it again
 
   useEffect(() => {
     if (!book?.id) return;
     services.getAnnotations({ filterBookIds: [book.id] });
     services.getBookmarks({ filterBookIds: [book.id] });
-  }, [book?.id]); // eslint-disable-line react-hooks/exhaustive-deps
+  }, [book?.id]); // eslint-disable-line react-hooks/exhaustive-deps -- asked for once per book, not for each new services object
 
   useEffect(() => {
     const prefs = appStates.find((s) => s.tags?.realm === 'UserPrefState' && s.state);
     if (prefs) services.setUserPrefs(prefs.state);
-  }, [appStates]); // eslint-disable-line react-hooks/exhaustive-deps
+  }, [appStates]); // eslint-disable-line react-hooks/exhaustive-deps -- handed over when the app states change, not for each new services object
 
   useAnnotationFreshness(focused, intervalSec, serverMillisec, services.getDeltaAnnotations);
 
   useEffect(() => {
     services.setSubtitle(book?.title ?? '');
-  }, [book?.title]); // eslint-disable-line react-hooks/exhaustive-deps
+  }, [book?.title]); // eslint-disable-line react-hooks/exhaustive-deps -- the title is set when it changes, not for each new services object
 
   const { Reader } = services;
   const { prepareDocument, cancelPrepare, ...documentData } = prepared;

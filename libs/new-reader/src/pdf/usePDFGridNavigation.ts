@@ -195,7 +195,7 @@ export function usePDFGridNavigation({
     const top = offset('top', 'height');
     if (left !== undefined) element.scrollLeft = left;
     if (top !== undefined) element.scrollTop = top;
-    // eslint-disable-next-line react-hooks/exhaustive-deps
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- the scroll position is kept only across a change of the zoom
   }, [viewScale, layout]);
 
   // Flow and gutter changes keep the relative place along the book.
@@ -211,7 +211,7 @@ export function usePDFGridNavigation({
     const margins = layout.margins;
     element[alongKey(flow)] = along * layout.contentLength + (flow === 'Horizontal' ? margins.left : margins.top);
     element[acrossKey(flow)] = across * layout.contentCross + (flow === 'Horizontal' ? margins.top : margins.left);
-    // eslint-disable-next-line react-hooks/exhaustive-deps
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- the place is kept only across a change of the flow, the gutter or the continuous mode
   }, [flow, gutterSize, continuous]);
 
   // Navigation requests, each carried out once.

@@ -47,7 +47,7 @@ const typeInto = (field: HTMLElement, text: string) => fireEvent.change(field, {
 const button = (name: string) => screen.getByRole('button', { name }) as HTMLButtonElement;
 
 function openOptions() {
-  act(() => fireEvent.keyDown(button('Search options'), { key: 'Enter' }));
+  act(() => void fireEvent.keyDown(button('Search options'), { key: 'Enter' }));
   return screen.getByRole('menu');
 }
 const option = (name: string) => screen.getByRole('menuitemcheckbox', { name });
@@ -87,24 +87,24 @@ describe('SearchBar', () => {
   it('stores the query and searches once, 200 ms after the last change of the query or an option', () => {
     const { field, controller, store } = show();
     typeInto(field(), 'l');
-    act(() => vi.advanceTimersByTime(SEARCH_DELAY - 50));
+    act(() => void vi.advanceTimersByTime(SEARCH_DELAY - 50));
     typeInto(field(), 'le');
-    act(() => vi.advanceTimersByTime(SEARCH_DELAY - 50));
+    act(() => void vi.advanceTimersByTime(SEARCH_DELAY - 50));
     typeInto(field(), 'leaf');
     expect(store.getState().SearchState.query).toBe('leaf');
-    act(() => vi.advanceTimersByTime(SEARCH_DELAY - 1));
+    act(() => void vi.advanceTimersByTime(SEARCH_DELAY - 1));
     expect(controller.find).not.toHaveBeenCalled();
-    act(() => vi.advanceTimersByTime(1));
+    act(() => void vi.advanceTimersByTime(1));
     expect(controller.find).toHaveBeenCalledExactlyOnceWith({ query: 'leaf', caseSensitive: false, highlightAll: false, phraseSearch: true });
 
     openOptions();
-    act(() => fireEvent.click(option('Match case')));
-    act(() => fireEvent.click(option('Whole phrase (off: any of the words)')));
+    act(() => void fireEvent.click(option('Match case')));
+    act(() => void fireEvent.click(option('Whole phrase (off: any of the words)')));
     // The menu stays open for the next option.
-    act(() => fireEvent.click(option('Highlight all')));
+    act(() => void fireEvent.click(option('Highlight all')));
     expect(store.getState().SearchState).toMatchObject({ caseSensitive: true, phraseSearch: false, highlightAll: true });
     expect(controller.find).toHaveBeenCalledTimes(1);
-    act(() => vi.advanceTimersByTime(SEARCH_DELAY));
+    act(() => void vi.advanceTimersByTime(SEARCH_DELAY));
     expect(controller.find).toHaveBeenCalledTimes(2);
     expect(controller.find).toHaveBeenLastCalledWith({ query: 'leaf', caseSensitive: true, highlightAll: true, phraseSearch: false });
   });
@@ -126,7 +126,7 @@ describe('SearchBar', () => {
     fireEvent.keyDown(field(), { key: 'Enter' });
     expect(controller.findNext).toHaveBeenCalledTimes(1);
     expect(controller.find).toHaveBeenLastCalledWith(expect.objectContaining({ query: 'leaves' }));
-    act(() => vi.advanceTimersByTime(SEARCH_DELAY * 2));
+    act(() => void vi.advanceTimersByTime(SEARCH_DELAY * 2));
     expect(controller.find).toHaveBeenCalledTimes(2);
   });
 
@@ -154,19 +154,19 @@ describe('SearchBar', () => {
   ])('closing with %s resets the controller and the whole search state', (_name, close) => {
     const { field, controller, store } = show({ search: { query: 'leaf', caseSensitive: true, highlightAll: true, phraseSearch: false } });
     typeInto(field(), 'leaves');
-    act(close);
+    act(() => void close());
     expect(controller.reset).toHaveBeenCalledTimes(1);
     expect(store.getState().SearchState).toEqual(initialSearchState);
     expect(screen.queryByRole('search')).toBeNull();
     // The search waiting for its debounce does not go out after the close.
-    act(() => vi.advanceTimersByTime(SEARCH_DELAY));
+    act(() => void vi.advanceTimersByTime(SEARCH_DELAY));
     expect(controller.find).toHaveBeenCalledTimes(1);
   });
 
   it('leaves the search open when Escape closes the options menu', () => {
     const { store, controller } = show({ search: { query: 'leaf' } });
     openOptions();
-    act(() => fireEvent.keyDown(screen.getByRole('menu'), { key: 'Escape' }));
+    act(() => void fireEvent.keyDown(screen.getByRole('menu'), { key: 'Escape' }));
     expect(store.getState().SearchState.open).toBe(true);
     expect(controller.reset).not.toHaveBeenCalled();
   });
@@ -174,7 +174,7 @@ describe('SearchBar', () => {
   it('reopening after a close starts from the cleared state', () => {
     const { store, field } = show({ search: { query: 'leaf' } });
     fireEvent.keyDown(field(), { key: 'Escape' });
-    act(() => store.dispatch(searchActions.setOpen(true)));
+    act(() => void store.dispatch(searchActions.setOpen(true)));
     expect((field() as HTMLInputElement).value).toBe('');
   });
 });

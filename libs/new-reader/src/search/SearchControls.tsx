@@ -92,7 +92,6 @@ export function SearchControls({
       waiting.current = undefined;
     };
     // The search itself reads the latest values through refs; only these changes start one.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [hasController, query, caseSensitive, highlightAll, phraseSearch]);
 
   const next = () => {

@@ -89,7 +89,6 @@ export function SelectionStream(props: SelectionStreamProps) {
       });
     });
     // The stream is rebuilt for another element or window only.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [custom, element, win, reference]);
 
   // The reader's own selection, once its handles exist.
@@ -139,7 +138,6 @@ export function SelectionStream(props: SelectionStreamProps) {
       // The painted selection went with the engine.
       if (published.current) publish(undefined);
     };
-    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [custom, element, win, startHandle, endHandle, reference, canvasContainer]);
 
   const children = typeof props.children === 'function' ? props.children(state) : props.children;

@@ -8,7 +8,7 @@ import type { ReadStatRecord } from '../core/readStats';
  * store, such as a test page. Saves go to the given callbacks, if any.
  */
 export function useLocalReaderBindings(
-  initial: Partial<Pick<ReaderBindings, 'bookId' | 'userId' | 'bookTitle' | 'bookOptions' | 'viewState' | 'minTimeOnPageSec'>> & {
+  initial: Partial<Pick<ReaderBindings, 'bookId' | 'userId' | 'bookTitle' | 'bookOptions' | 'viewState' | 'minTimeOnPageSec' | 'userPermissions'>> & {
     pdfSettings?: Partial<PdfSettings>;
     onSaveViewState?: (state: ViewState) => void;
     onReadStat?: (records: ReadStatRecord[]) => void;
@@ -26,6 +26,7 @@ export function useLocalReaderBindings(
       bookTitle: initial.bookTitle,
       bookOptions: initial.bookOptions,
       minTimeOnPageSec: initial.minTimeOnPageSec,
+      userPermissions: initial.userPermissions,
       viewState,
       updateViewState: (state: ViewState) => {
         setViewState(state);
@@ -47,7 +48,7 @@ export function useLocalReaderBindings(
       openExternalLink: (url: string) => initial.onExternalLink?.(url),
     }),
     // The callbacks in `initial` are taken once, like the initial values.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- the callbacks in `initial` are taken once, like the initial values
     [viewState, documentControl, printMode, pdfSettings],
   );
 }

@@ -18,16 +18,16 @@ describe('toasts', () => {
     const onClose = vi.fn();
     const view = render(<ToastGenerator jobs={[job('a', 'Link copied')]} onClose={onClose} />);
     expect(screen.getByRole('status').textContent).toBe('Link copied');
-    act(() => vi.advanceTimersByTime(2000));
+    act(() => void vi.advanceTimersByTime(2000));
     // A second job arriving, and the list drawn again, do not restart the first one's time.
     view.rerender(<ToastGenerator jobs={[job('a', 'Link copied'), job('b', 'Bookmark added on page 2!')]} onClose={onClose} />);
-    act(() => vi.advanceTimersByTime(999));
+    act(() => void vi.advanceTimersByTime(999));
     expect(onClose).not.toHaveBeenCalled();
-    act(() => vi.advanceTimersByTime(1));
+    act(() => void vi.advanceTimersByTime(1));
     expect(onClose).toHaveBeenCalledWith('a');
-    act(() => vi.advanceTimersByTime(1999));
+    act(() => void vi.advanceTimersByTime(1999));
     expect(onClose.mock.calls).toEqual([['a']]);
-    act(() => vi.advanceTimersByTime(1));
+    act(() => void vi.advanceTimersByTime(1));
     expect(onClose.mock.calls).toEqual([['a'], ['b']]);
   });
 
@@ -35,7 +35,7 @@ describe('toasts', () => {
     const onClose = vi.fn();
     render(<ToastGenerator jobs={[job('a', 'Annotation not saved: Too long')]} onClose={onClose} />);
     fireEvent.click(screen.getByRole('button', { name: 'Close' }));
-    act(() => vi.advanceTimersByTime(5000));
+    act(() => void vi.advanceTimersByTime(5000));
     expect(onClose.mock.calls).toEqual([['a']]);
   });
 
@@ -46,7 +46,7 @@ describe('toasts', () => {
       store.dispatch(jobsActions.addJob(job('save-error-1', 'Comment could not be saved')));
     });
     expect(screen.getByText('Comment could not be saved')).toBeTruthy();
-    act(() => vi.advanceTimersByTime(3000));
+    act(() => void vi.advanceTimersByTime(3000));
     expect(store.getState().JobsState.jobs).toEqual({});
     expect(screen.queryByText('Comment could not be saved')).toBeNull();
   });

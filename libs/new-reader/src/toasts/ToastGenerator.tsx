@@ -25,7 +25,7 @@ function Toast({ job, onClose }: { job: Job; onClose(id: string): void }) {
   useEffect(() => {
     const timer = setTimeout(close, TOAST_DURATION_MS);
     return () => clearTimeout(timer);
-    // eslint-disable-next-line react-hooks/exhaustive-deps
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- the timer belongs to the job: a new render of the list does not start it again
   }, [job.id]);
 
   return (

@@ -13,15 +13,15 @@ describe('a toolbar container', () => {
 
   it('slides out, and leaves the page only once the slide is over', () => {
     const { container, rerender } = render(<ToolbarContainer isOpen className="top-toolbar">bar</ToolbarContainer>);
-    act(() => vi.advanceTimersByTime(20));
+    act(() => void vi.advanceTimersByTime(20));
     const bar = container.querySelector<HTMLElement>('.top-toolbar')!;
     expect(bar.dataset.state).toBe('open');
     rerender(<ToolbarContainer isOpen={false} className="top-toolbar">bar</ToolbarContainer>);
     expect(bar.dataset.state).toBe('closed');
     expect(bar.style.transform).toBe('translateY(-100%)');
-    act(() => vi.advanceTimersByTime(TOOLBAR_SLIDE_MS - 1));
+    act(() => void vi.advanceTimersByTime(TOOLBAR_SLIDE_MS - 1));
     expect(container.querySelector('.top-toolbar')).not.toBeNull();
-    act(() => vi.advanceTimersByTime(1));
+    act(() => void vi.advanceTimersByTime(1));
     expect(container.querySelector('.top-toolbar')).toBeNull();
   });
 

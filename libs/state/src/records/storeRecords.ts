@@ -14,7 +14,6 @@ export type {
   Comment,
   Tag,
   User,
-  UserRole,
   ViewState,
 } from '@quillmere/data';
 export { cloudBookIds, cloudHasBook } from '@quillmere/data';

@@ -8,7 +8,8 @@ std::filesystem::path cache_source_path(const std::filesystem::path& cache_file)
     return cache_file.parent_path() / ".sources" / cache_file.filename();
 }
 
-vessa::Result<void> commit_cache_file(PartialFile& file, const std::filesystem::path& cache_file, std::string_view url) {
+vessa::Result<void> commit_cache_file(PartialFile& file, const std::filesystem::path& cache_file,
+                                      std::string_view url) {
     const auto record = cache_source_path(cache_file);
     std::error_code ec;
     std::filesystem::remove(record, ec);

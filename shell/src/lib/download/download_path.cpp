@@ -73,21 +73,18 @@ FilenameProblem check_download_filename(std::string_view filename) {
     if (!is_valid_utf8(*component))
         return FilenameProblem::NotUtf8;
     bool bare = component->size() == filename.size();
-    if (!bare || filename.find("..") != std::string_view::npos || filename.starts_with('/') || filename.starts_with('\\'))
+    if (!bare || filename.find("..") != std::string_view::npos || filename.starts_with('/') ||
+        filename.starts_with('\\'))
         return FilenameProblem::PathTraversal;
     return FilenameProblem::None;
 }
 
 std::string filename_problem_text(FilenameProblem problem) {
     switch (problem) {
-    case FilenameProblem::NoFileNameComponent:
-        return "Invalid filename: cannot extract file name component";
-    case FilenameProblem::NotUtf8:
-        return "Invalid filename: contains non-UTF8 characters";
-    case FilenameProblem::PathTraversal:
-        return "Invalid filename: potential path traversal detected";
-    case FilenameProblem::None:
-        break;
+    case FilenameProblem::NoFileNameComponent: return "Invalid filename: cannot extract file name component";
+    case FilenameProblem::NotUtf8: return "Invalid filename: contains non-UTF8 characters";
+    case FilenameProblem::PathTraversal: return "Invalid filename: potential path traversal detected";
+    case FilenameProblem::None: break;
     }
     return {};
 }

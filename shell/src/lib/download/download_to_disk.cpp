@@ -13,8 +13,10 @@ namespace quillmere {
 
 namespace {
 
-// The record is written by hand so that its members keep their documented order.
-void resolve_result(vessa::Invoke& call, const std::optional<std::string>& file_path, const std::optional<std::string>& error) {
+// The result goes to the page as success, file_path, error, in this order; member by member into an
+// ordered object, since the default JSON object would sort them by name.
+void resolve_result(vessa::Invoke& call, const std::optional<std::string>& file_path,
+                    const std::optional<std::string>& error) {
     nlohmann::ordered_json result;
     result["success"] = file_path.has_value();
     result["file_path"] = file_path ? nlohmann::ordered_json(*file_path) : nlohmann::ordered_json(nullptr);
@@ -30,7 +32,11 @@ void download_file(vessa::AppHandle& app, vessa::Invoke call, const TransferLimi
     auto opened = open_download(call, limits);
     if (!opened)
         return;
-    auto& [args, response, length] = *opened;
+    // Named references rather than a structured binding: the lambdas below use them, which not
+    // every compiler of the native lint accepts for bindings yet.
+    auto& args = opened->args;
+    auto& response = opened->response;
+    const auto& length = opened->length;
     if (response->status() != 200)
         return resolve_failure(call, http_error_text(response->status()));
 
@@ -38,12 +44,9 @@ void download_file(vessa::AppHandle& app, vessa::Invoke call, const TransferLimi
     if (!folder.ok())
         return call.reject(folder.error().message);
     switch (auto problem = check_download_filename(args.filename)) {
-    case FilenameProblem::None:
-        break;
-    case FilenameProblem::PathTraversal:
-        return resolve_failure(call, filename_problem_text(problem));
-    default:
-        return call.reject(filename_problem_text(problem));
+    case FilenameProblem::None: break;
+    case FilenameProblem::PathTraversal: return resolve_failure(call, filename_problem_text(problem));
+    default: return call.reject(filename_problem_text(problem));
     }
     auto path = *folder / std::filesystem::path(args.filename);
 
@@ -53,18 +56,23 @@ void download_file(vessa::AppHandle& app, vessa::Invoke call, const TransferLimi
     if (!created.ok())
         return call.reject("Failed to create file: " + created.error().message);
     auto file = created.release_value();
-    auto body = read_download_body(
-        *response, [&] { return take_cancel_request(args.id); },
-        [&](std::span<const std::uint8_t> bytes, std::uint64_t received) -> vessa::Result<void> {
-            if (auto written = file.write(bytes); !written.ok())
+    BodyTarget target{
+        [&] { return take_cancel_request(args.id); },
+        [&](std::span<const std::uint8_t> piece) -> vessa::Result<void> {
+            if (auto written = file.write(piece); !written.ok())
                 return vessa::Error("Failed to write chunk: " + written.error().message);
+            return {};
+        },
+        [&](std::uint64_t received) -> vessa::Result<void> {
             if (!length)
                 return {};
             auto emitted = emit_download_progress(app, {received, length, download_percentage(received, *length)});
             if (!emitted.ok())
                 return vessa::Error("Failed to emit progress: " + emitted.error().message);
             return {};
-        });
+        },
+    };
+    auto body = read_download_body(*response, target);
     if (!body.ok())
         return call.reject(body.error().message);
     if (body.value() == BodyEnd::Cancelled) {
@@ -78,8 +86,6 @@ void download_file(vessa::AppHandle& app, vessa::Invoke call, const TransferLimi
     resolve_result(call, path.string(), std::nullopt);
 }
 
-void download_file(vessa::AppHandle& app, vessa::Invoke call) {
-    download_file(app, std::move(call), TransferLimits{});
-}
+void download_file(vessa::AppHandle& app, vessa::Invoke call) { download_file(app, std::move(call), TransferLimits{}); }
 
 } // namespace quillmere

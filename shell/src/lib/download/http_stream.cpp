@@ -18,6 +18,11 @@ using std::chrono::milliseconds;
 // How long one wait inside curl may last before the time-outs are looked at again.
 constexpr milliseconds POLL_SLICE{100};
 
+// curl receives into a buffer of this size and hands over what each receive brought. Large
+// enough that a fast connection delivers a book in few pieces, small enough to stay in the
+// processor's cache between the receive and the copy into the body.
+constexpr long RECEIVE_BUFFER_SIZE = 512 * 1024;
+
 bool curl_ready() {
     // curl_global_init must not race with itself or with any other curl call; a function-local
     // static runs it exactly once, before the first handle of the process is made.
@@ -25,14 +30,11 @@ bool curl_ready() {
     return code == CURLE_OK;
 }
 
-std::string default_user_agent() {
-    return std::string("libcurl/") + curl_version_info(CURLVERSION_NOW)->version;
-}
+std::string default_user_agent() { return std::string("libcurl/") + curl_version_info(CURLVERSION_NOW)->version; }
 
 bool equals_ignoring_case(std::string_view a, std::string_view b) {
-    return std::ranges::equal(a, b, [](unsigned char x, unsigned char y) {
-        return std::tolower(x) == std::tolower(y);
-    });
+    return std::ranges::equal(a, b,
+                              [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
 }
 
 std::string_view trim(std::string_view text) {
@@ -82,8 +84,8 @@ std::optional<std::string> resolve_location(const std::string& base, const std::
     if (!url)
         return std::nullopt;
     std::optional<std::string> resolved;
-    if (curl_url_set(url, CURLUPART_URL, base.c_str(), 0) == CURLUE_OK
-        && curl_url_set(url, CURLUPART_URL, location.c_str(), 0) == CURLUE_OK) {
+    if (curl_url_set(url, CURLUPART_URL, base.c_str(), 0) == CURLUE_OK &&
+        curl_url_set(url, CURLUPART_URL, location.c_str(), 0) == CURLUE_OK) {
         char* text = nullptr;
         if (curl_url_get(url, CURLUPART_URL, &text, 0) == CURLUE_OK) {
             resolved = text;
@@ -142,8 +144,8 @@ HttpStream::HttpStream(const TransferLimits& limits) : m_handles(std::make_uniqu
 
 HttpStream::~HttpStream() = default;
 
-vessa::Result<std::unique_ptr<HttpStream>> HttpStream::open(
-    const std::string& url, std::vector<HttpHeader> headers, const TransferLimits& limits) {
+vessa::Result<std::unique_ptr<HttpStream>> HttpStream::open(const std::string& url, std::vector<HttpHeader> headers,
+                                                            const TransferLimits& limits) {
     if (!curl_ready())
         return vessa::Error("the HTTP client could not be initialised");
     std::unique_ptr<HttpStream> stream(new HttpStream(limits));
@@ -158,12 +160,13 @@ vessa::Result<std::unique_ptr<HttpStream>> HttpStream::open(
         if (!next)
             break;
         if (followed >= limits.max_redirects)
-            return vessa::Error("too many redirects (more than " + std::to_string(limits.max_redirects)
-                                + ") for url (" + url_for_message(url) + ")");
+            return vessa::Error("too many redirects (more than " + std::to_string(limits.max_redirects) +
+                                ") for url (" + url_for_message(url) + ")");
         target = std::move(*next);
         // Credentials were meant for the first address only. curl would keep a custom
         // Authorization header on a redirect to the same host, so it is taken out for every hop.
-        std::erase_if(headers, [](const HttpHeader& header) { return equals_ignoring_case(header.name, "authorization"); });
+        std::erase_if(headers,
+                      [](const HttpHeader& header) { return equals_ignoring_case(header.name, "authorization"); });
     }
     stream->take_framing_length();
     return stream;
@@ -193,8 +196,9 @@ vessa::Result<void> HttpStream::start(const std::string& url, const std::vector<
     m_framing_length.reset();
     m_body_received = 0;
     m_pending.clear();
-    m_pending_offset = 0;
     m_paused = false;
+    m_sink = nullptr;
+    m_sink_stopped = false;
     m_transfer_done = false;
     m_transfer_result = CURLE_OK;
     h.error[0] = '\0';
@@ -212,6 +216,7 @@ vessa::Result<void> HttpStream::start(const std::string& url, const std::vector<
     // Signals cannot be used for time-outs in a program with many threads.
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_USERAGENT, default_user_agent().c_str());
+    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, RECEIVE_BUFFER_SIZE);
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, h.request_headers);
     // curl rejects a response whose Content-Length is negative or not a number; such a body is
     // still read here, as one of unknown length (see take_framing_length).
@@ -243,42 +248,49 @@ vessa::Result<void> HttpStream::wait_for_head() {
         bool may_still_connect = connected.count() == 0 && now - h.request_start < m_limits.connect_timeout;
         auto idle_since = std::max(m_last_activity, h.request_start + connected);
         if (!may_still_connect && now - idle_since > m_limits.read_timeout)
-            return vessa::Error("operation timed out: no response within "
-                                + std::to_string(m_limits.read_timeout.count()) + " ms");
+            return vessa::Error("operation timed out: no response within " +
+                                std::to_string(m_limits.read_timeout.count()) + " ms");
         pump(POLL_SLICE);
     }
     return {};
 }
 
-vessa::Result<std::size_t> HttpStream::read(std::span<std::uint8_t> buffer) {
-    auto waiting_since = Clock::now();
+vessa::Result<bool> HttpStream::read_body(const BodySink& sink) {
+    struct SinkScope {
+        HttpStream& stream;
+        ~SinkScope() { stream.m_sink = nullptr; }
+    } scope{*this};
+    m_sink = &sink;
+    m_sink_stopped = false;
+    if (!m_pending.empty()) {
+        auto early = std::move(m_pending);
+        m_pending.clear();
+        if (sink(early) == Next::Stop)
+            return false;
+    }
+    m_last_activity = Clock::now();
+    if (m_paused) {
+        // Resuming may hand the held piece to the sink before it returns.
+        m_paused = false;
+        curl_easy_pause(m_handles->easy, CURLPAUSE_CONT);
+    }
     for (;;) {
-        if (m_pending_offset < m_pending.size()) {
-            std::size_t count = std::min(buffer.size(), m_pending.size() - m_pending_offset);
-            std::memcpy(buffer.data(), m_pending.data() + m_pending_offset, count);
-            m_pending_offset += count;
-            return count;
-        }
+        if (m_sink_stopped)
+            return false;
         if (m_framing_length && m_body_received >= *m_framing_length)
-            return std::size_t{0};
+            return true;
         if (m_transfer_done) {
             if (m_transfer_result != CURLE_OK)
                 return vessa::Error(describe_failure());
             if (m_framing_length)
-                return vessa::Error("connection closed after " + std::to_string(m_body_received) + " of the announced "
-                                    + std::to_string(*m_framing_length) + " bytes");
-            return std::size_t{0};
+                return vessa::Error("connection closed after " + std::to_string(m_body_received) +
+                                    " of the announced " + std::to_string(*m_framing_length) + " bytes");
+            return true;
         }
-        if (m_paused) {
-            // Resuming may hand the held chunk to on_body before it returns.
-            m_paused = false;
-            curl_easy_pause(m_handles->easy, CURLPAUSE_CONT);
-            continue;
-        }
-        auto waited = Clock::now() - waiting_since;
+        auto waited = Clock::now() - m_last_activity;
         if (waited > m_limits.read_timeout)
-            return vessa::Error("operation timed out: no data within "
-                                + std::to_string(m_limits.read_timeout.count()) + " ms");
+            return vessa::Error("operation timed out: no data within " + std::to_string(m_limits.read_timeout.count()) +
+                                " ms");
         auto left = std::chrono::duration_cast<milliseconds>(m_limits.read_timeout - waited) + milliseconds(1);
         pump(std::min(left, POLL_SLICE));
     }
@@ -351,14 +363,16 @@ std::size_t HttpStream::accept_header(std::string_view line) {
             m_head_complete = true;
         }
     } else if (auto colon = line.find(':'); colon != std::string_view::npos && !m_head_complete) {
-        m_response_headers.emplace_back(std::string(trim(line.substr(0, colon))), std::string(trim(line.substr(colon + 1))));
+        m_response_headers.emplace_back(std::string(trim(line.substr(0, colon))),
+                                        std::string(trim(line.substr(colon + 1))));
     }
     return line.size();
 }
 
 std::size_t HttpStream::accept_body(std::string_view data) {
-    if (m_pending_offset < m_pending.size()) {
-        // The caller has not taken the last chunk yet; curl holds this one until read() resumes.
+    // The head is still being read, or read_body() has not been called yet: one piece is kept,
+    // and curl holds the next until the sink is there. After a Stop curl holds everything.
+    if ((!m_sink && !m_pending.empty()) || m_sink_stopped) {
         m_paused = true;
         return CURL_WRITEFUNC_PAUSE;
     }
@@ -366,9 +380,12 @@ std::size_t HttpStream::accept_body(std::string_view data) {
     std::size_t take = data.size();
     if (m_framing_length)
         take = static_cast<std::size_t>(std::min<std::uint64_t>(take, *m_framing_length - m_body_received));
-    m_pending.assign(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(take));
-    m_pending_offset = 0;
     m_body_received += take;
+    std::span piece(reinterpret_cast<const std::uint8_t*>(data.data()), take);
+    if (!m_sink)
+        m_pending.assign(piece.begin(), piece.end());
+    else if (!piece.empty() && (*m_sink)(piece) == Next::Stop)
+        m_sink_stopped = true;
     return data.size();
 }
 

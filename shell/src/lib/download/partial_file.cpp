@@ -15,8 +15,8 @@ namespace quillmere {
 namespace {
 
 vessa::Error system_error(int code) {
-    return vessa::Error(std::error_code(code, std::generic_category()).message() + " (os error "
-                        + std::to_string(code) + ")");
+    return vessa::Error(std::error_code(code, std::generic_category()).message() + " (os error " +
+                        std::to_string(code) + ")");
 }
 
 // A short name of its own rather than one derived from the final name, so that a final name
@@ -24,8 +24,8 @@ vessa::Error system_error(int code) {
 std::filesystem::path temporary_beside(const std::filesystem::path& final_path) {
     static std::atomic<unsigned> counter{0};
     thread_local std::mt19937 random{std::random_device{}()};
-    std::string name = ".download-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-"
-                       + std::to_string(random() % 1000000) + ".part";
+    std::string name = ".download-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" +
+                       std::to_string(random() % 1000000) + ".part";
     return final_path.parent_path() / name;
 }
 

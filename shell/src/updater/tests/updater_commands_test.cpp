@@ -74,7 +74,7 @@ protected:
     }
 
     std::shared_ptr<AnswerBox> run(void (*command)(vessa::AppHandle&, vessa::Invoke, const UpdaterBuilderSource&),
-                                            vessa::Json args) {
+                                   vessa::Json args) {
         auto responder = std::make_shared<AnswerBox>();
         command(app, vessa::Invoke("command", std::move(args), "main", responder), source());
         return responder;
@@ -117,8 +117,9 @@ protected:
 };
 
 TEST_F(UpdateCommands, check_describes_the_offer_with_its_members_in_order) {
-    EXPECT_EQ(check({{"token", nullptr}}),
-              R"({"available":false,"version":null,"current_version":"6.1.14","notes":null,"pub_date":null,"mandatory":false})");
+    EXPECT_EQ(
+        check({{"token", nullptr}}),
+        R"({"available":false,"version":null,"current_version":"6.1.14","notes":null,"pub_date":null,"mandatory":false})");
     offer("6.2.0", "/p.tar.gz");
     EXPECT_EQ(check(), R"({"available":true,"version":"6.2.0","current_version":"6.1.14","notes":"Notes for 6.2.0",)"
                        R"("pub_date":"2025-03-05 8:07:09.0 +00:00:00","mandatory":false})");
@@ -152,8 +153,10 @@ TEST_F(UpdateCommands, a_token_that_cannot_be_a_header_is_refused_before_any_req
 
 TEST_F(UpdateCommands, a_failed_check_and_a_missing_offer_have_their_own_texts) {
     manifest = R"({"version": "6.2", "url": "https://u.test/p", "signature": "s"})";
-    EXPECT_EQ(check(), "<rejected> Update check failed: the release manifest's version \"6.2\" is not a semantic version");
-    EXPECT_EQ(install_failure(), "Update check failed: the release manifest's version \"6.2\" is not a semantic version");
+    EXPECT_EQ(check(),
+              "<rejected> Update check failed: the release manifest's version \"6.2\" is not a semantic version");
+    EXPECT_EQ(install_failure(),
+              "Update check failed: the release manifest's version \"6.2\" is not a semantic version");
     manifest.clear();
     EXPECT_EQ(install_failure(), "No update available");
     offer("6.1.9", "/old.tar.gz");
@@ -162,7 +165,8 @@ TEST_F(UpdateCommands, a_failed_check_and_a_missing_offer_have_their_own_texts) 
 
 TEST_F(UpdateCommands, a_missing_package_names_its_status_and_leaves_the_program) {
     offer("6.2.0", "/status/404/quillmere.tar.gz");
-    https.server().Get("/status/404/quillmere.tar.gz", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
+    https.server().Get("/status/404/quillmere.tar.gz",
+                       [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
     EXPECT_EQ(install_failure(), "Update install failed: Download request failed with status: 404 Not Found");
     EXPECT_EQ(program_text(), "the running program");
 }
@@ -207,13 +211,13 @@ TEST_F(UpdateCommands, a_signed_package_replaces_the_program_and_restarts_withou
     auto package = make_archive({{"quillmere", ArchiveEntry::Kind::File, new_program}});
     offer("6.2.0", "/good.tar.gz", minisign_sign(package, "build"));
     serve_package("/good.tar.gz", package);
-    struct stat before{};
+    struct stat before {};
     ::stat(program.c_str(), &before);
 
     auto responder = run(updater_download_and_install, {{"token", "tok"}});
     EXPECT_FALSE(responder->wait(std::chrono::milliseconds(300)));
     EXPECT_EQ(program_text(), new_program);
-    struct stat after{};
+    struct stat after {};
     ::stat(program.c_str(), &after);
     EXPECT_NE(after.st_ino, before.st_ino);
     EXPECT_EQ(vessa::updater::take_relaunch_request(), program);
@@ -228,13 +232,15 @@ TEST_F(UpdateCommands, tampered_and_foreign_packages_are_refused_and_the_program
     tampered[tampered.size() / 2] ^= 0x20;
     serve_package("/tampered.tar.gz", tampered);
     serve_package("/foreign.tar.gz", package);
-    auto two_files = make_archive({{"quillmere", ArchiveEntry::Kind::File, "a"}, {"evil", ArchiveEntry::Kind::File, "b"}});
+    auto two_files =
+        make_archive({{"quillmere", ArchiveEntry::Kind::File, "a"}, {"evil", ArchiveEntry::Kind::File, "b"}});
     serve_package("/two.tar.gz", two_files);
 
     offer("6.2.0", "/tampered.tar.gz", minisign_sign(package, "build"));
     EXPECT_EQ(install_failure(), "Update install failed: the update's signature does not match its contents");
     offer("6.2.0", "/foreign.tar.gz", minisign_sign(package, "other"));
-    EXPECT_NE(install_failure().find("Update install failed: the update was signed with another key"), std::string::npos);
+    EXPECT_NE(install_failure().find("Update install failed: the update was signed with another key"),
+              std::string::npos);
     offer("6.2.0", "/two.tar.gz", minisign_sign(two_files, "build"));
     EXPECT_EQ(install_failure(), "Update install failed: the update package holds more than one entry");
     offer("6.2.0", "/foreign.tar.gz", "untrusted comment: nothing\nnot a signature\n");

@@ -1,15 +1,14 @@
 import { useEffect, useState } from 'react';
 import { createRoot } from 'react-dom/client';
-// By path: the package's barrel also loads the sign-in modules, which this page does not need.
-import { Analytics, useAnalytics } from '../../../../libs/common/src/analytics/Analytics.tsx';
-import { activeServices, recordError, trackEvent, tryCatchAndNotify, type AnalyticsPerson } from '../../../../libs/common/src/analytics/services.ts';
-import type { AnalyticsEventName } from '../../../../libs/common/src/analytics/analyticsEvents.ts';
+import { Analytics, recordError, trackEvent, tryCatchAndNotify, useAnalytics, type AnalyticsEventName, type AnalyticsPerson } from '@quillmere/common';
+import { activeServices, loadedClients } from '@quillmere/common/testing';
 
 // The analytics provider on a page of its own. The key comes from the address (?key=...); the
 // spec drives the page through window.__analyticsPage and reads the flag from the page.
 
 type PageApi = {
   services(): { analytics: boolean; errorReporting: boolean };
+  clients(): { analytics: boolean; errorReporting: boolean };
   track(name: AnalyticsEventName, properties: Record<string, unknown>): { uuid?: string; event?: string } | null;
   signIn(person: AnalyticsPerson | null): void;
   report(message: string): void;
@@ -33,6 +32,7 @@ function Page() {
   useEffect(() => {
     window.__analyticsPage = {
       services: () => ({ ...activeServices() }),
+      clients: loadedClients,
       track: (name, properties) => {
         const result = trackEvent(name, properties);
         return result ? { uuid: result.uuid, event: result.event } : null;
@@ -56,4 +56,7 @@ function Page() {
   );
 }
 
-createRoot(document.getElementById('root')!).render(<Page />);
+// The page makes its own mount point, so that the shell tests can put it over the program's page.
+const host = document.createElement('div');
+document.body.append(host);
+createRoot(host).render(<Page />);

@@ -1,15 +1,14 @@
 import type { InlineConfig } from 'vite';
 import react from '@vitejs/plugin-react';
 import { fileURLToPath } from 'node:url';
-import { BUILD_VALUES_GLOBAL } from '../../../../libs/common/src/build-values/vitePlugin.ts';
-import { resolveBuildValues } from '../../../../libs/common/src/build-values/resolveBuildValues.ts';
+import { BUILD_VALUES_GLOBAL, resolveBuildValues } from '@quillmere/common/vite-plugin';
 
 /**
- * Serves the analytics page with build values that point both services at `serviceOrigin`
- * (a loopback stand-in). The analytics key is not a build value here: the page takes it from
- * its address, so one server shows the page both with and without a key.
+ * The analytics page's build values, as the globals a build defines: both services point at
+ * `serviceOrigin` (a loopback stand-in). The analytics key is not a build value here: the page
+ * takes it from its address, so one build shows the page both with and without a key.
  */
-export function analyticsPageConfig(serviceOrigin: string) {
+export function analyticsPageDefine(serviceOrigin: string): Record<string, string> {
   const values = resolveBuildValues(
     {
       QM_ANALYTICS_HOST: serviceOrigin,
@@ -19,12 +18,17 @@ export function analyticsPageConfig(serviceOrigin: string) {
     },
     'test',
   );
+  return { [BUILD_VALUES_GLOBAL]: JSON.stringify(values) };
+}
+
+/** Serves the analytics page with the build values of `analyticsPageDefine`. */
+export function analyticsPageConfig(serviceOrigin: string) {
   return {
     configFile: false,
     root: fileURLToPath(new URL('.', import.meta.url)),
     logLevel: 'warn',
     plugins: [react()],
-    define: { [BUILD_VALUES_GLOBAL]: JSON.stringify(values) },
+    define: analyticsPageDefine(serviceOrigin),
     optimizeDeps: { entries: ['index.html'], holdUntilCrawlEnd: true },
     server: { host: '127.0.0.1', port: 0 },
   } satisfies InlineConfig;

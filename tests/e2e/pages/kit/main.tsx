@@ -46,7 +46,7 @@ function UiForms() {
   return (
     <Family name="ui-forms">
       <Ui.Form {...form}>
-        <form onSubmit={form.handleSubmit(() => undefined)}>
+        <form onSubmit={(event) => void form.handleSubmit(() => undefined)(event)}>
           <Ui.FormField
             control={form.control}
             name="name"
@@ -479,4 +479,7 @@ function Gallery() {
   );
 }
 
-createRoot(document.getElementById('root')!).render(<Gallery />);
+// The gallery makes its own mount point, so that the shell tests can put it over the program's page.
+const host = Object.assign(document.createElement('div'), { id: 'gallery-root' });
+document.body.append(host);
+createRoot(host).render(<Gallery />);

@@ -3,7 +3,7 @@ import react from '@vitejs/plugin-react';
 import tailwindcss from 'tailwindcss';
 import autoprefixer from 'autoprefixer';
 import { fileURLToPath } from 'node:url';
-import { quillmerePreset } from '../../../../libs/component-library/src/theme/preset.ts';
+import { kitPageStyles } from './styles.ts';
 
 const here = (path: string) => fileURLToPath(new URL(path, import.meta.url));
 
@@ -20,10 +20,7 @@ export function kitPageConfig() {
     css: {
       postcss: {
         plugins: [
-          tailwindcss({
-            presets: [quillmerePreset],
-            content: [here('./*.{html,tsx}'), here('../../../../ui/src/**/*.{ts,tsx}'), here('../../../../libs/component-library/src/**/*.{ts,tsx}')],
-          }),
+          tailwindcss(kitPageStyles()),
           autoprefixer(),
         ],
       },

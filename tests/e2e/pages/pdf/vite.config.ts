@@ -1,7 +1,7 @@
 import type { InlineConfig } from 'vite';
 import react from '@vitejs/plugin-react';
 import { fileURLToPath } from 'node:url';
-import { quillmereBuildValues } from '../../../../libs/common/src/build-values/vitePlugin.ts';
+import { quillmereBuildValues } from '@quillmere/common/vite-plugin';
 
 /**
  * Serves the PDF viewer's test page. Book files come from the local platform's content host

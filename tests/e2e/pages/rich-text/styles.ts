@@ -1,6 +1,6 @@
 import type { Config } from 'tailwindcss';
 import { fileURLToPath } from 'node:url';
-import { quillmerePreset } from '../../../../libs/component-library/src/theme/preset.ts';
+import { quillmerePreset } from '@quillmere/component-library/tailwind-preset';
 
 const here = (path: string) => fileURLToPath(new URL(path, import.meta.url));
 

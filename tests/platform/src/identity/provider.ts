@@ -53,7 +53,8 @@ function profileClaims(account: SeedAccount) {
 export async function createIdentity(options: IdentityOptions): Promise<Identity> {
   const { privateKey } = await generateKeyPair('RS256', { extractable: true });
   const jwk = { ...(await exportJWK(privateKey)), kid: `qm-${randomBytes(4).toString('hex')}`, alg: 'RS256', use: 'sig' };
-  const { d, p, q, dp, dq, qi, ...publicJwk } = jwk;
+  // Only the public members of the RSA key go into the key set.
+  const publicJwk = { kty: jwk.kty, n: jwk.n, e: jwk.e, kid: jwk.kid, alg: jwk.alg, use: jwk.use };
   const publicJwks = { keys: [publicJwk] } as JSONWebKeySet;
   const findAccount = (id: string) => options.accounts().find((a) => a.id === id);
 
@@ -192,7 +193,8 @@ export async function createIdentity(options: IdentityOptions): Promise<Identity
       // The program probes the provider with HEAD; the answer object already knows to send no body.
       req.method = 'GET';
     }
-    callback(req, res);
+    // The provider's handler answers its own errors; the promise only says when it is done.
+    void callback(req, res);
   };
   return { handler, publicJwks, provider };
 }

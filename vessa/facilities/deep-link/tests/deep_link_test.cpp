@@ -22,7 +22,8 @@ protected:
     std::unique_ptr<Facility> facility = facilities::deep_link();
 
     void SetUp() override {
-        app.mutable_context().plugins = Json::parse(R"({"deep-link": {"desktop": {"schemes": ["quillmere", "com.quillmere.nativeapp"]}}})");
+        app.mutable_context().plugins =
+            Json::parse(R"({"deep-link": {"desktop": {"schemes": ["quillmere", "com.quillmere.nativeapp"]}}})");
     }
     std::vector<Json> raised() const {
         std::vector<Json> payloads;
@@ -37,7 +38,8 @@ TEST_F(DeepLinkTest, LaunchUrlsAreHeldBackUntilTheProgramListens) {
     app.mutable_launch_args() = {"/usr/bin/quillmere", "--ignored", "quillmere:///read/c/b?p=3", "other:thing"};
     ASSERT_TRUE(facility->initialise(app).ok());
     EXPECT_TRUE(raised().empty());
-    EXPECT_EQ(json_of(call(*facility, app, "get_current", Json::object())), Json::parse(R"(["quillmere:///read/c/b?p=3"])"));
+    EXPECT_EQ(json_of(call(*facility, app, "get_current", Json::object())),
+              Json::parse(R"(["quillmere:///read/c/b?p=3"])"));
 
     std::vector<Json> heard;
     facilities::deep_link_listen(app, [&](const Event& e) { heard.push_back(e.payload); });
@@ -54,7 +56,7 @@ TEST_F(DeepLinkTest, LaunchUrlsAreHeldBackUntilTheProgramListens) {
 TEST_F(DeepLinkTest, WithoutLaunchUrlsTheCurrentUrlsAreNull) {
     ASSERT_TRUE(facility->initialise(app).ok());
     EXPECT_TRUE(json_of(call(*facility, app, "get_current", Json::object())).is_null());
-    facility->on_ready(app);  // the fake runs main-thread work at once: nothing was held back
+    facility->on_ready(app); // the fake runs main-thread work at once: nothing was held back
     EXPECT_TRUE(raised().empty());
 }
 

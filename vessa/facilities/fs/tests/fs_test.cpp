@@ -18,7 +18,8 @@ constexpr int kAppData = 14;
 // The scope entries of the capability table for every file-system command.
 AllowedCommand table_scope() {
     AllowedCommand allowed;
-    allowed.scope_allow = {Json{{"path", "$APPDATA"}}, Json{{"path", "$APPDATA/**"}}, Json{{"path", "$APPLOCALDATA/**"}}};
+    allowed.scope_allow = {Json{{"path", "$APPDATA"}}, Json{{"path", "$APPDATA/**"}},
+                           Json{{"path", "$APPLOCALDATA/**"}}};
     return allowed;
 }
 
@@ -29,9 +30,11 @@ protected:
     std::unique_ptr<Facility> facility = facilities::fs();
     AllowedCommand scope = table_scope();
 
-    InvokeAnswer raw(std::string_view command, Json args) { return call(*facility, app, command, std::move(args), scope); }
+    InvokeAnswer raw(std::string_view command, Json args) {
+        return call(*facility, app, command, std::move(args), scope);
+    }
     Json run(std::string_view command, Json args) { return json_of(raw(command, std::move(args))); }
-    static Json in_app_data(const std::string& path, Json extra = Json::object()) {
+    static Json in_app_data(const std::string& path, const Json& extra = Json::object()) {
         Json options = {{"baseDir", kAppData}};
         options.update(extra);
         return {{"path", path}, {"options", options}};
@@ -68,7 +71,8 @@ TEST_F(FsFacilityTest, BinaryContentsSentAsTheRawBodyAreWrittenIntact) {
     // An open file takes its writes the same way, and an append keeps what was there.
     auto rid = run("open", in_app_data("all.bin", {{"write", true}, {"append", true}}));
     ASSERT_TRUE(rid.is_number()) << rid.dump();
-    EXPECT_EQ(json_of(call(*facility, app, "write", {{"rid", rid}}, scope, std::vector<std::uint8_t>{0, 13, 10, 0})), 4);
+    EXPECT_EQ(json_of(call(*facility, app, "write", {{"rid", rid}}, scope, std::vector<std::uint8_t>{0, 13, 10, 0})),
+              4);
     auto expected = all;
     expected.insert(expected.end(), {0, 13, 10, 0});
     EXPECT_EQ(raw("read_file", in_app_data("all.bin")).bytes, expected);
@@ -128,13 +132,17 @@ TEST_F(FsFacilityTest, RenameAndCopyCheckBothPaths) {
     Json write = in_app_data("a.txt");
     write["data"] = "a";
     run("write_text_file", write);
-    Json to_outside = {{"oldPath", "a.txt"}, {"newPath", "../home/stolen.txt"},
+    Json to_outside = {{"oldPath", "a.txt"},
+                       {"newPath", "../home/stolen.txt"},
                        {"options", {{"oldPathBaseDir", kAppData}, {"newPathBaseDir", kAppData}}}};
     EXPECT_TRUE(run("rename", to_outside).contains("test_error"));
-    Json from_outside = {{"fromPath", app.paths().home.string() + "/outside.txt"}, {"toPath", "copy.txt"},
+    Json from_outside = {{"fromPath", app.paths().home.string() + "/outside.txt"},
+                         {"toPath", "copy.txt"},
                          {"options", {{"toPathBaseDir", kAppData}}}};
     EXPECT_TRUE(run("copy_file", from_outside).contains("test_error"));
-    Json ok = {{"fromPath", "a.txt"}, {"toPath", "b.txt"}, {"options", {{"fromPathBaseDir", kAppData}, {"toPathBaseDir", kAppData}}}};
+    Json ok = {{"fromPath", "a.txt"},
+               {"toPath", "b.txt"},
+               {"options", {{"fromPathBaseDir", kAppData}, {"toPathBaseDir", kAppData}}}};
     EXPECT_EQ(run("copy_file", ok), nullptr);
     EXPECT_EQ(run("read_text_file", in_app_data("b.txt")), "a");
 }
@@ -211,7 +219,7 @@ TEST_F(FsFacilityTest, ReadDirListsEntriesAndSizeCountsAFolder) {
     auto entries = run("read_dir", in_app_data("d"));
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(run("size", in_app_data("d")), 4);
-    EXPECT_TRUE(run("remove", in_app_data("d")).contains("test_error"));  // not empty, not recursive
+    EXPECT_TRUE(run("remove", in_app_data("d")).contains("test_error")); // not empty, not recursive
     EXPECT_EQ(run("remove", in_app_data("d", {{"recursive", true}})), nullptr);
 }
 

@@ -22,7 +22,8 @@ constexpr int kAppData = 14;
 
 AllowedCommand table_scope() {
     AllowedCommand allowed;
-    allowed.scope_allow = {Json{{"path", "$APPDATA"}}, Json{{"path", "$APPDATA/**"}}, Json{{"path", "$APPLOCALDATA/**"}}};
+    allowed.scope_allow = {Json{{"path", "$APPDATA"}}, Json{{"path", "$APPDATA/**"}},
+                           Json{{"path", "$APPLOCALDATA/**"}}};
     return allowed;
 }
 
@@ -37,7 +38,9 @@ protected:
     stdfs::path data = app.paths().app_data;
     stdfs::path home = app.paths().home;
 
-    Json run(std::string_view command, Json args) { return json_of(call(*facility, app, command, std::move(args), scope)); }
+    Json run(std::string_view command, Json args) {
+        return json_of(call(*facility, app, command, std::move(args), scope));
+    }
 
     Json watch(Json paths, Json options = Json::object()) {
         return run("watch", {{"paths", std::move(paths)}, {"options", std::move(options)}});
@@ -143,10 +146,8 @@ TEST_F(FsWatchTest, PathsOutsideTheScopeAreRefusedHoweverTheyAreSpelt) {
     stdfs::create_directories(home / "private");
     stdfs::create_directory_symlink(home / "private", data / "to-home");
     const Json refused[] = {
-        Json(home.string()),
-        Json("../home"),
-        Json("to-home"),
-        Json::array({(data).string(), (home / "private").string()}),
+        Json(home.string()), Json("../home"),
+        Json("to-home"),     Json::array({(data).string(), (home / "private").string()}),
         Json("relative"),
     };
     for (const auto& paths : refused) {

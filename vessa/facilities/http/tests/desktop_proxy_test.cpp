@@ -12,8 +12,8 @@
 
 using namespace vessa;
 using vessa::testing::call;
-using vessa::testing::json_of;
 using vessa::testing::http_scope;
+using vessa::testing::json_of;
 using vessa::testing::LoopbackServer;
 
 namespace {
@@ -25,7 +25,7 @@ struct FakeProxy {
     std::vector<std::string> targets;
     std::mutex mutex;
 
-    explicit FakeProxy(std::string answer) {
+    explicit FakeProxy(const std::string& answer) {
         loopback.server.Get(R"(.*)", [this, answer](const httplib::Request& req, httplib::Response& res) {
             std::lock_guard lock(mutex);
             targets.push_back(req.target);
@@ -105,8 +105,8 @@ int main(int argc, char** argv) {
     setenv("GSETTINGS_BACKEND", "memory", 1);
     setenv("GIO_USE_PROXY_RESOLVER", "gnome", 1);
     setenv("XDG_CURRENT_DESKTOP", "GNOME", 1);
-    for (const char* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY",
-                             "no_proxy", "NO_PROXY"})
+    for (const char* name :
+         {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY", "no_proxy", "NO_PROXY"})
         unsetenv(name);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -17,8 +17,8 @@
 using namespace vessa;
 using namespace std::chrono_literals;
 using vessa::testing::call;
-using vessa::testing::json_of;
 using vessa::testing::http_scope;
+using vessa::testing::json_of;
 using vessa::testing::LoopbackServer;
 
 namespace {
@@ -41,8 +41,8 @@ public:
     }
 
 private:
-    static constexpr const char* kNames[] = {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy",
-                                             "ALL_PROXY", "no_proxy", "NO_PROXY"};
+    static constexpr const char* kNames[] = {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY",
+                                             "all_proxy",  "ALL_PROXY",  "no_proxy",    "NO_PROXY"};
     std::vector<std::pair<std::string, std::string>> m_saved;
 };
 
@@ -55,11 +55,15 @@ protected:
     AllowedCommand scope = http_scope();
     LoopbackServer server;
 
-    InvokeAnswer raw(std::string_view command, Json args) { return call(*facility, app, command, std::move(args), scope); }
+    InvokeAnswer raw(std::string_view command, Json args) {
+        return call(*facility, app, command, std::move(args), scope);
+    }
     Json run(std::string_view command, Json args) { return json_of(raw(command, std::move(args))); }
 
-    Json send(const std::string& url, const std::string& method = "GET", Json data = nullptr, Json headers = Json::array()) {
-        auto rid = run("fetch", {{"clientConfig", {{"method", method}, {"url", url}, {"headers", headers}, {"data", data}}}});
+    Json send(const std::string& url, const std::string& method = "GET", Json data = nullptr,
+              Json headers = Json::array()) {
+        auto rid =
+            run("fetch", {{"clientConfig", {{"method", method}, {"url", url}, {"headers", headers}, {"data", data}}}});
         if (!rid.is_number())
             return rid;
         return run("fetch_send", {{"rid", rid}});
@@ -89,7 +93,8 @@ TEST_F(HttpFacilityTest, AnswersStatusTextHeadersAndTheBodyInChunks) {
     ASSERT_EQ(head["status"], 418) << head.dump();
     EXPECT_EQ(head["statusText"], "I'm a teapot");
     EXPECT_EQ(head["url"], server.url("/teapot"));
-    EXPECT_NE(std::find(head["headers"].begin(), head["headers"].end(), Json::array({"x-thing", "one"})), head["headers"].end());
+    EXPECT_NE(std::find(head["headers"].begin(), head["headers"].end(), Json::array({"x-thing", "one"})),
+              head["headers"].end());
     EXPECT_EQ(read_all(head), big);
     // The request was freed at the end of its body.
     EXPECT_TRUE(run("fetch_read_body", {{"rid", head["rid"]}}).contains("test_error"));
@@ -99,7 +104,9 @@ TEST_F(HttpFacilityTest, SendsTheMethodHeadersAndBodyAsGiven) {
     server.server.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
         res.set_content(req.get_header_value("X-Token") + "|" + req.body, "application/octet-stream");
     });
-    server.server.Put("/echo", [](const httplib::Request& req, httplib::Response& res) { res.set_content(req.body, "application/octet-stream"); });
+    server.server.Put("/echo", [](const httplib::Request& req, httplib::Response& res) {
+        res.set_content(req.body, "application/octet-stream");
+    });
     server.start();
     auto text = send(server.url("/echo"), "post", "{\"q\":1}", Json::array({Json::array({"X-Token", "abc"})}));
     EXPECT_EQ(read_all(text), "abc|{\"q\":1}");
@@ -119,7 +126,8 @@ TEST_F(HttpFacilityTest, UploadsALargeBinaryRawBodyIntact) {
     std::vector<std::uint8_t> body(32 << 20);
     for (std::size_t i = 0; i < body.size(); ++i)
         body[i] = static_cast<std::uint8_t>(i ^ (i >> 8) ^ (i >> 16));
-    Json config = {{"method", "PUT"}, {"url", server.url("/upload")},
+    Json config = {{"method", "PUT"},
+                   {"url", server.url("/upload")},
                    {"headers", Json::array({Json::array({"Content-Type", "application/pdf"})})}};
     auto rid = json_of(call(*facility, app, "fetch", {{"clientConfig", config}}, scope, body));
     ASSERT_TRUE(rid.is_number()) << rid.dump();
@@ -163,14 +171,16 @@ TEST_F(HttpFacilityTest, OnlyHttpAndHttpsUrlsWithinTheScopeAreFetched) {
 }
 
 TEST_F(HttpFacilityTest, AHeaderWithALineBreakIsRefused) {
-    auto answer = run("fetch", {{"clientConfig", {{"url", "http://127.0.0.1/"}, {"headers", Json::array({Json::array({"X", "a\r\nHost: evil"})})}}}});
+    auto answer = run(
+        "fetch", {{"clientConfig",
+                   {{"url", "http://127.0.0.1/"}, {"headers", Json::array({Json::array({"X", "a\r\nHost: evil"})})}}}});
     EXPECT_TRUE(answer.contains("test_error"));
 }
 
 TEST_F(HttpFacilityTest, ConnectionFailuresUseTheNetworkWordsAndNeverTheUrl) {
     server.start();
     const int closed_port = server.port;
-    server.server.stop();  // nothing listens on the port any more
+    server.server.stop(); // nothing listens on the port any more
     const std::string url = "http://127.0.0.1:" + std::to_string(closed_port) + "/secret?token=abc";
     auto answer = send(url);
     ASSERT_TRUE(answer.contains("test_error")) << answer.dump();
@@ -275,7 +285,7 @@ TEST_F(HttpFacilityTest, CookiesAreKeptInTheCacheFolderAcrossARestart) {
                   (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
               std::filesystem::perms::none);
 
-    facility = facilities::http();  // as after a restart of the program
+    facility = facilities::http(); // as after a restart of the program
     ASSERT_TRUE(facility->initialise(app).ok());
     EXPECT_EQ(read_all(send(server.url("/check"))), "session=s1");
 }
@@ -283,13 +293,14 @@ TEST_F(HttpFacilityTest, CookiesAreKeptInTheCacheFolderAcrossARestart) {
 TEST_F(HttpFacilityTest, CancellingABodyEndsTheTransferAndFreesTheConnection) {
     std::atomic<bool> sender_ended{false};
     server.server.Get("/endless", [&](const httplib::Request&, httplib::Response& res) {
-        res.set_chunked_content_provider("application/octet-stream",
-                                         [&](std::size_t, httplib::DataSink& sink) {
-                                             std::string piece(64 * 1024, 'x');
-                                             std::this_thread::sleep_for(5ms);
-                                             return sink.write(piece.data(), piece.size());
-                                         },
-                                         [&](bool) { sender_ended = true; });
+        res.set_chunked_content_provider(
+            "application/octet-stream",
+            [&](std::size_t, httplib::DataSink& sink) {
+                std::string piece(64 * 1024, 'x');
+                std::this_thread::sleep_for(5ms);
+                return sink.write(piece.data(), piece.size());
+            },
+            [&](bool) { sender_ended = true; });
     });
     server.start();
     auto head = send(server.url("/endless"));
@@ -312,12 +323,13 @@ TEST_F(HttpFacilityTest, ARequestCancelledBeforeItIsSentIsGone) {
 TEST_F(HttpFacilityTest, RequestIdsAreSharedWithOtherResourcesAndResourcesCloseFreesARequest) {
     std::atomic<bool> sender_ended{false};
     server.server.Get("/slow", [&](const httplib::Request&, httplib::Response& res) {
-        res.set_chunked_content_provider("application/octet-stream",
-                                         [&](std::size_t, httplib::DataSink& sink) {
-                                             std::this_thread::sleep_for(5ms);
-                                             return sink.write("x", 1);
-                                         },
-                                         [&](bool) { sender_ended = true; });
+        res.set_chunked_content_provider(
+            "application/octet-stream",
+            [&](std::size_t, httplib::DataSink& sink) {
+                std::this_thread::sleep_for(5ms);
+                return sink.write("x", 1);
+            },
+            [&](bool) { sender_ended = true; });
     });
     server.start();
     auto resources = builtin::resources();

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
-#include <algorithm>
-#include <vector>
 #include <thread>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -35,7 +35,8 @@ class FakeLauncher {
 public:
     explicit FakeLauncher(const std::filesystem::path& dir) : m_log(dir / "opened.txt") {
         auto script = dir / "xdg-open";
-        std::ofstream(script) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" << m_log.string() << "'; done\n";
+        std::ofstream(script) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" << m_log.string()
+                              << "'; done\n";
         chmod(script.c_str(), 0755);
         m_old_path = std::getenv("PATH") ? std::getenv("PATH") : "";
         setenv("PATH", (dir.string() + ":" + m_old_path).c_str(), 1);
@@ -87,8 +88,9 @@ TEST(OpenerFacility, OpensHttpAndHttpsWithinTheScopeAndRefusesOtherSchemes) {
         if (c.allowed)
             ++expected;
     }
-    EXPECT_EQ(launcher.opened(expected), (std::vector<std::string>{"http://example.org:8080/x", "https://example.org/a?b=1",
-                                                                    "https://example.org/in-app"}));
+    EXPECT_EQ(launcher.opened(expected),
+              (std::vector<std::string>{"http://example.org:8080/x", "https://example.org/a?b=1",
+                                        "https://example.org/in-app"}));
 }
 
 TEST(OpenerFacility, ARefusalDoesNotRepeatTheUrl) {
@@ -129,7 +131,8 @@ TEST(ShellFacility, OpenRefusesANamedProgramAndOpensAnAdmittedUrl) {
     vessa::testing::FakeApp app(dir.path());
     FakeLauncher launcher(dir.path());
     auto shell = facilities::shell();
-    EXPECT_TRUE(json_of(call(*shell, app, "open", {{"path", "https://example.org"}, {"with", "sh"}})).contains("test_error"));
+    EXPECT_TRUE(
+        json_of(call(*shell, app, "open", {{"path", "https://example.org"}, {"with", "sh"}})).contains("test_error"));
     EXPECT_TRUE(json_of(call(*shell, app, "open", {{"path", "file:///etc/passwd"}})).contains("test_error"));
     EXPECT_TRUE(json_of(call(*shell, app, "open", {{"path", "mailto:a@example.org"}})).is_null());
     EXPECT_EQ(launcher.opened(1), std::vector<std::string>{"mailto:a@example.org"});

@@ -58,7 +58,7 @@ TEST(SingleInstance, ASecondLaunchHandsItsArgumentsAndFolderToTheFirstAndExitsWi
         received.add({std::move(args), std::move(cwd)});
     });
     ASSERT_TRUE(first->initialise(app).ok());
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(stat(app.paths().runtime.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
 
@@ -68,8 +68,9 @@ TEST(SingleInstance, ASecondLaunchHandsItsArgumentsAndFolderToTheFirstAndExitsWi
         second_app.mutable_launch_args() = {"/usr/bin/quillmere", "quillmere:///read/c/b?p=3", "two words"};
         if (chdir("/tmp") != 0)
             _exit(3);
-        auto second = facilities::single_instance([](AppHandle&, std::vector<std::string>, std::string) {});
-        (void)second->initialise(second_app);  // exits with 0 after the hand-over
+        auto second =
+            facilities::single_instance([](AppHandle&, const std::vector<std::string>&, const std::string&) {});
+        (void)second->initialise(second_app); // exits with 0 after the hand-over
         _exit(2);
     }
     EXPECT_EQ(exit_status(child), 0);
@@ -93,7 +94,8 @@ TEST(SingleInstance, ASocketLeftByADeadInstanceIsReplaced) {
 
     std::unique_ptr<single::Listener> listener;
     auto started = std::chrono::steady_clock::now();
-    auto role = single::elect(folder, kName, {{"q"}, "/"}, [](single::Handover) {}, listener);
+    auto role = single::elect(
+        folder, kName, {{"q"}, "/"}, [](const single::Handover&) {}, listener);
     ASSERT_TRUE(role.ok()) << role.error().message;
     EXPECT_EQ(*role, single::Role::Primary);
     EXPECT_LT(std::chrono::steady_clock::now() - started, 1s);
@@ -108,11 +110,12 @@ TEST(SingleInstance, AListenerThatNeverAnswersDoesNotHoldUpStartUp) {
     addr.sun_family = AF_UNIX;
     std::strcpy(addr.sun_path, (folder / (std::string(kName) + ".sock")).c_str());
     ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
-    ASSERT_EQ(listen(fd, 4), 0);  // listens, but never accepts nor answers
+    ASSERT_EQ(listen(fd, 4), 0); // listens, but never accepts nor answers
 
     std::unique_ptr<single::Listener> listener;
     auto started = std::chrono::steady_clock::now();
-    auto role = single::elect(folder, kName, {{"q"}, "/"}, [](single::Handover) {}, listener);
+    auto role = single::elect(
+        folder, kName, {{"q"}, "/"}, [](const single::Handover&) {}, listener);
     ASSERT_TRUE(role.ok());
     EXPECT_EQ(*role, single::Role::Alone);
     EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
@@ -128,11 +131,12 @@ TEST(SingleInstance, SixSimultaneousLaunchesLeaveExactlyOnePrimary) {
         pid_t pid = fork();
         if (pid == 0) {
             std::unique_ptr<single::Listener> listener;
-            auto role = single::elect(folder, kName, {{"q", std::to_string(i)}, "/"}, [](single::Handover) {}, listener);
+            auto role = single::elect(
+                folder, kName, {{"q", std::to_string(i)}, "/"}, [](const single::Handover&) {}, listener);
             if (!role)
                 _exit(1);
             if (*role == single::Role::Primary) {
-                std::this_thread::sleep_for(1500ms);  // keeps serving while the others start
+                std::this_thread::sleep_for(1500ms); // keeps serving while the others start
                 _exit(42);
             }
             _exit(*role == single::Role::HandedOver ? 0 : 1);
@@ -156,7 +160,8 @@ TEST(SingleInstance, ALaunchOfAnotherUserIsDroppedUnheard) {
     const auto folder = dir.path() / "run";
     Received received;
     std::unique_ptr<single::Listener> listener;
-    auto role = single::elect(folder, kName, {{"q"}, "/"}, [&](single::Handover h) { received.add(std::move(h)); }, listener);
+    auto role = single::elect(
+        folder, kName, {{"q"}, "/"}, [&](single::Handover h) { received.add(std::move(h)); }, listener);
     ASSERT_TRUE(role.ok());
     // Open the way to the socket so that only the peer check stands between the stranger and the primary.
     chmod(dir.path().c_str(), 0755);
@@ -181,7 +186,7 @@ TEST(SingleInstance, ALaunchOfAnotherUserIsDroppedUnheard) {
         (void)!write(fd, &size, sizeof(size));
         (void)!write(fd, message.data(), message.size());
         char ack = 0;
-        _exit(read(fd, &ack, 1) == 1 ? 5 : 0);  // no acknowledgement for a stranger
+        _exit(read(fd, &ack, 1) == 1 ? 5 : 0); // no acknowledgement for a stranger
     }
     EXPECT_EQ(exit_status(child), 0);
     EXPECT_FALSE(received.wait_for(1) && !received.launches.empty());

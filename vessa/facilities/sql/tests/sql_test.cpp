@@ -42,9 +42,9 @@ TEST(SqlDatabaseName, OnlyABareFileNameAfterThePrefixIsAccepted) {
     auto good = sqldb::database_file("sqlite:quillmere.sqlite", config);
     ASSERT_TRUE(good.ok());
     EXPECT_EQ(*good, config / "quillmere.sqlite");
-    for (const char* bad : {"quillmere.sqlite", "sqlite:", "sqlite:../x.sqlite", "sqlite:a/b.sqlite",
-                            "sqlite:/etc/passwd", "sqlite:a\\b", "sqlite:..", "sqlite::memory:",
-                            "sqlite:%2e%2e%2fx", "mysql:x"})
+    for (const char* bad :
+         {"quillmere.sqlite", "sqlite:", "sqlite:../x.sqlite", "sqlite:a/b.sqlite", "sqlite:/etc/passwd", "sqlite:a\\b",
+          "sqlite:..", "sqlite::memory:", "sqlite:%2e%2e%2fx", "mysql:x"})
         EXPECT_FALSE(sqldb::database_file(bad, config).ok()) << bad;
 }
 
@@ -90,7 +90,7 @@ TEST_F(SqlFacilityTest, AStatementTakesNineHundredNinetyNineParametersAndMore) {
     exec("CREATE TABLE p (id TEXT PRIMARY KEY, data TEXT)");
     std::string query = "INSERT INTO p (id, data) VALUES ";
     Json values = Json::array();
-    for (int row = 0; row < 600; ++row) {  // 1200 parameters
+    for (int row = 0; row < 600; ++row) { // 1200 parameters
         query += row ? ", (?, ?)" : "(?, ?)";
         values.push_back("id" + std::to_string(row));
         values.push_back("d");
@@ -161,7 +161,7 @@ TEST_F(SqlFacilityTest, DataSurvivesClosingAndANewFacility) {
     exec("CREATE TABLE keep (id TEXT PRIMARY KEY, data TEXT)");
     exec("INSERT INTO keep VALUES (?, ?)", {"k", "v"});
     EXPECT_EQ(run("close", Json::object()), true);
-    facility = facilities::sql();  // as after a restart of the program
+    facility = facilities::sql(); // as after a restart of the program
     load();
     EXPECT_EQ(select("SELECT data FROM keep WHERE id = ?", {"k"}), Json::parse(R"([{"data":"v"}])"));
 }
@@ -189,9 +189,10 @@ TEST_F(SqlFacilityTest, ATransactionRunsItsStatementsInOrderAndAnswersEachResult
     load();
     exec("CREATE TABLE t (id TEXT PRIMARY KEY, data TEXT)");
     exec("INSERT INTO t VALUES ('old', '')");
-    auto answer = transaction({statement("DELETE FROM t"), statement("INSERT INTO t VALUES (?, ?), (?, ?)", {"a", "1", "b", "2"}),
-                               // Sees the rows the statements before it wrote.
-                               statement("INSERT INTO t SELECT 'n' || COUNT(*), '' FROM t")});
+    auto answer =
+        transaction({statement("DELETE FROM t"), statement("INSERT INTO t VALUES (?, ?), (?, ?)", {"a", "1", "b", "2"}),
+                     // Sees the rows the statements before it wrote.
+                     statement("INSERT INTO t SELECT 'n' || COUNT(*), '' FROM t")});
     EXPECT_EQ(answer, Json::parse("[[1, 1], [2, 2], [1, 3]]"));
     EXPECT_EQ(ids(), Json::parse(R"([{"id":"a"},{"id":"b"},{"id":"n2"}])"));
 }
@@ -222,7 +223,7 @@ TEST_F(SqlFacilityTest, AFailingStatementUndoesTheWholeTransactionWithSqlitesTex
     exec("INSERT INTO t VALUES ('after', '')");
     EXPECT_EQ(transaction({statement("INSERT INTO t VALUES ('next', '')")}), Json::parse("[[1, 3]]"));
     EXPECT_EQ(ids(), Json::parse(R"([{"id":"kept"},{"id":"after"},{"id":"next"}])"));
-    facility = facilities::sql();  // what another connection sees is what was committed
+    facility = facilities::sql(); // what another connection sees is what was committed
     load();
     EXPECT_EQ(select("SELECT COUNT(*) AS n FROM t")[0]["n"], 3);
 }

@@ -27,7 +27,8 @@ TEST(UpdaterFacility, gives_a_builder_from_the_context_record_and_the_executable
     auto builder = facilities::updater_builder(app);
     ASSERT_TRUE(builder) << builder.error().message;
     const auto& config = builder->config();
-    EXPECT_EQ(config.endpoints, std::vector<std::string>{"https://api.test/api/qm/v14/desktopUpdate?target={{target}}-{{arch}}"});
+    EXPECT_EQ(config.endpoints,
+              std::vector<std::string>{"https://api.test/api/qm/v14/desktopUpdate?target={{target}}-{{arch}}"});
     EXPECT_EQ(config.pubkey, "cHVia2V5");
     EXPECT_EQ(config.headers, (std::vector<std::pair<std::string, std::string>>{{"X-Channel", "stable"}}));
     EXPECT_EQ(config.timeout, std::chrono::milliseconds(30000));

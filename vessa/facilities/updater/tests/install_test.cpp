@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
+#include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -41,7 +41,7 @@ std::vector<std::string> names_in(const fs::path& folder) {
 }
 
 ino_t inode_of(const fs::path& file) {
-    struct stat st{};
+    struct stat st {};
     ::stat(file.c_str(), &st);
     return st.st_ino;
 }
@@ -131,12 +131,12 @@ TEST_F(Install, a_write_that_fails_halfway_leaves_the_old_program_and_no_tempora
     // A file size limit stands for a full disk: the write fails part of the way through.
     std::string outcome = in_child(
         [&] {
-        ::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{8, 8};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        FakeElevation never(0);
-        auto installed = install_program(target, program, never);
-        return installed ? std::string("installed") : installed.error().message;
+            ::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{8, 8};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            FakeElevation never(0);
+            auto installed = install_program(target, program, never);
+            return installed ? std::string("installed") : installed.error().message;
         },
         Privilege::Same);
     EXPECT_NE(outcome.find("cannot write the new program"), std::string::npos) << outcome;
@@ -151,14 +151,14 @@ TEST_F(Install, an_unwritable_folder_asks_the_administrator_with_the_bytes_on_st
         int status;
         std::string expected;
     };
-    for (const auto& [status, expected] : {
+    for (const Case& each : {
              Case{0, "installed"},
              Case{126, "Failed to move the new app into place: the administrator authorisation was dismissed"},
              Case{127, "Failed to move the new app into place: the administrator authorisation was refused"},
              Case{1, "the administrator's copy of the update failed with status 1"},
          }) {
         std::string outcome = in_child([&] {
-            FakeElevation elevation(status);
+            FakeElevation elevation(each.status);
             auto installed = install_program(target, program, elevation);
             std::string out = installed ? std::string("installed") : installed.error().message;
             out += '\n' + elevation.input + '\n';
@@ -168,7 +168,7 @@ TEST_F(Install, an_unwritable_folder_asks_the_administrator_with_the_bytes_on_st
         });
         auto first = outcome.find('\n');
         auto second = outcome.find('\n', first + 1);
-        EXPECT_EQ(outcome.substr(0, first), expected);
+        EXPECT_EQ(outcome.substr(0, first), each.expected);
         EXPECT_EQ(outcome.substr(first + 1, second - first - 1), "the new program, verified");
         std::string argv;
         for (const auto& arg : elevated_install_command(target))

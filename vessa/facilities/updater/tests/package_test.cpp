@@ -29,7 +29,8 @@ TEST(Package, refuses_every_other_archive) {
     };
     const std::string program = "program";
     Case cases[] = {
-        {"two files", make_archive({{"quillmere", Kind::File, program}, {"README", Kind::File, "hi"}}), "more than one entry"},
+        {"two files", make_archive({{"quillmere", Kind::File, program}, {"README", Kind::File, "hi"}}),
+         "more than one entry"},
         {"the program twice", make_archive({{"quillmere", Kind::File, program}, {"quillmere", Kind::File, program}}),
          "more than one entry"},
         {"a symlink", make_archive({{"quillmere", Kind::Symlink, "/bin/sh"}}), "other than a regular file"},
@@ -49,7 +50,8 @@ TEST(Package, refuses_every_other_archive) {
     for (const auto& c : cases) {
         auto unpacked = unpack_program(c.archive, "quillmere", cap);
         ASSERT_FALSE(unpacked) << c.what;
-        EXPECT_NE(unpacked.error().message.find(c.reason), std::string::npos) << c.what << ": " << unpacked.error().message;
+        EXPECT_NE(unpacked.error().message.find(c.reason), std::string::npos)
+            << c.what << ": " << unpacked.error().message;
     }
 }
 
@@ -57,7 +59,7 @@ TEST(Package, refuses_an_archive_cut_short) {
     std::string program;
     std::uint32_t state = 12345;
     for (int i = 0; i < 200000; ++i) {
-        state = state * 1103515245 + 12345;  // bytes that do not compress away
+        state = state * 1103515245 + 12345; // bytes that do not compress away
         program += static_cast<char>(state >> 24);
     }
     auto archive = make_archive({{"quillmere", Kind::File, program}});

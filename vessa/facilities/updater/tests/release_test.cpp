@@ -11,8 +11,9 @@ namespace {
 
 TEST(VersionPrecedence, numbers_compare_as_numbers_and_pre_releases_rank_below_their_release) {
     // Each version ranks strictly below the next.
-    const char* ascending[] = {"1.0.0-alpha", "1.0.0-alpha.1", "1.0.0-alpha.beta", "1.0.0-beta", "1.0.0-beta.2",
-                               "1.0.0-beta.11", "1.0.0-rc.1", "1.0.0", "6.1.9", "6.1.14", "6.2.0", "6.2.1", "6.10.0"};
+    const char* ascending[] = {
+        "1.0.0-alpha", "1.0.0-alpha.1", "1.0.0-alpha.beta", "1.0.0-beta", "1.0.0-beta.2", "1.0.0-beta.11", "1.0.0-rc.1",
+        "1.0.0",       "6.1.9",         "6.1.14",           "6.2.0",      "6.2.1",        "6.10.0"};
     for (std::size_t i = 0; i + 1 < std::size(ascending); ++i) {
         auto lower = Version::parse(ascending[i]);
         auto higher = Version::parse(ascending[i + 1]);
@@ -24,9 +25,9 @@ TEST(VersionPrecedence, numbers_compare_as_numbers_and_pre_releases_rank_below_t
 }
 
 TEST(VersionPrecedence, only_semantic_versions_are_read) {
-    for (const char* text : {"", "6", "6.1", "6.1.14.2", "v6.1.14", "06.1.14", "6.01.14", "6.1.014", "6.1.14-",
-                             "6.1.14-01", "6.1.14-a..b", "6.1.14+", "6.1.14 ", " 6.1.14", "6.1.x", "-6.1.14",
-                             "99999999999999999999.0.0"})
+    for (const char* text :
+         {"", "6", "6.1", "6.1.14.2", "v6.1.14", "06.1.14", "6.01.14", "6.1.014", "6.1.14-", "6.1.14-01", "6.1.14-a..b",
+          "6.1.14+", "6.1.14 ", " 6.1.14", "6.1.x", "-6.1.14", "99999999999999999999.0.0"})
         EXPECT_FALSE(Version::parse(text)) << '"' << text << '"';
     EXPECT_EQ(Version::parse("6.2.0-rc.1+linux")->text(), "6.2.0-rc.1+linux");
 }
@@ -51,10 +52,10 @@ TEST(ReleaseDate, is_written_with_an_unpadded_hour_a_trimmed_fraction_and_the_gi
 }
 
 TEST(ReleaseDate, refuses_what_is_not_an_rfc3339_time) {
-    for (const char* text : {"", "2025-03-05", "2025-03-05T08:07:09", "2025-03-05T08:07Z", "2025-13-05T08:07:09Z",
-                             "2025-02-29T08:07:09Z", "2025-03-05T24:00:00Z", "2025-03-05T08:60:00Z",
-                             "2025-03-05T08:07:09.Z", "2025-03-05T08:07:09+0200", "2025-03-05T08:07:09+24:00",
-                             "2025-03-05T08:07:09Z ", "5 March 2025", "2025/03/05T08:07:09Z"})
+    for (const char* text :
+         {"", "2025-03-05", "2025-03-05T08:07:09", "2025-03-05T08:07Z", "2025-13-05T08:07:09Z", "2025-02-29T08:07:09Z",
+          "2025-03-05T24:00:00Z", "2025-03-05T08:60:00Z", "2025-03-05T08:07:09.Z", "2025-03-05T08:07:09+0200",
+          "2025-03-05T08:07:09+24:00", "2025-03-05T08:07:09Z ", "5 March 2025", "2025/03/05T08:07:09Z"})
         EXPECT_FALSE(ReleaseDate::parse_rfc3339(text)) << '"' << text << '"';
 }
 

@@ -27,7 +27,8 @@ std::string altered_line(std::string minisig, std::string_view prefix, std::size
 TEST(Signature, both_the_prehashed_and_the_legacy_forms_verify) {
     for (bool legacy : {false, true}) {
         auto minisig = minisign_sign(package(), "build", legacy);
-        EXPECT_EQ(Signature::parse(minisig)->algorithm, legacy ? SignatureAlgorithm::Legacy : SignatureAlgorithm::PreHashed);
+        EXPECT_EQ(Signature::parse(minisig)->algorithm,
+                  legacy ? SignatureAlgorithm::Legacy : SignatureAlgorithm::PreHashed);
         auto verified = verify_package(package(), minisig, pubkey_base64("build"));
         EXPECT_TRUE(verified) << (legacy ? "Ed: " : "ED: ") << verified.error().message;
     }
@@ -65,7 +66,7 @@ TEST(Signature, an_empty_or_damaged_key_refuses_every_package) {
     auto minisig = minisign_sign(package(), "build");
     auto good = pubkey_base64("build");
     for (const std::string& key : {std::string(), std::string("not base64!"), good.substr(0, 100),
-                                   std::string("dW50cnVzdGVkIGNvbW1lbnQ6IHgK"),  // "untrusted comment: x\n"
+                                   std::string("dW50cnVzdGVkIGNvbW1lbnQ6IHgK"), // "untrusted comment: x\n"
                                    good.substr(4)}) {
         auto verified = verify_package(package(), minisig, key);
         EXPECT_FALSE(verified) << '"' << key << '"';
@@ -77,7 +78,7 @@ TEST(Signature, malformed_signatures_are_refused_before_any_check) {
     auto minisig = minisign_sign(package(), "build");
     auto lines_dropped = minisig.substr(0, minisig.find("trusted comment"));
     for (const std::string& text : {std::string(), std::string("RUQ"), lines_dropped,
-                                    altered_line(minisig, "RU", 1),  // an algorithm other than ED or Ed
+                                    altered_line(minisig, "RU", 1), // an algorithm other than ED or Ed
                                     minisig + "an extra line\n"}) {
         EXPECT_FALSE(Signature::parse(text)) << text;
     }

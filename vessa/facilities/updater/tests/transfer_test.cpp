@@ -15,7 +15,8 @@ using namespace testing;
 
 class Transfers : public ::testing::Test {
 protected:
-    UpdaterBuilder builder(const std::string& endpoint_path = "/update?target={{target}}-{{arch}}&v={{current_version}}") {
+    UpdaterBuilder
+    builder(const std::string& endpoint_path = "/update?target={{target}}-{{arch}}&v={{current_version}}") {
         UpdaterConfig config;
         config.endpoints = {https.origin() + endpoint_path};
         config.current_version = "6.1.14";
@@ -28,7 +29,7 @@ protected:
         return b;
     }
 
-    Update offered(UpdaterBuilder b, const std::string& package_path) {
+    Update offered(const UpdaterBuilder& b, const std::string& package_path) {
         https.server().Get("/update", [this, package_path](const httplib::Request&, httplib::Response& res) {
             res.set_content(R"({"version":"6.2.0","url":")" + https.origin() + package_path + R"(","signature":"s"})",
                             "application/json");
@@ -63,7 +64,8 @@ TEST_F(Transfers, the_check_fills_the_endpoint_and_offers_only_a_newer_version) 
         ASSERT_TRUE(update) << update.error().message;
         EXPECT_FALSE(*update) << older << " was offered over 6.1.14";
     }
-    answer = R"({"version":"6.10.0","notes":"n","pub_date":"2025-03-05T08:07:09.5+01:00","url":"https://u.test/p","signature":"s"})";
+    answer =
+        R"({"version":"6.10.0","notes":"n","pub_date":"2025-03-05T08:07:09.5+01:00","url":"https://u.test/p","signature":"s"})";
     auto update = updater->check();
     ASSERT_TRUE(update && *update);
     EXPECT_EQ((*update)->version, "6.10.0");
@@ -105,7 +107,7 @@ TEST_F(Transfers, headers_go_with_both_requests_and_a_redirect_drops_the_authori
     auto b = builder();
     ASSERT_TRUE(b.header("authorization", "Bearer secret-token"));
     ASSERT_TRUE(b.header("X-Channel", "beta"));
-    auto update = offered(std::move(b), "/moved");
+    auto update = offered(b, "/moved");
     auto package = update.download({});
     ASSERT_TRUE(package) << package.error().message;
     EXPECT_EQ(std::string(package->begin(), package->end()), "package bytes");
@@ -169,12 +171,13 @@ TEST_F(Transfers, the_cap_refuses_an_announced_length_before_any_byte_and_a_grow
 
 TEST_F(Transfers, a_download_that_stops_sending_fails_after_the_stall_limit) {
     https.server().Get("/stall", [](const httplib::Request&, httplib::Response& res) {
-        res.set_content_provider(1000, "application/octet-stream", [](std::size_t offset, std::size_t, httplib::DataSink& sink) {
-            if (offset == 0)
-                return sink.write("0123456789", 10);
-            std::this_thread::sleep_for(std::chrono::seconds(3));
-            return false;
-        });
+        res.set_content_provider(1000, "application/octet-stream",
+                                 [](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                     if (offset == 0)
+                                         return sink.write("0123456789", 10);
+                                     std::this_thread::sleep_for(std::chrono::seconds(3));
+                                     return false;
+                                 });
     });
     auto started = std::chrono::steady_clock::now();
     auto package = offered(builder(), "/stall").download({});

@@ -50,7 +50,9 @@ std::vector<std::uint8_t> read_file(const std::filesystem::path& file) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::string pubkey_base64(const std::string& pair) { return base64(read_file(keys_folder() / "keys" / (pair + ".pub"))); }
+std::string pubkey_base64(const std::string& pair) {
+    return base64(read_file(keys_folder() / "keys" / (pair + ".pub")));
+}
 
 std::string minisign_sign(const std::vector<std::uint8_t>& data, const std::string& pair, bool legacy) {
     char folder_template[] = "/tmp/qm-minisign-XXXXXX";
@@ -157,7 +159,9 @@ HttpsServer::~HttpsServer() {
         m_thread.join();
 }
 
-std::string HttpsServer::origin(const std::string& host) const { return "https://" + host + ":" + std::to_string(m_port); }
+std::string HttpsServer::origin(const std::string& host) const {
+    return "https://" + host + ":" + std::to_string(m_port);
+}
 
 std::vector<SeenRequest> HttpsServer::requests() const {
     std::lock_guard lock(m_mutex);

@@ -28,17 +28,18 @@ struct ArchiveEntry {
     enum class Kind { File, Symlink, Directory, Hardlink };
     std::string path;
     Kind kind = Kind::File;
-    std::string content;  // a file's bytes, or a link's target
+    std::string content; // a file's bytes, or a link's target
 };
 enum class ArchiveFormat { TarGz, Tar, Zip };
-std::vector<std::uint8_t> make_archive(const std::vector<ArchiveEntry>& entries, ArchiveFormat format = ArchiveFormat::TarGz);
+std::vector<std::uint8_t> make_archive(const std::vector<ArchiveEntry>& entries,
+                                       ArchiveFormat format = ArchiveFormat::TarGz);
 
 std::vector<std::uint8_t> bytes_of(std::string_view text);
 std::vector<std::uint8_t> read_file(const std::filesystem::path& file);
 
 struct SeenRequest {
-    std::string host;  // as the Host header named it
-    std::string path;  // with the query
+    std::string host; // as the Host header named it
+    std::string path; // with the query
     std::multimap<std::string, std::string, httplib::detail::ci> headers;
     bool has(const std::string& name) const { return headers.count(name) > 0; }
     std::string header(const std::string& name) const {

@@ -156,8 +156,7 @@ bool is_print_to_file_printer(GtkPrinter* printer) {
     return name == "Print to File" || name == g_dgettext("gtk30", "Print to File");
 }
 
-GObjectPtr<GtkPrintSettings> print_to_file_settings(const std::string& printer,
-                                                    const std::filesystem::path& target) {
+GObjectPtr<GtkPrintSettings> print_to_file_settings(const std::string& printer, const std::filesystem::path& target) {
     auto settings = GObjectPtr<GtkPrintSettings>::adopt(gtk_print_settings_new());
     gtk_print_settings_set_printer(settings.get(), printer.c_str());
     gchar* uri = g_filename_to_uri(target.c_str(), nullptr, nullptr);
@@ -172,16 +171,14 @@ AutomationPrinter::AutomationPrinter(WebKitWebContext* context, WebKitUserConten
     : m_context(GObjectPtr<WebKitWebContext>::retain(context)),
       m_content(GObjectPtr<WebKitUserContentManager>::retain(content)), m_target(std::move(target)) {}
 
-std::unique_ptr<AutomationPrinter> AutomationPrinter::install(WebKitWebContext* context,
-                                                              WebKitUserContentManager* content,
-                                                              std::filesystem::path target) {
+std::unique_ptr<AutomationPrinter>
+AutomationPrinter::install(WebKitWebContext* context, WebKitUserContentManager* content, std::filesystem::path target) {
     std::unique_ptr<AutomationPrinter> printer(new AutomationPrinter(context, content, std::move(target)));
     webkit_user_content_manager_register_script_message_handler(content, message_handler);
     std::string signal = std::string("script-message-received::") + message_handler;
     printer->m_handler = g_signal_connect(content, signal.c_str(), G_CALLBACK(on_message), printer.get());
-    WebKitUserScript* script =
-        webkit_user_script_new(print_script, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    WebKitUserScript* script = webkit_user_script_new(print_script, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(content, script);
     webkit_user_script_unref(script);
     return printer;

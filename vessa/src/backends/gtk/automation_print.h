@@ -34,20 +34,18 @@ std::optional<std::filesystem::path> automation_print_target(Automation automati
 bool is_print_to_file_printer(GtkPrinter* printer);
 
 // Settings that send a job to the printer named `printer` as a PDF file written at `target`.
-GObjectPtr<GtkPrintSettings> print_to_file_settings(const std::string& printer,
-                                                    const std::filesystem::path& target);
+GObjectPtr<GtkPrintSettings> print_to_file_settings(const std::string& printer, const std::filesystem::path& target);
 
 class AutomationPrinter {
 public:
     // Gives every frame of the pages using `content` a print() that prints into `target`. The
     // copies are shown in web views of `context`.
-    static std::unique_ptr<AutomationPrinter>
-    install(WebKitWebContext* context, WebKitUserContentManager* content, std::filesystem::path target);
+    static std::unique_ptr<AutomationPrinter> install(WebKitWebContext* context, WebKitUserContentManager* content,
+                                                      std::filesystem::path target);
     ~AutomationPrinter();
 
 private:
-    AutomationPrinter(WebKitWebContext* context, WebKitUserContentManager* content,
-                      std::filesystem::path target);
+    AutomationPrinter(WebKitWebContext* context, WebKitUserContentManager* content, std::filesystem::path target);
     static void on_message(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer self);
 
     GObjectPtr<WebKitWebContext> m_context;

@@ -18,7 +18,7 @@ namespace vessa::gtk {
 
 struct ServedFile {
     FileAnswer answer;
-    GBytes* body = nullptr;  // owned by the caller
+    GBytes* body = nullptr; // owned by the caller
 };
 
 // `path` is an absolute path, already decoded; it is canonicalised and checked against the scope.

@@ -1,13 +1,13 @@
 #include "gtk_app.h"
 
 #include <cstdio>
-#include <future>
 #include <cstdlib>
+#include <future>
 #include <iostream>
 
 #include "../../core/bridge_protocol.h"
-#include "../../core/locale_tag.h"
 #include "../../core/download_name.h"
+#include "../../core/locale_tag.h"
 #include "automation_print.h"
 #include "navigation_rules.h"
 #include "page_script.h"
@@ -22,7 +22,8 @@ namespace {
 // value can break out of the script it is put into.
 void substitute(std::string& script, std::string_view placeholder, std::string_view value) {
     const std::string literal = Json(std::string(value)).dump();
-    for (auto at = script.find(placeholder); at != std::string::npos; at = script.find(placeholder, at + literal.size()))
+    for (auto at = script.find(placeholder); at != std::string::npos;
+         at = script.find(placeholder, at + literal.size()))
         script.replace(at, placeholder.size(), literal);
 }
 
@@ -60,13 +61,15 @@ Result<void> GtkApp::initialise() {
     for (auto& facility : m_facilities) {
         auto result = facility->initialise(*this);
         if (!result)
-            return make_error("facility " + std::string(facility->name()) + " failed to start: " + result.error().message);
+            return make_error("facility " + std::string(facility->name()) +
+                              " failed to start: " + result.error().message);
     }
-    auto loopback = LoopbackServer::start(m_asset_scope, std::string(bridge::app_origin));
+    auto loopback = LoopbackServer::start(m_asset_scope, std::string(bridge::app_origin), m_invoke_key);
     if (loopback)
         m_loopback = loopback.release_value();
     else
-        std::cerr << "[vessa] " << loopback.error().message << "; media files load only through fetch\n";
+        std::cerr << "[vessa] " << loopback.error().message
+                  << "; media files load only through fetch and raw answers only on the app scheme\n";
     setup_web_context();
     return {};
 }
@@ -168,9 +171,9 @@ void GtkApp::create_windows() {
     m_windows_created = true;
     if (!m_context.icon_rgba.empty() && m_context.icon_width > 0 && m_context.icon_height > 0 &&
         m_context.icon_rgba.size() >= std::size_t(m_context.icon_width) * m_context.icon_height * 4) {
-        GdkPixbuf* icon = gdk_pixbuf_new_from_data(m_context.icon_rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8,
-                                                   m_context.icon_width, m_context.icon_height,
-                                                   m_context.icon_width * 4, nullptr, nullptr);
+        GdkPixbuf* icon =
+            gdk_pixbuf_new_from_data(m_context.icon_rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, m_context.icon_width,
+                                     m_context.icon_height, m_context.icon_width * 4, nullptr, nullptr);
         gtk_window_set_default_icon(icon);
         g_object_unref(icon);
     }
@@ -254,7 +257,7 @@ Result<void> GtkApp::emit_to(std::string_view window_label, std::string_view eve
     return {};
 }
 
-void GtkApp::dispatch_to_pages(std::string event, std::string message, std::optional<std::string> only_label) {
+void GtkApp::dispatch_to_pages(const std::string& event, std::string message, std::optional<std::string> only_label) {
     auto labels = m_events.listening_windows(event);
     if (only_label) {
         if (!labels.contains(*only_label))

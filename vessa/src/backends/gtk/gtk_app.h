@@ -31,7 +31,7 @@ class WebWindow;
 struct AppParts {
     Context context;
     std::string invoke_key;
-    std::vector<std::unique_ptr<Facility>> facilities;  // registration order, built-ins first
+    std::vector<std::unique_ptr<Facility>> facilities; // registration order, built-ins first
     InvokeHandler invoke_handler;
     SetupHook setup;
     std::vector<std::string> args;
@@ -72,6 +72,8 @@ public:
     Result<void> emit_from_page(std::string_view event, const Json& payload) override;
     const PathScope& asset_scope() const { return m_asset_scope; }
     const std::string& invoke_key() const { return m_invoke_key; }
+    // The loopback endpoint, or null when it could not start.
+    LoopbackServer* loopback() const { return m_loopback.get(); }
     WebWindow* window_of_view(WebKitWebView* view) const;
 
     // Called by the windows.
@@ -91,7 +93,7 @@ private:
     static WebKitWebView* on_automation_create_view(WebKitAutomationSession*, gpointer self);
     static void on_download_started(WebKitWebContext*, WebKitDownload*, gpointer self);
     std::string page_script() const;
-    void dispatch_to_pages(std::string event, std::string message, std::optional<std::string> only_label);
+    void dispatch_to_pages(const std::string& event, std::string message, std::optional<std::string> only_label);
 
     Context m_context;
     AppPaths m_paths;

@@ -15,8 +15,8 @@ namespace {
 std::string origin_filter(std::string_view prefix) {
     std::string filter = "^";
     for (char c : prefix) {
-        if (c == '.' || c == '/' || c == '?' || c == '+' || c == '*' || c == '(' || c == ')' || c == '[' ||
-            c == ']' || c == '|' || c == '\\')
+        if (c == '.' || c == '/' || c == '?' || c == '+' || c == '*' || c == '(' || c == ')' || c == '[' || c == ']' ||
+            c == '|' || c == '\\')
             filter += '\\';
         filter += c;
     }

@@ -1,6 +1,7 @@
 #include "web_window.h"
 
 #include <cmath>
+#include <utility>
 
 #include "../../core/bridge_protocol.h"
 #include "gtk_app.h"
@@ -27,9 +28,9 @@ bool opens_externally(const std::string& scheme) {
 
 } // namespace
 
-WebWindow::WebWindow(GtkApp& app, const WindowConfig& config, WebKitWebContext* web_context,
-                     WebKitUserContentManager* content, bool controlled_by_automation)
-    : m_app(app), m_config(config) {
+WebWindow::WebWindow(GtkApp& app, WindowConfig config, WebKitWebContext* web_context, WebKitUserContentManager* content,
+                     bool controlled_by_automation)
+    : m_app(app), m_config(std::move(config)) {
     m_window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     GtkWindow* window = gtk_window();
     gtk_window_set_title(window, m_config.title.c_str());
@@ -191,13 +192,16 @@ void WebWindow::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpoi
     // and may not stay: the app's last page comes back.
     if (self.m_return_source || self.m_last_app_uri.empty())
         return;
-    self.m_return_source = g_idle_add_full(G_PRIORITY_DEFAULT, [](gpointer data) -> gboolean {
-        auto& self = *static_cast<WebWindow*>(data);
-        self.m_return_source = 0;
-        if (self.m_window && !self.m_app_document)
-            webkit_web_view_load_uri(self.m_view, self.m_last_app_uri.c_str());
-        return G_SOURCE_REMOVE;
-    }, &self, nullptr);
+    self.m_return_source = g_idle_add_full(
+        G_PRIORITY_DEFAULT,
+        [](gpointer data) -> gboolean {
+            auto& self = *static_cast<WebWindow*>(data);
+            self.m_return_source = 0;
+            if (self.m_window && !self.m_app_document)
+                webkit_web_view_load_uri(self.m_view, self.m_last_app_uri.c_str());
+            return G_SOURCE_REMOVE;
+        },
+        &self, nullptr);
 }
 
 gboolean WebWindow::on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* failing_uri, GError* error, gpointer data) {

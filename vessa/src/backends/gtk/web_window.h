@@ -19,8 +19,8 @@ class GtkApp;
 
 class WebWindow final : public Window {
 public:
-    WebWindow(GtkApp& app, const WindowConfig& config, WebKitWebContext* web_context,
-              WebKitUserContentManager* content, bool controlled_by_automation);
+    WebWindow(GtkApp& app, WindowConfig config, WebKitWebContext* web_context, WebKitUserContentManager* content,
+              bool controlled_by_automation);
     ~WebWindow() override;
 
     WebKitWebView* view() const { return m_view; }

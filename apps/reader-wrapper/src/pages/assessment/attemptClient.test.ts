@@ -1,7 +1,7 @@
 // The attempt client against the local platform: real answers, and the platform's fault rules for
 // the answers a gateway or a failing service gives.
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
-import type { FaultAction } from '../../../../../tests/platform/src/traffic.ts';
+import type { FaultAction } from '@quillmere/test-platform/in-process';
 import { shellLikeSend, startSignedInPlatform, type SignedInPlatform } from '../../testing/platform';
 import { createAttemptClient, fileExt, getAttemptStudentUserId, requireStudentUserId } from './attemptClient';
 

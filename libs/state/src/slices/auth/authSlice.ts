@@ -144,7 +144,6 @@ const authSlice = createSlice({
 });
 
 export const authReducer = authSlice.reducer;
-export const authPlainActions = authSlice.actions;
 export const authActions = { ...authSlice.actions, asyncActions: { updateAuth, getUserScopeParams, logout } };
 export const authSelectors = {
   getUser: (state: RootState) => state.AuthState.user,

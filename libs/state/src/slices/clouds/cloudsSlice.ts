@@ -72,9 +72,6 @@ const getInstitutionClouds = createAppAsyncThunk('clouds/getInstitutionClouds', 
   return { schoolClouds: withPermissions(result.schoolClouds, result), permissions: userRights(result) };
 });
 
-/** The API form of a cloud: its fields unchanged. */
-export type CloudApiForm = Partial<CloudUpdate>;
-
 const addCloud = createAppAsyncThunk('clouds/addCloud', async (cloud: Partial<CloudUpdate>, api) => {
   const response = await ensureOkResponse(
     await apiRequest(api, { method: 'POST', path: '/api/v14/add/cloud', body: cloud }),

@@ -189,7 +189,6 @@ function updateDocumentControl(request: DocumentControlActions): AppThunk {
 }
 
 export const readerReducer = readerSlice.reducer;
-export const readerPlainActions = readerSlice.actions;
 export const readerActions = {
   ...readerSlice.actions,
   updateDocumentControl,

@@ -35,7 +35,10 @@ TEST(DownloadFilename, IsJudgedByItsLastComponentAndItsShape) {
         {"two dots inside a name", "book..pdf", FilenameProblem::PathTraversal},
         {"not UTF-8", "book\xff.pdf", FilenameProblem::NotUtf8},
         {"overlong UTF-8", "\xc0\xaf", FilenameProblem::NotUtf8},
-        {"UTF-8 accepted", "b\xc3\xbc" "cher.pdf", FilenameProblem::None},
+        {"UTF-8 accepted",
+         "b\xc3\xbc"
+         "cher.pdf",
+         FilenameProblem::None},
     };
     for (const auto& c : cases)
         EXPECT_EQ(check_download_filename(c.filename), c.expected) << c.name << ": " << c.filename;

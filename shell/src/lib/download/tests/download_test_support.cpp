@@ -8,11 +8,10 @@
 #include <csignal>
 #include <thread>
 
-#include <stdlib.h>
 #include <sys/resource.h>
 
-#include "downloads.h"
 #include "cancel_set.h"
+#include "downloads.h"
 #include "loopback_server.h"
 
 namespace quillmere::testing {

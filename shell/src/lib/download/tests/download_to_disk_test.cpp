@@ -21,7 +21,8 @@ protected:
     testing::FakeApp m_app{m_temp.path()};
     std::filesystem::path m_cache = m_app.paths().app_data / "quillmere";
 
-    vessa::InvokeAnswer fetch(const std::string& id, const std::string& url, const std::string& filename = "cover.png") {
+    vessa::InvokeAnswer fetch(const std::string& id, const std::string& url,
+                              const std::string& filename = "cover.png") {
         return testing::run_to_disk(m_app, testing::download_args(id, url, filename, {{"accept", "*/*"}}));
     }
     std::string failure(const std::string& error) const {
@@ -103,7 +104,8 @@ TEST_F(DownloadToDiskTest, StatusesNamesAndFoldersResolveOrRejectAsTheyShould) {
               failure("Invalid filename: potential path traversal detected"));
     EXPECT_TRUE(std::filesystem::is_directory(m_cache));
     EXPECT_TRUE(testing::folder_entries(m_cache).empty());
-    EXPECT_EQ(fetch("d4", server.url("/200"), "\\a.png").json, failure("Invalid filename: potential path traversal detected"));
+    EXPECT_EQ(fetch("d4", server.url("/200"), "\\a.png").json,
+              failure("Invalid filename: potential path traversal detected"));
     EXPECT_EQ(fetch("d5", server.url("/200"), "").error, "Invalid filename: cannot extract file name component");
     EXPECT_EQ(fetch("d6", server.url("/200"), "..").error, "Invalid filename: cannot extract file name component");
 

@@ -18,7 +18,7 @@ using testing::Connection;
 using testing::LoopbackServer;
 using testing::ReceivedRequest;
 
-std::string as_text(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
+std::string as_text(std::span<const std::uint8_t> bytes) { return {bytes.begin(), bytes.end()}; }
 
 bool has_temporary_files(const std::filesystem::path& folder) {
     for (const auto& name : testing::folder_entries(folder)) {
@@ -96,8 +96,8 @@ TEST_F(DownloadToMemoryTest, ALengthThatCannotBeReadMeansNoProgressButTheWholeBo
     });
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         testing::FakeApp app(m_temp.path());
-        auto answer = testing::run_to_memory(app, testing::download_args("mem-len-" + std::to_string(i),
-                                                                         server.url("/" + std::to_string(i)), "a.pdf"));
+        auto answer = testing::run_to_memory(
+            app, testing::download_args("mem-len-" + std::to_string(i), server.url("/" + std::to_string(i)), "a.pdf"));
         ASSERT_EQ(answer.kind, vessa::InvokeAnswer::Kind::Bytes) << cases[i].name << ": " << answer.error;
         EXPECT_EQ(as_text(answer.bytes), body) << cases[i].name;
         auto events = app.emitted();
@@ -144,7 +144,8 @@ TEST_F(DownloadToMemoryTest, AFileNameIsJudgedOnlyAfterTheResponseHead) {
     LoopbackServer server([](const ReceivedRequest&, Connection& connection) { connection.respond(200, {}, "x"); });
     EXPECT_EQ(fetch("mem-name-1", server.url("/a"), "covers/a.png").error,
               "Invalid filename: potential path traversal detected");
-    EXPECT_EQ(fetch("mem-name-2", server.url("/b"), "..").error, "Invalid filename: cannot extract file name component");
+    EXPECT_EQ(fetch("mem-name-2", server.url("/b"), "..").error,
+              "Invalid filename: cannot extract file name component");
     EXPECT_EQ(server.requests().size(), 2u);
 
     m_app.mutable_paths().app_data.clear();
@@ -153,9 +154,8 @@ TEST_F(DownloadToMemoryTest, AFileNameIsJudgedOnlyAfterTheResponseHead) {
 }
 
 TEST_F(DownloadToMemoryTest, ACancelBeforeTheFirstReadStillSendsTheRequestAndKeepsTheId) {
-    LoopbackServer server([](const ReceivedRequest&, Connection& connection) {
-        connection.respond(200, {"Content-Length: 4"}, "data");
-    });
+    LoopbackServer server(
+        [](const ReceivedRequest&, Connection& connection) { connection.respond(200, {"Content-Length: 4"}, "data"); });
     testing::request_cancel("mem-cancel-early");
     auto answer = fetch("mem-cancel-early", server.url("/book"));
     EXPECT_EQ(answer.error, "Canceled");
@@ -169,8 +169,9 @@ TEST_F(DownloadToMemoryTest, ACancelBeforeTheFirstReadStillSendsTheRequestAndKee
 
 TEST_F(DownloadToMemoryTest, ACancelDuringTheBodyStopsBeforeTheNextRead) {
     std::atomic<bool> cancelled{false};
-    LoopbackServer server(
-        [&](const ReceivedRequest&, Connection& connection) { testing::serve_body_paused_until(connection, cancelled); });
+    LoopbackServer server([&](const ReceivedRequest&, Connection& connection) {
+        testing::serve_body_paused_until(connection, cancelled);
+    });
     testing::cancel_at_first_event(m_app, "mem-cancel-mid", cancelled);
     auto answer = fetch("mem-cancel-mid", server.url("/book"));
     EXPECT_EQ(answer.error, "Canceled");
@@ -208,20 +209,20 @@ TEST(PersistDownload, WritesTheWholeFileUnderItsNameWithTheUsualMode) {
     auto path = temp.path() / "book.pdf";
     std::filesystem::create_directories(temp.path());
     { std::ofstream(path) << "older copy"; }
-    persist_download(path, "https://content.example/a/book.pdf", {'n', 'e', 'w'});
+    persist_download(path, "https://content.example/a/book.pdf", std::vector<std::uint8_t>{'n', 'e', 'w'});
     EXPECT_EQ(testing::read_file(path), "new");
     EXPECT_EQ(testing::read_file(cache_source_path(path)), "https://content.example/a/book.pdf");
     EXPECT_FALSE(has_temporary_files(temp.path()));
     // Another book whose address ends alike takes the name over, with its own record.
-    persist_download(path, "https://content.example/b/book.pdf", {'b'});
+    persist_download(path, "https://content.example/b/book.pdf", std::vector<std::uint8_t>{'b'});
     EXPECT_EQ(testing::read_file(path), "b");
     EXPECT_EQ(testing::read_file(cache_source_path(path)), "https://content.example/b/book.pdf");
     EXPECT_FALSE(has_temporary_files(cache_source_path(path).parent_path()));
 
     mode_t mask = ::umask(0);
     ::umask(mask);
-    persist_download(temp.path() / "fresh.pdf", "https://content.example/fresh.pdf", {'x'});
-    struct stat info{};
+    persist_download(temp.path() / "fresh.pdf", "https://content.example/fresh.pdf", std::vector<std::uint8_t>{'x'});
+    struct stat info {};
     ASSERT_EQ(::stat((temp.path() / "fresh.pdf").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0666u & ~mask);
 }
@@ -240,7 +241,8 @@ TEST(PersistDownload, AWriteThatFailsPartWayLeavesNoPartialFile) {
         persist_download(temp.path() / "kept.pdf", "https://content.example/other/kept.pdf", bytes);
     }
     std::string log = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(log.find("[download_file_to_memory] Failed to persist " + path.string() + ": "), std::string::npos) << log;
+    EXPECT_NE(log.find("[download_file_to_memory] Failed to persist " + path.string() + ": "), std::string::npos)
+        << log;
     EXPECT_FALSE(std::filesystem::exists(path));
     // An older complete copy stays as it was, with its record, rather than being replaced by a short one.
     EXPECT_EQ(testing::read_file(temp.path() / "kept.pdf"), "complete");

@@ -67,9 +67,9 @@ LoopbackServer::LoopbackServer(Handler handler) : m_handler(std::move(handler)) 
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
-    if (m_listen_fd < 0 || ::bind(m_listen_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
-        || ::listen(m_listen_fd, 64) != 0
-        || ::getsockname(m_listen_fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+    if (m_listen_fd < 0 || ::bind(m_listen_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(m_listen_fd, 64) != 0 ||
+        ::getsockname(m_listen_fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
         throw std::runtime_error("cannot listen on loopback");
     m_port = ntohs(address.sin_port);
     m_acceptor = std::thread([this] { accept_loop(); });

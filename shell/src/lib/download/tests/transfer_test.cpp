@@ -13,19 +13,21 @@
 namespace quillmere {
 namespace {
 
+using testing::Connection;
 using testing::LoopbackServer;
 using testing::ReceivedRequest;
-using testing::Connection;
 
-std::string as_text(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
+std::string as_text(std::span<const std::uint8_t> bytes) { return {bytes.begin(), bytes.end()}; }
 
 class TransferTest : public ::testing::Test {
 protected:
     testing::ScratchDir m_temp;
     testing::FakeApp m_app{m_temp.path()};
 
-    vessa::InvokeAnswer fetch(const std::string& url, vessa::Json headers = nullptr, const TransferLimits& limits = {}) {
-        return testing::run_to_memory(m_app, testing::download_args(next_id(), url, "book.pdf", std::move(headers)), limits);
+    vessa::InvokeAnswer fetch(const std::string& url, vessa::Json headers = nullptr,
+                              const TransferLimits& limits = {}) {
+        return testing::run_to_memory(m_app, testing::download_args(next_id(), url, "book.pdf", std::move(headers)),
+                                      limits);
     }
 
     static std::string next_id() {
@@ -84,7 +86,8 @@ TEST_F(TransferTest, ArgumentsAreCheckedBeforeAnyRequest) {
     const std::string url = server.url("/book");
     const Case cases[] = {
         {{{"url", url}, {"filename", "a"}},
-         "invalid args `id` for command `download_file_to_memory`: command download_file_to_memory missing required key id"},
+         "invalid args `id` for command `download_file_to_memory`: command download_file_to_memory missing required "
+         "key id"},
         {{{"id", "1"}, {"url", 5}, {"filename", "a"}}, "invalid args `url` for command `download_file_to_memory`: "},
         {{{"id", "1"}, {"url", url}}, "invalid args `filename` for command `download_file_to_memory`: "},
         {{{"id", "1"}, {"url", url}, {"filename", "a"}, {"headers", "accept"}},
@@ -121,8 +124,8 @@ TEST_F(TransferTest, GivenHeadersAreSentAndReplaceTheClientDefaults) {
 
 TEST_F(TransferTest, AHeaderThatWouldAddRequestLinesFailsTheRequest) {
     LoopbackServer server([](const ReceivedRequest&, Connection& connection) { connection.respond(200, {}, "x"); });
-    for (vessa::Json headers : {vessa::Json{{"X-A", "1\r\nX-Injected: yes"}}, vessa::Json{{"X-A\r\nX-B", "1"}},
-                                vessa::Json{{"Bad Name", "1"}}}) {
+    for (const vessa::Json& headers : {vessa::Json{{"X-A", "1\r\nX-Injected: yes"}}, vessa::Json{{"X-A\r\nX-B", "1"}},
+                                       vessa::Json{{"Bad Name", "1"}}}) {
         auto answer = fetch(server.url("/a"), headers);
         EXPECT_TRUE(answer.error.starts_with("Failed to send request: ")) << answer.error;
     }
@@ -188,7 +191,8 @@ TEST_F(TransferTest, ARedirectWithoutLocationOrToAnotherSchemeIsNotFollowed) {
 }
 
 TEST_F(TransferTest, ProxyVariablesOfTheEnvironmentAreIgnored) {
-    LoopbackServer server([](const ReceivedRequest&, Connection& connection) { connection.respond(200, {}, "direct"); });
+    LoopbackServer server(
+        [](const ReceivedRequest&, Connection& connection) { connection.respond(200, {}, "direct"); });
     // A port that nothing listens on: a client that used the proxy could not connect.
     LoopbackServer dead([](const ReceivedRequest&, Connection&) {});
     std::string dead_proxy = "http://127.0.0.1:1";
@@ -229,7 +233,8 @@ TEST_F(TransferTest, AStalledDownloadFailsAfterTheReadTimeOutWhileOthersFinish) 
     limits.read_timeout = std::chrono::milliseconds(800);
     auto started = std::chrono::steady_clock::now();
     auto stalled = std::async(std::launch::async, [&] { return fetch(server.url("/stall-body"), nullptr, limits); });
-    auto stalled_head = std::async(std::launch::async, [&] { return fetch(server.url("/stall-head"), nullptr, limits); });
+    auto stalled_head =
+        std::async(std::launch::async, [&] { return fetch(server.url("/stall-head"), nullptr, limits); });
 
     auto quick = fetch(server.url("/quick"));
     EXPECT_EQ(as_text(quick.bytes), "quick");

@@ -16,7 +16,7 @@ inline constexpr const char* deep_link_event = "deep-link://new-url";
 
 // Hands URLs to the facility: remembered as the current URLs and raised as the event (buffered
 // until a listener is installed). Any thread.
-void deep_link_handle_urls(AppHandle& app, std::vector<std::string> urls);
+void deep_link_handle_urls(AppHandle& app, const std::vector<std::string>& urls);
 
 // Installs a native listener of "deep-link://new-url" and releases what was buffered to it.
 ListenerId deep_link_listen(AppHandle& app, EventListener listener);

@@ -48,24 +48,25 @@ struct TransferLimits {
 };
 
 struct UpdaterConfig {
-    std::vector<std::string> endpoints;   // with {{target}}, {{arch}} and {{current_version}}
-    std::string pubkey;                   // Base64 of a minisign public-key file
+    std::vector<std::string> endpoints; // with {{target}}, {{arch}} and {{current_version}}
+    std::string pubkey;                 // Base64 of a minisign public-key file
     std::vector<std::pair<std::string, std::string>> headers;
-    std::optional<std::chrono::milliseconds> timeout;  // of a whole request
-    std::optional<std::string> proxy;     // none: direct, whatever the environment says
+    std::optional<std::chrono::milliseconds> timeout; // of a whole request
+    std::optional<std::string> proxy;                 // none: direct, whatever the environment says
     std::string current_version;
     std::string target = "linux";
-    std::string arch;                     // the kernel's machine name unless set
-    std::filesystem::path executable;     // the real path of the program to replace
-    std::string program_name = "quillmere";  // the one file the package holds
-    std::filesystem::path extra_ca_file;  // trusted beside the system's authorities (development)
+    std::string arch;                       // the kernel's machine name unless set
+    std::filesystem::path executable;       // the real path of the program to replace
+    std::string program_name = "quillmere"; // the one file the package holds
+    std::filesystem::path extra_ca_file;    // trusted beside the system's authorities (development)
     std::uint64_t max_package_bytes = 256ull * 1024 * 1024;
     TransferLimits limits;
     std::shared_ptr<ElevationRunner> elevation;
 };
 
 // A chunk of the package as it arrives: its length, the bytes so far, the announced length.
-using ChunkObserver = std::function<void(std::size_t chunk, std::uint64_t downloaded, std::optional<std::uint64_t> total)>;
+using ChunkObserver =
+    std::function<void(std::size_t chunk, std::uint64_t downloaded, std::optional<std::uint64_t> total)>;
 
 // A newer release that the endpoint offered.
 class Update {
@@ -73,7 +74,7 @@ public:
     std::string version;
     std::string current_version;
     std::optional<std::string> notes;
-    std::optional<std::string> date;      // "2025-03-05 8:07:09.0 +00:00:00"
+    std::optional<std::string> date; // "2025-03-05 8:07:09.0 +00:00:00"
     std::string download_url;
     std::string signature;
 
