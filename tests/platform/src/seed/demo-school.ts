@@ -69,12 +69,16 @@ export const EPUB_BOOK_IDS = {
   noPackage: '65a0000000000000000000da',
 } as const;
 
-/** The book the "selection" preset adds to Year 9 English, and its student's note waiting for review. */
+/** The books the "selection" preset adds to Year 9 English, and its student's note waiting for review. */
 export const SELECTION_BOOK_IDS = {
   pdf: '65a0000000000000000000e0',
+  epub: '65a0000000000000000000e4',
 } as const;
 export const SELECTION_NOTE_ID = '65a0000000000000000000e2';
 export const SELECTION_COMMENT_ID = '65a0000000000000000000e3';
+/** The student's own highlight of "First." in the EPUB, with a teacher's comment under it. */
+export const SELECTION_EPUB_NOTE_ID = '65a0000000000000000000e5';
+export const SELECTION_EPUB_COMMENT_ID = '65a0000000000000000000e6';
 
 /** Extra records laid over the demo school for the tests that need them. */
 export type SeedPreset = 'epub-books' | 'selection';
@@ -197,8 +201,11 @@ export function demoSchool(contentOrigin: string, options: DemoSchoolOptions = {
     englishBooks.push(...Object.values(EPUB_BOOK_IDS));
   }
   if (preset === 'selection') {
-    books.push(book(SELECTION_BOOK_IDS.pdf, 'Selection Practice', FIXTURE_FILES.selectionPdf, 'books', { type: 'EBook', options: { printable: false } }));
-    englishBooks.push(SELECTION_BOOK_IDS.pdf);
+    books.push(
+      book(SELECTION_BOOK_IDS.pdf, 'Selection Practice', FIXTURE_FILES.selectionPdf, 'books', { type: 'EBook', options: { printable: false } }),
+      book(SELECTION_BOOK_IDS.epub, 'Selection Practice (EPUB)', FIXTURE_FILES.selectionEpub, 'books', { type: 'EBook', options: { printable: false } }),
+    );
+    englishBooks.push(SELECTION_BOOK_IDS.pdf, SELECTION_BOOK_IDS.epub);
   }
   const cloud = (id: string, name: string, bookIds: string[], resources: string[] = [], extra: Record<string, unknown> = {}) => ({
     ...base(id),
@@ -283,6 +290,33 @@ export function demoSchool(contentOrigin: string, options: DemoSchoolOptions = {
       subjectId: SELECTION_NOTE_ID,
       subjectType: 'Annotation',
       text: 'Is this right?',
+      version: '2',
+      visibleInClouds: [DEMO_CLOUD_IDS.english],
+    });
+    annotations.push({
+      ...base(SELECTION_EPUB_NOTE_ID),
+      type: 'Text',
+      author: DEMO_STUDENT_ID,
+      book: SELECTION_BOOK_IDS.epub,
+      bookType: 'EPUB',
+      color: '#FCB900',
+      // "First." in the first section: its body's second element's text.
+      location: { pageNumber: 0, range: 'epubcfi(/6/2!/4/4,/1:0,/1:6)' },
+      selectedText: 'First.',
+      text: 'Where the first block ends.',
+      visibleInClouds: [],
+      visibleToCloudAdmins: [],
+      visibleToUsers: [],
+      version: '2',
+      tags: [],
+      options: {},
+    });
+    comments.push({
+      ...base(SELECTION_EPUB_COMMENT_ID),
+      authorId: DEMO_TEACHER_ID,
+      subjectId: SELECTION_EPUB_NOTE_ID,
+      subjectType: 'Annotation',
+      text: 'Good: the full stop belongs to it.',
       version: '2',
       visibleInClouds: [DEMO_CLOUD_IDS.english],
     });
