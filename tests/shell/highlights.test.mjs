@@ -9,13 +9,14 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { By, until } from 'selenium-webdriver';
 import { inPage, makeHome, startShell } from './harness.mjs';
-import { cardShown, clickBox, customSelection, drawnHighlight, mouseSelect, pen, penLongPress, scrollToText, textBox } from './support/highlights.mjs';
+import { CARD, cardShown, clickBox, customSelection, drawnHighlight, epubMouseSelect, epubTextBox, mouseSelect, pen, penLongPress, scrollToText, textBox } from './support/highlights.mjs';
 import { startFixedPlatform } from './support/platform.mjs';
 import { installSignInStandIn } from './support/sign-in.mjs';
-import { openReader, waitForHome } from './support/reader.mjs';
+import { openReader, setWindowWidth, waitForHome } from './support/reader.mjs';
 import { importTypeScript } from './support/typescript.mjs';
 
 const { DEMO_BOOK_IDS, DEMO_CLOUD_IDS, DEMO_STUDENT_ID, SELECTION_BOOK_IDS, SELECTION_NOTE_ID } = await importTypeScript('tests/platform/src/seed/demo-school.ts');
+const { SELECTION_EPUB_WORDS } = await importTypeScript('tests/platform/src/fixtures/epub.ts');
 const ENGLISH = DEMO_CLOUD_IDS.english;
 const DEMO_PDF = DEMO_BOOK_IDS.demoPdf;
 const SELECTION_PDF = SELECTION_BOOK_IDS.pdf;
@@ -192,5 +193,63 @@ test('a pen: a long press selects "well-known", its handles can cross, and a col
   assert.match(made.selectedText, /^valu/);
   assert.ok(!made.selectedText.includes('well'), `the crossed selection kept the word: ${made.selectedText}`);
   await pressAway(driver, 1);
+  await backHome(driver);
+});
+
+test('an EPUB highlight stores the page before the one it is on, and its card follows the text when the font grows', async () => {
+  const { driver } = shell;
+  await startAtHome(driver);
+  await platform.reset('selection');
+  await setWindowWidth(driver, 1100);
+  const { word, page } = SELECTION_EPUB_WORDS.estuary;
+  await openReader(driver, ENGLISH, SELECTION_BOOK_IDS.epub, page);
+  // Shown, and laid out for the window: the book lays itself out again once a resize has settled.
+  let last = '';
+  await driver.wait(
+    async () => {
+      const box = await epubTextBox(driver, word);
+      const now = JSON.stringify(box);
+      const still = box?.width > 0 && now === last;
+      last = now;
+      if (!still) await sleep(400);
+      return still;
+    },
+    45_000,
+    `page ${page} did not show "${word}" at rest`,
+  );
+  await epubMouseSelect(driver, word);
+  await driver.findElement(By.css('#annotation-popover button[aria-label="Highlight blue"]')).click();
+  await driver.wait(async () => (await saves('POST')) === 1, 10_000, 'no highlight was posted');
+  const body = (await storedAnnotations()).find((a) => a.book === SELECTION_BOOK_IDS.epub && a.selectedText === word);
+  assert.equal(body.bookType, 'EPUB');
+  assert.equal(body.selectedText, word);
+  assert.equal(body.location.pageNumber, page - 1);
+  // The second section of the spine.
+  assert.match(body.location.range, /^epubcfi\(\/6\/4!/);
+  assert.equal(body.data, undefined);
+  // The card stays on the new highlight, beside its word.
+  await driver.wait(async () => (await driver.findElement(By.css(CARD)).getAttribute('data-note-id')) === body.id, 10_000, 'the card did not go on with the new highlight');
+
+  const standing = async () => {
+    const wordBox = await epubTextBox(driver, word);
+    const card = await driver.executeScript((c) => document.querySelector(c).getBoundingClientRect().toJSON(), CARD);
+    return { wordBox, card, below: card.top - (wordBox.top + wordBox.height), across: card.left + card.width / 2 - (wordBox.left + wordBox.width / 2) };
+  };
+  const before = await standing();
+  // A font size chosen while the card is open (clicked without a press, which would leave the card).
+  await driver.executeScript(() => document.querySelector('button[aria-label="Display settings"]').click());
+  await driver.wait(async () => (await driver.findElements(By.css('[data-testid="epub-settings"] [role="radio"]'))).length > 0, 5_000, 'no display settings');
+  await driver.executeScript(() => [...document.querySelectorAll('[data-testid="epub-settings"] [role="radio"]')].find((r) => r.getAttribute('aria-label') === 'Large text' || r.textContent.includes('Large text')).click());
+  let after;
+  await driver.wait(
+    async () => {
+      after = await standing();
+      return after.wordBox.height > before.wordBox.height * 1.3 && Math.abs(after.below - before.below) <= 2 && Math.abs(after.across - before.across) <= 2;
+    },
+    10_000,
+  ).catch(() => assert.fail(`the card did not follow the word: before ${JSON.stringify(before)}, after ${JSON.stringify(after)}`));
+  assert.equal(await driver.findElement(By.css(CARD)).getAttribute('data-note-id'), body.id);
+  await driver.actions().sendKeys('\uE00C').perform();
+  await cardShown(driver, false);
   await backHome(driver);
 });

@@ -7,9 +7,9 @@
 // - `session`: "signed-out" (a program whose sign-in page never answers), "update-offered" (the
 //   same, with a newer version on the update endpoint), "signed-in" (the demo student, signed in
 //   through the stand-in browser), "teacher" (the demo teacher, the same way), "teacher-review"
-//   (the demo teacher, with a student's note waiting for review) or "epub-books" (the demo
-//   student, with the platform's EPUB test books in Year 9 English); the kinds are the runner's
-//   SESSIONS.
+//   (the demo teacher, with a student's note waiting for review), "selection" (the demo student,
+//   with the selection practice books) or "epub-books" (the demo student, with the platform's
+//   EPUB test books in Year 9 English); the kinds are the runner's SESSIONS.
 // - `widths`: the window widths it is captured at; all of WIDTHS unless told.
 // - `areas`: the parts that must lie inside the window, {selector, axis}; axis "both" for bars,
 //   dialogs, sheets and pop-overs, "x" for a page that scrolls downwards.
@@ -21,13 +21,13 @@
 // Screens run in the order of this table, each at every width before the next.
 
 import { By, Key } from 'selenium-webdriver';
-import { cardShown, CARD, clickBox, customSelection, drawnHighlight, mouseSelect, penLongPress, scrollToText, textBox } from './support/highlights.mjs';
+import { cardShown, CARD, clickBox, customSelection, drawnHighlight, epubMouseSelect, epubTextBox, mouseSelect, penLongPress, scrollToText, textBox } from './support/highlights.mjs';
 import { centreCell, textLayerOf } from './support/pdf-grid.mjs';
 import { barsShown, clickAt, openReader, press, tapPage, waitForBars, waitForHome } from './support/reader.mjs';
 import { AREAS } from './support/screen-checks.mjs';
 import { importTypeScript } from './support/typescript.mjs';
 
-const { DEMO_ASSESSMENT_IDS, DEMO_BOOK_IDS, DEMO_CLOUD_IDS, EPUB_BOOK_IDS, SELECTION_BOOK_IDS, SELECTION_NOTE_ID } = await importTypeScript(
+const { DEMO_ASSESSMENT_IDS, DEMO_BOOK_IDS, DEMO_CLOUD_IDS, EPUB_BOOK_IDS, SELECTION_BOOK_IDS, SELECTION_EPUB_NOTE_ID, SELECTION_NOTE_ID } = await importTypeScript(
   'tests/platform/src/seed/demo-school.ts',
 );
 
@@ -383,6 +383,25 @@ async function highlightOver(driver, page, word) {
  * reader has published the emptied selection (it settles selection changes for a moment): the
  * toolbars' tap compares each click's selection with the one before.
  */
+/** A page of the selection practice EPUB, from its opening, with `text` on screen and at rest. */
+async function showEpubPage({ driver }, page, text) {
+  await go(driver, '/');
+  await waitForHome(driver, 45_000);
+  await go(driver, `/read/${DEMO_CLOUD_IDS.english}/${SELECTION_BOOK_IDS.epub}?p=${page}`);
+  let last = '';
+  await driver.wait(
+    async () => {
+      const now = JSON.stringify(await epubTextBox(driver, text));
+      const still = now !== 'null' && now === last;
+      last = now;
+      if (!still) await new Promise((r) => setTimeout(r, 400));
+      return still;
+    },
+    45_000,
+    `the EPUB's page ${page} did not show "${text}" at rest`,
+  );
+}
+
 async function leaveCard({ driver }) {
   await driver.actions().sendKeys(Key.ESCAPE).perform();
   if ((await driver.findElements(By.css(CARD))).length > 0) await driver.actions().sendKeys(Key.ESCAPE).perform();
@@ -964,6 +983,39 @@ export const SCREENS = [
       await driver.actions().sendKeys(Key.ESCAPE).perform();
       await gone(driver, '[role="dialog"]');
     },
+  },
+  {
+    // A word selected in an EPUB's section frame and its card.
+    name: 'epub-highlight-new',
+    session: 'selection',
+    widths: [800, 1100],
+    areas: [ANNOTATION_CARD],
+    async setup(screen) {
+      await showEpubPage(screen, 2, 'estuary');
+      await epubMouseSelect(screen.driver, 'estuary');
+    },
+    leave: leaveCard,
+  },
+  {
+    // The student's own EPUB highlight, opened by a tap on it, with its comments shown on the card.
+    name: 'epub-highlight-comments',
+    session: 'selection',
+    widths: [800, 1100],
+    areas: [ANNOTATION_CARD],
+    async setup(screen) {
+      const { driver } = screen;
+      await showEpubPage(screen, 1, 'First.');
+      const word = await epubTextBox(driver, 'First.');
+      await clickBox(driver, { x: word.left, y: word.top, width: word.width, height: word.height });
+      await driver.wait(
+        async () => (await driver.findElements(By.css(`${CARD}[data-note-id="${SELECTION_EPUB_NOTE_ID}"]`))).length === 1,
+        10_000,
+        'the highlight did not open',
+      );
+      await press(driver, await driver.findElement(By.css(`${CARD} button[aria-label^="Comments ("]`)));
+      await shown(driver, `${CARD} [data-comment-id]`);
+    },
+    leave: leaveCard,
   },
   {
     // A teacher opens a student's note that waits for review: its state, and Approve or feedback.

@@ -44,6 +44,12 @@ const SESSIONS = {
     before: (p) => p.reset('selection'),
     after: (p) => p.reset(),
   },
+  // The demo student, with the selection practice books in Year 9 English.
+  selection: {
+    home: () => installSignInStandIn(makeHome({ captureOutput: true })),
+    before: (p) => p.reset('selection'),
+    after: (p) => p.reset(),
+  },
   // The EPUB test books join Year 9 English while it runs.
   'epub-books': {
     home: () => installSignInStandIn(makeHome({ captureOutput: true })),

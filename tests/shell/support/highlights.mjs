@@ -127,3 +127,37 @@ export const clickBox = (driver, box) =>
     .move({ x: Math.round(box.x + box.width / 2), y: Math.round(box.y + box.height / 2) })
     .click()
     .perform();
+
+/** The box of the first run of `text` in the EPUB's shown section frame, in the window's pixels. */
+export const epubTextBox = (driver, text) =>
+  driver.executeScript((t) => {
+    const frame = document.querySelector('.epub-container iframe');
+    const doc = frame?.contentDocument;
+    if (!doc?.body) return null;
+    const walker = doc.createTreeWalker(doc.body, NodeFilter.SHOW_TEXT);
+    for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+      const at = node.nodeValue.indexOf(t);
+      if (at < 0) continue;
+      const range = doc.createRange();
+      range.setStart(node, at);
+      range.setEnd(node, at + t.length);
+      const word = range.getBoundingClientRect();
+      const origin = frame.getBoundingClientRect();
+      return { left: origin.left + word.left, top: origin.top + word.top, width: word.width, height: word.height };
+    }
+    return null;
+  }, text);
+
+/** Drags the mouse across `text` in the EPUB's shown section and waits for the card on the selection. */
+export async function epubMouseSelect(driver, text) {
+  const box = await epubTextBox(driver, text);
+  const y = Math.round(box.top + box.height / 2);
+  await driver
+    .actions()
+    .move({ x: Math.round(box.left + 1), y })
+    .press()
+    .move({ x: Math.round(box.left + box.width - 1), y, duration: 200 })
+    .release()
+    .perform();
+  await cardShown(driver, true, `the card for "${text}"`);
+}

@@ -7,6 +7,7 @@ import {
   applicationSelectors,
   authSelectors,
   cloudsSelectors,
+  commentsActions,
   commentsSelectors,
   isConflict,
   jobsActions,
@@ -17,7 +18,11 @@ import {
   usersSelectors,
 } from '@quillmere/state';
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
+import { useSearchParams } from 'react-router';
+import type { Contents } from 'epubjs';
 import { getType, maxDictionaryQueryLength } from '../core/constants';
+import { useEpubDocument } from '../epub/EpubDocumentContext';
+import { epubPageOfCfi } from '../epub/pages';
 import { audienceOf, audienceOptions, type Audience } from '../notes/audience';
 import { mayDeleteNote, mayEditNote, mayReview } from '../notes/review';
 import { useNotes } from '../notes/NotesProvider';
@@ -30,13 +35,16 @@ import { copyText } from '../toolbars/copyText';
 import { skipNextToolbarToggle } from '../toolbars/toolbarToggleGuard';
 import { AUDIENCE_MENU_ATTRIBUTE } from '../notes/AudienceMenu';
 import { CardBody, type CardMode } from './CardBody';
+import { CardComments } from './CardComments';
+import { besideArea, contentsOfCfi, epubBoxesOnScreen } from './epubHighlight';
 import { authorLabel, clipboardQuote, sharingLabel } from './cardLabels';
-import { DEFAULT_COLOUR, isDrawableHighlight, knownColour, newHighlight, sameColour, type Snapshot } from './highlightRecord';
+import { DEFAULT_COLOUR, isDrawableHighlight, knownColour, newComment, newHighlight, sameColour, type Snapshot } from './highlightRecord';
 import { HighlightSaves, type HighlightForm } from './highlightSaves';
 import { cardPlacement, CARD_WIDTH } from './placement';
 import { ANNOTATION_POPOVER_ID } from './PDFHighlightsRenderer';
 import { drawableRects, rectsOnScreen, unionBox } from './rects';
 import type { DecisionResult } from './TrainerDecision';
+import { useEpubSelectionSnapshot } from './useEpubSelectionSnapshot';
 import { usePdfSelectionSnapshot } from './usePdfSelectionSnapshot';
 import { useFollowReference } from './useFollowReference';
 
@@ -48,6 +56,11 @@ const jobId = () => (typeof crypto !== 'undefined' && 'randomUUID' in crypto ? c
 function pdfTextLayer(pageNumber: number | undefined): HTMLElement | null {
   if (!pageNumber) return null;
   return document.querySelector<HTMLElement>(`[data-pagenumber="${pageNumber}"] .textLayer`);
+}
+
+/** The book's visible area: a section frame is many screens wide, and only one screen of it shows. */
+function epubBookArea(frame: Element): DOMRect | undefined {
+  return (frame.closest('.epub-container') ?? frame.parentElement)?.getBoundingClientRect();
 }
 
 /**
@@ -66,11 +79,15 @@ export function AnnotationCard() {
   const comments = useAppSelector(commentsSelectors.getComments);
   const annotations = useAppSelector(annotationsSelectors.getAnnotations);
   const selected = useAppSelector(annotationsSelectors.getSelectedAnnotation);
-  const { selectionState, customTextSelection } = useTextSelection();
+  const { selectionState, customTextSelection, epubContents } = useTextSelection();
+  const epub = useEpubDocument();
   const notes = useNotes();
+  const [searchParams] = useSearchParams();
+  const linkedComment = searchParams.get('comment');
 
   const bookType = getType(fileUrl);
   const isPdf = bookType === 'PDF';
+  const isEpub = bookType === 'EPUB';
   const userId = user.id || undefined;
   const openCloudId = cloudId || undefined;
   const cloud = openCloudId ? clouds[openCloudId] : undefined;
@@ -79,6 +96,7 @@ export function AnnotationCard() {
   const [form, setFormState] = useState<HighlightForm>(EMPTY_FORM);
   const [editing, setEditing] = useState(false);
   const [confirmDelete, setConfirmDelete] = useState(false);
+  const [showComments, setShowComments] = useState(false);
   const [createdId, setCreatedId] = useState<string>();
   const [decided, setDecided] = useState<{ id: string; status: 'Approved' | 'Rejected'; note?: string }>();
   const [cardHeight, setCardHeight] = useState<number>();
@@ -93,8 +111,8 @@ export function AnnotationCard() {
   const existing = useMemo<TextAnnotation | undefined>(() => {
     if (snapshot || !selected) return undefined;
     const current = annotations.find((a) => a.id === selected.id);
-    return current && isPdf && isDrawableHighlight(current, 'PDF') ? (current as TextAnnotation) : undefined;
-  }, [snapshot, selected, annotations, isPdf]);
+    return current && (isPdf || isEpub) && isDrawableHighlight(current, bookType) ? (current as TextAnnotation) : undefined;
+  }, [snapshot, selected, annotations, isPdf, isEpub, bookType]);
 
   const annotationsRef = useRef(annotations);
   annotationsRef.current = annotations;
@@ -138,12 +156,16 @@ export function AnnotationCard() {
     setFormState(EMPTY_FORM);
     setEditing(false);
     setConfirmDelete(false);
+    setShowComments(false);
   }, []);
 
+  const frameWindow = isEpub ? epubContents?.window : undefined;
   const emptySelections = useCallback(() => {
     selectionState?.clearSelection();
     clearSelectionSignal(window);
-  }, [selectionState]);
+    // The book's selection lives in its section frame.
+    if (frameWindow) clearSelectionSignal(frameWindow);
+  }, [selectionState, frameWindow]);
 
   // ---- New selections ----
 
@@ -161,6 +183,17 @@ export function AnnotationCard() {
   usePdfSelectionSnapshot({
     active: isPdf && !!userId && !!bookId,
     scale,
+    cardElement: () => cardRef.current,
+    selectionState,
+    customTextSelection,
+    onSnapshot,
+  });
+  const book = epub?.book;
+  const pageOfCfi = useCallback((cfi: string) => epubPageOfCfi(book, cfi), [book]);
+  useEpubSelectionSnapshot({
+    active: isEpub && !!userId && !!bookId,
+    contents: epubContents,
+    pageOfCfi,
     cardElement: () => cardRef.current,
     selectionState,
     customTextSelection,
@@ -195,6 +228,11 @@ export function AnnotationCard() {
 
   // ---- Opening an existing highlight ----
 
+  const commentsRef = useRef(comments);
+  commentsRef.current = comments;
+  const linkedCommentRef = useRef(linkedComment);
+  linkedCommentRef.current = linkedComment;
+
   const existingId = existing?.id;
   useEffect(() => {
     if (!existingId) return;
@@ -207,6 +245,8 @@ export function AnnotationCard() {
     }
     setEditing(false);
     setConfirmDelete(false);
+    // A link to one of its comments opens the comments with it.
+    setShowComments(!!linkedCommentRef.current && commentsRef.current.some((c) => c.id === linkedCommentRef.current && c.subjectId === existingId));
     setFormState({ note: highlight.text ?? '', colour: knownColour(highlight.color), audience: audienceOf(highlight, cloudIdRef.current) });
     savedText.current = (highlight.text ?? '').trim();
   }, [existingId]);
@@ -286,13 +326,19 @@ export function AnnotationCard() {
     const onKey = (event: KeyboardEvent) => {
       if (event.key === 'Escape') leaveRef.current();
     };
-    document.addEventListener('pointerdown', onPress, true);
-    document.addEventListener('keydown', onKey);
+    // The book's presses and keys happen in its section frame.
+    const docs = [document, ...(frameWindow?.document ? [frameWindow.document] : [])];
+    for (const doc of docs) {
+      doc.addEventListener('pointerdown', onPress, true);
+      doc.addEventListener('keydown', onKey);
+    }
     return () => {
-      document.removeEventListener('pointerdown', onPress, true);
-      document.removeEventListener('keydown', onKey);
+      for (const doc of docs) {
+        doc.removeEventListener('pointerdown', onPress, true);
+        doc.removeEventListener('keydown', onKey);
+      }
     };
-  }, [open]);
+  }, [open, frameWindow]);
 
   // Focus moves to an opened highlight's card, and back where it was when the card closes.
   const openedId = mode === 'open' || mode === 'editing' ? existing?.id : undefined;
@@ -314,18 +360,44 @@ export function AnnotationCard() {
 
   // ---- Where it stands ----
 
+  // An EPUB highlight stands in the frame that shows its section, measured afresh on every render,
+  // since the section's text reflows with the font size and slides inside its frame.
+  const rendition = epub?.rendition;
+  const epubCfi = isEpub ? (snapshot?.cfi ?? (existing?.location as { range?: string } | undefined)?.range) : undefined;
+  const epubPlace = useCallback(() => {
+    if (!epubCfi || !rendition) return undefined;
+    const shown = (rendition.getContents() as unknown as Contents[] | undefined) ?? [];
+    const found = contentsOfCfi(shown, epubCfi);
+    // A new selection belongs to the frame it was made in.
+    if (!found || (snapshot && snapshot.reference !== found.frame)) return undefined;
+    return found;
+  }, [epubCfi, rendition, snapshot]);
   const reference = useCallback(
-    () => (snapshot ? snapshot.reference : pdfTextLayer(existing?.location?.pageNumber)),
-    [snapshot, existing?.location?.pageNumber],
+    () => (isEpub ? epubPlace()?.frame : snapshot ? snapshot.reference : pdfTextLayer(existing?.location?.pageNumber)),
+    [isEpub, epubPlace, snapshot, existing?.location?.pageNumber],
   );
-  useFollowReference(open, reference);
+  const epubBoxes = useCallback((): Box[] => {
+    const place = epubPlace();
+    return place && epubCfi ? epubBoxesOnScreen(place.contents, place.frame, epubCfi) : [];
+  }, [epubPlace, epubCfi]);
+  // For an EPUB the text itself is watched: a new font size moves it without moving its frame.
+  const watchBoxes = useCallback(() => JSON.stringify(unionBox(epubBoxes()) ?? null), [epubBoxes]);
+  useFollowReference(open, reference, frameWindow?.document, isEpub ? watchBoxes : undefined);
   const referenceElement = open ? reference() : null;
   let shownBoxes: Box[] = [];
   if (referenceElement?.isConnected) {
-    const rects = snapshot ? snapshot.rects : drawableRects((existing as { data?: unknown } | undefined)?.data);
-    shownBoxes = rectsOnScreen(rects, scale, referenceElement.getBoundingClientRect());
+    if (isEpub) {
+      shownBoxes = epubBoxes();
+    } else {
+      const rects = snapshot ? snapshot.rects : drawableRects((existing as { data?: unknown } | undefined)?.data);
+      shownBoxes = rectsOnScreen(rects, scale, referenceElement.getBoundingClientRect());
+    }
   }
-  const anchor = unionBox(shownBoxes);
+  let anchor = unionBox(shownBoxes);
+  if (anchor && isEpub && referenceElement) {
+    const area = epubBookArea(referenceElement);
+    if (area && besideArea(anchor, area)) anchor = undefined;
+  }
   // The reader's own selection hangs its handles below the text; the card stands clear of them.
   const handlesShown = !!snapshot?.handles;
   const placement = anchor
@@ -418,6 +490,15 @@ export function AnnotationCard() {
   const onBookmark = () => dispatch(applicationActions.updateApplication({ bookmarkModalOpen: true }));
 
   const highlightComments = existing ? comments.filter((c) => c.subjectId === existing.id && !c.deleted) : [];
+  const sendComment = async (text: string): Promise<boolean> => {
+    if (!existing || !userId) return false;
+    try {
+      await dispatch(commentsActions.asyncActions.add(newComment({ highlightId: existing.id, userId, text, now: new Date() }))).unwrap();
+      return true;
+    } catch {
+      return false;
+    }
+  };
 
   if (!open || !placement || !mode) {
     return null;
@@ -485,6 +566,13 @@ export function AnnotationCard() {
           decide={decide}
           confirmDelete={confirmDelete}
           commentCount={highlightComments.length}
+          showComments={showComments}
+          onToggleComments={isEpub && existing ? () => setShowComments((shown) => !shown) : undefined}
+          comments={
+            isEpub && existing && showComments ? (
+              <CardComments highlightId={existing.id} comments={comments} userId={userId} users={users} send={sendComment} />
+            ) : undefined
+          }
           defineEnabled={defineEnabled}
           onNoteChange={onNoteChange}
           onNoteEnter={leave}

@@ -1,6 +1,6 @@
 import { colorOptions, type TextAnnotation } from '@quillmere/data';
 import { Button, cn, Textarea } from '@quillmere/ui';
-import { BookmarkPlus, BookOpenText, Check, Copy, Pencil, Trash2 } from 'lucide-react';
+import { BookmarkPlus, BookOpenText, Check, Copy, MessageSquare, Pencil, Trash2 } from 'lucide-react';
 import { useEffect, useRef, type ReactNode } from 'react';
 import type { Audience } from '../notes/audience';
 import { AudienceMenu } from '../notes/AudienceMenu';
@@ -34,6 +34,9 @@ export interface CardBodyProps {
   defineEnabled: boolean;
   /** The card's comments (EPUB books only). */
   comments?: ReactNode;
+  showComments?: boolean;
+  /** Shows or hides the comments on the card; no Comments action without it. */
+  onToggleComments?(): void;
   onNoteChange(note: string): void;
   onNoteEnter(): void;
   onColour(colour: string): void;
@@ -156,6 +159,21 @@ export function CardBody(props: CardBodyProps) {
             {mode === 'editing' ? 'Done editing' : 'Edit'}
           </Button>
         )}
+        {!isNew && props.onToggleComments && (
+          <span className="qm-relative qm-inline-flex">
+            <ActionButton label={props.showComments ? 'Hide comments' : `Comments (${props.commentCount})`} onClick={props.onToggleComments}>
+              <MessageSquare aria-hidden className="qm-h-4 qm-w-4" />
+            </ActionButton>
+            {props.commentCount > 0 && (
+              <span
+                aria-hidden
+                className="qm-pointer-events-none qm-absolute -qm-right-0.5 -qm-top-0.5 qm-min-w-[16px] qm-rounded-full qm-bg-[hsl(var(--notes-accent))] qm-px-1 qm-text-center qm-text-[10px] qm-font-semibold qm-leading-4 qm-text-white"
+              >
+                {props.commentCount}
+              </span>
+            )}
+          </span>
+        )}
         {isNew && (
           <ActionButton label="Bookmark this page" onClick={props.onBookmark}>
             <BookmarkPlus aria-hidden className="qm-h-4 qm-w-4" />
@@ -191,7 +209,7 @@ export function CardBody(props: CardBodyProps) {
           </span>
         )}
       </div>
-      {props.comments}
+      {props.comments && <div className="qm-border-t qm-pt-2">{props.comments}</div>}
     </div>
   );
 }

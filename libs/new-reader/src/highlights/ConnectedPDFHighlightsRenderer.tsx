@@ -1,9 +1,9 @@
 import type { Annotation } from '@quillmere/data';
-import { annotationsActions, annotationsSelectors, readerSelectors, useAppDispatch, useAppSelector } from '@quillmere/state';
+import { annotationsActions, annotationsSelectors, useAppDispatch, useAppSelector } from '@quillmere/state';
 import { useCallback, useMemo, useRef } from 'react';
 import { dequal } from 'dequal';
 import { useTextSelection } from '../selection/TextSelectionContext';
-import { filterAnnoByOptions } from './filterAnnoByOptions';
+import { useSavedAnnotationFilter } from './useSavedAnnotationFilter';
 import { PDFHighlightsRenderer } from './PDFHighlightsRenderer';
 
 /** Keeps the same list while its content is the same, so the layer draws again only on a real change. */
@@ -35,14 +35,13 @@ export function ConnectedPDFHighlightsRenderer({
 }) {
   const dispatch = useAppDispatch();
   const pageAnnotations = useAppSelector((state) => annotationsSelectors.getBookAnnotationsForPage(state, pageNumber));
-  const filter = useAppSelector((state) => readerSelectors.getViewState(state).annotationFilter);
-  const authors = useAppSelector((state) => readerSelectors.getViewState(state).annotationFilterUsers);
+  const savedFilter = useSavedAnnotationFilter();
   const selectedAnnotationId = useAppSelector((state) => annotationsSelectors.getSelectedAnnotation(state)?.id);
   const { customTextSelection } = useTextSelection();
 
   const shown = useMemo<readonly Annotation[]>(
-    () => (filter && authors ? pageAnnotations.filter((a) => filterAnnoByOptions(a, filter, authors)) : pageAnnotations),
-    [pageAnnotations, filter, authors],
+    () => (savedFilter ? savedFilter(pageAnnotations) : pageAnnotations),
+    [pageAnnotations, savedFilter],
   );
   const annotations = useByValue(shown);
   const onSelect = useCallback((id: string) => dispatch(annotationsActions.setSelectedAnnotation(id)), [dispatch]);

@@ -14,9 +14,6 @@ export const FILTER_LABELS = {
   none: 'No Annotations',
 } as const;
 
-/** The types a filter names, in the order a filter string lists them. */
-export const FILTER_TYPES = ['Path', 'Rectangle', 'OverlayText', 'Circle', 'HTML', 'Media', 'Image', 'Text'] as const;
-
 const isPublishedPublisher = (a: FilteredAnnotation) => a.options?.type === 'Publisher' && a.options?.status === 'Published';
 
 function passesTypeAndAuthor(annotation: FilteredAnnotation, filter: string, authors: readonly string[] | null | undefined): boolean {

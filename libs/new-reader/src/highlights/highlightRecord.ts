@@ -1,4 +1,4 @@
-import { colorOptions, newObjectId, type Annotation } from '@quillmere/data';
+import { colorOptions, newObjectId, type Annotation, type Comment } from '@quillmere/data';
 import type { Audience } from '../notes/audience';
 import { drawableRects, type AnnotationRect } from './rects';
 
@@ -82,4 +82,23 @@ export function isDrawableHighlight(annotation: Annotation | undefined, bookType
   if (!annotation || (annotation.type && annotation.type !== 'Text')) return false;
   if (bookType === 'EPUB') return typeof annotation.location?.range === 'string' && annotation.location.range !== '';
   return drawableRects((annotation as { data?: unknown }).data).length > 0;
+}
+
+/** The record of a comment written on the card under a highlight: shown with the highlight, to no cloud of its own. */
+export function newComment({ highlightId, userId, text, now }: { highlightId: string; userId: string; text: string; now: Date }): Comment {
+  const time = now.toISOString();
+  return {
+    id: newObjectId(),
+    authorId: userId,
+    subjectId: highlightId,
+    subjectType: 'Annotation',
+    text: text.trim(),
+    created: time,
+    updated: time,
+    clientCreated: time,
+    clientUpdated: time,
+    deleted: false,
+    version: '2',
+    visibleInClouds: [],
+  };
 }

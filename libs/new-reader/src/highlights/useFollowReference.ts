@@ -7,10 +7,16 @@ import { useEffect, useReducer, useRef } from 'react';
  * changed its width, appeared or went (pages glide while a strip opens; a book opened at a
  * highlight is still being laid out). Only while the card is open.
  */
-export function useFollowReference(open: boolean, reference: () => Element | null | undefined, frameDocument?: Document | null): number {
+export function useFollowReference(
+  open: boolean,
+  reference: () => Element | null | undefined,
+  frameDocument?: Document | null,
+  /** Where the text now stands, when it can move without its reference (a section's text reflowing). */
+  probe?: () => string,
+): number {
   const [tick, bump] = useReducer((n: number) => n + 1, 0);
-  const latest = useRef(reference);
-  latest.current = reference;
+  const latest = useRef({ reference, probe });
+  latest.current = { reference, probe };
 
   useEffect(() => {
     if (!open) return;
@@ -23,9 +29,9 @@ export function useFollowReference(open: boolean, reference: () => Element | nul
     }
     let seen = '';
     let frame = requestAnimationFrame(function watch() {
-      const element = latest.current();
+      const element = latest.current.reference();
       const box = element?.isConnected ? element.getBoundingClientRect() : undefined;
-      const now = box ? `${box.left},${box.top},${box.width}` : 'none';
+      const now = (box ? `${box.left},${box.top},${box.width}` : 'none') + (box && latest.current.probe ? `|${latest.current.probe()}` : '');
       if (now !== seen) {
         seen = now;
         bump();

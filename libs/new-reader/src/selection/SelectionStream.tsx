@@ -1,5 +1,6 @@
 import { useEffect, useRef, useState, type ReactNode } from 'react';
 import { createPortal } from 'react-dom';
+import { onSelectionCleared } from './clearSignal';
 import { CustomSelection, type CustomSelectionState } from './CustomSelection';
 import type { Box } from './geometry';
 import { getSelectionStream } from './getSelectionStream';
@@ -130,7 +131,10 @@ export function SelectionStream(props: SelectionStreamProps) {
       },
     });
     engineRef.current = engine;
+    // Emptying the selection by script (a saved highlight, a page turned) clears the reader's own too.
+    const stopClear = onSelectionCleared(() => engine.clear());
     return () => {
+      stopClear();
       engine.clear();
       engine.destroy();
       engine.remove();

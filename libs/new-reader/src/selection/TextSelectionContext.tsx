@@ -1,4 +1,6 @@
 import { createContext, useContext, useMemo, useState, type Dispatch, type ReactNode, type SetStateAction } from 'react';
+import type { Contents } from 'epubjs';
+import type Section from 'epubjs/types/section';
 
 /** The selection of one page or section, as the card, the dialogs and the toolbars read it. */
 export interface SelectionState {
@@ -29,10 +31,10 @@ export interface TextSelectionValue {
   pageNumber: number;
   setPageNumber(page: number): void;
   /** The EPUB section now showing and its contents, set by the EPUB viewer. */
-  epubSection: unknown;
-  setEpubSection(section: unknown): void;
-  epubContents: unknown;
-  setEpubContents(contents: unknown): void;
+  epubSection: Section | undefined;
+  setEpubSection(section: Section | undefined): void;
+  epubContents: Contents | undefined;
+  setEpubContents(contents: Contents | undefined): void;
   containerElement: HTMLElement | undefined;
   setContainerElement(element: HTMLElement | undefined): void;
 }
@@ -62,8 +64,8 @@ export function TextSelectionProvider({ children }: { children: ReactNode }) {
   const [selectionState, setSelectionState] = useState<SelectionState>();
   const [customTextSelection, setCustomTextSelection] = useState(false);
   const [pageNumber, setPageNumber] = useState(0);
-  const [epubSection, setEpubSection] = useState<unknown>();
-  const [epubContents, setEpubContents] = useState<unknown>();
+  const [epubSection, setEpubSection] = useState<Section>();
+  const [epubContents, setEpubContents] = useState<Contents>();
   const [containerElement, setContainerElement] = useState<HTMLElement>();
   const value = useMemo<TextSelectionValue>(
     () => ({

@@ -28,6 +28,17 @@ describe('the text of a selection', () => {
     expect(second.textContent).toBe('Then 3.');
   });
 
+  it("keeps the space a book's paragraphs show between them, in a section frame's document", () => {
+    const frame = document.createElement('iframe');
+    document.body.replaceChildren(frame);
+    const doc = frame.contentDocument!;
+    doc.body.innerHTML = '<p>First.</p><p>Second</p>';
+    const range = doc.createRange();
+    range.setStart(doc.body.firstChild!.firstChild!, 0);
+    range.setEnd(doc.body.lastChild!.firstChild!, 'Second'.length);
+    expect(getRangeTextContent(range)).toBe('First. Second');
+  });
+
   it('is empty when the contents cannot be copied', () => {
     const broken = { cloneContents: () => { throw new Error('detached'); } } as unknown as Range;
     expect(getRangeTextContent(broken)).toBe('');
