@@ -4,16 +4,12 @@
 //   node bench/epub-open/run.mjs [runs]
 //
 // A program, not a test: it prints its measurements and fails only when a page never shows.
-import { execFileSync } from 'node:child_process';
-import { createReadStream } from 'node:fs';
-import { mkdtemp, rm, stat } from 'node:fs/promises';
-import { createServer } from 'node:http';
+import { mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
-import { extname, join, normalize, sep } from 'node:path';
+import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
 import { tsImport } from 'tsx/esm/api';
-import { build } from 'vite';
+import { buildPages, launchChromium, mib, ms, serveBytes, startSiteServer, summary } from '../support/viewer-pages.mjs';
 
 const CHAPTERS = 171;
 const WORDS_PER_CHAPTER = 5300;
@@ -30,14 +26,6 @@ if (!Number.isInteger(runs) || runs < 1) {
 }
 
 const here = (path) => fileURLToPath(new URL(path, import.meta.url));
-
-const CONTENT_TYPES = {
-  '.html': 'text/html; charset=utf-8',
-  '.js': 'text/javascript; charset=utf-8',
-  '.css': 'text/css; charset=utf-8',
-  '.woff2': 'font/woff2',
-  '.woff': 'font/woff',
-};
 
 /** A long book of generated prose, chapters of about WORDS_PER_CHAPTER words in paragraphs. */
 async function makeBook() {
@@ -60,36 +48,6 @@ async function makeBook() {
   return { bytes: Buffer.from(bytes), totalWords };
 }
 
-/** Serves the built pages, the book and its saved page list. */
-function startServer(outDir, files) {
-  const server = createServer(async (request, response) => {
-    const url = new URL(request.url ?? '/', 'http://localhost');
-    const served = files.get(url.pathname);
-    if (served) {
-      response.writeHead(200, { 'Content-Type': served.type, 'Content-Length': served.body.length });
-      return response.end(served.body);
-    }
-    try {
-      let path = decodeURIComponent(url.pathname);
-      if (path.endsWith('/')) path += 'index.html';
-      const file = normalize(join(outDir, path));
-      if (!file.startsWith(outDir + sep)) return respond(response, 403);
-      const info = await stat(file);
-      if (!info.isFile()) return respond(response, 404);
-      response.writeHead(200, { 'Content-Type': CONTENT_TYPES[extname(file)] ?? 'application/octet-stream', 'Content-Length': info.size });
-      createReadStream(file).pipe(response);
-    } catch {
-      respond(response, 404);
-    }
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
-
-function respond(response, status) {
-  response.writeHead(status, { 'Content-Length': 0 });
-  response.end();
-}
-
 /** One opening in a fresh context: what the page recorded once `done` holds. */
 async function openOnce(browser, url, done, name) {
   const context = await browser.newContext({ viewport: VIEWPORT, deviceScaleFactor: 1 });
@@ -110,16 +68,7 @@ async function openOnce(browser, url, done, name) {
   }
 }
 
-const median = (values) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  const middle = Math.floor(sorted.length / 2);
-  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
-};
-const ms = (value) => `${value.toFixed(0)} ms`;
-const mib = (bytes) => `${(bytes / 1024 / 1024).toFixed(1)} MiB`;
 const kib = (bytes) => `${(bytes / 1024).toFixed(0)} KiB`;
-const summary = (values, format) =>
-  values.length === 0 ? '–' : `${format(median(values))} (${format(Math.min(...values))} – ${format(Math.max(...values))})`;
 
 async function main() {
   const work = await mkdtemp(join(tmpdir(), 'qm-epub-open-'));
@@ -132,22 +81,23 @@ async function main() {
 
     started = performance.now();
     const outDir = join(work, 'site');
-    await build({ configFile: here('./vite.config.ts'), build: { outDir } });
+    await buildPages(here('./vite.config.ts'), outDir);
     console.log(`pages: production build in ${ms(performance.now() - started)}`);
 
     const files = new Map([['/book.epub', { type: 'application/epub+zip', body: bytes }]]);
-    server = await startServer(outDir, files);
+    // The book and, once the first opening has made it, its saved page list.
+    const serveFile = (path) => (request, response) => {
+      const file = files.get(path);
+      if (file) return serveBytes(request, response, file.body, file.type);
+      response.writeHead(404, { 'Content-Length': 0 });
+      response.end();
+    };
+    server = await startSiteServer(outDir, { '/book.epub': serveFile('/book.epub'), '/pages.json': serveFile('/pages.json') });
     const origin = `http://127.0.0.1:${server.address().port}`;
     const reader = (params) => `${origin}/bench/epub-open/reader/?${new URLSearchParams(params)}`;
     const peer = (params) => `${origin}/bench/epub-open/epubjs/?${new URLSearchParams(params)}`;
 
-    const executablePath = execFileSync('sh', ['-c', 'command -v chromium || command -v chromium-browser'], { encoding: 'utf8' }).trim();
-    const asRoot = typeof process.getuid === 'function' && process.getuid() === 0;
-    browser = await chromium.launch({
-      executablePath,
-      headless: true,
-      args: ['--enable-precise-memory-info', ...(asRoot ? ['--no-sandbox'] : [])],
-    });
+    browser = await launchChromium();
     console.log(`browser: Chromium ${browser.version()}, viewport ${VIEWPORT.width}×${VIEWPORT.height}, ${runs} runs each`);
 
     const rows = { first: [], saved: [], peerOpen: [], peerGenerate: [], readerFind: [], peerFind: [] };

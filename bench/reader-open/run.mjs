@@ -8,7 +8,7 @@ import { mkdtemp, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { tsImport } from 'tsx/esm/api';
-import { buildViewerPages, launchChromium, median, mib, ms, startSiteServer, summary, watchForCanvas } from '../support/viewer-pages.mjs';
+import { buildViewerPages, launchChromium, median, mib, ms, serveBytes, startSiteServer, summary, watchForCanvas } from '../support/viewer-pages.mjs';
 
 const PAGE_COUNT = 1000;
 const TARGET_PAGE = 900;
@@ -46,26 +46,6 @@ function centreIsOnPage(selector) {
   return Boolean(hit?.closest(selector));
 }
 
-function serveBook(request, response, book) {
-  const headers = { 'Content-Type': 'application/pdf', 'Accept-Ranges': 'bytes' };
-  const range = /^bytes=(\d+)-(\d*)$/.exec(request.headers.range ?? '');
-  if (!range) {
-    response.writeHead(200, { ...headers, 'Content-Length': book.byteLength });
-    return response.end(book);
-  }
-  const start = Number(range[1]);
-  const end = Math.min(range[2] ? Number(range[2]) : book.byteLength - 1, book.byteLength - 1);
-  if (start >= book.byteLength || start > end) {
-    response.writeHead(416, { 'Content-Range': `bytes */${book.byteLength}`, 'Content-Length': 0 });
-    return response.end();
-  }
-  response.writeHead(206, {
-    ...headers,
-    'Content-Range': `bytes ${start}-${end}/${book.byteLength}`,
-    'Content-Length': end - start + 1,
-  });
-  response.end(book.subarray(start, end + 1));
-}
 
 /**
  * One opening in a fresh context: milliseconds from the start of the navigation to the drawn
@@ -126,7 +106,7 @@ async function main() {
     console.log(`pages: production build in ${ms(performance.now() - started)}`);
 
     // The book answers byte ranges, as a content host does.
-    server = await startSiteServer(outDir, { [BOOK_PATH]: (request, response) => serveBook(request, response, book) });
+    server = await startSiteServer(outDir, { [BOOK_PATH]: (request, response) => serveBytes(request, response, book, 'application/pdf') });
     const origin = `http://127.0.0.1:${server.address().port}`;
 
     browser = await launchChromium();

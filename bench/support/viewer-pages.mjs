@@ -17,11 +17,36 @@ const CONTENT_TYPES = {
   '.css': 'text/css; charset=utf-8',
   '.svg': 'image/svg+xml',
   '.pdf': 'application/pdf',
+  '.woff2': 'font/woff2',
+  '.woff': 'font/woff',
 };
+
+/** Builds the pages a benchmark's Vite config names into `outDir`, in one production build. */
+export async function buildPages(configFile, outDir) {
+  await build({ configFile, build: { outDir } });
+}
 
 /** Builds both pages (the reader's and the renderer's own viewer) into `outDir`, in one production build. */
 export async function buildViewerPages(outDir) {
-  await build({ configFile: fileURLToPath(new URL('../reader-open/vite.config.ts', import.meta.url)), build: { outDir } });
+  await buildPages(fileURLToPath(new URL('../reader-open/vite.config.ts', import.meta.url)), outDir);
+}
+
+/** Answers a request for `bytes` of the given type, a byte range of it when one is asked for, as a file server does. */
+export function serveBytes(request, response, bytes, type) {
+  const headers = { 'Content-Type': type, 'Accept-Ranges': 'bytes' };
+  const range = /^bytes=(\d+)-(\d*)$/.exec(request.headers.range ?? '');
+  if (!range) {
+    response.writeHead(200, { ...headers, 'Content-Length': bytes.byteLength });
+    return response.end(bytes);
+  }
+  const start = Number(range[1]);
+  const end = Math.min(range[2] ? Number(range[2]) : bytes.byteLength - 1, bytes.byteLength - 1);
+  if (start >= bytes.byteLength || start > end) {
+    response.writeHead(416, { 'Content-Range': `bytes */${bytes.byteLength}`, 'Content-Length': 0 });
+    return response.end();
+  }
+  response.writeHead(206, { ...headers, 'Content-Range': `bytes ${start}-${end}/${bytes.byteLength}`, 'Content-Length': end - start + 1 });
+  response.end(bytes.subarray(start, end + 1));
 }
 
 function respond(response, status) {
@@ -112,4 +137,5 @@ export const median = (values) => {
 };
 export const ms = (value) => `${value.toFixed(0)} ms`;
 export const mib = (bytes) => `${(bytes / 1024 / 1024).toFixed(1)} MiB`;
-export const summary = (values, format) => `${format(median(values))} (${format(Math.min(...values))} – ${format(Math.max(...values))})`;
+export const summary = (values, format) =>
+  values.length === 0 ? '–' : `${format(median(values))} (${format(Math.min(...values))} – ${format(Math.max(...values))})`;

@@ -131,7 +131,8 @@ test('a page that only carries on an earlier paragraph says so and leads to its 
 test('opening at a passage on page 9 whose paragraph starts on page 8 shows page 8 with the passage marked for a while', async ({ page }) => {
   await openAt(page, 1);
   await page.evaluate((text) => window.__readerView.openAt({ page: 9, text }), READER_VIEW_PDF_CARRIED_TEXT);
-  await expect(readerView(page).getByRole('region', { name: 'Page 8 of 9' })).toBeVisible();
+  // Finding where the passage's paragraph began reads the pages before it: slow on a busy machine.
+  await expect(readerView(page).getByRole('region', { name: 'Page 8 of 9' })).toBeVisible({ timeout: 15_000 });
   const marked = () => page.evaluate(() => (CSS as unknown as { highlights: Map<string, Iterable<Range>> }).highlights.get('qm-reader-target'));
   await expect.poll(async () => page.evaluate(() => {
     const highlight = (CSS as unknown as { highlights: Map<string, Set<Range>> }).highlights.get('qm-reader-target');

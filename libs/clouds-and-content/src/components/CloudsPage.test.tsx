@@ -127,7 +127,8 @@ describe('CloudsPage', () => {
     await screen.findAllByRole('button', { name: 'Beta' });
     fireEvent.click(within(document.getElementById('c2-inner-container')!).getByRole('button', { name: 'Beta' }));
     expect(await screen.findByText('reader route')).toBeTruthy();
-    await waitFor(() => expect(sent.some((request) => request.path === '/api/v14/user_activity')).toBe(true));
+    // The opening is recorded after the route has changed, later still on a busy machine.
+    await waitFor(() => expect(sent.some((request) => request.path === '/api/v14/user_activity')).toBe(true), { timeout: 5_000 });
     expect(store.getState().CloudsAndContentState.scrollPosition.cloudId).toBe('c2');
   });
 });

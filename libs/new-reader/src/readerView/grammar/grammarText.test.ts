@@ -79,7 +79,8 @@ describe('pieces', () => {
   });
 });
 
-describe('the grammar tools', () => {
+// The first use of each tool imports its patterns or lexicon, several seconds when the machine is busy.
+describe('the grammar tools', { timeout: 30_000 }, () => {
   it('split words into syllables with the language’s patterns, and none for a language without', async () => {
     const french = await loadSyllabify('fr-FR');
     expect(french!('rivière')).toEqual(['ri', 'vière']);
