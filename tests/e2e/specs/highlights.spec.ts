@@ -5,7 +5,7 @@ import {
   DEMO_STUDENT_ID,
   SELECTION_BOOK_IDS,
   SELECTION_NOTE_ID,
-} from '../../platform/src/seed/demo-school.ts';
+} from '@quillmere/test-platform/seed';
 import { signInStudent, signInTeacher, withReaderApp } from '../support/readerApp.ts';
 
 /**
