@@ -4,6 +4,8 @@ import './inputs/textTypes';
 import './inputs/valueTypes';
 import './inputs/dateTypes';
 import './file-upload/FileUploadType';
+import './choice/choiceTypes';
+import './choice/sequenceTypes';
 import '../sections/FieldGroupType';
 
 export { formElementRegistry, definitionOf, registerFormElement, DISPLAY_GROUP, QUESTION_GROUP } from './registry';
