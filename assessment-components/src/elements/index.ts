@@ -6,6 +6,8 @@ import './inputs/dateTypes';
 import './file-upload/FileUploadType';
 import './choice/choiceTypes';
 import './choice/sequenceTypes';
+import './media/mediaTypes';
+import './media/criterionType';
 import '../sections/FieldGroupType';
 
 export { formElementRegistry, definitionOf, registerFormElement, DISPLAY_GROUP, QUESTION_GROUP } from './registry';
