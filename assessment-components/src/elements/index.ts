@@ -8,6 +8,7 @@ import './choice/choiceTypes';
 import './choice/sequenceTypes';
 import './media/mediaTypes';
 import './media/criterionType';
+import './games/gameTypes';
 import '../sections/FieldGroupType';
 
 export { formElementRegistry, definitionOf, registerFormElement, DISPLAY_GROUP, QUESTION_GROUP } from './registry';

@@ -123,7 +123,7 @@ export type AnswerRenderer = (props: { element: ElementInstance; value: unknown;
 export interface FormElementDefinition {
   type: string;
   construct: (id: string, attributes?: Record<string, unknown>) => ElementInstance;
-  designerBtnElement: { icon?: ComponentType<{ className?: string }>; label: string };
+  designerBtnElement: { icon?: ComponentType<{ className?: string }>; label: string; /** The designer's grouping, such as "experimental". */ category?: string };
   formComponent: ComponentType<FormComponentProps>;
   reviewComponent?: ComponentType<ReviewComponentProps>;
   gradingComponent?: ComponentType<GradingComponentProps>;
