@@ -60,6 +60,7 @@ describe('what the types accept', () => {
     ['FillInTheBlankField', [{ id: '0', value: '<p><br></p>' }], {}, true, [false, 'This field is required']],
     ['FillInTheBlankField', [], {}, true, [false, 'This field is required']],
     ['FillInTheBlankField', 'old text', {}, true, [false, 'This field is required']],
+    ['FillInTheBlankField', 'old text', {}, false, [true, 'ok']],
     ['SequenceField', [{ id: 'a' }], {}, true, [true, 'ok']],
     ['SequenceField', [], {}, true, [false, 'This field is required']],
     ['ImageSequenceField', null, {}, false, [true, 'ok']],

@@ -325,7 +325,8 @@ export const blankDefinition: FormElementDefinition = {
   formComponent: BlankInput,
   ...shared,
   validate: (element, value) => !isRequired(element) || isBlankAnswered(value),
-  baseSchema: (element) => (isRequired(element) ? z.unknown().refine(isBlankAnswered, REQUIRED) : z.array(z.unknown()).nullish()),
+  // An answer kept as plain text from before the question had blanks still reads as this type's.
+  baseSchema: (element) => (isRequired(element) ? z.unknown().refine(isBlankAnswered, REQUIRED) : z.union([z.array(z.unknown()), z.string()]).nullish()),
   wordExport: async (element) => blankWordPieces(stringSetting(element, 'textHtml', DEFAULT_BLANK_TEXT), settingsOf(element).useTextAnswers === true ? [] : choiceOptionsOf(element)),
 };
 
