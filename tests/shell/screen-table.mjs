@@ -24,7 +24,7 @@ import { barsShown, openReader, press, tapPage, waitForBars, waitForHome } from 
 import { AREAS } from './support/screen-checks.mjs';
 import { importTypeScript } from './support/typescript.mjs';
 
-const { DEMO_ASSESSMENT_IDS, DEMO_BOOK_IDS, DEMO_CLOUD_IDS, FORM_ASSESSMENT_IDS, FORM_ATTEMPT_IDS } = await importTypeScript('tests/platform/src/seed/demo-school.ts');
+const { DEMO_ASSESSMENT_IDS, DEMO_BOOK_IDS, DEMO_CLOUD_IDS, FORM_ASSESSMENT_IDS, FORM_ATTEMPT_IDS, TYPES_ATTEMPT_IDS } = await importTypeScript('tests/platform/src/seed/demo-school.ts');
 
 export const WIDTHS = [800, 1100, 1400];
 /** The window's height at each width: the program's own default window, and two larger ones. */
@@ -327,6 +327,83 @@ export const SCREENS = [
     async setup(screen) {
       await showAttemptForm(screen, FORM_ATTEMPT_IDS.handlingDraft);
       await scrollToQuestion(screen.driver, 'h-partial');
+    },
+  },
+  {
+    // The choice questions, single and ticked, and the match with its pictures.
+    name: 'assessment-types-choice',
+    session: 'signed-in',
+    widths: [800, 1100],
+    areas: [ASSESSMENT_BAR, SAVE_STATUS],
+    async setup(screen) {
+      await showAttemptForm(screen, TYPES_ATTEMPT_IDS.draft);
+      await scrollToQuestion(screen.driver, 't-choice');
+    },
+  },
+  {
+    // Blanks as drop-downs and as small editors with their one toolbar, and the notice of an old answer.
+    name: 'assessment-types-blanks',
+    session: 'signed-in',
+    widths: [800, 1100],
+    areas: [ASSESSMENT_BAR, SAVE_STATUS],
+    async setup(screen) {
+      await showAttemptForm(screen, TYPES_ATTEMPT_IDS.draft);
+      await scrollToQuestion(screen.driver, 't-blanks');
+    },
+  },
+  {
+    // The sequence and the picture sequence to drag into order, then the picture with its caption.
+    name: 'assessment-types-sequence',
+    session: 'signed-in',
+    widths: [800, 1100],
+    areas: [ASSESSMENT_BAR, SAVE_STATUS],
+    async setup(screen) {
+      await showAttemptForm(screen, TYPES_ATTEMPT_IDS.draft);
+      await scrollToQuestion(screen.driver, 't-sequence');
+    },
+  },
+  {
+    // The checklist line as the student sees it, then hangman with its drawing and keyboard.
+    name: 'assessment-types-games',
+    session: 'signed-in',
+    widths: [800, 1100],
+    areas: [ASSESSMENT_BAR, SAVE_STATUS],
+    async setup(screen) {
+      await showAttemptForm(screen, TYPES_ATTEMPT_IDS.draft);
+      await scrollToQuestion(screen.driver, 't-hangman');
+    },
+  },
+  {
+    // The word search grown to its longest word, and the numbers puzzle.
+    name: 'assessment-types-puzzles',
+    session: 'signed-in',
+    widths: [800, 1100],
+    areas: [ASSESSMENT_BAR, SAVE_STATUS],
+    async setup(screen) {
+      await showAttemptForm(screen, TYPES_ATTEMPT_IDS.draft);
+      await scrollToQuestion(screen.driver, 't-wordsearch');
+    },
+  },
+  {
+    // The mixing console with its tasks, after the labelling one.
+    name: 'assessment-types-console',
+    session: 'signed-in',
+    widths: [800, 1100],
+    areas: [ASSESSMENT_BAR, SAVE_STATUS],
+    async setup(screen) {
+      await showAttemptForm(screen, TYPES_ATTEMPT_IDS.draft);
+      await scrollToQuestion(screen.driver, 't-mixer-adjust');
+    },
+  },
+  {
+    // The points-of-sail rose with its numbered points, then the sailing task.
+    name: 'assessment-types-sail',
+    session: 'signed-in',
+    widths: [800, 1100],
+    areas: [ASSESSMENT_BAR, SAVE_STATUS],
+    async setup(screen) {
+      await showAttemptForm(screen, TYPES_ATTEMPT_IDS.draft);
+      await scrollToQuestion(screen.driver, 't-sail-label');
     },
   },
   {

@@ -9,6 +9,8 @@ import './choice/sequenceTypes';
 import './media/mediaTypes';
 import './media/criterionType';
 import './games/gameTypes';
+import './simulators/mixingBoardType';
+import './simulators/pointsOfSailType';
 import '../sections/FieldGroupType';
 
 export { formElementRegistry, definitionOf, registerFormElement, DISPLAY_GROUP, QUESTION_GROUP } from './registry';

@@ -140,6 +140,8 @@ export interface FormElementDefinition {
   /** The schema of the element's answer value. */
   baseSchema: (element: ElementInstance) => ZodType;
   answerRenderer?: AnswerRenderer;
+  /** An answer to show in the authoring preview: right in every part but the last. */
+  mockAnswer?: (element: ElementInstance) => unknown;
   /** Display types carry no answer and take no number. */
   isDisplay?: boolean;
 }

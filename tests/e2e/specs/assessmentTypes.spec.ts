@@ -87,18 +87,14 @@ test('an untouched sequence sends no save; a keyboard move saves the new order',
   await page.waitForTimeout(2500);
   expect(patches()).toHaveLength(0);
   const handle = question(page, 't-sequence').getByRole('button', { name: 'Move item 1' });
-  // The sequence's own announcements: the picture sequence below has a live region too.
-  const live = page.locator('[id^="DndLiveRegion"]').first();
+  const live = question(page, 't-sequence').locator('[data-sequence-announcement]');
   await handle.focus();
   await page.keyboard.press('Space');
-  await expect(live).toContainText('p1');
-  // The sensor listens for the arrow keys from a timer it sets at the pick-up; a timer set in the
-  // page now runs after it.
-  await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 0)));
+  await expect(live).toContainText('Picked up item in position 1 of 4');
   await page.keyboard.press('ArrowDown');
-  await expect(live).toContainText('was moved over droppable area p2');
+  await expect(live).toHaveText('Item moved to position 2 of 4.');
   await page.keyboard.press('Space');
-  await expect(live).toContainText('was dropped');
+  await expect(live).toHaveText('Dropped item in position 2 of 4.');
   await saved(page);
   await expect.poll(() => (stored('t-sequence') as { id: string }[] | undefined)?.map((item) => item.id)).toEqual(['p2', 'p1', 'p3', 'p4']);
   // The untouched image sequence went along in its starting order.
@@ -187,4 +183,43 @@ test('the marked attempt reviews each type: the criterion judged, the puzzle sol
   await page.goto(`${app.origin}/attempt/${TYPES_ATTEMPT_IDS.marked}`);
   await expect(page.getByText('Satisfactory (S)')).toBeVisible({ timeout: 20_000 });
   await expect(page.getByText(/Solved · 8 letters guessed/)).toBeVisible();
+});
+
+test('the simulators: parts named, a knob dragged and a channel muted, a heading logged; the marked answers reviewed', async ({ page }) => {
+  await signIn(page);
+  await openForm(page);
+  const label = question(page, 't-mixer-label');
+  await label.scrollIntoViewIfNeeded();
+  await label.getByLabel('Part 1').selectOption('Gain knob');
+
+  const mixer = question(page, 't-mixer-adjust');
+  await mixer.scrollIntoViewIfNeeded();
+  const knob = mixer.getByRole('slider', { name: 'Gain Host' });
+  const box = (await knob.boundingBox())!;
+  await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+  await page.mouse.down();
+  // 128 pixels sweep the whole range: 38 up from 50 makes 80.
+  await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2 - 38, { steps: 6 });
+  await page.mouse.up();
+  await expect(knob).toHaveAttribute('aria-valuenow', '80');
+  await mixer.getByRole('button', { name: 'Mute Music' }).click();
+  await expect(mixer.getByText('2 of 2 done')).toBeVisible();
+
+  const sail = question(page, 't-sail-task');
+  await sail.scrollIntoViewIfNeeded();
+  const rose = sail.getByRole('slider', { name: 'Points of sail' });
+  await rose.focus();
+  // From 90 to 315: 27 turns of 5° back.
+  for (let press = 0; press < 27; press += 1) await page.keyboard.press('ArrowLeft');
+  await expect(sail.locator('[data-sail-readout]')).toHaveText('045° starboard tack');
+  await sail.getByRole('button', { name: '⚓ Log this position' }).click();
+  await expect(sail.getByText('1 of 1 done')).toBeVisible();
+  await saved(page);
+  expect(stored('t-mixer-label')).toEqual({ mode: 'label', labels: { gain: 'Gain knob' } });
+  expect(stored('t-mixer-adjust')).toMatchObject({ mode: 'adjust', tasksCompleted: 2, totalTasks: 2 });
+  expect(stored('t-sail-task')).toEqual({ mode: 'task', heading: 315, loggedHeadings: [315], achievedTaskIds: ['ch-starboard'], tasksCompleted: 1, totalTasks: 1 });
+
+  await page.goto(`${app.origin}/attempt/${TYPES_ATTEMPT_IDS.marked}`);
+  await expect(page.getByText('Completed 2 of 2 tasks')).toBeVisible({ timeout: 20_000 });
+  await expect(page.getByText('Logged positions: 090° port tack · 045° starboard tack')).toBeVisible();
 });

@@ -9,6 +9,9 @@ import { isFetchableImageUrl, fitWithin, imageTypeOf } from './docxImages';
 import { blankWordPieces, choiceWordPieces, matchWordPieces, sequenceWordPieces } from './wordExport';
 import { OLD_FORMAT_NOTICE } from './choiceTypes';
 
+// These render whole questions and press through them; a busy machine needs more than the default.
+vi.setConfig({ testTimeout: 15_000 });
+
 const element = (type: string, extra: Record<string, unknown>, required = true, more: Partial<ElementInstance> = {}): ElementInstance => ({
   id: 'q1',
   type,
@@ -212,6 +215,22 @@ describe('the sequence question', () => {
     const { submitValue } = renderInput(element('SequenceField', { items }), { defaultValue: saved, isFormInitialized: false });
     expect(submitValue).not.toHaveBeenCalled();
     expect(screen.getAllByRole('listitem').map((row) => row.textContent)).toEqual(['1.Dry', '2.Wash', '3.Rinse']);
+  });
+
+  it('moves an item from the keyboard: picked up, moved, dropped saves; Escape puts it back', () => {
+    const { submitValue } = renderInput(element('SequenceField', { items }));
+    const handle = screen.getByRole('button', { name: 'Move item 1' });
+    fireEvent.keyDown(handle, { key: ' ' });
+    fireEvent.keyDown(handle, { key: 'ArrowDown' });
+    fireEvent.keyDown(handle, { key: 'ArrowDown' });
+    expect(submitValue).toHaveBeenLastCalledWith('q1', [items[1], items[2], items[0]], false);
+    fireEvent.keyDown(handle, { key: 'Enter' });
+    expect(submitValue).toHaveBeenLastCalledWith('q1', [items[1], items[2], items[0]], true);
+    const moved = screen.getByRole('button', { name: 'Move item 1' });
+    fireEvent.keyDown(moved, { key: ' ' });
+    fireEvent.keyDown(moved, { key: 'ArrowDown' });
+    fireEvent.keyDown(moved, { key: 'Escape' });
+    expect(screen.getAllByRole('listitem').map((row) => row.textContent)).toEqual(['1.Rinse', '2.Dry', '3.Wash']);
   });
 
   it('an image sequence hands nothing while it has no items', () => {

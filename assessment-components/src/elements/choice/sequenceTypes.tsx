@@ -1,9 +1,9 @@
-import { DndContext, KeyboardSensor, MouseSensor, TouchSensor, closestCenter, useSensor, useSensors, type DragEndEvent, type Modifier } from '@dnd-kit/core';
-import { SortableContext, arrayMove, sortableKeyboardCoordinates, useSortable, verticalListSortingStrategy } from '@dnd-kit/sortable';
+import { DndContext, MouseSensor, TouchSensor, closestCenter, useSensor, useSensors, type DragEndEvent, type Modifier } from '@dnd-kit/core';
+import { SortableContext, arrayMove, useSortable, verticalListSortingStrategy } from '@dnd-kit/sortable';
 import { CSS } from '@dnd-kit/utilities';
 import { cn } from '@quillmere/ui';
 import { GripVertical } from 'lucide-react';
-import { useEffect, useRef, useState, type ReactNode } from 'react';
+import { useEffect, useRef, useState, type KeyboardEvent, type ReactNode } from 'react';
 import { z } from 'zod';
 import { HtmlView } from '../../html/HtmlView';
 import { QuestionFrame } from '../../question-views/QuestionFrame';
@@ -38,7 +38,57 @@ export function startingOrder(element: ElementInstance, saved: unknown): Sequenc
   return settingsOf(element).isShuffled !== false ? shuffled(items) : items;
 }
 
-function SortableRow({ item, index, disabled, children }: { item: SequenceItem; index: number; disabled: boolean; children: ReactNode }) {
+/**
+ * Moves items from the keyboard the way sortable lists do: Space or Enter picks the focused item
+ * up, the up and down arrows move it one place, Space or Enter drops it, and Escape puts the list
+ * back as it was. Kept apart from the pointer sensors, which measure the page; the keys only need
+ * the list's order.
+ */
+function useKeyboardMoves(order: SequenceItem[], setOrder: (order: SequenceItem[]) => void, onDrop: (moved: boolean) => void, disabled: boolean) {
+  const [lifted, setLifted] = useState<{ id: string; before: SequenceItem[] } | null>(null);
+  const [announcement, setAnnouncement] = useState('');
+  const handles = useRef(new Map<string, HTMLButtonElement>());
+  const place = (id: string, list: SequenceItem[]) => `position ${list.findIndex((item) => item.id === id) + 1} of ${list.length}`;
+  useEffect(() => {
+    // A moved row is a moved element; keep the focus on its handle.
+    if (lifted) handles.current.get(lifted.id)?.focus();
+  }, [order, lifted]);
+  const onKeyDown = (id: string) => (event: KeyboardEvent<HTMLButtonElement>) => {
+    if (disabled) return;
+    if (event.key === ' ' || event.key === 'Enter') {
+      event.preventDefault();
+      if (!lifted) {
+        setLifted({ id, before: order });
+        setAnnouncement(`Picked up item in ${place(id, order)}. Use the up and down arrow keys to move it, then Space to drop it.`);
+      } else {
+        const moved = lifted.before.some((item, index) => order[index]?.id !== item.id);
+        setLifted(null);
+        setAnnouncement(`Dropped item in ${place(lifted.id, order)}.`);
+        onDrop(moved);
+      }
+    } else if (lifted && (event.key === 'ArrowUp' || event.key === 'ArrowDown')) {
+      event.preventDefault();
+      const from = order.findIndex((item) => item.id === lifted.id);
+      const to = Math.min(Math.max(from + (event.key === 'ArrowUp' ? -1 : 1), 0), order.length - 1);
+      if (to === from) return;
+      const next = arrayMove(order, from, to);
+      setOrder(next);
+      setAnnouncement(`Item moved to ${place(lifted.id, next)}.`);
+    } else if (lifted && event.key === 'Escape') {
+      event.preventDefault();
+      setOrder(lifted.before);
+      setLifted(null);
+      setAnnouncement('Move cancelled.');
+    }
+  };
+  const handleRef = (id: string) => (element: HTMLButtonElement | null) => {
+    if (element) handles.current.set(id, element);
+    else handles.current.delete(id);
+  };
+  return { lifted: lifted?.id, onKeyDown, handleRef, announcement };
+}
+
+function SortableRow({ item, index, disabled, lifted, onKeyDown, handleRef, children }: { item: SequenceItem; index: number; disabled: boolean; lifted: boolean; onKeyDown: (event: KeyboardEvent<HTMLButtonElement>) => void; handleRef: (element: HTMLButtonElement | null) => void; children: ReactNode }) {
   const { attributes, listeners, setNodeRef, transform, transition, isDragging } = useSortable({ id: item.id, disabled });
   return (
     <li
@@ -47,16 +97,19 @@ function SortableRow({ item, index, disabled, children }: { item: SequenceItem; 
       data-sequence-item={item.id}
       className={cn(
         'qm-flex qm-items-center qm-gap-3 qm-rounded-lg qm-border qm-bg-card qm-px-3 qm-py-2 qm-shadow-sm',
-        isDragging && 'qm-relative qm-z-10 qm-shadow-md qm-ring-2 qm-ring-primary/40',
+        (isDragging || lifted) && 'qm-relative qm-z-10 qm-shadow-md qm-ring-2 qm-ring-primary/40',
       )}
     >
       <button
+        ref={handleRef}
         type="button"
         aria-label={`Move item ${index + 1}`}
         disabled={disabled}
         className="qm-flex qm-h-8 qm-w-8 qm-shrink-0 qm-cursor-grab qm-touch-none qm-items-center qm-justify-center qm-rounded-md qm-text-muted-foreground hover:qm-bg-muted focus-visible:qm-outline-none focus-visible:qm-ring-2 focus-visible:qm-ring-ring disabled:qm-cursor-default"
         {...attributes}
         {...listeners}
+        aria-pressed={lifted || undefined}
+        onKeyDown={onKeyDown}
       >
         <GripVertical className="qm-h-4 qm-w-4" aria-hidden />
       </button>
@@ -89,8 +142,8 @@ function makeSequenceInput(kind: 'text' | 'image') {
     const sensors = useSensors(
       useSensor(MouseSensor, { activationConstraint: { distance: 5 } }),
       useSensor(TouchSensor, { activationConstraint: { delay: 300, tolerance: 5 } }),
-      useSensor(KeyboardSensor, { coordinateGetter: sortableKeyboardCoordinates }),
     );
+    const keys = useKeyboardMoves(order, setOrder, (moved) => moved && setTouched(true), isAutofilled);
     const onDragEnd = ({ active, over }: DragEndEvent) => {
       if (isAutofilled || !over || active.id === over.id) return;
       setOrder((held) => arrayMove(held, held.findIndex((item) => item.id === active.id), held.findIndex((item) => item.id === over.id)));
@@ -104,13 +157,16 @@ function makeSequenceInput(kind: 'text' | 'image') {
           <SortableContext items={order.map((item) => item.id)} strategy={verticalListSortingStrategy}>
             <ol aria-label={`Answer to question ${questionNumber ?? ''}`.trim()} className={cn('qm-m-0 qm-flex qm-list-none qm-flex-col qm-gap-2 qm-p-0', invalid && 'qm-rounded-lg qm-ring-2 qm-ring-destructive qm-ring-offset-2')}>
               {order.map((item, index) => (
-                <SortableRow key={item.id} item={item} index={index} disabled={isAutofilled}>
-                  {kind === 'text' ? <HtmlView html={item.text ?? ''} /> : <Picture uploadId={item.uploadId} docs={element.uploadDocs} size={settingsOf(element).imageSize} alt="Sequence item" />}
+                <SortableRow key={item.id} item={item} index={index} disabled={isAutofilled} lifted={keys.lifted === item.id} onKeyDown={keys.onKeyDown(item.id)} handleRef={keys.handleRef(item.id)}>
+                  {kind === 'text' ? <HtmlView html={item.text ?? ''} className="[&_p]:qm-mb-0" /> : <Picture uploadId={item.uploadId} docs={element.uploadDocs} size={settingsOf(element).imageSize} alt="Sequence item" />}
                 </SortableRow>
               ))}
             </ol>
           </SortableContext>
         </DndContext>
+        <span role="status" aria-live="polite" data-sequence-announcement="" className="qm-sr-only">
+          {keys.announcement}
+        </span>
       </QuestionFrame>
     );
   };

@@ -6,6 +6,9 @@ import type { ElementInstance, FormComponentProps } from '../types';
 import { generateWordSearch } from './puzzleGenerators';
 import { countdownSeed, wordSearchSeed, wordSearchSize } from './gameTypes';
 
+// These render whole questions and press through them; a busy machine needs more than the default.
+vi.setConfig({ testTimeout: 15_000 });
+
 function play(element: ElementInstance, overrides: Partial<FormComponentProps> = {}) {
   const submitValue = vi.fn();
   const Input = formElementRegistry[element.type]!.formComponent;

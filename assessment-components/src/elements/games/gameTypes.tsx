@@ -382,7 +382,7 @@ function CountdownInput(props: FormComponentProps) {
         <div className="qm-flex qm-flex-col qm-gap-3">
           <div className="qm-flex qm-items-center qm-gap-3">
             <span className="qm-text-sm qm-font-semibold qm-uppercase qm-tracking-wide qm-text-muted-foreground">Target</span>
-            <span data-countdown-target="" className="qm-rounded-lg qm-bg-slate-900 qm-px-4 qm-py-1.5 qm-font-mono qm-text-3xl qm-font-bold qm-tabular-nums qm-text-amber-300">
+            <span data-countdown-target="" className="qm-rounded-lg qm-bg-slate-900 qm-px-4 qm-py-1.5 qm-text-3xl qm-font-bold qm-tabular-nums qm-text-amber-300">
               {target}
             </span>
           </div>
@@ -416,7 +416,7 @@ function CountdownInput(props: FormComponentProps) {
               Clear
             </Button>
           </div>
-          <p data-countdown-expression="" className="qm-m-0 qm-min-h-8 qm-rounded-md qm-bg-muted qm-px-3 qm-py-1.5 qm-font-mono qm-text-lg">
+          <p data-countdown-expression="" className="qm-m-0 qm-min-h-8 qm-rounded-md qm-bg-muted qm-px-3 qm-py-1.5 qm-text-lg qm-tabular-nums">
             {message}
           </p>
           {tokens.length > 0 && result !== null && (hit ? <Message tone="win">🎉 Spot on! You hit the target!</Message> : <Message>{`You're ${formatCountdownValue(Math.abs(target - result))} away — keep going!`}</Message>)}

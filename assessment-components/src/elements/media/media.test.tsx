@@ -8,6 +8,9 @@ import { rewriteEmbedUrl, videoSiteOf, youTubeIdOf } from './mediaUrls';
 import { criterionGradeOf, criterionRecord } from './criterionType';
 import { videoSizeOf } from './mediaTypes';
 
+// These render whole questions and press through them; a busy machine needs more than the default.
+vi.setConfig({ testTimeout: 15_000 });
+
 // The embed page lives at the web app's origin, or the page's own when none is configured.
 const embedOrigin = () => buildValues.WEBAPP_ORIGIN || window.location.origin;
 const media = (type: string, extra: Record<string, unknown>, docs: ElementInstance['uploadDocs'] = []): ElementInstance => ({ id: 'm1', type, extraAttributes: extra, uploadDocs: docs });

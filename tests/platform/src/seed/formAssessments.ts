@@ -346,6 +346,18 @@ function typesAssessment(contentOrigin: string) {
     { ...question('t-hangman', 'HangmanField', 'Guess the part of the plant.', { hint: 'It holds the pollen', maxWrongGuesses: 3 }), correctAnswer: 'Pollen sac' },
     { ...question('t-wordsearch', 'WordSearchField', 'Find the parts of a cell.', { gridSize: 6, allowDiagonals: true, allowBackwards: false, words: 'Nucleus\nMembrane\nWall' }), correctAnswer: ['NUCLEUS', 'MEMBRANE', 'WALL'] },
     { ...question('t-countdown', 'CountdownField', 'Reach the target.', { bigNumberCount: 2 }), correctAnswer: '' },
+    question('t-mixer-label', 'MixingBoardField', 'Name the numbered parts of the console.', { mode: 'label', channelCount: 4, labelParts: ['gain', 'pan', 'mute', 'fader', 'master'], distractors: 'Aux send' }),
+    question('t-mixer-adjust', 'MixingBoardField', 'Set up the mix for the science podcast.', {
+      mode: 'adjust',
+      channelCount: 3,
+      channelNames: 'Host, Guest, Music',
+      tasks: [
+        { id: 'gain-host', control: 'gain', channel: 0, target: 80, tolerance: 5 },
+        { id: 'mute-music', control: 'mute', channel: 2, target: 1, tolerance: 0 },
+      ],
+    }),
+    question('t-sail-label', 'PointsOfSailField', 'Name the numbered points of sail.', { mode: 'label', labelPoints: ['close-hauled-starboard', 'beam-reach-port', 'running-port'], distractors: 'Tacking' }),
+    question('t-sail-task', 'PointsOfSailField', 'Sail the boat and log your position.', { mode: 'task', tasks: [{ id: 'ch-starboard', tack: 'starboard', angleOffWind: 45, tolerance: 10 }] }),
   ];
   const assessmentRecord = assessment(TYPES_ASSESSMENT_ID, 'Living Things: Question Types', content, { allowedAttempts: 3, unitCode: 'SCI9-LIFE', unitName: 'Living things' });
   const day = (d: number, h = 9) => Date.parse(`2024-04-${String(d).padStart(2, '0')}T${String(h).padStart(2, '0')}:00:00.000Z`);
@@ -366,6 +378,15 @@ function typesAssessment(contentOrigin: string) {
         { id: 'answer_t-choice-multi_1', contentId: 't-choice-multi', type: 'ChoiceField', answer: ['Oxygen', 'Nitrogen'], marks: 0, notes: '<p>Argon is in air too.</p>' },
         { id: 'answer_t-sequence_1', contentId: 't-sequence', type: 'SequenceField', answer: steps, marks: 1, notes: null },
         { id: 'answer_t-criterion_1', contentId: 't-criterion', type: 'CriterionField', answer: '{"grade":"satisfactory"}', marks: 1, notes: '' },
+        {
+          id: 'answer_t-mixer-adjust_1',
+          contentId: 't-mixer-adjust',
+          type: 'MixingBoardField',
+          answer: { mode: 'adjust', board: { channels: [{ gain: 82 }, {}, { mute: true }], master: 80 }, tasksCompleted: 2, totalTasks: 2 },
+          marks: 1,
+          notes: null,
+        },
+        { id: 'answer_t-sail-task_1', contentId: 't-sail-task', type: 'PointsOfSailField', answer: { mode: 'task', heading: 315, loggedHeadings: [90, 315], achievedTaskIds: ['ch-starboard'], tasksCompleted: 1, totalTasks: 1 }, marks: 1, notes: null },
         { id: 'answer_t-hangman_1', contentId: 't-hangman', type: 'HangmanField', answer: { guessedLetters: ['P', 'O', 'L', 'E', 'N', 'S', 'A', 'C'], solved: true, failed: false, wrongGuessCount: 0 }, marks: 1, notes: null },
       ],
     },
