@@ -5,10 +5,9 @@
 //   node --import tsx bench/answering-form/run.mjs [keys]
 //
 // A program, not a test: it prints its measurements and fails only when the form never shows.
-import { execFileSync } from 'node:child_process';
-import { chromium } from 'playwright-core';
 import { tsImport } from 'tsx/esm/api';
 import { createServer } from 'vite';
+import { launchChromium } from '../support/viewer-pages.mjs';
 
 const QUESTIONS = 300;
 const TYPED_INTO = 150;
@@ -82,21 +81,17 @@ const summary = (times) => {
 };
 const ms = (value) => `${value.toFixed(1)} ms`;
 
-const chromiumPath = execFileSync('sh', ['-c', 'command -v chromium || command -v chromium-browser'], { encoding: 'utf8' }).trim();
 const origin = `http://localhost:${PORT}`;
 const platform = await startPlatform({ browserOrigins: [origin] });
 process.env.QM_API_ORIGIN = platform.urls.api;
 process.env.QM_AUTHORITY = platform.urls.authority;
-// The style sheet's class scan reads its source globs from the working folder: start the client's
-// server from its own folder, as its build does, so that the form is measured with its styles.
-process.chdir(new URL('../../apps/reader-wrapper/', import.meta.url).pathname);
 const vite = await createServer({
   configFile: new URL('../../apps/reader-wrapper/vite.config.ts', import.meta.url).pathname,
   logLevel: 'warn',
   server: { host: '127.0.0.1', port: PORT, strictPort: true },
 });
 await vite.listen();
-const browser = await chromium.launch({ executablePath: chromiumPath, args: process.getuid?.() === 0 ? ['--no-sandbox'] : [] });
+const browser = await launchChromium();
 
 let failed = false;
 try {

@@ -7,10 +7,15 @@
 // handle) and once with `curl -o /dev/null` as a child process, alternating which goes first.
 // The download's answer is checked byte for byte against the pattern.
 //
+// Beside them, the same transfer made by libcurl inside this process, dropping the pieces or
+// copying them into fresh memory: the floor of a download that keeps its body.
+//
 // Peak memory is this process's ru_maxrss: the server and the stand-in handle hold almost
-// nothing, so what grows is the download's buffer, the copy made for the background write, and
-// the answer. curl's own peak comes from wait4.
+// nothing, so what grows is the download's buffer, which the answer and the background write
+// share. curl's own peak comes from wait4. The libcurl runs come after the memory is read.
 
+#include <curl/curl.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -87,7 +92,7 @@ struct MemoryRun {
     double copy_seconds = 0; // from the answer until the cache file is in place
 };
 
-bool matches_pattern(const std::vector<std::uint8_t>& bytes) {
+bool matches_pattern(std::span<const std::uint8_t> bytes) {
     const auto& source = pattern();
     for (std::size_t offset = 0; offset < bytes.size(); offset += PATTERN_SIZE) {
         std::size_t count = std::min(PATTERN_SIZE, bytes.size() - offset);
@@ -138,6 +143,48 @@ MemoryRun run_in_memory(FakeApp& app, const std::string& url, std::uint64_t size
     }
     result.copy_seconds = std::chrono::duration<double>(Clock::now() - answered).count();
     return result;
+}
+
+// The same transfer made directly with libcurl inside this process, with the download's receive
+// buffer size: its write callback either drops each piece (what curl -o /dev/null does) or copies
+// it into fresh memory reserved for the body as the command's buffer is. The second is the floor
+// for any download that keeps the body: curl's own receive, one copy, and the pages the copy
+// touches for the first time.
+double run_libcurl(const std::string& url, std::uint64_t size, bool keep) {
+    struct Sink {
+        std::uint8_t* body = nullptr;
+        std::uint64_t received = 0;
+    } sink;
+    if (keep) {
+        void* memory =
+            ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (memory == MAP_FAILED)
+            throw std::runtime_error("no memory for the libcurl floor");
+        ::madvise(memory, size, MADV_HUGEPAGE);
+        sink.body = static_cast<std::uint8_t*>(memory);
+    }
+    CURL* curl = curl_easy_init();
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_PROXY, "");
+    curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, 512L * 1024);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+    curl_easy_setopt(
+        curl, CURLOPT_WRITEFUNCTION, +[](char* data, std::size_t one, std::size_t count, void* user) {
+            auto& sink = *static_cast<Sink*>(user);
+            if (sink.body)
+                std::memcpy(sink.body + sink.received, data, one * count);
+            sink.received += one * count;
+            return one * count;
+        });
+    auto start = Clock::now();
+    CURLcode code = curl_easy_perform(curl);
+    double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    curl_easy_cleanup(curl);
+    if (sink.body)
+        ::munmap(sink.body, size);
+    if (code != CURLE_OK || sink.received != size)
+        throw std::runtime_error(std::string("the libcurl transfer failed: ") + curl_easy_strerror(code));
+    return seconds;
 }
 
 struct CurlRun {
@@ -203,7 +250,7 @@ int run(int argc, char** argv) {
     const std::string url = server.url("/body.bin");
     const double rss_before = max_rss_mib(RUSAGE_SELF);
 
-    std::vector<double> memory_seconds, curl_seconds, copy_seconds;
+    std::vector<double> memory_seconds, curl_seconds, copy_seconds, drop_seconds, keep_seconds;
     std::uint64_t events = 0;
     double rss_at_answer = 0;
     double curl_rss = 0;
@@ -229,6 +276,11 @@ int run(int argc, char** argv) {
         }
     }
     const double rss_after_copy = max_rss_mib(RUSAGE_SELF);
+    // After the memory is read: the kept body of these runs would raise the peak otherwise.
+    for (long i = 0; i < runs; ++i) {
+        drop_seconds.push_back(run_libcurl(url, size, false));
+        keep_seconds.push_back(run_libcurl(url, size, true));
+    }
 
     const double memory_rate = static_cast<double>(mib) / median(memory_seconds);
     const double curl_rate = static_cast<double>(mib) / median(curl_seconds);
@@ -236,7 +288,13 @@ int run(int argc, char** argv) {
     std::printf("  %-26s %9.1f MiB/s   seconds: %s\n", "download_file_to_memory", memory_rate,
                 list(memory_seconds).c_str());
     std::printf("  %-26s %9.1f MiB/s   seconds: %s\n", "curl -o /dev/null", curl_rate, list(curl_seconds).c_str());
-    std::printf("  %-26s %9.2f\n\n", "ratio (download / curl)", memory_rate / curl_rate);
+    std::printf("  %-26s %9.2f\n", "ratio (download / curl)", memory_rate / curl_rate);
+    const double drop_rate = static_cast<double>(mib) / median(drop_seconds);
+    const double keep_rate = static_cast<double>(mib) / median(keep_seconds);
+    std::printf("  %-26s %9.1f MiB/s   seconds: %s\n", "libcurl, pieces dropped", drop_rate,
+                list(drop_seconds).c_str());
+    std::printf("  %-26s %9.1f MiB/s   seconds: %s\n", "libcurl, pieces kept", keep_rate, list(keep_seconds).c_str());
+    std::printf("  %-26s %9.2f\n\n", "ratio (download / kept)", memory_rate / keep_rate);
     std::printf("  progress events per download: %llu\n", static_cast<unsigned long long>(events));
     std::printf("  background copy in place after the answer: %s s\n\n", list(copy_seconds).c_str());
     std::printf("peak memory (ru_maxrss)\n");

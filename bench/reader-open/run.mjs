@@ -4,16 +4,11 @@
 //   node bench/reader-open/run.mjs [runs]
 //
 // A program, not a test: it prints its measurements and fails only when a page never shows.
-import { execFileSync } from 'node:child_process';
-import { createReadStream } from 'node:fs';
-import { mkdtemp, rm, stat, writeFile } from 'node:fs/promises';
-import { createServer } from 'node:http';
+import { mkdtemp, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
-import { extname, join, normalize, sep } from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
+import { join } from 'node:path';
 import { tsImport } from 'tsx/esm/api';
-import { build } from 'vite';
+import { buildViewerPages, launchChromium, median, mib, ms, serveBytes, startSiteServer, summary, watchForCanvas } from '../support/viewer-pages.mjs';
 
 const PAGE_COUNT = 1000;
 const TARGET_PAGE = 900;
@@ -26,8 +21,6 @@ if (!Number.isInteger(runs) || runs < 1) {
   console.error('usage: node bench/reader-open/run.mjs [runs]   (runs: a whole number, at least 1)');
   process.exit(2);
 }
-
-const here = (path) => fileURLToPath(new URL(path, import.meta.url));
 
 /** What each page is, and how to tell that its page TARGET_PAGE has been drawn. */
 const VIEWERS = [
@@ -47,98 +40,12 @@ const VIEWERS = [
   },
 ];
 
-const CONTENT_TYPES = {
-  '.html': 'text/html; charset=utf-8',
-  '.js': 'text/javascript; charset=utf-8',
-  '.mjs': 'text/javascript; charset=utf-8',
-  '.css': 'text/css; charset=utf-8',
-  '.svg': 'image/svg+xml',
-  '.pdf': 'application/pdf',
-};
-
-/**
- * Watches, from before the page's first script, for the target page's canvas; records when it
- * enters the document (performance.now() counts from the start of the navigation) and the
- * largest JS heap of the page's main thread seen until then.
- */
-function watchForCanvas(selector) {
-  const result = { canvasAt: null, peakHeap: 0 };
-  window.__openBench = result;
-  const sampleHeap = () => {
-    const used = performance.memory?.usedJSHeapSize ?? 0;
-    if (used > result.peakHeap) result.peakHeap = used;
-  };
-  const check = () => {
-    sampleHeap();
-    if (result.canvasAt === null && document.querySelector(selector)) {
-      result.canvasAt = performance.now();
-      observer.disconnect();
-    }
-  };
-  const observer = new MutationObserver(check);
-  observer.observe(document, { childList: true, subtree: true });
-  const onFrame = () => {
-    check();
-    if (result.canvasAt === null) requestAnimationFrame(onFrame);
-  };
-  requestAnimationFrame(onFrame);
-}
-
 /** Whether the point at the centre of the view lies on the target page. */
 function centreIsOnPage(selector) {
   const hit = document.elementFromPoint(window.innerWidth / 2, window.innerHeight / 2);
   return Boolean(hit?.closest(selector));
 }
 
-/** Serves the built pages and the book, the book with byte ranges as a content host does. */
-function startServer(outDir, book) {
-  const server = createServer(async (request, response) => {
-    const url = new URL(request.url ?? '/', 'http://localhost');
-    if (url.pathname === BOOK_PATH) return serveBook(request, response, book);
-    try {
-      let path = decodeURIComponent(url.pathname);
-      if (path.endsWith('/')) path += 'index.html';
-      const file = normalize(join(outDir, path));
-      if (!file.startsWith(outDir + sep)) return respond(response, 403);
-      const info = await stat(file);
-      if (!info.isFile()) return respond(response, 404);
-      response.writeHead(200, {
-        'Content-Type': CONTENT_TYPES[extname(file)] ?? 'application/octet-stream',
-        'Content-Length': info.size,
-      });
-      createReadStream(file).pipe(response);
-    } catch {
-      respond(response, 404);
-    }
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
-
-function respond(response, status) {
-  response.writeHead(status, { 'Content-Length': 0 });
-  response.end();
-}
-
-function serveBook(request, response, book) {
-  const headers = { 'Content-Type': 'application/pdf', 'Accept-Ranges': 'bytes' };
-  const range = /^bytes=(\d+)-(\d*)$/.exec(request.headers.range ?? '');
-  if (!range) {
-    response.writeHead(200, { ...headers, 'Content-Length': book.byteLength });
-    return response.end(book);
-  }
-  const start = Number(range[1]);
-  const end = Math.min(range[2] ? Number(range[2]) : book.byteLength - 1, book.byteLength - 1);
-  if (start >= book.byteLength || start > end) {
-    response.writeHead(416, { 'Content-Range': `bytes */${book.byteLength}`, 'Content-Length': 0 });
-    return response.end();
-  }
-  response.writeHead(206, {
-    ...headers,
-    'Content-Range': `bytes ${start}-${end}/${book.byteLength}`,
-    'Content-Length': end - start + 1,
-  });
-  response.end(book.subarray(start, end + 1));
-}
 
 /**
  * One opening in a fresh context: milliseconds from the start of the navigation to the drawn
@@ -182,15 +89,6 @@ async function openOnce(browser, origin, viewer) {
   }
 }
 
-const median = (values) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  const middle = Math.floor(sorted.length / 2);
-  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
-};
-const ms = (value) => `${value.toFixed(0)} ms`;
-const mib = (bytes) => `${(bytes / 1024 / 1024).toFixed(1)} MiB`;
-const summary = (values, format) => `${format(median(values))} (${format(Math.min(...values))} – ${format(Math.max(...values))})`;
-
 async function main() {
   const work = await mkdtemp(join(tmpdir(), 'qm-reader-open-'));
   let server;
@@ -204,20 +102,14 @@ async function main() {
 
     started = performance.now();
     const outDir = join(work, 'site');
-    await build({ configFile: here('./vite.config.ts'), build: { outDir } });
+    await buildViewerPages(outDir);
     console.log(`pages: production build in ${ms(performance.now() - started)}`);
 
-    server = await startServer(outDir, book);
+    // The book answers byte ranges, as a content host does.
+    server = await startSiteServer(outDir, { [BOOK_PATH]: (request, response) => serveBytes(request, response, book, 'application/pdf') });
     const origin = `http://127.0.0.1:${server.address().port}`;
 
-    const executablePath = execFileSync('sh', ['-c', 'command -v chromium || command -v chromium-browser'], { encoding: 'utf8' }).trim();
-    const asRoot = typeof process.getuid === 'function' && process.getuid() === 0;
-    browser = await chromium.launch({
-      executablePath,
-      headless: true,
-      // Without it, performance.memory is rounded into coarse buckets.
-      args: ['--enable-precise-memory-info', ...(asRoot ? ['--no-sandbox'] : [])],
-    });
+    browser = await launchChromium();
     console.log(`browser: Chromium ${browser.version()}, viewport ${VIEWPORT.width}×${VIEWPORT.height}, ${runs} runs each`);
 
     const results = new Map(VIEWERS.map((viewer) => [viewer.name, []]));

@@ -9,6 +9,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { By } from 'selenium-webdriver';
 import { makeHome, startShell } from './harness.mjs';
+import { pressContentManagerHome } from './support/content-manager.mjs';
 import { startFixedPlatform } from './support/platform.mjs';
 import { installSignInStandIn } from './support/sign-in.mjs';
 import { centreCell, textLayerOf } from './support/pdf-grid.mjs';
@@ -107,4 +108,36 @@ test("a tile's details dialog mounts into the kit's pop-up mount point", async (
     return root ? { className: root.className, underBody: root.parentElement === document.body } : null;
   });
   assert.deepEqual(mount, { className: 'quillmere-ui quillmere-ui-reset', underBody: true });
+});
+
+test('"/content" shows the content manager in a frame without the bridge, and its Home comes back home', async () => {
+  const { driver } = shell;
+  await waitForHome(driver);
+  await driver.executeScript(() => {
+    window.history.pushState({}, '', '/content');
+    window.dispatchEvent(new PopStateEvent('popstate'));
+  });
+  const frame = await driver.wait(async () => (await driver.findElements(By.css('iframe[title="Content manager"]')))[0], 10_000);
+  await driver.wait(async () => (await driver.findElements(By.xpath('//*[normalize-space()="Loading content manager..."]'))).length === 0, 20_000);
+  assert.equal(await driver.getTitle(), 'Quillmere App | Content');
+  await driver.switchTo().frame(frame);
+  try {
+    const inFrame = () =>
+      driver.executeScript(() => ({
+        origin: location.origin,
+        bridge: typeof window.__VESSA__,
+        received: (window.received ?? []).map((message) => message.type),
+      }));
+    await driver.wait(async () => (await inFrame()).received.length === 4, 15_000, 'the four state messages did not arrive');
+    assert.deepEqual(await inFrame(), {
+      origin: 'http://localhost:4300',
+      bridge: 'undefined',
+      received: ['CLOUD_STATE_UPDATE', 'USER_STATE_UPDATE', 'BOOKS_STATE_UPDATE', 'TAG_STATE_UPDATE'],
+    });
+  } finally {
+    await driver.switchTo().defaultContent();
+  }
+  await pressContentManagerHome(driver);
+  await driver.wait(async () => (await path(driver)) === '/', 15_000, 'Home did not go home');
+  await waitForHome(driver);
 });

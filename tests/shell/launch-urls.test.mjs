@@ -21,6 +21,7 @@ import {
   startSignedIn,
   waitUntil,
 } from './session-helpers.mjs';
+import { pressContentManagerHome } from './support/content-manager.mjs';
 import { startFixedPlatform } from './support/platform.mjs';
 
 // The https host that app links open books on: the product's web-app host of the platform's host
@@ -108,9 +109,7 @@ describe('a second launch with a launch URL', () => {
     await driver.executeScript("history.pushState(null, '', '/content'); dispatchEvent(new PopStateEvent('popstate'))");
     await waitUntil(driver, async () => (await address(driver)) === '/content', 10_000, 'the content page did not show');
     const since = await platform.mark();
-    await driver.executeScript(
-      "[...document.querySelectorAll('button')].find((b) => b.textContent.trim() === 'Home').click()",
-    );
+    await pressContentManagerHome(driver);
     await waitUntil(driver, async () => (await address(driver)) === '/', 20_000, 'the way home did not come back');
     const loads = await platform.requests({ server: 'api', path: '/api/qm/v14/get/all', since });
     assert.ok(loads.length >= 3, `the way home refreshes people, clouds and books; saw ${loads.length} loads`);

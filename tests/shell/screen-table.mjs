@@ -6,7 +6,8 @@
 // - `name`: the capture's file name, followed by the width ("home-800.png").
 // - `session`: "signed-out" (a program whose sign-in page never answers), "update-offered" (the
 //   same, with a newer version on the update endpoint), "signed-in" (the demo student, signed in
-//   through the stand-in browser) or "teacher" (the demo teacher, the same way); the kinds are the
+//   through the stand-in browser), "teacher" (the demo teacher, the same way) or "epub-books" (the
+//   demo student, with the platform's EPUB test books in Year 9 English); the kinds are the
 //   runner's SESSIONS.
 // - `widths`: the window widths it is captured at; all of WIDTHS unless told.
 // - `areas`: the parts that must lie inside the window, {selector, axis}; axis "both" for bars,
@@ -20,11 +21,11 @@
 
 import { By, Key } from 'selenium-webdriver';
 import { centreCell, textLayerOf } from './support/pdf-grid.mjs';
-import { barsShown, openReader, press, tapPage, waitForBars, waitForHome } from './support/reader.mjs';
+import { barsShown, clickAt, openReader, press, tapPage, waitForBars, waitForHome } from './support/reader.mjs';
 import { AREAS } from './support/screen-checks.mjs';
 import { importTypeScript } from './support/typescript.mjs';
 
-const { DEMO_ASSESSMENT_IDS, DEMO_BOOK_IDS, DEMO_CLOUD_IDS, FORM_ASSESSMENT_IDS, FORM_ATTEMPT_IDS, TYPES_ATTEMPT_IDS } = await importTypeScript('tests/platform/src/seed/demo-school.ts');
+const { DEMO_ASSESSMENT_IDS, DEMO_BOOK_IDS, DEMO_CLOUD_IDS, EPUB_BOOK_IDS, FORM_ASSESSMENT_IDS, FORM_ATTEMPT_IDS, TYPES_ATTEMPT_IDS } = await importTypeScript('tests/platform/src/seed/demo-school.ts');
 
 export const WIDTHS = [800, 1100, 1400];
 /** The window's height at each width: the program's own default window, and two larger ones. */
@@ -37,6 +38,8 @@ const BARS = [AREAS.topBar, AREAS.bottomBar];
 const { dialog: DIALOG, popover: POPOVER, sheet: SHEET } = AREAS;
 
 const readerPath = `/read/${DEMO_CLOUD_IDS.readingClub}/${DEMO_BOOK_IDS.demoPdf}`;
+/** The long EPUB: a full page of prose, and contents with a chapter's part nested under it. */
+const epubPath = `/read/${DEMO_CLOUD_IDS.english}/${EPUB_BOOK_IDS.long}`;
 
 const path = (driver) => driver.executeScript('return location.pathname');
 
@@ -192,17 +195,164 @@ async function closeSheet({ driver }, title) {
   await gone(driver, '[data-qm-sidebar]');
 }
 
-/** Whether the pages lie clear of both bars: pinned bars leave room for them. */
-async function pagesClearOfBars({ driver, width }) {
-  if (width < PINNED_FROM) return [];
-  const { top, bottom, pages } = await driver.executeScript(() => {
-    const box = (selector) => document.querySelector(selector)?.getBoundingClientRect();
-    return { top: box('.top-toolbar')?.bottom, bottom: box('.bottom-toolbar')?.top, pages: box('[data-testid="pdf-scroll"]') };
+/**
+ * A check that the pages (`selector`) lie clear of both bars. Bars that come and go lie over the
+ * PDF's pages, so it holds for the PDF only where the bars are pinned; the EPUB keeps their room
+ * at every width.
+ */
+const clearOfBars =
+  (selector, { pinnedOnly }) =>
+  async ({ driver, width }) => {
+    if (pinnedOnly && width < PINNED_FROM) return [];
+    const { top, bottom, pages } = await driver.executeScript((s) => {
+      const box = (selector) => document.querySelector(selector)?.getBoundingClientRect();
+      return { top: box('.top-toolbar')?.bottom, bottom: box('.bottom-toolbar')?.top, pages: box(s) };
+    }, selector);
+    const findings = [];
+    if (pages.top < top - 0.5) findings.push(`the pages start at ${pages.top} px, under the top bar that ends at ${top} px`);
+    if (pages.bottom > bottom + 0.5) findings.push(`the pages end at ${pages.bottom} px, under the bottom bar that starts at ${bottom} px`);
+    return findings;
+  };
+
+/** What the EPUB shows: its frame's text, the page the bar counts and whether it is laid out for this window. */
+const epubState = (driver) =>
+  driver.executeScript(() => {
+    const container = document.querySelector('.epub-container');
+    const frame = container?.querySelector('iframe');
+    return {
+      text: frame?.contentDocument?.body?.innerText ?? '',
+      fonts: frame?.contentDocument?.fonts?.status,
+      page: document.querySelector('[data-testid="page-count"]')?.textContent?.trim(),
+      // After a resize the pages are laid out again once the window has kept its size a moment.
+      fits: !!container && Math.abs(container.getBoundingClientRect().width - document.querySelector('[data-testid="epub-viewer"]').getBoundingClientRect().width) < 1,
+    };
   });
-  const findings = [];
-  if (pages.top < top - 0.5) findings.push(`the pages start at ${pages.top} px, under the top bar that ends at ${top} px`);
-  if (pages.bottom > bottom + 0.5) findings.push(`the pages end at ${pages.bottom} px, under the bottom bar that starts at ${bottom} px`);
-  return findings;
+
+const EPUB_TAP_HEIGHTS = [0.45, 0.55];
+let epubTaps = 0;
+
+/** The long EPUB in the reader on its first page, laid out for the window, its fonts loaded, the bars out. */
+async function showEpub(screen) {
+  const { driver, width } = screen;
+  if ((await path(driver)) !== epubPath) {
+    await waitForHome(driver, 45_000);
+    await go(driver, `${epubPath}?p=1`);
+  }
+  let state;
+  const waitFor = (ready, why) =>
+    driver
+      .wait(async () => ready((state = await epubState(driver))), 60_000)
+      .catch(() => {
+        throw new Error(`${why}: ${JSON.stringify(state)}`);
+      });
+  await waitFor((s) => s.text.startsWith('Chapter 1\n') && s.fonts === 'loaded' && s.fits, 'the EPUB is not on its first page');
+  // A tap in the middle of the page brings the bars out where they are not pinned; taps in a row
+  // land at different heights, since two on one spot would be a double click.
+  if (JSON.stringify(await barsShown(driver)) !== JSON.stringify(['top', 'bottom'])) {
+    const spot = await driver.executeScript((down) => {
+      const box = document.querySelector('[data-testid="epub-viewer"]').getBoundingClientRect();
+      return { x: Math.round(box.left + box.width / 2), y: Math.round(box.top + box.height * down) };
+    }, EPUB_TAP_HEIGHTS[epubTaps++ % EPUB_TAP_HEIGHTS.length]);
+    await clickAt(driver, spot);
+  }
+  await waitForBars(driver, ['top', 'bottom'], `the bars at ${width} px`);
+  await waitFor((s) => /^\(1 (of|\/)/.test(s.page ?? ''), 'the bar does not count the first page');
+}
+
+const readerView = '[data-testid="reader-view"]';
+const readerViewButton = (driver, label) => driver.findElement(By.css(`${readerView} [role="toolbar"] button[aria-label="${label}"]`));
+const readerViewLabel = (driver) => driver.executeScript((s) => document.querySelector(`${s} [role="region"][aria-label^="Page "]`)?.getAttribute('aria-label'), readerView);
+
+/** Reader view over the demo book, on its third page ("Chapter 1: Plants", labelled 1). */
+async function showReaderView(screen) {
+  const { driver } = screen;
+  if ((await driver.findElements(By.css(readerView))).length === 0) {
+    await readerWithBars(screen);
+    await press(driver, await topBarButton(driver, 'Immersive Reader'));
+    await shown(driver, `${readerView} [role="region"][aria-label^="Page "] [data-block]`);
+  }
+  for (let turns = 0; (await readerViewLabel(driver)) !== 'Page 1 of 6'; turns++) {
+    if (turns > 6) throw new Error(`reader view did not reach page 1: it shows ${await readerViewLabel(driver)}`);
+    const back = ['Page 2 of 6', 'Page 3 of 6', 'Page 4 of 6'].includes(await readerViewLabel(driver));
+    await driver.executeScript((s) => document.querySelector(`${s} [role="region"][aria-label^="Page "]`).focus(), readerView);
+    await driver.actions().sendKeys(back ? Key.ARROW_LEFT : Key.ARROW_RIGHT).perform();
+    await driver.wait(async () => (await driver.findElements(By.css(`${readerView} [data-block]`))).length > 0, 10_000, 'the page did not come');
+  }
+  await driver.wait(
+    async () => (await driver.executeScript((s) => document.querySelector(s)?.innerText ?? '', readerView)).includes('photosynthesis'),
+    10_000,
+    'reader view does not show the page',
+  );
+}
+
+/** Opens a panel of reader view's toolbar. */
+async function openReaderViewPanel(screen, label) {
+  await showReaderView(screen);
+  const { driver } = screen;
+  // A window just resized lays reader view out again for a moment (its toolbar moves clear of the
+  // bars and the scroll bar); the button is pressed once it has stood still for a few frames.
+  const trigger = await readerViewButton(driver, label);
+  let last;
+  await driver.wait(async () => {
+    const box = await driver.executeScript(
+      (t) => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(() => done(JSON.stringify(t.getBoundingClientRect()))))),
+      trigger,
+    );
+    const still = box === last;
+    last = box;
+    return still;
+  }, 5_000, `the ${label} button kept moving`);
+  await press(driver, trigger);
+  await shown(driver, `[data-radix-popper-content-wrapper] [aria-label="${label}"]`);
+}
+
+async function closePanel({ driver }) {
+  await driver.actions().sendKeys(Key.ESCAPE).perform();
+  await gone(driver, '[data-radix-popper-content-wrapper]');
+}
+
+/** Picks a language from the Translate panel's list, which closes the panel's list for the text. */
+async function translateInto(screen, language) {
+  const { driver } = screen;
+  await openReaderViewPanel(screen, 'Translate');
+  const option = await driver.wait(
+    async () => (await driver.findElements(By.xpath(`//*[@role="listbox"][@aria-label="Languages"]//*[@role="option"][contains(., "${language}")]`)))[0],
+    10_000,
+    'the languages did not come',
+  );
+  await press(driver, option);
+  await closePanel(screen);
+}
+
+/** Shows the page untranslated again, if it was translated. */
+async function showOriginal({ driver }) {
+  const original = await driver.findElements(By.xpath(`//*[@data-testid="reader-view"]//button[normalize-space()="Show the original"]`));
+  if (original.length > 0) await press(driver, original[0]);
+}
+
+/** Sets a switch of an open panel by its label's first line. */
+async function setPanelSwitch({ driver }, label, on) {
+  const control = await driver.executeScript((text) => {
+    const row = [...document.querySelectorAll('[data-radix-popper-content-wrapper] label')].find((l) => l.firstElementChild?.textContent === text);
+    return row ? document.getElementById(row.htmlFor) : null;
+  }, label);
+  if (!control) throw new Error(`no switch "${label}" in the panel`);
+  if (((await control.getAttribute('aria-checked')) === 'true') !== on) await press(driver, control);
+  await driver.wait(async () => ((await control.getAttribute('aria-checked')) === 'true') === on, 5_000, `"${label}" did not turn ${on ? 'on' : 'off'}`);
+}
+
+/** Presses an element after scrolling it to the middle of its scroller: a card low on the page, say. */
+async function pressInView(driver, element) {
+  await driver.executeScript((e) => e.scrollIntoView({ block: 'center' }), element);
+  await press(driver, element);
+}
+
+/** The upload wizard on the Science card, unless the screen before left it open. */
+async function openWizard(screen) {
+  if ((await screen.driver.findElements(By.css('[role="dialog"] [aria-label="Steps"]'))).length > 0) return;
+  await showHome(screen);
+  await pressInView(screen.driver, await screen.driver.findElement(By.xpath(`//*[@data-cloud-id="${DEMO_CLOUD_IDS.science}"]//button[normalize-space()="Add content"]`)));
+  await shown(screen.driver, '[role="dialog"] [aria-label="Steps"]');
 }
 
 export const SCREENS = [
@@ -439,11 +589,86 @@ export const SCREENS = [
     leave: ({ driver }) => go(driver, '/'),
   },
   {
+    name: 'library-search',
+    session: 'signed-in',
+    widths: [800, 1100],
+    areas: [AREAS.homeBar, AREAS.libraryResults],
+    async setup(screen) {
+      await showHome(screen);
+      const field = await screen.driver.findElement(By.css('input[aria-label="Search clouds and content"]'));
+      await press(screen.driver, field);
+      await field.sendKeys('Numbered');
+      await screen.driver.wait(
+        async () => (await screen.driver.executeScript(() => document.querySelectorAll('[aria-label="Cloud and content search results"] [role="group"]').length)) === 1,
+        10_000,
+        'the search did not find the book',
+      );
+      // The field's caret blinks; it is not part of what is compared.
+      await screen.driver.executeScript(() => document.activeElement?.style.setProperty('caret-color', 'transparent'));
+    },
+    async leave({ driver }) {
+      await driver.actions().sendKeys(Key.ESCAPE).perform();
+      await gone(driver, '[aria-label="Cloud and content search results"]');
+      await driver.executeScript(() => document.activeElement?.blur());
+    },
+  },
+  {
+    name: 'account-menu',
+    session: 'signed-in',
+    widths: [800, 1100],
+    areas: [AREAS.homeBar, POPOVER],
+    async setup(screen) {
+      await showHome(screen);
+      await press(screen.driver, await screen.driver.findElement(By.css('button[aria-label="Account menu"]')));
+      await shown(screen.driver, '[role="menu"]');
+    },
+    async leave({ driver }) {
+      await driver.actions().sendKeys(Key.ESCAPE).perform();
+      await gone(driver, '[role="menu"]');
+    },
+  },
+  {
+    name: 'home-settings',
+    session: 'signed-in',
+    widths: [800, 1100],
+    areas: [DIALOG],
+    async setup(screen) {
+      await showHome(screen);
+      await press(screen.driver, await screen.driver.findElement(By.css('button[aria-label="Account menu"]')));
+      await shown(screen.driver, '[role="menu"]');
+      await press(screen.driver, await screen.driver.findElement(By.xpath('//*[@role="menuitem"][normalize-space()="Settings"]')));
+      await shown(screen.driver, '[role="dialog"] [role="radiogroup"]');
+    },
+    async leave({ driver }) {
+      await driver.actions().sendKeys(Key.ESCAPE).perform();
+      await gone(driver, '[role="dialog"]');
+    },
+  },
+  {
+    name: 'content-manager',
+    session: 'signed-in',
+    widths: [800, 1100],
+    async setup({ driver }) {
+      await go(driver, '/content');
+      const frame = await shown(driver, 'iframe[title="Content manager"]');
+      await gone(driver, 'main [role="status"]');
+      await driver.switchTo().frame(frame);
+      try {
+        await driver.wait(async () => (await driver.executeScript(() => window.received?.length ?? 0)) === 4, 15_000, 'the frame did not get the state');
+      } finally {
+        await driver.switchTo().defaultContent();
+      }
+    },
+    async leave(screen) {
+      await showHome(screen);
+    },
+  },
+  {
     name: 'reader',
     session: 'signed-in',
     areas: BARS,
     setup: readerWithBars,
-    check: pagesClearOfBars,
+    check: clearOfBars('[data-testid="pdf-scroll"]', { pinnedOnly: true }),
   },
   {
     name: 'reader-bars-hidden',
@@ -532,7 +757,7 @@ export const SCREENS = [
     },
   },
   {
-    // Last of the reader's screens: the search leaves the book on the page of its match.
+    // Last of the page view's screens: the search leaves the book on the page of its match.
     name: 'search',
     session: 'signed-in',
     areas: [AREAS.topBar, AREAS.searchBar],
@@ -584,6 +809,208 @@ export const SCREENS = [
       const to = `/assessment/${FORM_ASSESSMENT_IDS.handling}/grade/preview/form`;
       if ((await path(driver)) !== to) await go(driver, to);
       await shown(driver, '[data-testid="assessment-form"][data-form-phase="ready"]');
+    },
+  },
+  {
+    name: 'epub-reader',
+    session: 'epub-books',
+    areas: BARS,
+    setup: showEpub,
+    check: clearOfBars('.epub-container', { pinnedOnly: false }),
+  },
+  {
+    name: 'epub-contents',
+    session: 'epub-books',
+    areas: [...BARS, SHEET],
+    async setup(screen) {
+      await showEpub(screen);
+      await press(screen.driver, await bottomBarButton(screen.driver, 'Table of contents'));
+      await shown(screen.driver, '[data-qm-sidebar] nav');
+    },
+    leave: (screen) => closeSheet(screen, 'Table of contents'),
+  },
+  {
+    // The first width chooses the sepia theme, which every width then shows chosen, in the book too.
+    name: 'epub-settings',
+    session: 'epub-books',
+    areas: [...BARS, POPOVER],
+    async setup(screen) {
+      const { driver } = screen;
+      await showEpub(screen);
+      await press(driver, await bottomBarButton(driver, 'Display settings'));
+      await shown(driver, '[data-testid="epub-settings"]');
+      const sepia = await driver.findElement(By.xpath('//*[@data-testid="epub-settings"]//button[normalize-space()="Sepia"]'));
+      if ((await sepia.getAttribute('data-state')) !== 'on') await press(driver, sepia);
+      const background = () =>
+        driver.executeScript(() => {
+          const body = document.querySelector('.epub-container iframe')?.contentDocument?.body;
+          return body && getComputedStyle(body).backgroundColor;
+        });
+      await driver.wait(async () => (await background()) === 'rgb(248, 241, 227)', 10_000, 'the book did not turn sepia');
+    },
+    async leave({ driver }) {
+      await driver.actions().sendKeys(Key.ESCAPE).perform();
+      await gone(driver, '[data-testid="epub-settings"]');
+    },
+  },
+  {
+    name: 'reader-view',
+    session: 'signed-in',
+    widths: [800, 1100],
+    areas: [AREAS.readerViewTools],
+    setup: showReaderView,
+  },
+  {
+    name: 'reader-view-display',
+    session: 'signed-in',
+    widths: [800, 1100],
+    areas: [AREAS.readerViewTools, POPOVER],
+    setup: (screen) => openReaderViewPanel(screen, 'Display settings'),
+    leave: closePanel,
+  },
+  {
+    name: 'reader-view-translate',
+    session: 'signed-in',
+    widths: [800, 1100],
+    areas: [AREAS.readerViewTools, POPOVER],
+    async setup(screen) {
+      await openReaderViewPanel(screen, 'Translate');
+      await screen.driver.wait(async () => (await screen.driver.findElements(By.css('[role="listbox"][aria-label="Languages"] [role="option"]'))).length > 3, 10_000, 'the languages did not come');
+    },
+    leave: closePanel,
+  },
+  {
+    name: 'reader-view-translated',
+    session: 'signed-in',
+    widths: [800, 1100],
+    areas: [AREAS.readerViewTools],
+    async setup(screen) {
+      await showReaderView(screen);
+      await translateInto(screen, 'French');
+      await screen.driver.wait(
+        async () => (await screen.driver.executeScript((s) => document.querySelector(s).innerText, readerView)).includes('Translated into French'),
+        10_000,
+        'the page was not translated',
+      );
+    },
+    leave: showOriginal,
+  },
+  {
+    name: 'reader-view-grammar',
+    session: 'signed-in',
+    widths: [800, 1100],
+    areas: [AREAS.readerViewTools, POPOVER],
+    async setup(screen) {
+      await openReaderViewPanel(screen, 'Grammar');
+      for (const kind of ['Nouns', 'Verbs']) await setPanelSwitch(screen, kind, true);
+      await shown(screen.driver, `${readerView} [data-pos="noun"]`);
+    },
+    async leave(screen) {
+      for (const kind of ['Nouns', 'Verbs']) await setPanelSwitch(screen, kind, false);
+      await closePanel(screen);
+    },
+  },
+  {
+    // Beside the book in a wide window, in its place in a narrow one.
+    name: 'reader-view-own-text',
+    session: 'signed-in',
+    widths: [800, 1100],
+    areas: [AREAS.readerViewTools],
+    async setup(screen) {
+      const { driver } = screen;
+      await showReaderView(screen);
+      const own = '[role="region"][aria-label="Your text"]';
+      await press(driver, await driver.findElement(By.xpath('//*[@data-testid="reader-view"]//button[normalize-space()="Use your own text"]')));
+      await shown(driver, own);
+      // The text is kept for the session: the first width writes it, the next finds it.
+      const field = await driver.findElements(By.css(`${own} textarea`));
+      if (field.length > 0) {
+        await field[0].sendKeys('Our class trip went to the river.' + Key.ENTER + Key.ENTER + 'We measured how fast the water moved and drew the plants we found on its banks.');
+        await field[0].sendKeys(Key.chord(Key.CONTROL, Key.ENTER));
+      }
+      await shown(driver, `${own} [data-block]`);
+    },
+    async leave({ driver }) {
+      const back = await driver.findElements(By.xpath('//*[@data-testid="reader-view"]//button[normalize-space()="Close your text" or normalize-space()="Back to the book"]'));
+      if (back.length > 0) await press(driver, back[0]);
+      await gone(driver, '[role="region"][aria-label="Your text"]');
+    },
+  },
+  {
+    name: 'reader-view-line-focus',
+    session: 'signed-in',
+    widths: [800, 1100],
+    areas: [AREAS.readerViewTools],
+    async setup(screen) {
+      await openReaderViewPanel(screen, 'Display settings');
+      await setPanelSwitch(screen, 'Line focus', true);
+      await closePanel(screen);
+      await shown(screen.driver, `${readerView} .qm-rv-dim`);
+    },
+    async leave(screen) {
+      await openReaderViewPanel(screen, 'Display settings');
+      await setPanelSwitch(screen, 'Line focus', false);
+      await closePanel(screen);
+    },
+  },
+  // The demo teacher's screens come last: changing the session starts another program.
+  {
+    name: 'cloud-form',
+    session: 'teacher',
+    widths: [800, 1100],
+    areas: [DIALOG],
+    async setup(screen) {
+      await showHome(screen);
+      await press(screen.driver, await screen.driver.findElement(By.css('button[aria-label="Create cloud"]')));
+      await shown(screen.driver, '[role="dialog"] input[placeholder="Name *"]');
+    },
+    async leave({ driver }) {
+      await press(driver, await driver.findElement(By.xpath('//*[@role="dialog"]//button[normalize-space()="Cancel"]')));
+      await gone(driver, '[role="dialog"]');
+    },
+  },
+  {
+    name: 'upload-type',
+    session: 'teacher',
+    widths: [800, 1100],
+    areas: [DIALOG],
+    setup: openWizard,
+  },
+  {
+    name: 'upload-cover',
+    session: 'teacher',
+    widths: [800, 1100],
+    areas: [DIALOG],
+    async setup(screen) {
+      const { driver } = screen;
+      await openWizard(screen);
+      if ((await driver.findElements(By.css('#upload-url'))).length === 0) {
+        await press(driver, await driver.findElement(By.xpath('//*[@role="dialog"]//button[normalize-space()="Website"]')));
+        await (await shown(driver, '#upload-url')).sendKeys('https://museum.example.test/');
+        await press(driver, await driver.findElement(By.xpath('//*[@role="dialog"]//button[normalize-space()="Next"]')));
+      }
+      await shown(driver, 'img[alt="Cover preview"]');
+    },
+    async leave({ driver }) {
+      await driver.actions().sendKeys(Key.ESCAPE).perform();
+      await shown(driver, '[role="alertdialog"]');
+      await press(driver, await driver.findElement(By.xpath('//*[@role="alertdialog"]//button[normalize-space()="Close anyway"]')));
+      await gone(driver, '[role="dialog"]');
+    },
+  },
+  {
+    name: 'content-settings',
+    session: 'teacher',
+    widths: [800, 1100],
+    areas: [AREAS.dialog],
+    async setup(screen) {
+      await showHome(screen);
+      await pressInView(screen.driver, await screen.driver.findElement(By.css(`[data-cloud-id="${DEMO_CLOUD_IDS.science}"] button[aria-label="Content settings for Numbered Pages"]`)));
+      await shown(screen.driver, '[role="dialog"] #content-title');
+    },
+    async leave({ driver }) {
+      await driver.actions().sendKeys(Key.ESCAPE).perform();
+      await gone(driver, '[role="dialog"]');
     },
   },
 ];

@@ -39,6 +39,12 @@ const SESSIONS = {
   'signed-out': { home: makeHome },
   'signed-in': { home: () => installSignInStandIn(makeHome({ captureOutput: true })) },
   teacher: { home: () => signedInAs(TEACHER) },
+  // The EPUB test books join Year 9 English while it runs.
+  'epub-books': {
+    home: () => installSignInStandIn(makeHome({ captureOutput: true })),
+    before: (p) => p.reset('epub-books'),
+    after: (p) => p.reset(),
+  },
   // A newer version waits on the update endpoint; the program offers it 10 s after it starts.
   'update-offered': {
     home: makeHome,

@@ -10,6 +10,7 @@ import { execFileSync } from 'node:child_process';
 import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { By } from 'selenium-webdriver';
+import { pressContentManagerHome } from './support/content-manager.mjs';
 import { inPage, startShell } from './harness.mjs';
 import {
   AUTHORITY,
@@ -157,7 +158,7 @@ describe('the sign-in session', () => {
       const reload = await platform.mark();
       await driver.executeScript("history.pushState(null, '', '/content'); dispatchEvent(new PopStateEvent('popstate'))");
       await waitUntil(driver, async () => (await driver.executeScript('return location.pathname')) === '/content', 10_000, 'the content page did not show');
-      await driver.executeScript("[...document.querySelectorAll('button')].find((b) => b.textContent.trim() === 'Home').click()");
+      await pressContentManagerHome(driver);
       await waitUntil(driver, async () => (await driver.executeScript('return location.pathname')) === '/', 20_000, 'the way home did not come back');
       const loads = await platform.requests({ server: 'api', path: '/api/qm/v14/get/all', since: reload });
       assert.ok(loads.length >= 3 && loads.every((entry) => entry.status === 200), JSON.stringify(loads.map((e) => e.status)));

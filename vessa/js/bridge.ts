@@ -75,9 +75,30 @@ declare const __VESSA_STREAM_BASE__: string;
       throw `command ${cmd} could not reach the native side: ${String(e)}`;
     }
     if (!response.ok) throw await response.text();
+    const answerUrl = response.headers.get('Vessa-Answer-Url');
+    if (answerUrl) return fetchAnswer(cmd, answerUrl);
     const type = response.headers.get('content-type') ?? '';
     if (type.startsWith('application/octet-stream')) return response.arrayBuffer();
     return JSON.parse(await response.text());
+  }
+
+  // A large raw answer waits, once, at a loopback address of its own: a page fetch over loopback
+  // HTTP carries bytes much faster than the scheme's answer. The address takes the invoke key as
+  // a call does; the promise resolves with the bytes as an ArrayBuffer either way.
+  async function fetchAnswer(cmd: string, url: string): Promise<ArrayBuffer> {
+    let response: Response;
+    try {
+      response = await nativeFetch(url, {
+        headers: { 'Vessa-Invoke-Key': key },
+        cache: 'no-store',
+        credentials: 'omit',
+        referrerPolicy: 'no-referrer',
+      });
+    } catch (e) {
+      throw `the answer of ${cmd} could not be fetched: ${String(e)}`;
+    }
+    if (!response.ok) throw `the answer of ${cmd} could not be fetched: status ${response.status}`;
+    return response.arrayBuffer();
   }
 
   // The loopback endpoint carries a file's path as base64url of its UTF-8 bytes.

@@ -4,12 +4,11 @@ import { LoadingIcon } from '@quillmere/component-library';
 import { authActions } from '@quillmere/state';
 import { KIT_SCOPE_CLASSES, Toaster, TooltipProvider } from '@quillmere/ui';
 import { QueryClientProvider, type QueryClient } from '@tanstack/react-query';
-import { Suspense, useMemo, type ReactNode } from 'react';
+import { lazy, Suspense, useMemo, type ReactNode } from 'react';
 import { Provider as StoreProvider } from 'react-redux';
 import { BrowserRouter } from 'react-router';
 import { QueryParamProvider } from 'use-query-params';
 import { ReactRouter6Adapter } from 'use-query-params/adapters/react-router-6';
-import { App } from './App';
 import { environment, signInExtraQueryParams } from './environment';
 import { configureOlderRestClient, handTokenToOlderRestClient } from './frame/olderRestClient';
 import type { AppHost } from './hosts/appHost';
@@ -20,6 +19,10 @@ import { AppUpdater } from './updater/AppUpdater';
 
 const queryClient: QueryClient = createAppQueryClient();
 configureOlderRestClient();
+
+// The signed-in application (its frame, routes and pages) loads on its own: a signed-out first
+// screen needs none of it.
+const App = lazy(() => import('./App').then(({ App }) => ({ default: App })));
 
 function LoadingFallback() {
   return (

@@ -55,6 +55,8 @@ export interface BookOptions {
   disableComments?: boolean;
   printable?: boolean;
   pageCount?: number;
+  /** An EPUB's page starts, a JSON array of CFIs shared by every reader of the book. */
+  epubPages?: string;
 }
 
 export interface Book extends ImmutableBase {

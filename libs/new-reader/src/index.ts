@@ -94,3 +94,86 @@ export { BookmarkForm, type BookmarkFormProps } from './modals/BookmarkForm';
 export type { BookmarkSelection } from './modals/bookmarkRecord';
 export { ConnectedToastGenerator } from './toasts/ConnectedToastGenerator';
 export { ToastGenerator, TOAST_DURATION_MS, type ToastGeneratorProps } from './toasts/ToastGenerator';
+export { ConnectedEPUBViewer, type ConnectedEPUBViewerProps } from './epub/ConnectedEPUBViewer';
+export { EpubViewer, RESIZE_SETTLE_MS, epubBookmarkLabel, epubPageLabels, type EpubViewerProps } from './epub/EpubViewer';
+export {
+  EpubDocumentProvider,
+  EpubDocumentContext,
+  useEpubDocument,
+  useEpubDocumentContext,
+  type EpubHandle,
+  type ShownEpubSection,
+  type EpubDocumentValue,
+} from './epub/EpubDocumentContext';
+export { makeCustomIframeView, type CustomIframeViewOptions, type FrameTap } from './epub/makeCustomIframeView';
+export {
+  epubPageStarts,
+  epubPageOfCfi,
+  pageOfCfi,
+  pageStartCfi,
+  parseSavedPages,
+  epubInitialPlace,
+  EPUB_PAGE_BREAK,
+} from './epub/pages';
+export { loadEpubRenderer } from './epub/renderer';
+export { getPageFlipperWidth, tapAction, swipeTurn, SWIPE_MIN_PX } from './epub/gestures';
+export { EPUB_THEMES, type EpubThemeName } from './epub/themes';
+export { hardenSection, SECTION_CONTENT_POLICY } from './epub/contentHardening';
+export { epubContents } from './epub/contents';
+export { skipNextToolbarToggle, shouldSkipToolbarToggle, TOOLBAR_TOGGLE_SKIP_MS } from './toolbars/toolbarToggleGuard';
+export { useEpubFindController, EPUB_FIND_RATE_LIMIT_MS } from './search/useEpubFindController';
+export { findInSection, type EpubMatch } from './search/findInSection';
+export { Task, setTimeoutOnWorker, type CancellableTimeout } from './search/Task';
+export { EPUBSettings, ConnectedEPUBSettings, EPUB_FONTS, EPUB_FONT_SIZES, type EPUBSettingsProps, type EPUBDisplaySettings } from './settings/EPUBSettings';
+export { ConnectedDictionaryDialog, type ConnectedDictionaryDialogProps } from './modals/ConnectedDictionaryDialog';
+export { DictionaryPopover } from './modals/DictionaryPopover';
+export { DictionarySearch, type DictionarySearchProps } from './modals/DictionarySearch';
+
+// Reader view: its state, the screen, and the rules it is built on.
+export {
+  ReaderViewProvider,
+  useReaderView,
+  useReaderViewOffered,
+  type ReaderViewValue,
+  type ReaderViewTarget,
+  type ReaderViewPanel,
+} from './readerView/ReaderViewProvider';
+export { ConnectedReaderView } from './readerView/ConnectedReaderView';
+export { ReaderView } from './readerView/screen/ReaderView';
+export { ReaderColumn, type ReaderColumnHandle, type ReaderColumnProps } from './readerView/screen/ReaderColumn';
+export { ReadAloudProvider, type ColumnReadAloud, type ColumnReadAloudOptions, type UseColumnReadAloud } from './readerView/screen/readAloudSeam';
+export { FONTS, THEMES, themeOf, type ThemeColours } from './readerView/screen/theme';
+export { characterAt } from './readerView/screen/characterAt';
+export { blockDomText, offsetIn, rangeIn } from './readerView/screen/blockDom';
+export { SETTINGS_KEY, DEFAULT_SETTINGS, readSettings, parseSettings, RATES, nextRate, type ReaderViewSettings } from './readerView/settings';
+export type { ReaderSource } from './readerView/source/readerSource';
+export { usePdfReaderSource } from './readerView/source/usePdfReaderSource';
+export { loadPageBlocks, rawPageText, type PdfTextDocument } from './readerView/text/pdfText';
+export { pageBlocks, carriesOn } from './readerView/text/blocks';
+export { linesOf, smallCapsFixed, type PdfTextItem } from './readerView/text/lines';
+export { layOut, itemText, joinAcrossPages, isLaidBlock, type LaidItem, type LaidPart, type LaidBlock } from './readerView/text/layout';
+export { splitRuns, blockText, type ReaderRun, type ReaderBlock, type JoinKind } from './readerView/text/runs';
+export { findText, findWholeText, normalise } from './readerView/text/findText';
+export { detectLang, languageBreaks, otherLanguage, type Detected } from './readerView/language/detect';
+export { cleanLang, deviceLang, pickLang } from './readerView/language/tags';
+export { nameOf } from './readerView/language/nameOf';
+export { pdfTextLanguage, epubLanguage, type BookLanguage } from './readerView/language/bookLanguage';
+export { useBookLanguage, useBookLanguageFound } from './readerView/language/useBookLanguage';
+export { sentences, MAX_SENTENCE, type Span } from './readerView/segments';
+export { httpErrorResponse } from './readerView/httpErrorResponse';
+export {
+  createTranslateApi,
+  TranslateUnavailable,
+  TranslateFailed,
+  isTransient,
+  BATCH,
+  MAX_TEXT,
+  type Language,
+  type Translation,
+  type TranslateApi,
+  type UnavailableReason,
+} from './readerView/translate/translateApi';
+export { TranslateApiProvider, sessionTranslateApi } from './readerView/translate/translateContext';
+export { useTranslateLanguages, useTranslation, useTranslations } from './readerView/translate/queries';
+export { hasModule } from './readerView/modules';
+export { tourHostArea, READER_VIEW_TOUR_AREA, type ReaderViewTourActions } from './readerView/tourHost';

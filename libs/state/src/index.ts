@@ -27,10 +27,13 @@ export {
 } from './http/requestFailure';
 export { getAllResult, ensureOkResponse, loadStarted, loadFailed, type LoadStatus } from './http/responses';
 export { KEEPALIVE_MAX_BYTES } from './http/apiRequest';
+export { lookUpDictionary } from './http/dictionary';
 export { deltaMerge } from './http/deltaMerge';
 export {
   uploadFile,
   saveOwnContent,
+  updateOwnContent,
+  setOwnContentDeleted,
   type OwnContentItem,
   type OwnContentTransport,
   type UploadFileOptions,
@@ -133,6 +136,7 @@ export {
   homeSettingsReducer,
   homeSettingsSelectors,
   type HomeSettingsStateT,
+  type SystemCloudPosition,
 } from './slices/home/homeSettingsSlice';
 
 export { institutionsActions, institutionsReducer, institutionsSelectors } from './slices/admin/institutionsSlice';

@@ -87,7 +87,8 @@ test.describe('with a key pointing at the stand-in', () => {
   test('an event reaches the service under its "Webapp/" name with the build commit', async ({ page }) => {
     await open(page, `key=${KEY}`);
     expect(await api(page).services()).toEqual({ analytics: true, errorReporting: true });
-    expect(await api(page).clients()).toEqual({ analytics: true, errorReporting: true });
+    // The clients start after the page's first paint.
+    await expect.poll(() => api(page).clients()).toEqual({ analytics: true, errorReporting: true });
     const recorded = await api(page).track('Webapp/CopiedReaderLink', { bookId: 'b1', cloudId: 'c1', location: '12' });
     expect(recorded?.event).toBe('Webapp/CopiedReaderLink');
     expect(recorded?.uuid).toMatch(/^[0-9a-f-]{36}$/);

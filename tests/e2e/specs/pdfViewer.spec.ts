@@ -44,10 +44,27 @@ const centreCell = (page: Page) =>
 const textOf = (page: Page, position: number) =>
   page.locator(`.qm-pdf-grid-cell[data-position="${position}"] .textLayer`);
 
-test('opening at p=300 renders only the buffer window, centred on page 300', async ({ page }) => {
+/** The positions whose page view has put its drawn canvas into the document, in that order. */
+function recordDrawnOrder() {
+  const order: number[] = [];
+  (window as unknown as { __drawnOrder: number[] }).__drawnOrder = order;
+  new MutationObserver(() => {
+    for (const cell of document.querySelectorAll<HTMLElement>('.qm-pdf-grid-cell')) {
+      const position = Number(cell.dataset.position);
+      if (!order.includes(position) && cell.querySelector('.canvasWrapper canvas')) order.push(position);
+    }
+  }).observe(document, { childList: true, subtree: true });
+}
+
+test('opening at p=300 renders only the buffer window, centred on page 300, and draws page 300 first', async ({ page }) => {
+  await page.addInitScript(recordDrawnOrder);
   await open(page, 'p=300');
   await expect(textOf(page, 300)).toContainText('PAGE-300');
   await expect.poll(() => cellPositions(page)).toEqual([297, 298, 299, 300, 301, 302, 303]);
+  // The neighbours wait for the page in view, and then every page of the window is drawn.
+  const drawnOrder = () => page.evaluate(() => (window as unknown as { __drawnOrder: number[] }).__drawnOrder);
+  await expect.poll(async () => [...(await drawnOrder())].sort((a, b) => a - b)).toEqual([297, 298, 299, 300, 301, 302, 303]);
+  expect((await drawnOrder())[0]).toBe(300);
   await expect.poll(() => centreCell(page)).toBe(300);
   // The place stays put while the neighbours' measurements settle.
   await page.waitForTimeout(500);

@@ -91,7 +91,9 @@ test('Print is offered for the printable book and opens the "Print PDF" dialog',
   await openDemoReader(page);
   const bar = topToolbar(page);
   await expect(bar.getByRole('button', { name: 'Print' })).toBeVisible();
+  // The demo student has the "Immersive" module, so reader view's action leads.
   expect(await bar.getByRole('button').evaluateAll((all) => all.map((b) => b.getAttribute('aria-label')))).toEqual([
+    'Immersive Reader',
     'Bookmarks',
     'Print',
     'Search',

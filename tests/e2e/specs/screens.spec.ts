@@ -107,7 +107,7 @@ const SCREENS: Screen[] = [
   },
 ];
 
-test('the page checks name a control past the window, one cut off, two on top of each other, sideways scrolling and text in a foreign font', async ({ page }) => {
+test('the page checks name a control past the window, one cut off, two on top of each other, sideways scrolling and text in a foreign font, and pass a list scrolled in its box', async ({ page }) => {
   await page.setViewportSize({ width: 400, height: 300 });
   const bar = (controls: string) =>
     `<div class="bar" style="display:flex;gap:8px;overflow:hidden;width:300px;font-family:Montserrat">${controls}</div>`;
@@ -115,12 +115,19 @@ test('the page checks name a control past the window, one cut off, two on top of
     await page.setContent(`<!doctype html><body style="margin:0;font-family:Montserrat">${body}</body>`);
     return page.evaluate(screenFindings, { areas: [{ selector: '.bar' }] });
   };
+  // A list of rows in a box of the bar, scrolling downwards or clipping what overflows.
+  const rows = Array.from({ length: 30 }, (_, i) => `<button style="display:block;height:20px">Row ${i + 1}</button>`).join('');
+  const list = (overflow: string) => `<div class="bar" style="font-family:Montserrat"><div style="height:120px;overflow-y:${overflow}">${rows}</div></div>`;
   // Fonts are left out here: a bare page has no faces of the interface's families to load.
   expect(await findingsFor(bar('<button>One</button><button>Two</button>'))).toEqual([]);
+  // Rows scrolled out of their list, and so out of the window, are not cut off.
+  expect(await findingsFor(list('auto'))).toEqual([]);
   const cases: [string, string, RegExp][] = [
     ['past the window', bar('<button style="position:relative;left:420px">Far</button>'), /"Far" in \.bar lies outside the 400×300 window/],
     ['cut off by the bar', bar('<button style="flex:none;width:200px">Wide</button><button style="flex:none;width:150px">Last</button>'), /"Last" in \.bar is cut off by <div\.bar>/],
     ['on top of each other', bar('<button>One</button><button style="margin-left:-30px">Two</button>'), /"One" and <button> "Two" in \.bar overlap/],
+    ['cut off by a box that does not scroll', list('hidden'), /"Row 7" in \.bar is cut off by <div>/],
+    ['a scrolling list past the window', `<div style="height:250px"></div>${list('auto')}`, /<div> "Row 1Row 2.*" in \.bar lies outside the 400×300 window/],
     ['sideways scrolling', `${bar('<button>One</button>')}<div style="overflow-x:auto;width:200px"><div style="width:600px">wide</div></div>`, /scrolls sideways: 600 px of content in 200 px/],
   ];
   for (const [what, body, finding] of cases) {

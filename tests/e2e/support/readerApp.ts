@@ -22,6 +22,7 @@ export function withReaderApp(port: number): ReaderApp {
     // The build-values plugin reads these when the server starts.
     process.env.QM_API_ORIGIN = app.platform.urls.api;
     process.env.QM_AUTHORITY = app.platform.urls.authority;
+    process.env.QM_CONTENT_HOST = app.platform.urls.content;
     vite = await createServer({
       configFile: new URL('../../../apps/reader-wrapper/vite.config.ts', import.meta.url).pathname,
       // The app's configuration loads the build-values plugin from its package, in TypeScript.
@@ -39,12 +40,18 @@ export function withReaderApp(port: number): ReaderApp {
   return app;
 }
 
-/** Signs the demo student in through the platform's sign-in page and waits for the home page's clouds. */
-export async function signInStudent(page: Page, app: ReaderApp) {
+/** Signs a demo account in through the platform's sign-in page and waits for the home page's clouds. */
+export async function signInAs(page: Page, app: ReaderApp, email: string, password: string) {
   await page.goto(app.origin + '/');
   await page.waitForURL((url) => url.origin === app.platform.urls.authority, { timeout: 30_000 });
-  await page.fill('input[name=email]', 'sam.student@demo-school.test');
-  await page.fill('input[name=password]', 'student-pass');
+  await page.fill('input[name=email]', email);
+  await page.fill('input[name=password]', password);
   await page.click('button[type=submit]');
   await expect(page.getByTestId('cloud-card').first()).toBeVisible({ timeout: 45_000 });
 }
+
+/** Signs the demo student in and waits for the home page's clouds. */
+export const signInStudent = (page: Page, app: ReaderApp) => signInAs(page, app, 'sam.student@demo-school.test', 'student-pass');
+
+/** Signs the demo teacher in and waits for the home page's clouds. */
+export const signInTeacher = (page: Page, app: ReaderApp) => signInAs(page, app, 'tara.teacher@demo-school.test', 'teacher-pass');

@@ -4,7 +4,8 @@
  * (4320), QM_CONTENT_PORT (4300, one of the two ports whose files the program caches) and
  * QM_UPDATES_PORT (4330, the HTTPS update endpoint a development build checks), and
  * QM_UPDATE_PROGRAM names the file that the good update packages install;
- * QM_TOKEN_TTL sets the access tokens' lifetime in seconds; QM_VERBOSE=1 logs every request.
+ * QM_TOKEN_TTL sets the access tokens' lifetime in seconds; QM_VERBOSE=1 logs every request;
+ * QM_PICTURE_BOOK=1 adds the large picture book (about 100 MB) to the Reading Club.
  */
 import { readFileSync } from 'node:fs';
 import { startPlatform } from './platform.ts';
@@ -23,6 +24,7 @@ const platform = await startPlatform({
   updateProgram: process.env.QM_UPDATE_PROGRAM ? readFileSync(process.env.QM_UPDATE_PROGRAM) : undefined,
   accessTokenTtlSeconds: port('QM_TOKEN_TTL', 3600),
   verbose: process.env.QM_VERBOSE === '1',
+  pictureBook: process.env.QM_PICTURE_BOOK === '1',
 });
 
 const lines = [

@@ -1,7 +1,7 @@
 import { readFileSync } from 'node:fs';
 import type http from 'node:http';
 import { createContentHandler } from './content/server.ts';
-import { ensureFixtures, FIXTURE_FILES } from './fixtures/index.ts';
+import { ensureFixtures, ensurePictureBook, FIXTURE_FILES, PICTURE_BOOK_FILE } from './fixtures/index.ts';
 import { listen, readJson, sendJson, setCorsHeaders, type Handler, type RunningServer } from './http-util.ts';
 import { CLIENT_IDS, DEFAULT_BROWSER_ORIGINS, DESKTOP_OAUTH_BASE, EDITION_OAUTH_BASE, SCOPE } from './identity/clients.ts';
 import { createIdentity } from './identity/provider.ts';
@@ -10,7 +10,7 @@ import { RecordStore, type CollectionName } from './api/store.ts';
 import { createAccessTokenVerifier } from './api/tokens.ts';
 import { identityFaults, type IdentityPreset } from './presets.ts';
 import { seedAnnotations, type AnnotationSeed } from './seed/annotations.ts';
-import { demoSchool, type DemoSchool } from './seed/demo-school.ts';
+import { demoSchool, SEED_PRESETS, type DemoSchool, type SeedPreset } from './seed/demo-school.ts';
 import { Traffic, type FaultRule, type LogFilter, type ServerName } from './traffic.ts';
 import { makeUpdateFixtures, type UpdatePackage } from './updates/fixtures.ts';
 import { ensureUpdateKeys, type UpdateKeys } from './updates/keys.ts';
@@ -35,6 +35,8 @@ export interface PlatformOptions {
   updatesPort?: number;
   /** What the good update packages install; a small stand-in program by default. */
   updateProgram?: Buffer;
+  /** Seeds the large picture book (about 100 MB, made on first use) for benchmarks. */
+  pictureBook?: boolean;
 }
 
 export interface PlatformUrls {
@@ -82,8 +84,8 @@ export interface Platform {
   writeAnswerNotes(attemptId: string, contentId: string, notes: string | null): void;
   /** Adds many annotations of one user over several books; answers their ids. */
   seedAnnotations(seed: AnnotationSeed): string[];
-  /** Back to the seeded records, with no faults, no releases and an empty log. */
-  reset(): void;
+  /** Back to the seeded records, with no faults, no releases and an empty log; a preset adds its records. */
+  reset(preset?: SeedPreset): void;
   stop(): Promise<void>;
 }
 
@@ -94,7 +96,8 @@ const COLLECTIONS: CollectionName[] = ['users', 'books', 'clouds', 'annotations'
 
 export async function startPlatform(options: PlatformOptions = {}): Promise<Platform> {
   const fixtures = await ensureFixtures();
-  const files = new Map(Object.entries(FIXTURE_FILES).map(([name, file]) => [file, fixtures[name as keyof typeof fixtures]]));
+  const files = new Map<string, Buffer>(Object.entries(FIXTURE_FILES).map(([name, file]) => [file, fixtures[name as keyof typeof fixtures]]));
+  if (options.pictureBook) files.set(PICTURE_BOOK_FILE, await ensurePictureBook());
   const traffic = new Traffic();
   const browserOrigins = [...DEFAULT_BROWSER_ORIGINS, ...(options.browserOrigins ?? [])];
 
@@ -135,8 +138,10 @@ export async function startPlatform(options: PlatformOptions = {}): Promise<Plat
     updates: `https://127.0.0.1:${updatesPort}`,
   };
 
-  const seed = demoSchool(urls.content);
-  let store = new RecordStore(demoSchool(urls.content));
+  const school = (preset?: SeedPreset) => demoSchool(urls.content, { pictureBook: options.pictureBook, preset });
+  const seed = school();
+  const newStore = (preset?: SeedPreset) => Object.assign(new RecordStore(school(preset)), { uploadsOrigin: urls.content });
+  let store = newStore();
   const identity = await createIdentity({
     issuer: urls.authority,
     apiOrigin: urls.api,
@@ -152,6 +157,7 @@ export async function startPlatform(options: PlatformOptions = {}): Promise<Plat
       const book = store.all('books').find((b) => b.id === id);
       return book ? { title: String(book.title ?? ''), author: book.authorName === undefined ? undefined : String(book.authorName) } : undefined;
     },
+    (name) => store.uploadByName(name),
   );
   // Signed on first use: most runs of the platform never serve an update.
   let updateProgram = options.updateProgram ?? STAND_IN_PROGRAM;
@@ -164,8 +170,8 @@ export async function startPlatform(options: PlatformOptions = {}): Promise<Plat
   });
   handlers.updates = updateHost.handler;
 
-  const reset = () => {
-    store = new RecordStore(demoSchool(urls.content));
+  const reset = (preset?: SeedPreset) => {
+    store = newStore(preset);
     traffic.clearFaults();
     traffic.clearLog();
     updateHost.clear();
@@ -219,7 +225,13 @@ export async function startPlatform(options: PlatformOptions = {}): Promise<Plat
         traffic.clearFaults((q.get('server') as ServerName | null) ?? undefined);
         return sendJson(res, 200, { cleared: true });
       }
-      if (route === 'POST reset') return (reset(), sendJson(res, 200, { reset: true }));
+      if (route === 'POST reset') {
+        const body = (await readJson(req)) as { preset?: SeedPreset } | undefined;
+        const preset = body?.preset;
+        if (preset !== undefined && !SEED_PRESETS.includes(preset)) return sendJson(res, 400, { error: `unknown preset ${String(preset)}` });
+        reset(preset);
+        return sendJson(res, 200, { reset: true, preset: preset ?? null });
+      }
       if (route === 'GET updates') return sendJson(res, 200, { releases: updateHost.releases() });
       if (route === 'POST updates') {
         const release = (await readJson(req)) as Release | undefined;

@@ -59,6 +59,8 @@ export interface LoggedRequest {
    * (the user's id); never the token itself.
    */
   auth?: { sent: boolean; user?: string };
+  /** What the server read from the request, for the calls that say (the texts sent to translation, say). */
+  details?: Record<string, unknown>;
 }
 
 /** The log entry of a request that `intercept` logged, for the server to add what it learned. */

@@ -2,7 +2,8 @@ import assert from 'node:assert/strict';
 import { after, before, beforeEach, describe, it } from 'node:test';
 import { generateKeyPair, SignJWT } from 'jose';
 import { startPlatform, type Platform } from '../src/platform.ts';
-import { DEMO_BOOK_IDS, DEMO_CLOUD_IDS } from '../src/seed/demo-school.ts';
+import { DEMO_BOOK_IDS, DEMO_CLOUD_IDS, EPUB_BOOK_IDS, LONG_BOOK_PAGES } from '../src/seed/demo-school.ts';
+import { DICTIONARY_CHUNK_DELAY_MS, dictionaryText } from '../src/api/dictionary.ts';
 import { api, decodePayload, objectId, signIn, student, teacher } from './helpers.ts';
 
 let platform: Platform;
@@ -222,5 +223,52 @@ describe('refusals', () => {
     const ok = await review(1);
     assert.equal(ok.status, 200);
     assert.equal(ok.json.result.moderation.status, 'Approved');
+  });
+});
+
+describe('dictionary', () => {
+  it('streams a definition as plain text in pieces, and logs the query', async () => {
+    const url = `${platform.urls.api}/api/v14/dictionary?${new URLSearchParams({ text: 'harbour' })}`;
+    const response = await fetch(url, { headers: { Authorization: `Bearer ${studentToken}` } });
+    assert.equal(response.status, 200);
+    assert.match(response.headers.get('content-type') ?? '', /^text\/plain/);
+    const pieces: { text: string; at: number }[] = [];
+    const decoder = new TextDecoder();
+    const reader = response.body!.getReader();
+    for (let read = await reader.read(); !read.done; read = await reader.read()) {
+      pieces.push({ text: decoder.decode(read.value, { stream: true }), at: Date.now() });
+    }
+    assert.ok(pieces.length >= 2, 'more than one piece');
+    assert.ok(pieces.at(-1)!.at - pieces[0].at >= DICTIONARY_CHUNK_DELAY_MS, 'the pieces are spread out in time');
+    assert.equal(pieces.map((p) => p.text).join(''), dictionaryText('harbour'));
+    assert.deepEqual(platform.log.requests({ path: '/api/v14/dictionary' }).map((r) => r.query), [{ text: 'harbour' }]);
+  });
+
+  it('needs a token and a query', async () => {
+    const url = `${platform.urls.api}/api/v14/dictionary`;
+    assert.equal((await fetch(`${url}?text=keeper`)).status, 401);
+    assert.equal((await fetch(url, { headers: { Authorization: `Bearer ${studentToken}` } })).status, 400);
+    assert.equal((await fetch(`${url}?text=keeper`, { method: 'POST', headers: { Authorization: `Bearer ${studentToken}` } })).status, 405);
+  });
+});
+
+describe('seed presets', () => {
+  it('"epub-books" adds the EPUB test books to Year 9 English; a plain reset takes them away', async () => {
+    const englishBooks = async () => {
+      const { result } = (await fullLoad(studentToken, { cloudOpts: { get: true }, bookOpts: { get: true } })).json;
+      const english = result.clouds.find((c: { id: string }) => c.id === DEMO_CLOUD_IDS.english);
+      return { cloud: english.books as string[], books: result.books as { id: string; options?: { epubPages?: string } }[] };
+    };
+    platform.reset('epub-books');
+    const withPreset = await englishBooks();
+    for (const id of Object.values(EPUB_BOOK_IDS)) assert.ok(withPreset.cloud.includes(id), id);
+    const paged = withPreset.books.find((b) => b.id === EPUB_BOOK_IDS.paged)!;
+    assert.deepEqual(JSON.parse(paged.options!.epubPages!), LONG_BOOK_PAGES);
+    assert.equal(withPreset.books.find((b) => b.id === EPUB_BOOK_IDS.long)!.options?.epubPages, undefined);
+
+    const admin = await fetch(`${platform.urls.admin}/reset`, { method: 'POST', body: JSON.stringify({ preset: 'nonsense' }) });
+    assert.equal(admin.status, 400);
+    platform.reset();
+    assert.deepEqual((await englishBooks()).cloud, [DEMO_BOOK_IDS.demoEpub, DEMO_BOOK_IDS.demoPdf]);
   });
 });

@@ -21,6 +21,18 @@ function get(path: string, headers: Record<string, string> = {}): Promise<http.I
 }
 
 describe('content host', () => {
+  it('serves a stand-in content manager at "/" that posts READY and HOME as Base64 JSON text', async () => {
+    const res = await fetch(url('/?version=web&platform=android'));
+    assert.equal(res.status, 200);
+    assert.match(res.headers.get('content-type') ?? '', /^text\/html/);
+    const page = await res.text();
+    assert.match(page, /send\('READY'\)/);
+    assert.match(page, /send\('HOME'\)/);
+    assert.match(page, /btoa\(/);
+    // Only what the parent window posts is listed.
+    assert.match(page, /event\.source !== parent/);
+  });
+
   it('serves the seeded books by the URLs in their records, with length and type', async () => {
     for (const book of platform.store().all('books')) {
       const res = await fetch(String(book.downloadURI));

@@ -3,7 +3,7 @@ import { before, describe, it } from 'node:test';
 import JSZip from 'jszip';
 import { inflateSync } from 'node:zlib';
 import { PDFArray, PDFDict, PDFDocument, PDFName, PDFNumber, PDFRawStream } from 'pdf-lib';
-import { DEMO_EPUB_SECTIONS } from '../src/fixtures/epub.ts';
+import { DEMO_EPUB_SECTIONS, LONG_BOOK_CHAPTERS, LONG_BOOK_WORDS, MISSING_SECTION } from '../src/fixtures/epub.ts';
 import { ensureFixtures } from '../src/fixtures/index.ts';
 import { DEMO_PDF_LANDSCAPE_PAGE, DEMO_PDF_OUTLINE, DEMO_PDF_WORDS, numberedPageMarker } from '../src/fixtures/pdf.ts';
 
@@ -83,5 +83,45 @@ describe('media fixture', () => {
     assert.equal(wav.subarray(0, 4).toString('ascii'), 'RIFF');
     assert.equal(wav.readUInt32LE(4), wav.length - 8);
     assert.equal(wav.readUInt32LE(40), wav.length - 44);
+  });
+});
+
+describe('EPUB test books', () => {
+  const sectionFiles = async (bytes: Buffer) => {
+    const zip = await JSZip.loadAsync(bytes);
+    const opf = await zip.file('OEBPS/content.opf')!.async('string');
+    const spine = [...opf.matchAll(/<itemref idref="([^"]+)"/g)].map((m) => m[1]);
+    return { zip, spine };
+  };
+
+  it('the long book has its chapters, the words the tests look for where they are said to be, and a non-linear section', async () => {
+    const { zip, spine } = await sectionFiles(fixtures.longEpub);
+    assert.equal(spine.length, LONG_BOOK_CHAPTERS + 1);
+    const text = async (n: number) => zip.file(`OEBPS/chapter-${String(n).padStart(2, '0')}.xhtml`)!.async('string');
+    const chapters = await Promise.all(Array.from({ length: LONG_BOOK_CHAPTERS }, (_, i) => text(i + 1)));
+    const holding = (word: string) => chapters.flatMap((c, i) => (c.includes(word) ? [i + 1] : []));
+    assert.equal(holding(LONG_BOOK_WORDS.everyChapter).length, LONG_BOOK_CHAPTERS);
+    assert.deepEqual(holding(LONG_BOOK_WORDS.rare.word), [LONG_BOOK_WORDS.rare.chapter]);
+    assert.deepEqual(holding(LONG_BOOK_WORDS.curly.text), [LONG_BOOK_WORDS.curly.chapter]);
+    assert.deepEqual(holding(LONG_BOOK_WORDS.straight.text), [LONG_BOOK_WORDS.straight.chapter]);
+    assert.deepEqual(holding(LONG_BOOK_WORDS.fraction.text), [LONG_BOOK_WORDS.fraction.chapter]);
+    const longest = Math.max(...[...chapters[LONG_BOOK_WORDS.longParagraphChapter - 1].matchAll(/<p>([^<]*)<\/p>/g)].map((m) => m[1].length));
+    assert.ok(longest > 1000, `a paragraph of ${longest} characters`);
+    const opf = await zip.file('OEBPS/content.opf')!.async('string');
+    assert.match(opf, /<itemref idref="notes" linear="no"\/>/);
+    assert.deepEqual(fixtures.pagedEpub, fixtures.longEpub);
+  });
+
+  it('the missing-section book lists a section whose file is not in the archive', async () => {
+    const { zip, spine } = await sectionFiles(fixtures.missingSectionEpub);
+    assert.deepEqual(spine.filter((id) => !zip.file(`OEBPS/${id}.xhtml`)), [MISSING_SECTION.missing]);
+  });
+
+  it('the hostile book carries scripts, handlers and javascript: links', async () => {
+    const { zip } = await sectionFiles(fixtures.hostileEpub);
+    const page = await zip.file('OEBPS/hostile.xhtml')!.async('string');
+    for (const pattern of [/<head>.*<script>/s, /<body onload=/, /<script>[^<]*textContent/, /href="javascript:/, /xlink:href="javascript:/, /onerror=/]) {
+      assert.match(page, pattern);
+    }
   });
 });

@@ -9,8 +9,10 @@
 export const BRAND_FAMILIES = ['Montserrat', 'Lato'];
 
 /**
- * Parts that scroll by design: a cloud's shelf, the PDF's pages, the bookmark list, and the lists
- * and texts of the assessment dialogs below their fixed headings.
+ * Parts that scroll by design, whose content may lie beyond their edges: a cloud's shelf, the
+ * PDF's pages, the bookmark list, the lists and texts of the assessment dialogs below their fixed
+ * headings, reader view's list of languages, and the bodies of dialogs and sheets marked as
+ * scrolling (`data-qm-scroll-body`), whose boxes still have to fit.
  */
 export const SCREEN_SCROLLERS = [
   '[id$="-inner-container"]',
@@ -18,6 +20,8 @@ export const SCREEN_SCROLLERS = [
   '[data-testid="bookmarks-list"]',
   '[data-testid="attempts-list"]',
   '[data-testid="assessment-html"]',
+  '[role="listbox"][aria-label="Languages"]',
+  '[data-qm-scroll-body]',
 ];
 
 /** The parts of the program's screens that must lie inside the window, by what they are. */
@@ -29,12 +33,19 @@ export const AREAS = {
   popover: { selector: '[data-radix-popper-content-wrapper]', axis: 'both' },
   sheet: { selector: '[data-qm-sidebar]', axis: 'both' },
   signIn: { selector: '.qm-auth-screen', axis: 'both' },
+  homeBar: { selector: '[data-qm-home-bar]', axis: 'both' },
+  libraryResults: { selector: '[aria-label="Cloud and content search results"]', axis: 'both' },
   // The home page scrolls downwards, so its cards need only fit across.
   cloudCards: { selector: '[data-testid="cloud-card"]', axis: 'x' },
+  readerViewTools: { selector: '[aria-label="Immersive Reader tools"]', axis: 'both' },
 };
 
-/** Text that is the book's own, set in the book's fonts. */
-export const BOOK_TEXT = ['.qm-pdf-grid', '.textLayer', '.annotationLayer'];
+/**
+ * Text that is the book's own, set in the book's fonts; in reader view, the text of the column
+ * (the book's or the reader's own) set in the face the reader chose, and the choices of face,
+ * each shown in itself.
+ */
+export const BOOK_TEXT = ['.qm-pdf-grid', '.textLayer', '.annotationLayer', '.qm-rv-article [data-block]', '.qm-rv-article textarea', '[data-font-sample]'];
 
 /**
  * Runs in the page and answers a list of findings, each a sentence; an empty list passes.
@@ -64,6 +75,18 @@ export function screenFindings(options) {
     return style.visibility !== 'hidden' && style.display !== 'contents' && Number(style.opacity) > 0.05;
   };
   const inScroller = (element) => scrollers.some((selector) => element.parentElement?.closest(selector));
+  // A list longer than its box scrolls downwards: its rows above or below the box are scrolled
+  // out of view, not cut off, while the box itself must still fit.
+  const scrollsDown = (element) => /(auto|scroll)/.test(getComputedStyle(element).overflowY) && element.scrollHeight > element.clientHeight + 1;
+  const scrolledAway = (element, container) => {
+    const box = element.getBoundingClientRect();
+    for (let parent = element.parentElement; parent && container.contains(parent); parent = parent.parentElement) {
+      if (!scrollsDown(parent)) continue;
+      const clip = parent.getBoundingClientRect();
+      if (box.top < clip.top - slack || box.bottom > clip.bottom + slack) return true;
+    }
+    return false;
+  };
 
   // Sideways scrolling of the page itself, or of any box not meant to scroll sideways.
   const boxes = [document.documentElement, document.body, ...document.querySelectorAll('*')];
@@ -92,14 +115,14 @@ export function screenFindings(options) {
       for (const element of elements) {
         const box = element.getBoundingClientRect();
         const outX = box.left < -slack || box.right > width + slack;
-        const outY = axis === 'both' && (box.top < -slack || box.bottom > height + slack);
+        const outY = axis === 'both' && (box.top < -slack || box.bottom > height + slack) && !scrolledAway(element, container);
         if (outX || outY) {
           findings.push(
             `${describe(element)} in ${selector} lies outside the ${width}×${height} window (${Math.round(box.left)},${Math.round(box.top)} to ${Math.round(box.right)},${Math.round(box.bottom)})`,
           );
         }
       }
-      const controls = elements.filter((e) => e.matches(controlSelector));
+      const controls = elements.filter((e) => e.matches(controlSelector) && !scrolledAway(e, container));
       // A heading or a line of text takes the room of its words, not the width of its block.
       const textBlock = 'h1, h2, h3, h4, h5, h6, p, label';
       const boxOf = (element) => {

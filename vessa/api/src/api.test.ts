@@ -172,6 +172,25 @@ describe('http.fetch', () => {
     expect(configs[3].data).toBeNull();
   });
 
+  it('a form is sent as multipart with its boundary, replacing a content type without one, its file whole', async () => {
+    const fake = fakeServer([]);
+    const form = new FormData();
+    form.append('fileType', 'pdf');
+    form.append('file', new Blob([new Uint8Array([0x25, 0x50, 0xff, 0x00])], { type: 'application/pdf' }), 'Field "Notes".pdf');
+    await http.fetch('https://api.example.org/f', { method: 'POST', body: form, headers: { 'Content-Type': 'multipart/form-data' } });
+    const [sent] = fake.calls.filter((c) => c.cmd === 'plugin:http|fetch');
+    const type = (sent.args as { clientConfig: { headers: [string, string][] } }).clientConfig.headers.find(([name]) => name === 'content-type')?.[1] ?? '';
+    const boundary = /^multipart\/form-data; boundary=(.+)$/.exec(type)?.[1];
+    expect(boundary).toBeTruthy();
+    const bytes = sent.body as Uint8Array;
+    const text = new TextDecoder('latin1').decode(bytes);
+    expect(text).toBe(
+      `--${boundary}\r\nContent-Disposition: form-data; name="fileType"\r\n\r\npdf\r\n` +
+        `--${boundary}\r\nContent-Disposition: form-data; name="file"; filename="Field %22Notes%22.pdf"\r\nContent-Type: application/pdf\r\n\r\n%P\xff\x00\r\n` +
+        `--${boundary}--\r\n`,
+    );
+  });
+
   it('an abort before sending rejects at once; an abort while reading cancels the body', async () => {
     const controller = new AbortController();
     controller.abort();

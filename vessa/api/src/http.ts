@@ -1,4 +1,5 @@
 import { invoke } from './core.ts';
+import { encodeMultipart } from './multipart.ts';
 import { bytesFromBridge } from './transport.ts';
 
 interface FetchSendAnswer {
@@ -33,6 +34,14 @@ export async function fetch(input: URL | Request | string, init?: RequestInit): 
   const signal = init?.signal ?? (input instanceof Request ? input.signal : undefined);
   if (signal?.aborted) throw abortError();
 
+  // A form is encoded here (see multipart.ts); its content type, boundary included, replaces any
+  // the caller gave, which could not name the boundary.
+  if (typeof FormData !== 'undefined' && init?.body instanceof FormData) {
+    const { bytes, contentType } = await encodeMultipart(init.body);
+    const headers = new Headers(init.headers);
+    headers.set('content-type', contentType);
+    init = { ...init, body: bytes as BodyInit, headers };
+  }
   const request = new Request(input, init);
   const body = await requestBody(request, init);
   const headers: [string, string][] = [];

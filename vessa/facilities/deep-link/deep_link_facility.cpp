@@ -14,6 +14,7 @@
 #include <iostream>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 #include <vessa/facilities.h>
 #include <vessa/facilities/deep_link.h>
@@ -54,7 +55,9 @@ void release_buffered(AppHandle& app) {
         emit_batch(app, urls);
 }
 
-// Runs xdg-mime with the given arguments and HOME; its outcome is only logged.
+// Runs xdg-mime with the given arguments and HOME; its outcome is only logged. It is a shell script
+// that starts several programs, so the start of the program does not wait for it: a thread of its
+// own collects its end.
 void run_xdg_mime(const std::vector<std::string>& arguments, const std::filesystem::path& home) {
     std::vector<std::string> args = {"xdg-mime"};
     args.insert(args.end(), arguments.begin(), arguments.end());
@@ -78,10 +81,12 @@ void run_xdg_mime(const std::vector<std::string>& arguments, const std::filesyst
         std::cerr << "[deep-link] xdg-mime is not available; the URL schemes are registered by the desktop file only\n";
         return;
     }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        std::cerr << "[deep-link] xdg-mime failed to make the program the schemes' default handler\n";
+    std::thread([pid] {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            std::cerr << "[deep-link] xdg-mime failed to make the program the schemes' default handler\n";
+    }).detach();
 }
 
 class DeepLinkFacility final : public Facility {

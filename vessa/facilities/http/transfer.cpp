@@ -13,7 +13,10 @@ namespace vessa::httpfac {
 
 namespace {
 
+// The body waiting for the page is held at this size; curl waits meanwhile.
 constexpr std::size_t kMaxBuffered = 4u << 20;
+// curl receives into a buffer of this size and hands over what each receive brought.
+constexpr long kReceiveBufferSize = 512 * 1024;
 
 std::string trim(std::string_view text) {
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
@@ -105,13 +108,12 @@ void Transfer::cancel() {
 
 Result<std::vector<std::uint8_t>> Transfer::next_chunk() {
     std::unique_lock lock(m_mutex);
-    m_cv.wait(lock, [&] { return m_cancelled || !m_chunks.empty() || m_finished; });
+    m_cv.wait(lock, [&] { return m_cancelled || !m_buffered.empty() || m_finished; });
     if (m_cancelled)
         return make_error("the response body was cancelled");
-    if (!m_chunks.empty()) {
-        auto chunk = std::move(m_chunks.front());
-        m_chunks.pop_front();
-        m_buffered -= chunk.size();
+    if (!m_buffered.empty()) {
+        std::vector<std::uint8_t> chunk;
+        chunk.swap(m_buffered);
         m_cv.notify_all();
         return chunk;
     }
@@ -141,13 +143,14 @@ void Transfer::on_header_line(std::string_view line) {
 std::size_t Transfer::on_body(const char* data, std::size_t size) {
     deliver_head();
     std::unique_lock lock(m_mutex);
-    m_cv.wait(lock, [&] { return m_cancelled || m_buffered < kMaxBuffered; });
+    m_cv.wait(lock, [&] { return m_cancelled || m_buffered.size() < kMaxBuffered; });
     if (m_cancelled)
         return CURL_WRITEFUNC_ERROR;
-    m_chunks.emplace_back(reinterpret_cast<const std::uint8_t*>(data),
-                          reinterpret_cast<const std::uint8_t*>(data) + size);
-    m_buffered += size;
-    m_cv.notify_all();
+    const bool was_empty = m_buffered.empty();
+    m_buffered.insert(m_buffered.end(), reinterpret_cast<const std::uint8_t*>(data),
+                      reinterpret_cast<const std::uint8_t*>(data) + size);
+    if (was_empty)
+        m_cv.notify_all();
     return size;
 }
 
@@ -195,6 +198,7 @@ void Transfer::run() {
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 20L);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, kReceiveBufferSize);
     curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
     // libcurl reads the proxy variables by itself; without them, the desktop's settings apply.

@@ -1,13 +1,13 @@
 #pragma once
 
 // One HTTP transfer of the page's fetch, run by libcurl on its own thread. The response's head is
-// handed over as soon as it is known; the body follows as chunks that the page pulls, with a
-// bounded buffer in between so that a slow reader holds the download back instead of filling
-// memory. Cancelling at any point ends the transfer and frees its connection.
+// handed over as soon as it is known; the body follows as chunks that the page pulls, each chunk
+// everything that arrived since the last pull, with a bounded buffer in between so that a slow
+// reader holds the download back instead of filling memory. Cancelling at any point ends the
+// transfer and frees its connection.
 
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -71,7 +71,8 @@ public:
     // Starts the transfer; `on_head` runs once, on the transfer's thread, with the head or the failure.
     // False when it was started before.
     bool start(std::function<void(Result<ResponseHead>)> on_head);
-    // Waits for the next chunk of the body: bytes, an empty vector at the end, or the failure.
+    // Waits for the body's next bytes and takes all that arrived: bytes, an empty vector at the
+    // end, or the failure.
     Result<std::vector<std::uint8_t>> next_chunk();
     // Ends the transfer wherever it is; waiting readers get an error.
     void cancel();
@@ -93,8 +94,7 @@ private:
     std::condition_variable m_cv;
     ResponseHead m_head;
     bool m_head_sent = false;
-    std::deque<std::vector<std::uint8_t>> m_chunks;
-    std::size_t m_buffered = 0;
+    std::vector<std::uint8_t> m_buffered;
     bool m_finished = false;
     std::optional<std::string> m_failure;
     bool m_cancelled = false;

@@ -17,6 +17,7 @@
 
 #include <vessa/json.h>
 #include <vessa/result.h>
+#include <vessa/shared_bytes.h>
 
 namespace vessa {
 
@@ -24,9 +25,9 @@ namespace vessa {
 struct InvokeAnswer {
     enum class Kind { Json, Bytes, Error };
     Kind kind = Kind::Json;
-    std::string json;                // Kind::Json: the encoded JSON text ("null" for a unit result)
-    std::vector<std::uint8_t> bytes; // Kind::Bytes
-    std::string error;               // Kind::Error: the rejection text
+    std::string json;  // Kind::Json: the encoded JSON text ("null" for a unit result)
+    SharedBytes bytes; // Kind::Bytes
+    std::string error; // Kind::Error: the rejection text
 };
 
 // Receives the answer; implemented by the bridge (and by tests). Called at most once, on any thread.
@@ -61,7 +62,9 @@ public:
 
     void resolve(const Json& value);
     void resolve_json_text(std::string json_text);
-    void resolve_bytes(std::vector<std::uint8_t> bytes);
+    // Answers raw bytes. A vector is taken over without a copy; bytes that the command keeps
+    // using after the answer (a cache write, say) are shared rather than copied.
+    void resolve_bytes(SharedBytes bytes);
     void reject(std::string message);
     // Answers with the value, or rejects with the error's message.
     void answer(Result<Json> result);

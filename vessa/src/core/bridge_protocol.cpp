@@ -87,7 +87,7 @@ HttpAnswer encode_answer(InvokeAnswer answer) {
     switch (answer.kind) {
     case InvokeAnswer::Kind::Json:
         http.content_type = "application/json";
-        http.body.assign(answer.json.begin(), answer.json.end());
+        http.body = std::vector<std::uint8_t>(answer.json.begin(), answer.json.end());
         break;
     case InvokeAnswer::Kind::Bytes:
         http.content_type = "application/octet-stream";
@@ -96,7 +96,7 @@ HttpAnswer encode_answer(InvokeAnswer answer) {
     case InvokeAnswer::Kind::Error:
         http.status = 400;
         http.content_type = "text/plain; charset=utf-8";
-        http.body.assign(answer.error.begin(), answer.error.end());
+        http.body = std::vector<std::uint8_t>(answer.error.begin(), answer.error.end());
         break;
     }
     return http;

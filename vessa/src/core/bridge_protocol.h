@@ -11,6 +11,9 @@
 // The answer is one HTTP response: 200 with application/json (the promise resolves with the parsed
 // value), 200 with application/octet-stream (an ArrayBuffer), or 400 with text/plain whose body is
 // the rejection text. The back end only carries these bytes; the checks live here.
+// A large raw answer may instead come as 200 with an empty body and the header "Vessa-Answer-Url":
+// the page fetches the bytes from that one-time address (with the invoke key in the key header)
+// and the promise resolves with them as an ArrayBuffer all the same.
 
 #include <cstdint>
 #include <optional>
@@ -22,6 +25,7 @@
 #include <vessa/invoke.h>
 #include <vessa/json.h>
 #include <vessa/result.h>
+#include <vessa/shared_bytes.h>
 
 namespace vessa::bridge {
 
@@ -32,6 +36,10 @@ inline constexpr std::string_view key_header = "Vessa-Invoke-Key";
 inline constexpr std::string_view command_header = "Vessa-Command";
 inline constexpr std::string_view args_header = "Vessa-Args";
 inline constexpr std::size_t max_command_bytes = 256;
+inline constexpr std::string_view answer_url_header = "Vessa-Answer-Url";
+// Raw answers from this size on travel by their one-time address when the back end has one;
+// smaller ones are quicker on the scheme, which needs no second request.
+inline constexpr std::size_t answer_by_address_min_bytes = 1024 * 1024;
 
 // What the back end read off one request of the app scheme.
 struct RawCall {
@@ -72,7 +80,7 @@ std::string body_too_large_text(std::uint64_t limit);
 struct HttpAnswer {
     int status = 200;
     std::string content_type;
-    std::vector<std::uint8_t> body;
+    SharedBytes body;
 };
 
 HttpAnswer encode_answer(InvokeAnswer answer);

@@ -55,9 +55,7 @@ void Invoke::resolve_json_text(std::string json_text) {
     send({InvokeAnswer::Kind::Json, std::move(json_text), {}, {}});
 }
 
-void Invoke::resolve_bytes(std::vector<std::uint8_t> bytes) {
-    send({InvokeAnswer::Kind::Bytes, {}, std::move(bytes), {}});
-}
+void Invoke::resolve_bytes(SharedBytes bytes) { send({InvokeAnswer::Kind::Bytes, {}, std::move(bytes), {}}); }
 
 void Invoke::reject(std::string message) { send({InvokeAnswer::Kind::Error, {}, {}, std::move(message)}); }
 

@@ -141,9 +141,9 @@ TEST(BridgeProtocol, EncodesTheThreeAnswerKinds) {
     auto json = encode_answer({InvokeAnswer::Kind::Json, "{\"a\":1}", {}, {}});
     EXPECT_EQ(json.status, 200);
     EXPECT_EQ(json.content_type, "application/json");
-    auto bytes = encode_answer({InvokeAnswer::Kind::Bytes, {}, {0, 255, 7}, {}});
+    auto bytes = encode_answer({InvokeAnswer::Kind::Bytes, {}, std::vector<std::uint8_t>{0, 255, 7}, {}});
     EXPECT_EQ(bytes.content_type, "application/octet-stream");
-    EXPECT_EQ(bytes.body, (std::vector<std::uint8_t>{0, 255, 7}));
+    EXPECT_EQ(bytes.body.to_vector(), (std::vector<std::uint8_t>{0, 255, 7}));
     auto error = encode_answer({InvokeAnswer::Kind::Error, {}, {}, "it broke"});
     EXPECT_EQ(error.status, 400);
     EXPECT_EQ(std::string(error.body.begin(), error.body.end()), "it broke");

@@ -17,6 +17,10 @@ import { afterEach, beforeEach, describe, expect, it, vi, type Mock } from 'vite
 import { Page } from '../titles/Page';
 import { ReaderRoute } from './index';
 
+// The route loads the reader's code on demand; loading it once here keeps module loading, which
+// takes real time, out of the fake clock of the tests.
+await import('./ReaderScreen');
+
 // The reader as the route mounts it, with one addition: a stand-in for a viewer, which reports
 // places the way the PDF and EPUB viewers do once they show a page.
 vi.mock('@quillmere/new-reader', async (importOriginal) => {
@@ -123,6 +127,8 @@ async function openReader(path = '/read/c1/b1') {
       </MemoryRouter>
     </Provider>,
   );
+  // The reader's code is loaded on demand (already loaded above): one more pass lets the route show it.
+  await pass();
   await pass();
   await pass();
 }

@@ -1,12 +1,17 @@
 import {
   ConnectedBookmarkSidebar,
+  ConnectedReaderView,
   ConnectedBottom,
+  ConnectedEPUBViewer,
+  EpubDocumentProvider,
   ConnectedTOCSidebar,
   ConnectedToastGenerator,
   ConnectedTopToolbar,
   ModalManager,
   NewReader,
   ReaderBindingsProvider,
+  shouldSkipToolbarToggle,
+  ReaderViewProvider,
   type NewReaderProps,
   type ReaderDocumentData,
   type ReaderSlots,
@@ -15,6 +20,10 @@ import { useStoreReaderBindings } from './useStoreReaderBindings';
 
 // The reader's chrome on the application store; one set for every book.
 const storeSlots: ReaderSlots = {
+  providers: [EpubDocumentProvider, ReaderViewProvider],
+  epubViewer: <ConnectedEPUBViewer />,
+  readerView: <ConnectedReaderView />,
+  toolbarToggleGuard: shouldSkipToolbarToggle,
   topToolbar: <ConnectedTopToolbar />,
   bottomToolbar: <ConnectedBottom />,
   modals: <ModalManager />,

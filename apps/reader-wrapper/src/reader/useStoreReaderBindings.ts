@@ -58,6 +58,8 @@ export function useStoreReaderBindings(): ReaderBindings {
   const readerData = useAppSelector(readerSelectors.getReaderData);
   const documentControl = useAppSelector(readerSelectors.getDocumentControl);
   const userId = useAppSelector((state) => authSelectors.getUser(state).id);
+  const userPermissions = useAppSelector((state) => authSelectors.getUser(state).permissions);
+  const accessToken = useAppSelector((state) => authSelectors.getUser(state).access_token);
   const settings = useAppSelector((state) => pdfSelectors.getPDF(state).settings);
   const selectedAnnotationId = useAppSelector((state) => annotationsSelectors.getSelectedAnnotation(state)?.id);
 
@@ -106,7 +108,9 @@ export function useStoreReaderBindings(): ReaderBindings {
       documentControl,
       printMode: readerData.printMode,
       selectedAnnotationId,
+      userPermissions,
+      accessToken,
     }),
-    [intents, readerData, userId, pdfSettings, documentControl, selectedAnnotationId],
+    [intents, readerData, userId, pdfSettings, documentControl, selectedAnnotationId, userPermissions, accessToken],
   );
 }

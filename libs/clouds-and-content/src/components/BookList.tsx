@@ -1,10 +1,11 @@
 import { closestCenter, DndContext, type DragEndEvent } from '@dnd-kit/core';
 import { SortableContext, useSortable, verticalListSortingStrategy } from '@dnd-kit/sortable';
 import { CSS } from '@dnd-kit/utilities';
+import type { Book } from '@quillmere/data';
 import { Button } from '@quillmere/ui';
 import { ArrowUpDown, Check, ChevronsDownUp, ChevronsUpDown, GripVertical } from 'lucide-react';
 import { useEffect, useMemo, useRef, useState } from 'react';
-import { cloudCountText, collapsedIdsToSave, reorderOffer, type CardUser } from '../model/cardModel';
+import { cloudCountText, collapsedIdsToSave, mayAddContent, reorderOffer, type CardUser } from '../model/cardModel';
 import { CLOUD_DRAG_INSTRUCTIONS, createPickupEchoFilter, dragAnnouncements } from '../model/dragTexts';
 import { moveCloud, type CloudsPageState } from '../model/layout';
 import type { CloudWithBooks } from '../model/specialClouds';
@@ -23,6 +24,14 @@ export interface BookListProps {
   layout: CloudsPageState;
   layoutCanChange: boolean;
   updateCloudsPage: (fields: CloudsPageState) => void;
+  /** The page's own actions beside the heading, given whether Reorder mode is on. */
+  pageActions?: (arranging: boolean) => React.ReactNode;
+  /** Opens the form that edits a cloud, for the cards whose cloud the user may edit. */
+  onEditCloud?: (cloud: CloudWithBooks) => void;
+  /** Opens the upload wizard for a card, for the cards the user may add content to. */
+  onAddContent?: (cloud: CloudWithBooks) => void;
+  /** Opens the content settings sheet of one of the user's uploads. */
+  onContentSettings?: (book: Book) => void;
 }
 
 function SortableCard({ id, movable, name, children }: { id: string; movable: boolean; name: string; children: (tab: React.ReactNode) => React.ReactNode }) {
@@ -49,7 +58,7 @@ function SortableCard({ id, movable, name, children }: { id: string; movable: bo
 }
 
 /** The page's cards with the heading, collapsing, and the Reorder mode. */
-export function BookList({ clouds, user, users, settings, selectedCloudId, layout, layoutCanChange, updateCloudsPage }: BookListProps) {
+export function BookList({ clouds, user, users, settings, selectedCloudId, layout, layoutCanChange, updateCloudsPage, pageActions, onEditCloud, onAddContent, onContentSettings }: BookListProps) {
   const displayName = useCloudDisplayName();
   const [collapsed, setCollapsed] = useState<Set<string>>(() => new Set(layout.collapsedCloudIds ?? []));
   const [arranging, setArranging] = useState(false);
@@ -113,15 +122,16 @@ export function BookList({ clouds, user, users, settings, selectedCloudId, layou
       <div className="qm-flex qm-flex-wrap qm-items-center qm-gap-x-3 qm-gap-y-2">
         <h2 className="qm-text-2xl qm-font-bold qm-tracking-tight">My clouds</h2>
         <span className="qm-text-sm qm-text-muted-foreground">{cloudCountText(clouds.length)}</span>
-        <div className="qm-ml-auto qm-flex qm-items-center qm-gap-2">
+        <div className="qm-ml-auto qm-flex qm-flex-wrap qm-items-center qm-justify-end qm-gap-2">
+          {pageActions?.(arranging)}
           {offer.offered && (
-            <Button variant={arranging ? 'default' : 'outline'} size="sm" title={offer.hint} aria-pressed={arranging} onClick={toggleArranging}>
+            <Button variant={arranging ? 'default' : 'outline'} size="sm" title={offer.hint} aria-pressed={arranging} data-tour="library.reorder" onClick={toggleArranging}>
               {arranging ? <Check aria-hidden /> : <ArrowUpDown aria-hidden />}
               {arranging ? 'Done' : 'Reorder'}
             </Button>
           )}
           {clouds.length > 0 && (
-            <Button variant="outline" size="sm" onClick={() => changeCollapsed(allCollapsed ? new Set() : new Set(ids))}>
+            <Button variant="outline" size="sm" data-tour="library.collapseAll" onClick={() => changeCollapsed(allCollapsed ? new Set() : new Set(ids))}>
               {allCollapsed ? <ChevronsUpDown aria-hidden /> : <ChevronsDownUp aria-hidden />}
               {allCollapsed ? 'Expand all' : 'Collapse all'}
             </Button>
@@ -172,6 +182,9 @@ export function BookList({ clouds, user, users, settings, selectedCloudId, layou
                         hideTitle={settings.hideTitle}
                         onToggle={() => toggle(cloud.id)}
                         onExpand={() => collapsed.has(cloud.id) && toggle(cloud.id)}
+                        onEdit={onEditCloud && cloud.permissions?.canEdit && !arranging ? () => onEditCloud(cloud) : undefined}
+                        onContentSettings={onContentSettings}
+                        onAddContent={onAddContent && !arranging && user.role !== 'Student' && mayAddContent(cloud, user) ? () => onAddContent(cloud) : undefined}
                         dragTab={tab}
                       />
                     </div>

@@ -2,8 +2,8 @@ import { closestCenter, DndContext, type DragEndEvent } from '@dnd-kit/core';
 import { horizontalListSortingStrategy, rectSortingStrategy, SortableContext, useSortable } from '@dnd-kit/sortable';
 import { CSS } from '@dnd-kit/utilities';
 import type { Book } from '@quillmere/data';
-import { Button, cn, ToggleGroup, ToggleGroupItem } from '@quillmere/ui';
-import { ChevronDown, ChevronRight, Cloud, GripVertical } from 'lucide-react';
+import { Button, cn, DropdownMenu, DropdownMenuContent, DropdownMenuItem, DropdownMenuTrigger, ToggleGroup, ToggleGroupItem } from '@quillmere/ui';
+import { ChevronDown, ChevronRight, Cloud, GripVertical, MoreHorizontal, Pencil, Plus } from 'lucide-react';
 import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { CardAssessments } from '../assessments/CardAssessments';
 import type { KnownUser } from '../assessments/classProgress';
@@ -44,6 +44,12 @@ export interface CloudBookListProps {
   onToggle: () => void;
   /** Opens the card: choosing one of its views does. */
   onExpand?: () => void;
+  /** Opens the cloud's edit form; given only when the user may edit the cloud. */
+  onEdit?: () => void;
+  /** Opens the upload wizard for this card; given only when the user may add content here. */
+  onAddContent?: () => void;
+  /** Opens the content settings sheet of one of the user's uploads. */
+  onContentSettings?: (book: Book) => void;
   /** The cloud's drag tab, given by the page's list while arranging. */
   dragTab?: ReactNode;
 }
@@ -69,7 +75,25 @@ function SortableTile({ id, title, children }: { id: string; title: string; chil
 
 /** One cloud's card: its heading and, when open, its shelf of tiles. */
 export function CloudBookList(props: CloudBookListProps) {
-  const { cloud, cards, user, users, selectedCloudId, hideItemsInOtherClouds, expanded, arranging, layout, tileSize, hideTitle, onToggle, onExpand, dragTab } = props;
+  const {
+    cloud,
+    cards,
+    user,
+    users,
+    selectedCloudId,
+    hideItemsInOtherClouds,
+    expanded,
+    arranging,
+    layout,
+    tileSize,
+    hideTitle,
+    onToggle,
+    onExpand,
+    onEdit,
+    onAddContent,
+    onContentSettings,
+    dragTab,
+  } = props;
   const actions = useCloudsAndContentActions();
   const name = useCloudDisplayName()(cloud);
   const mayReorderBooks = arranging && canChangeBookOrder(cloud, user) && !isMyContent(cloud);
@@ -141,7 +165,9 @@ export function CloudBookList(props: CloudBookListProps) {
       arranging={arranging}
       showSettings={!!user.id && book.owner === user.id && !isMyPurchasesCard(cloud)}
       mayRemoveFromCloud={!!cloud.permissions?.canRemoveContent}
-      onOpen={() => void actions.tileClick(book, cloud)}
+      // A tile of My Content opens its settings, not the reader.
+      onOpen={() => (isMyContent(cloud) && onContentSettings ? onContentSettings(book) : void actions.tileClick(book, cloud))}
+      onSettings={onContentSettings ? () => onContentSettings(book) : undefined}
       onRemoveFromCloud={async () => {
         try {
           await actions.removeBookFromCloud({ cloudId: cloud.id, book });
@@ -185,6 +211,7 @@ export function CloudBookList(props: CloudBookListProps) {
       aria-label={name}
       data-testid="cloud-card"
       data-cloud-id={cloud.id}
+      data-tour={[empty ? 'library.emptyCloud' : 'library.cloud', isMyContent(cloud) ? 'library.myContent' : ''].filter(Boolean).join(' ')}
     >
       <header className="qm-flex qm-items-start qm-gap-2 qm-px-3 qm-py-2 sm:qm-px-4">
         {dragTab}
@@ -198,6 +225,7 @@ export function CloudBookList(props: CloudBookListProps) {
             <Button
               variant="ghost"
               aria-expanded={expanded}
+              data-tour="library.cloudToggle"
               onClick={onToggle}
               className="qm-h-auto qm-min-w-0 qm-justify-start qm-gap-2 qm-self-start qm-px-2 qm-py-1.5 qm-text-base qm-font-semibold"
             >
@@ -228,6 +256,44 @@ export function CloudBookList(props: CloudBookListProps) {
               Class progress
             </ToggleGroupItem>
           </ToggleGroup>
+        )}
+        {(onEdit || onAddContent) && (
+          <div className="qm-ml-auto qm-flex qm-shrink-0 qm-items-center qm-gap-1">
+            {onAddContent && (
+              <Button variant="outline" size="sm" className="qm-hidden md:qm-inline-flex" onClick={onAddContent}>
+                <Plus aria-hidden />
+                Add content
+              </Button>
+            )}
+            {/* On a narrow screen the actions menu carries "Add content" as well. */}
+            <DropdownMenu>
+              <DropdownMenuTrigger asChild>
+                <Button
+                  variant="ghost"
+                  size="icon"
+                  className={cn('qm-h-8 qm-w-8', !onEdit && 'md:qm-hidden')}
+                  aria-label={`Actions for ${name}`}
+                  data-tour="library.cloudActions"
+                >
+                  <MoreHorizontal className="qm-h-4 qm-w-4" aria-hidden />
+                </Button>
+              </DropdownMenuTrigger>
+              <DropdownMenuContent align="end">
+                {onAddContent && (
+                  <DropdownMenuItem className="md:qm-hidden" onSelect={onAddContent}>
+                    <Plus aria-hidden />
+                    Add content
+                  </DropdownMenuItem>
+                )}
+                {onEdit && (
+                  <DropdownMenuItem onSelect={onEdit}>
+                    <Pencil aria-hidden />
+                    Edit
+                  </DropdownMenuItem>
+                )}
+              </DropdownMenuContent>
+            </DropdownMenu>
+          </div>
         )}
       </header>
       {expanded && !empty && (

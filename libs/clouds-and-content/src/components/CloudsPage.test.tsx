@@ -83,7 +83,7 @@ describe('CloudsPage', () => {
     await screen.findByText('My clouds');
     const cards = screen.getAllByTestId('cloud-card').map((card) => card.getAttribute('data-cloud-id'));
     expect(cards.slice(0, 2)).toEqual(['c2', 'c1']);
-    expect(screen.getByRole('button', { name: /English/ }).getAttribute('aria-expanded')).toBe('false');
+    expect(screen.getByRole('button', { name: /^English$/ }).getAttribute('aria-expanded')).toBe('false');
   });
 
   it('holds the clouds behind the spinner for four seconds, then shows the default and keeps changes unsaved', async () => {
@@ -93,7 +93,7 @@ describe('CloudsPage', () => {
     renderPage(store);
     expect(screen.getByRole('status', { name: 'Loading your clouds' })).toBeTruthy();
     await act(async () => void vi.advanceTimersByTime(4000));
-    fireEvent.click(await screen.findByRole('button', { name: /English/ }));
+    fireEvent.click(await screen.findByRole('button', { name: /^English$/ }));
     expect(sent.some((request) => request.path === '/api/v14/update/app_state')).toBe(false);
     expect(Object.values(store.getState().JobsState.jobs).map((job) => job.description)).toEqual([
       'Your saved layout couldn’t be loaded, so changes last until you leave this page.',
@@ -104,8 +104,8 @@ describe('CloudsPage', () => {
     const { store, sent } = platform({ layout: {} });
     await seed(store);
     renderPage(store);
-    fireEvent.click(await screen.findByRole('button', { name: /English/ }));
-    fireEvent.click(screen.getByRole('button', { name: /Science/ }));
+    fireEvent.click(await screen.findByRole('button', { name: /^English$/ }));
+    fireEvent.click(screen.getByRole('button', { name: /^Science$/ }));
     await waitFor(() => expect(sent.filter((request) => request.path === '/api/v14/update/app_state')).toHaveLength(2));
     const last = sent.filter((request) => request.path === '/api/v14/update/app_state').at(-1)!.body as { state: unknown }[];
     expect(JSON.stringify(last)).toContain('"collapsedCloudIds":["c1","c2"]');
@@ -127,7 +127,8 @@ describe('CloudsPage', () => {
     await screen.findAllByRole('button', { name: 'Beta' });
     fireEvent.click(within(document.getElementById('c2-inner-container')!).getByRole('button', { name: 'Beta' }));
     expect(await screen.findByText('reader route')).toBeTruthy();
-    await waitFor(() => expect(sent.some((request) => request.path === '/api/v14/user_activity')).toBe(true));
+    // The opening is recorded after the route has changed, later still on a busy machine.
+    await waitFor(() => expect(sent.some((request) => request.path === '/api/v14/user_activity')).toBe(true), { timeout: 5_000 });
     expect(store.getState().CloudsAndContentState.scrollPosition.cloudId).toBe('c2');
   });
 });

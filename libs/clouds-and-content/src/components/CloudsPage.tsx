@@ -23,7 +23,7 @@ import {
 import { Alert, AlertDescription, Button } from '@quillmere/ui';
 import { openUrl } from '@quillmere/vessa-api';
 import { RefreshCw } from 'lucide-react';
-import { useCallback, useEffect, useMemo, useRef, type ReactNode } from 'react';
+import { useCallback, useEffect, useMemo, useRef, useState as useReactState, type ReactNode } from 'react';
 import { useLocation, useNavigate, useSearchParams } from 'react-router';
 import { useCloudsPageLayout } from '../hooks/useCloudsPageLayout';
 import { contentStatus } from '../model/contentStatus';
@@ -33,13 +33,26 @@ import type { CloudWithBooks } from '../model/specialClouds';
 import { tileTypeOf } from '../model/tileModel';
 import { HOME_SCROLL_CONTAINER_ID } from '../assessments/openAssessment';
 import type { KnownUser } from '../assessments/classProgress';
+import type { Cloud } from '@quillmere/data';
 import { BookList } from './BookList';
+import { CloudFormModal } from './CloudFormModal';
+import { CloudsPageActions } from './CloudsPageActions';
+import { ContentSettingsSheet } from './ContentSettingsSheet';
+import { ConnectedToastGenerator } from './PageToasts';
+import { SettingsModal } from './SettingsModal';
+import { TopNavBar } from './TopNavBar';
+import { UploadWizardDialog } from '../upload/UploadWizardDialog';
+import { createUploadQueryClient, UploadQueryClientContext, useUploadMutations } from '../upload/useUploadMutations';
+import type { SearchItem } from '../model/search';
+import { MY_CONTENT_CLOUD_ID } from '../model/specialClouds';
 import { ActionsContext, AuthContext, StateContext, type CloudsAndContentActions } from './contexts';
 
 export interface CloudsPageProps {
   /** The frame's refresh of users, clouds and books; without one the page asks for the three itself. */
-  refresh?: () => void;
+  refresh?: () => unknown;
   logout?: () => void;
+  /** The older REST client's file upload, handed to the page's components. */
+  uploadFile?: (request: unknown) => Promise<unknown>;
   /** The web client's version, shown by the page's settings. */
   version?: string;
   children?: ReactNode;
@@ -55,7 +68,7 @@ interface RouteState {
 }
 
 /** The home page: the user's clouds with their books and resources. */
-export function CloudsPage({ refresh: frameRefresh, logout = () => {}, version = '', children }: CloudsPageProps) {
+export function CloudsPage({ refresh: frameRefresh, logout = () => {}, uploadFile, version = '', children }: CloudsPageProps) {
   const dispatch = useAppDispatch();
   const navigate = useNavigate();
   const location = useLocation();
@@ -84,15 +97,23 @@ export function CloudsPage({ refresh: frameRefresh, logout = () => {}, version =
     if (canReadInstitutionClouds) void dispatch(cloudsActions.asyncActions.getInstitutionClouds());
   }, [canReadInstitutionClouds, dispatch]);
 
+  const [refreshing, setRefreshing] = useReactState(false);
   const refresh = useCallback(() => {
-    if (frameRefresh) frameRefresh();
+    let running: unknown;
+    if (frameRefresh) running = frameRefresh();
     else {
-      void dispatch(usersActions.asyncActions.getConnectedUsers());
-      void dispatch(cloudsActions.asyncActions.getClouds());
-      void dispatch(booksActions.asyncActions.getConnectedBooks());
+      running = Promise.all([
+        dispatch(usersActions.asyncActions.getConnectedUsers()),
+        dispatch(cloudsActions.asyncActions.getClouds()),
+        dispatch(booksActions.asyncActions.getConnectedBooks()),
+      ]);
     }
     if (canReadInstitutionClouds) void dispatch(cloudsActions.asyncActions.getInstitutionClouds());
-  }, [frameRefresh, canReadInstitutionClouds, dispatch]);
+    if (running instanceof Promise) {
+      setRefreshing(true);
+      void running.finally(() => setRefreshing(false));
+    }
+  }, [frameRefresh, canReadInstitutionClouds, dispatch, setRefreshing]);
 
   const tileClick = useCallback(
     async (book: Book, cloud: CloudWithBooks | undefined) => {
@@ -135,6 +156,9 @@ export function CloudsPage({ refresh: frameRefresh, logout = () => {}, version =
     [dispatch, navigate, user.access_token],
   );
 
+  const [uploadClient] = useReactState(createUploadQueryClient);
+  const uploads = useUploadMutations(user, uploadClient);
+  const updateOwnItem = uploads.update.mutateAsync;
   const actions = useMemo<CloudsAndContentActions>(
     () => ({
       tileClick,
@@ -148,20 +172,58 @@ export function CloudsPage({ refresh: frameRefresh, logout = () => {}, version =
         return result;
       },
       deleteCloud: (cloudId) => dispatch(cloudsActions.asyncActions.deleteCloud(cloudId)),
-      removeBookFromCloud: async () => {
-        throw new Error('Removing content needs the upload operations');
-      },
+      removeBookFromCloud: ({ cloudId, book }) =>
+        updateOwnItem({ bookId: book.id, body: { ...book, cloudAction: 'delete', cloudIds: [cloudId] } }),
       refresh,
-      uploadFile: async () => {
-        throw new Error('Uploading needs the upload operations');
+      uploadFile: async (request) => {
+        if (!uploadFile) throw new Error('Uploading files is not available here');
+        return uploadFile(request);
       },
       gotoContent: () => {
         navigate('/content');
       },
       notify: (name, description) => dispatch(jobsActions.addJob({ id: newId(), name, description })),
     }),
-    [tileClick, logout, dispatch, updateCloudsPage, refresh, navigate],
+    [tileClick, logout, dispatch, updateCloudsPage, refresh, navigate, updateOwnItem, uploadFile],
   );
+
+  const [settingsOpen, setSettingsOpen] = useReactState(false);
+  const [wizard, setWizard] = useReactState<{ cloudId?: string } | undefined>(undefined);
+  const [settingsBook, setSettingsBook] = useReactState<Book | undefined>(undefined);
+  const institutionClouds = useAppSelector(cloudsSelectors.getInstitutionClouds);
+  const offeredClouds = useMemo(() => {
+    const byId = new Map(serverClouds.map((cloud) => [cloud.id, cloud] as const));
+    if (canReadInstitutionClouds) for (const cloud of Object.values(institutionClouds)) if (!byId.has(cloud.id)) byId.set(cloud.id, cloud);
+    return [...byId.values()].filter((cloud) => cloud.type !== 'System');
+  }, [serverClouds, institutionClouds, canReadInstitutionClouds]);
+  const [cloudForm, setCloudForm] = useReactState<{ cloud?: Cloud } | undefined>(undefined);
+  const [selectedCloudId, setSelectedCloudId] = useReactState<string | undefined>(routeState.selectedCloudId);
+  useEffect(() => setSelectedCloudId(routeState.selectedCloudId), [routeState.selectedCloudId, setSelectedCloudId]);
+  const selectCloud = useCallback((id: string) => {
+    // A new object each time, so that choosing the same cloud again scrolls to it again.
+    setSelectedCloudId(undefined);
+    setTimeout(() => setSelectedCloudId(id), 0);
+  }, [setSelectedCloudId]);
+  const chooseItem = useCallback(
+    (item: SearchItem, cloud: CloudWithBooks) => {
+      if (item.kind === 'assessment') {
+        sessionStorage.removeItem(`assessment-origin:${item.id}`);
+        navigate(`/assessment/${item.id}`);
+      } else if (cloud.id === MY_CONTENT_CLOUD_ID) selectCloud(cloud.id);
+      else void tileClick(item.book, cloud);
+    },
+    [navigate, selectCloud, tileClick],
+  );
+  const mayCreateCloud =
+    user.role !== 'Student' && !!(authPermissions as Record<string, { read?: boolean } | undefined>)?.content?.read;
+  const onCloudCreated = (created: unknown) => {
+    if (settings.hideEmptyClouds) {
+      dispatch(homeSettingsActions.updateHomeSettings({ hideEmptyClouds: false }));
+      actions.notify('Empty Clouds are now visible', "Hide them again via 'Settings > Hide Empty Clouds'");
+    }
+    const id = (created as { id?: string } | undefined)?.id;
+    if (id) selectCloud(id);
+  };
 
   // Opening by ISBN, tried again as clouds and books arrive.
   const isbn = searchParams.get('isbn');
@@ -213,10 +275,23 @@ export function CloudsPage({ refresh: frameRefresh, logout = () => {}, version =
         user={{ id: user.id, role: user.role }}
         users={users}
         settings={settings}
-        selectedCloudId={routeState.selectedCloudId}
+        selectedCloudId={selectedCloudId}
         layout={layout}
         layoutCanChange
         updateCloudsPage={updateCloudsPage}
+        onEditCloud={(cloud) => setCloudForm({ cloud: cloudMap[cloud.id] ?? cloud })}
+        onContentSettings={setSettingsBook}
+        onAddContent={(cloud) => setWizard({ cloudId: cloud.id === MY_CONTENT_CLOUD_ID ? undefined : cloud.id })}
+        pageActions={(arranging) => (
+          <CloudsPageActions
+            refresh={refresh}
+            refreshing={refreshing}
+            arranging={arranging}
+            mayCreate={mayCreateCloud}
+            formOpen={!!cloudForm}
+            openForm={() => setCloudForm({})}
+          />
+        )}
       />
     );
   }
@@ -225,14 +300,73 @@ export function CloudsPage({ refresh: frameRefresh, logout = () => {}, version =
     <AuthContext.Provider value={{ email: user.email, firstName: user.firstName, lastName: user.lastName, accessToken: user.access_token }}>
       <StateContext.Provider value={{ permissions: { canAddCloud: !!cloudRights.canAddCloud }, version }}>
         <ActionsContext.Provider value={actions}>
-          <div
-            id={PAGE_CONTAINER_ID}
-            className="qm-h-full qm-overflow-y-auto qm-bg-gray-500/5 qm-bg-no-repeat qm-p-4 sm:qm-p-6"
-            style={{ backgroundImage: 'url(/images/clouds-background.png)', backgroundPosition: 'bottom center', backgroundSize: 'max(1200px, 100%) auto' }}
-          >
-            {body}
-            {children}
+          <div className="qm-flex qm-h-full qm-flex-col">
+            <TopNavBar
+              cards={clouds}
+              refresh={refresh}
+              refreshing={refreshing}
+              layout={settings.layout}
+              setLayout={(next) => dispatch(homeSettingsActions.updateHomeSettings({ layout: next }))}
+              onSelectCloud={selectCloud}
+              onChooseItem={chooseItem}
+              toggleSettings={() => setSettingsOpen((open) => !open)}
+              logout={logout}
+              fullName={[user.firstName, user.lastName].filter(Boolean).join(' ')}
+              email={user.email}
+              version={version}
+              notify={actions.notify}
+            />
+            <div
+              id={PAGE_CONTAINER_ID}
+              className="qm-min-h-0 qm-flex-1 qm-overflow-y-auto qm-bg-gray-500/5 qm-bg-no-repeat qm-p-4 sm:qm-p-6"
+              style={{ backgroundImage: 'url(/images/clouds-background.png)', backgroundPosition: 'bottom center', backgroundSize: 'max(1200px, 100%) auto' }}
+            >
+              {body}
+              {children}
+            </div>
           </div>
+          <SettingsModal
+            open={settingsOpen}
+            onClose={() => setSettingsOpen(false)}
+            settings={settings}
+            hideItemsInOtherClouds={layout.hideItemsInOtherClouds}
+            updateSettings={actions.updateSettings}
+            updateHideItems={(hideItemsInOtherClouds) => updateCloudsPage({ hideItemsInOtherClouds })}
+          />
+          {cloudForm && (
+            <CloudFormModal
+              userId={user.id ?? ''}
+              users={users}
+              cloud={cloudForm.cloud}
+              onClose={() => setCloudForm(undefined)}
+              onCreated={onCloudCreated}
+            />
+          )}
+          <UploadQueryClientContext.Provider value={uploadClient}>
+            <UploadWizardDialog
+              open={!!wizard}
+              setOpen={(open) => !open && setWizard(undefined)}
+              cloudId={wizard?.cloudId}
+              clouds={offeredClouds}
+              user={user}
+              onUploaded={refresh}
+            />
+          </UploadQueryClientContext.Provider>
+          {settingsBook && (
+            <ContentSettingsSheet
+              book={settingsBook}
+              offered={offeredClouds}
+              known={[...serverClouds, ...Object.values(institutionClouds)]}
+              user={user}
+              onClose={() => setSettingsBook(undefined)}
+              onOpenBook={(book, cloud) => {
+                const card = clouds.find((c) => c.id === (cloud?.id ?? MY_CONTENT_CLOUD_ID));
+                void tileClick(book, card);
+              }}
+              refresh={refresh}
+            />
+          )}
+          <ConnectedToastGenerator />
         </ActionsContext.Provider>
       </StateContext.Provider>
     </AuthContext.Provider>

@@ -25,12 +25,14 @@ export interface TileProps {
   showSettings: boolean;
   mayRemoveFromCloud: boolean;
   onOpen: () => void;
+  /** Opens the content settings sheet of one of the user's uploads. */
+  onSettings?: () => void;
   onRemoveFromCloud: () => Promise<boolean>;
   style?: CSSProperties;
 }
 
 /** A book tile: its cover, type, offline state and the details dialog. */
-export function Tile({ book, size, hideTitle, arranging, showSettings, mayRemoveFromCloud, onOpen, onRemoveFromCloud }: TileProps) {
+export function Tile({ book, size, hideTitle, arranging, showSettings, mayRemoveFromCloud, onOpen, onSettings, onRemoveFromCloud }: TileProps) {
   const [coverFailed, setCoverFailed] = useState(false);
   const [details, setDetails] = useState(false);
   const online = useIsOnline();
@@ -54,6 +56,7 @@ export function Tile({ book, size, hideTitle, arranging, showSettings, mayRemove
         )}
         aria-disabled={!available}
         aria-label={title}
+        data-tour="library.bookTile"
         onClick={() => {
           if (available && !arranging) onOpen();
         }}
@@ -98,16 +101,29 @@ export function Tile({ book, size, hideTitle, arranging, showSettings, mayRemove
             <HardDrive className="qm-h-4 qm-w-4" aria-hidden />
           </span>
         )}
-        {showSettings && (
-          <span aria-label="Content settings" role="img" title="Content settings" className="qm-text-muted-foreground">
-            <Settings className="qm-h-4 qm-w-4" aria-hidden />
-          </span>
-        )}
+        {showSettings &&
+          (onSettings && !arranging ? (
+            <Button
+              variant="ghost"
+              size="icon"
+              className="qm-h-7 qm-w-7 qm-shrink-0 qm-text-muted-foreground"
+              aria-label={`Content settings for ${title}`}
+              title="Content settings"
+              onClick={onSettings}
+            >
+              <Settings className="qm-h-4 qm-w-4" aria-hidden />
+            </Button>
+          ) : (
+            <span aria-label="Content settings" role="img" title="Content settings" className="qm-text-muted-foreground">
+              <Settings className="qm-h-4 qm-w-4" aria-hidden />
+            </span>
+          ))}
         <Button
           variant="ghost"
           size="icon"
           className="qm-ml-auto qm-h-7 qm-w-7 qm-shrink-0 qm-text-muted-foreground"
           aria-label={`About ${book.title}`}
+          data-tour="library.tileMenu"
           title={`About ${book.title}`}
           onClick={() => setDetails(true)}
         >

@@ -1,8 +1,9 @@
 import { createContext, useContext, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import type { FeatureFlagKey } from './featureFlags';
 import {
-  analyticsClient,
   identifyAnalyticsPerson,
+  isFeatureEnabled,
+  onFeatureFlags,
   resetAnalyticsIdentity,
   startAnalyticsServices,
   type AnalyticsPerson,
@@ -30,7 +31,7 @@ export function Analytics({ apiKey, user, children }: AnalyticsProps) {
     const { analytics } = startAnalyticsServices(apiKey);
     setAnalyticsOn(analytics);
     if (!analytics) return undefined;
-    return analyticsClient.onFeatureFlags(() => setFlagsLoaded(true));
+    return onFeatureFlags(() => setFlagsLoaded(true));
   }, [apiKey]);
 
   const sub = user?.sub;
@@ -47,7 +48,7 @@ export function Analytics({ apiKey, user, children }: AnalyticsProps) {
 
   const value = useMemo<AnalyticsContextValue>(
     () => ({
-      isFeatureEnabled: (key) => analyticsOn && flagsLoaded && Boolean(analyticsClient.isFeatureEnabled(key)),
+      isFeatureEnabled: (key) => analyticsOn && flagsLoaded && isFeatureEnabled(key),
     }),
     [analyticsOn, flagsLoaded],
   );

@@ -26,6 +26,10 @@ describe('analytics and error reporting with a key', () => {
         <FlagProbe />
       </Analytics>,
     );
+    // The clients load after the first paint; what comes before is handed over with its id.
+    const early = trackEvent('Webapp/CloudAddClick', { tile: 'before the clients' });
+    expect(early?.uuid).toEqual(expect.any(String));
+    recordError(new Error('before the clients'));
     await waitFor(() => expect(screen.getByTestId('flag').textContent).toBe('true'), { timeout: 10000 });
 
     const result = trackEvent('Webapp/TileClicked', { bookId: 'b1' });
@@ -41,10 +45,11 @@ describe('analytics and error reporting with a key', () => {
         expect(tile?.properties).toMatchObject({ bookId: 'b1', commitSHA: values.COMMIT_SHA, commitDate: Date.parse(values.COMMIT_DATE) });
         // The project key travels with each event; the scrubber must leave it for the service to accept the batch.
         expect(tile?.properties.token).toBe(KEY);
+        expect(events.find((e) => (e as { uuid?: string }).uuid === early?.uuid)?.properties).toMatchObject({ tile: 'before the clients' });
         const identify = events.find((e) => e.event === '$identify');
         expect(identify?.properties.distinct_id).toBe(person.sub);
         expect(identify?.$set).toMatchObject({ email: person.email, name: 'Ada Byron', role: 'student' });
-        expect(collector().errorReports()).toHaveLength(2);
+        expect(collector().errorReports()).toHaveLength(3);
       },
       { timeout: 10000, interval: 200 },
     );

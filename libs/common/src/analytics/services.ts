@@ -1,105 +1,107 @@
-import * as Sentry from '@sentry/react';
-import posthog, { type CaptureResult, type Properties } from 'posthog-js';
+import type { CaptureOptions, CaptureResult, Properties } from 'posthog-js';
 import { buildValues } from '../build-values/buildValues';
 import { areaLogger } from '../logger/qmLogger';
 import type { AnalyticsEventName } from './analyticsEvents';
-import { analyticsSwitches, projectNumberOfDsn, type AnalyticsSwitches } from './analyticsSwitches';
-import { scrubDeep, SECRET_URL_PARAMS } from './scrubSecrets';
-import { TRACE_PROPAGATION_TARGETS } from './tracePropagationTargets';
+import { analyticsSwitches, type AnalyticsSwitches } from './analyticsSwitches';
 
 const logger = areaLogger('Analytics');
 
-/** Where the analytics client keeps a person's first page address and referrer. */
-const STORED_FIRST_ADDRESS_KEYS = ['$initial_person_info', '$initial_referrer_info', '$initial_campaign_params'] as const;
+type Clients = typeof import('./clients');
 
 let active: AnalyticsSwitches = { analytics: false, errorReporting: false };
 let started = false;
+let clients: Clients | undefined;
+// Work for the clients asked for before they have loaded, in order.
+let waiting: ((clients: Clients) => void)[] = [];
+// Feature-flag listeners with their subscription on the client, once it has loaded.
+const flagListeners = new Map<() => void, (() => void) | undefined>();
 
-/** The analytics client, for the provider's feature flags. */
-export const analyticsClient = posthog;
+/** The most reports and events kept while the clients load; a page that fails in a loop stays bounded. */
+const MAX_WAITING = 200;
 
 export function activeServices(): Readonly<AnalyticsSwitches> {
   return active;
 }
 
+/** Runs `work` on the clients now, or as soon as they have loaded. */
+function withClients(work: (clients: Clients) => void): void {
+  if (clients) {
+    work(clients);
+    return;
+  }
+  if (waiting.length < MAX_WAITING) waiting.push(work);
+}
+
+/** After the frame that shows the page: the clients' code never delays the first screen. */
+function afterFirstPaint(work: () => void): void {
+  if (typeof requestAnimationFrame === 'function') requestAnimationFrame(() => setTimeout(work, 0));
+  else setTimeout(work, 0);
+}
+
+function loadClients(apiKey: string | undefined): void {
+  afterFirstPaint(() => {
+    import('./clients')
+      .then((loaded) => {
+        loaded.startClients(active, apiKey);
+        clients = loaded;
+        for (const listener of flagListeners.keys()) flagListeners.set(listener, loaded.onFeatureFlags(listener));
+        const work = waiting;
+        waiting = [];
+        for (const item of work) {
+          try {
+            item(loaded);
+          } catch (error) {
+            logger.warn('Failed to hand over to analytics:', error);
+          }
+        }
+      })
+      .catch((error: unknown) => {
+        waiting = [];
+        logger.error('Failed to start analytics:', error);
+      });
+  });
+}
+
 /**
- * Starts the error-reporting and analytics clients, once per page: a second
- * call (a remount of the provider) keeps the first start's settings.
+ * Starts the error-reporting and analytics clients, once per page: a second call (a remount of
+ * the provider) keeps the first start's settings. The switches hold at once; the clients load
+ * after the page's first paint, and what is recorded meanwhile is handed to them then.
  */
 export function startAnalyticsServices(apiKey: string | undefined): Readonly<AnalyticsSwitches> {
   if (started) return active;
   started = true;
-  const switches = analyticsSwitches(buildValues, apiKey);
-  try {
-    if (switches.errorReporting) {
-      Sentry.init({
-        dsn: buildValues.ERROR_REPORTING_DSN,
-        release: buildValues.COMMIT_SHA || undefined,
-        environment: buildValues.APP_ENV,
-        integrations: [
-          posthog.sentryIntegration({
-            organization: buildValues.ERROR_REPORTING_ORG,
-            projectId: projectNumberOfDsn(buildValues.ERROR_REPORTING_DSN),
-            // Exceptions stay with the error-reporting service; analytics only gets the link.
-            sendExceptionsToPostHog: false,
-          }),
-          Sentry.browserTracingIntegration(),
-        ],
-        tracePropagationTargets: TRACE_PROPAGATION_TARGETS,
-        tracesSampleRate: 1.0,
-        // Reports, breadcrumbs and traces may carry callback URLs with codes, or request headers
-        // with tokens. Traces are streamed span by span (the page load's `url.full` among them),
-        // so spans are scrubbed one by one; transactions too, should they be sent whole.
-        beforeSend: (event) => scrubDeep(event),
-        beforeSendTransaction: (event) => scrubDeep(event),
-        beforeSendSpan: (span) => scrubDeep(span),
-        beforeBreadcrumb: (breadcrumb) => scrubDeep(breadcrumb),
-      });
-    }
-    if (switches.analytics && apiKey) {
-      posthog.init(apiKey, {
-        api_host: buildValues.ANALYTICS_HOST,
-        persistence: 'localStorage+cookie',
-        // The client runs no code fetched from the analytics service's asset host.
-        disable_external_dependency_loading: true,
-        disable_session_recording: true,
-        // Page addresses right after sign-in carry the authorisation code.
-        before_send: (event) => (event ? scrubDeep(event) : event),
-        // The feature-flag request does not pass through before_send, yet it carries the
-        // person's first page address and referrer. The program runs from its own scheme, so
-        // campaign parameters and referrers say nothing, while that first address may be the
-        // sign-in callback: neither is kept. Every address the client still records has its
-        // secret parameters masked and no fragment, where implicit sign-in answers arrive
-        // (routes are paths, so the fragment carries no page).
-        save_referrer: false,
-        save_campaign_params: false,
-        mask_personal_data_properties: true,
-        custom_personal_data_properties: [...SECRET_URL_PARAMS],
-        disable_capture_url_hashes: true,
-        // A first address kept by an earlier run would still go out with every flag request.
-        loaded: () => posthog.persistence?.unregister([...STORED_FIRST_ADDRESS_KEYS]),
-      });
-    }
-    active = switches;
-  } catch (error) {
-    logger.error('Failed to start analytics:', error);
-  }
+  active = analyticsSwitches(buildValues, apiKey);
+  if (active.analytics || active.errorReporting) loadClients(apiKey);
   return active;
 }
 
+function randomUuid(): string {
+  if (typeof crypto.randomUUID === 'function') return crypto.randomUUID();
+  const bytes = crypto.getRandomValues(new Uint8Array(16));
+  bytes[6] = (bytes[6] & 0x0f) | 0x40;
+  bytes[8] = (bytes[8] & 0x3f) | 0x80;
+  const hex = [...bytes].map((b) => b.toString(16).padStart(2, '0')).join('');
+  return `${hex.slice(0, 8)}-${hex.slice(8, 12)}-${hex.slice(12, 16)}-${hex.slice(16, 20)}-${hex.slice(20)}`;
+}
+
 /**
- * Records a user action. Every event carries the build's commit so that
- * changes in behaviour can be tied to a release.
+ * Records a user action. Every event carries the build's commit so that changes in behaviour
+ * can be tied to a release. An event recorded while the client still loads keeps the id and
+ * time answered here when it is sent.
  */
 export function trackEvent(name: AnalyticsEventName, properties: Properties = {}): CaptureResult | undefined {
   if (!active.analytics) return undefined;
   try {
     const commitMillis = Date.parse(buildValues.COMMIT_DATE);
-    return posthog.capture(name, {
+    const recorded = {
       ...properties,
       commitSHA: buildValues.COMMIT_SHA,
       commitDate: Number.isNaN(commitMillis) ? undefined : commitMillis,
-    });
+    };
+    if (clients) return clients.capture(name, recorded);
+    const options: CaptureOptions = { uuid: randomUuid(), timestamp: new Date() };
+    withClients((loaded) => void loaded.capture(name, recorded, options));
+    return { uuid: options.uuid!, event: name, properties: recorded, timestamp: options.timestamp };
   } catch (error) {
     logger.warn('Failed to record an event:', error);
     return undefined;
@@ -110,7 +112,7 @@ export function trackEvent(name: AnalyticsEventName, properties: Properties = {}
 export function recordError(error: unknown): void {
   if (!active.errorReporting) return;
   try {
-    Sentry.captureException(error);
+    withClients((loaded) => loaded.captureException(error));
   } catch (failure) {
     logger.warn('Failed to report an error:', failure);
   }
@@ -140,18 +142,21 @@ export interface AnalyticsPerson {
 
 export function identifyAnalyticsPerson(person: AnalyticsPerson): void {
   if (!active.analytics) return;
-  try {
-    posthog.identify(person.sub, {
-      email: person.email,
-      name: `${person.firstName ?? ''} ${person.lastName ?? ''}`,
-      role: person.role,
-      institution: person.institution,
-      scope: person.scope,
-      clientId: person.clientId,
-    });
-  } catch (error) {
-    logger.warn('Failed to identify the user:', error);
-  }
+  const properties = {
+    email: person.email,
+    name: `${person.firstName ?? ''} ${person.lastName ?? ''}`,
+    role: person.role,
+    institution: person.institution,
+    scope: person.scope,
+    clientId: person.clientId,
+  };
+  withClients((loaded) => {
+    try {
+      loaded.identify(person.sub, properties);
+    } catch (error) {
+      logger.warn('Failed to identify the user:', error);
+    }
+  });
 }
 
 /**
@@ -160,9 +165,27 @@ export function identifyAnalyticsPerson(person: AnalyticsPerson): void {
  */
 export function resetAnalyticsIdentity(): void {
   if (!active.analytics) return;
-  try {
-    posthog.reset();
-  } catch (error) {
-    logger.warn('Failed to reset the analytics identity:', error);
-  }
+  withClients((loaded) => {
+    try {
+      loaded.resetIdentity();
+    } catch (error) {
+      logger.warn('Failed to reset the analytics identity:', error);
+    }
+  });
+}
+
+/** Calls `listener` at every load of the feature flags, from the clients' start on; answers the unsubscribe. */
+export function onFeatureFlags(listener: () => void): () => void {
+  // Each subscription is its own entry, even for a listener given twice.
+  const entry = () => listener();
+  flagListeners.set(entry, clients?.onFeatureFlags(entry));
+  return () => {
+    flagListeners.get(entry)?.();
+    flagListeners.delete(entry);
+  };
+}
+
+/** Whether the analytics client has a flag on; every flag is off until the client has loaded. */
+export function isFeatureEnabled(key: string): boolean {
+  return clients ? clients.isFeatureEnabled(key) : false;
 }

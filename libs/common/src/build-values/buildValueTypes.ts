@@ -9,6 +9,8 @@ export interface BuildValues {
   ACCOUNTS_AUTHORITY: string;
   /** Origin of the host that serves book and media files. */
   CONTENT_APP_HOST: string;
+  /** The product's terms-of-use page, which the upload wizard links to. */
+  TERMS_OF_USE_URL: string;
   /** Origin of the browser web app, used for the video embed page. */
   WEBAPP_ORIGIN: string;
   /** The edition build switch. */

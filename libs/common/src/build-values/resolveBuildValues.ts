@@ -21,6 +21,7 @@ export const BUILD_VALUE_ENV_NAMES: Readonly<Record<ConfiguredBuildValue, string
   ERROR_REPORTING_ORG: 'QM_ERROR_REPORTING_ORG',
   COMMIT_SHA: 'QM_COMMIT_SHA',
   COMMIT_DATE: 'QM_COMMIT_DATE',
+  TERMS_OF_USE_URL: 'QM_TERMS_OF_USE_URL',
 };
 
 /** The analytics service's default cloud endpoint. */
@@ -56,6 +57,7 @@ const COMMON_DEFAULTS: BuildValues = {
   ERROR_REPORTING_ORG: 'quillmere',
   COMMIT_SHA: '',
   COMMIT_DATE: '',
+  TERMS_OF_USE_URL: 'https://www.quillmere.com/terms-of-use',
   DEVELOPMENT_BUILD: false,
 };
 

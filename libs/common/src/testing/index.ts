@@ -1,7 +1,7 @@
 // Test support for other packages' tests and test pages (`@quillmere/common/testing`): what runs
 // in a browser. The stand-in for the analytics services is a server, `@quillmere/common/testing/loopback`.
 import * as Sentry from '@sentry/react';
-import { analyticsClient } from '../analytics/services';
+import posthog from 'posthog-js';
 
 export { fakeJwt } from './fakeJwt';
 /** Which of the two analytics services the page started. */
@@ -12,5 +12,5 @@ export { activeServices } from '../analytics/services';
  * neither by a later flush nor when the page goes away.
  */
 export function loadedClients(): { analytics: boolean; errorReporting: boolean } {
-  return { analytics: analyticsClient.__loaded, errorReporting: Sentry.getClient() !== undefined };
+  return { analytics: posthog.__loaded, errorReporting: Sentry.getClient() !== undefined };
 }

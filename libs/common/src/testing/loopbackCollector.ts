@@ -28,7 +28,12 @@ export interface LoopbackCollector {
 
 function decodeBody(request: IncomingMessage, raw: Buffer): string {
   const url = new URL(request.url ?? '/', 'http://127.0.0.1');
-  const gzipped = request.headers['content-encoding'] === 'gzip' || url.searchParams.get('compression') === 'gzip-js';
+  // The analytics client gzips without saying so in the address or a header before the service
+  // has told it which compressions it takes: such a body is known by gzip's own first bytes.
+  const gzipped =
+    request.headers['content-encoding'] === 'gzip' ||
+    url.searchParams.get('compression') === 'gzip-js' ||
+    (raw[0] === 0x1f && raw[1] === 0x8b);
   let text = gzipped ? gunzipSync(raw).toString('utf8') : raw.toString('utf8');
   if (text.startsWith('data=')) {
     text = Buffer.from(decodeURIComponent(text.slice(5)), 'base64').toString('utf8');

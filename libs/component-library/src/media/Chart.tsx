@@ -1,97 +1,16 @@
-import {
-  ArcElement,
-  BarController,
-  BarElement,
-  BubbleController,
-  CategoryScale,
-  Chart as ChartJS,
-  DoughnutController,
-  Filler,
-  Legend,
-  LinearScale,
-  LineController,
-  LineElement,
-  PieController,
-  PointElement,
-  PolarAreaController,
-  RadarController,
-  RadialLinearScale,
-  ScatterController,
-  Tooltip,
-  type ChartType,
-} from 'chart.js';
-import { Chart as ReactChart } from 'react-chartjs-2';
+import { lazy, Suspense } from 'react';
+import type { ChartProps } from './chartLook';
 
-// Every chart type the component takes needs its controller registered here: the chart
-// components of react-chartjs-2 that would register them are left out of a built bundle.
-ChartJS.register(
-  ...[BarController, BubbleController, DoughnutController, LineController, PieController, PolarAreaController, RadarController, ScatterController],
-  ...[ArcElement, BarElement, LineElement, PointElement],
-  ...[CategoryScale, LinearScale, RadialLinearScale],
-  ...[Filler, Legend, Tooltip],
-);
+export { CHART_COLORS, resolveChartColor, type ChartDataSet, type ChartProps } from './chartLook';
 
-export const CHART_COLORS = {
-  primary: '#2c7be5',
-  secondary: '#1e3a5c',
-  success: '#00d97e',
-  info: '#39afd1',
-  warning: '#f6c343',
-  danger: '#e63757',
-  light: '#edf2f9',
-  dark: '#12263f',
-  white: '#ffffff',
-} as const;
+// The charting library is large and few screens show a chart, so it loads with the first one.
+const ChartCanvas = lazy(() => import('./ChartCanvas'));
 
-// The client's chart look, set once for every chart.
-ChartJS.defaults.responsive = true;
-ChartJS.defaults.maintainAspectRatio = false;
-ChartJS.defaults.font.family = 'Lato';
-ChartJS.defaults.font.size = 13;
-ChartJS.defaults.color = '#95AAC9';
-ChartJS.defaults.plugins.legend.display = false;
-ChartJS.defaults.plugins.legend.position = 'bottom';
-ChartJS.defaults.plugins.legend.labels.usePointStyle = true;
-ChartJS.defaults.plugins.legend.labels.padding = 16;
-ChartJS.defaults.elements.point.radius = 0;
-
-export type ChartColor = keyof typeof CHART_COLORS | (string & {});
-
-export interface ChartDataSet {
-  data: (number | { x: number; y: number; r?: number })[];
-  label?: string;
-  color?: ChartColor;
-  shaded?: boolean;
-}
-
-export interface ChartProps {
-  type?: ChartType;
-  labels?: string[];
-  dataSets: ChartDataSet[];
-  drawBackground?: boolean;
-  drawPoints?: boolean;
-  drawBorder?: boolean;
-}
-
-export function resolveChartColor(color: ChartColor | undefined): string {
-  if (!color) return CHART_COLORS.primary;
-  return (CHART_COLORS as Record<string, string>)[color] ?? color;
-}
-
-export function Chart({ type = 'bar', labels, dataSets, drawBackground = true, drawPoints = false, drawBorder = true }: ChartProps) {
-  const data = {
-    labels,
-    datasets: dataSets.map((set) => {
-      const color = resolveChartColor(set.color);
-      return {
-        label: set.label,
-        data: set.data,
-        backgroundColor: drawBackground ? (set.shaded ? `${color}33` : color) : 'transparent',
-        borderColor: drawBorder ? color : 'transparent',
-        fill: set.shaded,
-        pointRadius: drawPoints ? 3 : 0,
-      };
-    }),
-  };
-  return <ReactChart type={type} data={data as never} />;
+/** A chart in the client's look; its box stays empty for the moment the library takes to load. */
+export function Chart(props: ChartProps) {
+  return (
+    <Suspense fallback={<div className="qm-h-full qm-w-full" />}>
+      <ChartCanvas {...props} />
+    </Suspense>
+  );
 }

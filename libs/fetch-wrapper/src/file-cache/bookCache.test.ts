@@ -5,6 +5,7 @@ import {
   handleVessaFetch,
   isFileCached,
   resolveVessaBookAssetInfo,
+  responseBytes,
 } from './bookCache';
 import { downloadIds } from './globals';
 import { configureFileCache } from './host';
@@ -88,6 +89,18 @@ describe('file requests', () => {
     expect(await isFileCached(BOOK)).toBe(false);
     expect(await (await handleVessaFetch(BOOK)).text()).toBe('new');
     expect(shell.commandCalls('download_file_to_memory')).toHaveLength(1);
+  });
+
+  it('hands a downloaded book to a reader of its whole body as the downloaded bytes themselves', async () => {
+    const shell = fakeShell({});
+    const downloaded = new TextEncoder().encode('%PDF-downloaded').buffer;
+    shell.on('download_file_to_memory', () => downloaded);
+    expect(await responseBytes(await handleVessaFetch(BOOK))).toBe(downloaded);
+    // Read as a body instead, the answer gives the same bytes.
+    expect(await (await handleVessaFetch(BOOK)).text()).toBe('%PDF-downloaded');
+    const read = await handleVessaFetch(BOOK);
+    await read.arrayBuffer();
+    await expect(responseBytes(read)).rejects.toThrow();
   });
 });
 

@@ -50,6 +50,37 @@ function diskBody(host: FileCacheHost, path: string): ReadableStream<Uint8Array>
   });
 }
 
+// The bytes a downloaded file answer was made from. A response built on bytes copies them, and
+// reading it copies them once more: for a book of a hundred megabytes that is two more copies
+// in the page's memory. The answer's body streams a view of the bytes instead, and a reader that
+// wants the whole body takes the bytes themselves (responseBytes).
+const answerBytes = new WeakMap<Response, ArrayBuffer>();
+
+function bytesAnswer(bytes: ArrayBuffer, headers: Record<string, string>): Response {
+  const body = new ReadableStream<Uint8Array>({
+    pull(controller) {
+      controller.enqueue(new Uint8Array(bytes));
+      controller.close();
+    },
+  });
+  const response = new Response(body, { status: 200, headers });
+  answerBytes.set(response, bytes);
+  return response;
+}
+
+/**
+ * The whole body of a response as an array buffer: for a file the native download answered,
+ * the downloaded bytes themselves, without a copy; for any other response, its body as read.
+ */
+export async function responseBytes(response: Response): Promise<ArrayBuffer> {
+  const bytes = answerBytes.get(response);
+  if (bytes && !response.bodyUsed) {
+    answerBytes.delete(response);
+    return bytes;
+  }
+  return response.arrayBuffer();
+}
+
 /**
  * Answers a file request inside the shell: from the cache folder when the file is there, else
  * by streaming it into memory through the native download, which also copies it into the cache
@@ -77,7 +108,7 @@ export async function handleVessaFetch(url: string, options: FileFetchOptions = 
     downloadIds().set(url, id);
     options.onDownloadStart?.({ id, url, filename });
     const bytes = await host.invoke<ArrayBuffer>('download_file_to_memory', { id, url, filename, headers: requestHeaders });
-    return new Response(bytes, { status: 200, headers });
+    return bytesAnswer(bytes, headers);
   } catch (error) {
     const message = errorText(error);
     if (host.isNetworkFailure(message)) host.verifyOnline();

@@ -16,6 +16,7 @@ export {
   isFileCached,
   resolveVessaBookAssetInfo,
   resolveVessaBookAssetUrl,
+  responseBytes,
   type BookAssetInfo,
   type DownloadProgress,
   type DownloadStart,

@@ -14,6 +14,7 @@ import { usePDFToggleToolbarsListener } from '../toolbars/usePDFToggleToolbarsLi
 import { usePinnedToolbars } from '../toolbars/usePinnedToolbars';
 import { useToolbarInsets } from '../toolbars/useToolbarInsets';
 import { viewerPadding } from '../toolbars/toolbarVisibility';
+import { useReaderView } from '../readerView/ReaderViewProvider';
 
 export interface ReaderDocumentData {
   error?: ErrorType;
@@ -55,6 +56,7 @@ export function DocumentViewer({
   onGoBack,
   onReload,
   epubViewer,
+  readerView: readerViewSlot,
   toolbarToggleGuard,
 }: {
   documentData: ReaderDocumentData;
@@ -65,14 +67,15 @@ export function DocumentViewer({
   onReload?: () => void;
   /** The EPUB viewer, which lives in its own module. */
   epubViewer?: ReactNode;
+  /** Reader view, shown while it is open: in place of a PDF's pages, over an EPUB's. */
+  readerView?: ReactNode;
   toolbarToggleGuard?: () => boolean;
 }) {
   const context = useDocumentWithExtras();
   const bindings = useReaderBindings();
   const noContainer = useRef<HTMLDivElement>(null);
   const pinned = usePinnedToolbars();
-  // Reader view has no screen yet, so it is never open.
-  const readerView = false;
+  const readerView = useReaderView().open && readerViewSlot !== undefined;
   const insets = useToolbarInsets(containerRef ?? noContainer, pinned || readerView);
   usePDFToggleToolbarsListener({ shouldSkipToggle: toolbarToggleGuard });
   const { setData, setType, setProgress, setPrepareError, setPreparingDocumentData } = context;
@@ -119,7 +122,7 @@ export function DocumentViewer({
       content = <ErrorScreen message={screen.message} onReload={onReload} onGoBack={onGoBack} />;
       break;
     case 'PDF':
-      content = <PDFViewer documentData={context.data} />;
+      content = <PDFViewer documentData={context.data} pagesHidden={readerView} />;
       break;
     case 'EPUB':
       content = epubViewer ?? null;
@@ -148,7 +151,12 @@ export function DocumentViewer({
       }}
     >
       <ViewerBoundary onReload={onReload} onGoBack={onGoBack}>
-        {content}
+        {/* Inside the padding, so that reader view lying over the document keeps clear of pinned bars. */}
+        <div style={{ position: 'relative', flex: 1, minWidth: 0, minHeight: 0, display: 'flex' }}>
+          {content}
+          {/* Reader view lies over the document area; it stays mounted to hand back its place when it closes. */}
+          {(screen.kind === 'PDF' || screen.kind === 'EPUB') && readerViewSlot}
+        </div>
       </ViewerBoundary>
     </div>
   );

@@ -1,8 +1,9 @@
-import { useRef, type ComponentType, type ReactNode } from 'react';
+import { useEffect, useRef, type ComponentType, type ReactNode } from 'react';
 import { DocumentWithExtrasProvider } from './DocumentWithExtrasContext';
 import { DocumentViewer, type ReaderDocumentData } from './DocumentViewer';
 import { ReaderPositionInUrl } from './ReaderPositionInUrl';
 import type { LoadingBook } from './BookLoading';
+import { abandonEarlyOpening, openPdfEarly } from '../pdf/getPDFDocument';
 
 /**
  * The parts of the reader built in other modules (toolbars, sidebars, the EPUB viewer, the
@@ -20,6 +21,8 @@ export interface ReaderSlots {
   modals?: ReactNode;
   deepLinks?: ReactNode;
   epubViewer?: ReactNode;
+  /** Reader view: shown in place of a PDF's pages and over an EPUB's while it is open. */
+  readerView?: ReactNode;
   floating?: ReactNode;
   /**
    * Claims a click on the pages that something there has already handled, so that it does not
@@ -44,6 +47,9 @@ export function NewReader({
   slots?: ReaderSlots;
 }) {
   const containerRef = useRef<HTMLDivElement>(null);
+  // The document starts opening now, while the reader's parts mount; the viewer takes it over.
+  if (documentData.type === 'PDF' && documentData.data && !documentData.error) openPdfEarly(documentData.data);
+  useEffect(() => abandonEarlyOpening, []);
   // The toolbars lie over the reader's edges (positioned against this root); the document viewer
   // keeps the pages clear of them when they are pinned.
   let inner: ReactNode = (
@@ -67,6 +73,7 @@ export function NewReader({
         onGoBack={onGoBack}
         onReload={onReload}
         epubViewer={slots.epubViewer}
+        readerView={slots.readerView}
         toolbarToggleGuard={slots.toolbarToggleGuard}
       />
       {slots.bottomToolbar}

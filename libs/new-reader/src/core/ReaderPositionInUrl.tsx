@@ -2,7 +2,7 @@ import { useEffect, useRef } from 'react';
 import { useLocation, useNavigate, useNavigationType } from 'react-router';
 import { useDocumentWithExtras } from './DocumentWithExtrasContext';
 import { useReaderBindings } from './readerBindings';
-import { ReaderPositionTracker, isReaderPositionWrite, READER_POSITION_FLAG } from './readerPosition';
+import { addressPlace, ReaderPositionTracker, isReaderPositionWrite, READER_POSITION_FLAG } from './readerPosition';
 
 export { isReaderPositionWrite };
 
@@ -12,7 +12,8 @@ function readP(search: string): string | undefined {
 
 /** Keeps the address's `p` on the place being read; one tracker per address path (per book). */
 export function ReaderPositionInUrl() {
-  const { location } = useDocumentWithExtras();
+  const { location: readerPlace, type } = useDocumentWithExtras();
+  const location = addressPlace(type, readerPlace);
   const { requestNavigation } = useReaderBindings();
   const address = useLocation();
   const navigate = useNavigate();

@@ -70,6 +70,10 @@ export interface ReaderBindings {
   /** Whether the reader's own text selection (for touch and pen) is on, and its switch. */
   customTextSelection?: boolean;
   setCustomTextSelection?(on: boolean): void;
+  /** The signed-in user's module switches ("Immersive", "TTS", ...); none when the user has no list. */
+  userPermissions?: readonly string[];
+  /** The signed-in user's access token, for the platform's language services. */
+  accessToken?: string;
 }
 
 const ReaderBindingsContext = createContext<ReaderBindings | null>(null);

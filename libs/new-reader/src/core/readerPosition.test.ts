@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { ReaderPositionTracker, isReaderPositionWrite } from './readerPosition';
+import { addressPlace, ReaderPositionTracker, isReaderPositionWrite } from './readerPosition';
 
 function make(p: string | undefined, initialPlace: string | undefined) {
   const deps = { writeAddress: vi.fn(), requestLocation: vi.fn() };
@@ -60,5 +60,17 @@ describe('ReaderPositionTracker', () => {
     expect(isReaderPositionWrite({ readerPosition: true })).toBe(true);
     expect(isReaderPositionWrite(null)).toBe(false);
     expect(isReaderPositionWrite({ readerPosition: 'yes' })).toBe(false);
+  });
+});
+
+describe('the place as the address carries it', () => {
+  it.each([
+    ['an EPUB page index from 0 is written as its page number', 'EPUB', '11', '12'],
+    ['the first EPUB page', 'EPUB', '0', '1'],
+    ['an EPUB place that is no index stays as it is', 'EPUB', 'epubcfi(/6/4!/4/2/1:0)', 'epubcfi(/6/4!/4/2/1:0)'],
+    ['a PDF page is its page number already', 'PDF', '11', '11'],
+    ['no place yet', 'EPUB', undefined, undefined],
+  ])('%s', (_, type, place, expected) => {
+    expect(addressPlace(type, place)).toBe(expected);
   });
 });

@@ -8,6 +8,16 @@ export function isReaderPositionWrite(state: unknown): boolean {
   return typeof state === 'object' && state !== null && (state as Record<string, unknown>)[READER_POSITION_FLAG] === true;
 }
 
+/**
+ * The place as the address carries it. An EPUB's place in the reader is a page index from 0,
+ * while a page number in the address counts from 1 (the way a numeric `p` is read on opening),
+ * so reopening the address lands on the page that was read.
+ */
+export function addressPlace(type: string | undefined, place: string | undefined): string | undefined {
+  if (type === 'EPUB' && place !== undefined && /^\d+$/.test(place)) return String(Number(place) + 1);
+  return place;
+}
+
 export interface ReaderPositionDeps {
   /** Replaces the address's `p`; `dropNoteAndComment` also removes `note` and `comment`. */
   writeAddress(p: string, options: { dropNoteAndComment: boolean }): void;

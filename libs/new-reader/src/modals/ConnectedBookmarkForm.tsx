@@ -9,7 +9,9 @@ import {
 import { useRef } from 'react';
 import { useDocumentWithExtras } from '../core/DocumentWithExtrasContext';
 import { BookmarkForm } from './BookmarkForm';
-import { bookmarkPlace, newBookmark, type BookmarkSelection } from './bookmarkRecord';
+import { useEpubDocument } from '../epub/EpubDocumentContext';
+import { epubPageOfCfi, epubPageStarts } from '../epub/pages';
+import { bookmarkPlace, epubBookmarkPlace, newBookmark, type BookmarkSelection } from './bookmarkRecord';
 
 export interface ConnectedBookmarkFormProps {
   open: boolean;
@@ -38,11 +40,15 @@ function useRememberedSelection(open: boolean, selection: BookmarkSelection | un
 /** The bookmark dialog on the application store: it saves the bookmark and tells how it went. */
 export function ConnectedBookmarkForm({ open, selectionState, onSuccess, onCancel }: ConnectedBookmarkFormProps) {
   const dispatch = useAppDispatch();
-  const { location: readerPlace } = useDocumentWithExtras();
+  const { location: readerPlace, type } = useDocumentWithExtras();
+  const epub = useEpubDocument();
   const userId = useAppSelector((state) => authSelectors.getUser(state).id);
   const { bookId, cloudId } = useAppSelector(readerSelectors.getReaderData);
   const selection = useRememberedSelection(open, selectionState);
-  const { location, label } = bookmarkPlace(selection, readerPlace);
+  const { location, label } =
+    type === 'EPUB'
+      ? epubBookmarkPlace(selection, readerPlace, epubPageStarts(epub?.book), (cfi) => epubPageOfCfi(epub?.book, cfi))
+      : bookmarkPlace(selection, readerPlace);
 
   const save = (note: string) => {
     // Without a user, a book, a cloud or a place there is nothing a bookmark could be filed under.

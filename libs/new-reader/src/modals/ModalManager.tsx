@@ -1,19 +1,20 @@
 import { applicationActions, applicationSelectors, useAppDispatch, useAppSelector } from '@quillmere/state';
 import type { ReactNode } from 'react';
 import { ConnectedBookmarkForm } from './ConnectedBookmarkForm';
+import { ConnectedDictionaryDialog } from './ConnectedDictionaryDialog';
 import type { BookmarkSelection } from './bookmarkRecord';
 
 export interface ModalManagerProps {
   /** The reader's current text selection, once the reader publishes one. */
   selectionState?: BookmarkSelection;
-  /** The further dialogs that stand beside the bookmark dialog (annotation and dictionary dialogs). */
+  /** The further dialogs that stand beside the bookmark dialog and the dictionary (the annotation dialogs). */
   children?: ReactNode;
 }
 
 /** The reader's dialogs, each driven by its flag in the application slice. */
 export function ModalManager({ selectionState, children }: ModalManagerProps = {}) {
   const dispatch = useAppDispatch();
-  const bookmarkModalOpen = useAppSelector((state) => applicationSelectors.getApplication(state).bookmarkModalOpen);
+  const { bookmarkModalOpen, dictionaryPopoverOpen } = useAppSelector(applicationSelectors.getApplication);
   const closeBookmark = () => dispatch(applicationActions.updateApplication({ bookmarkModalOpen: false }));
 
   return (
@@ -28,6 +29,11 @@ export function ModalManager({ selectionState, children }: ModalManagerProps = {
           closeBookmark();
         }}
         onCancel={closeBookmark}
+      />
+      <ConnectedDictionaryDialog
+        open={dictionaryPopoverOpen}
+        selectionState={selectionState}
+        onClose={() => dispatch(applicationActions.updateApplication({ dictionaryPopoverOpen: false }))}
       />
       {children}
     </>

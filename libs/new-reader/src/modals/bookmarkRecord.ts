@@ -26,6 +26,25 @@ export function bookmarkPlace(selection: BookmarkSelection | undefined, readerPl
   return { location, label };
 }
 
+/**
+ * Where a new EPUB bookmark points and the page it names. It stores a CFI, the selection's, else
+ * the start of the page being read, and is labelled with that CFI's page, the way the bookmark
+ * list and the page bar number it. `pageOf` answers a CFI's page number from 1.
+ */
+export function epubBookmarkPlace(
+  selection: BookmarkSelection | undefined,
+  readerPlace: string | undefined,
+  starts: readonly string[],
+  pageOf: (cfi: string) => number | undefined,
+) {
+  const selected = selection?.location?.includes('epubcfi(') ? selection.location : undefined;
+  const index = Number(readerPlace);
+  const location = selected ?? (Number.isInteger(index) ? starts[index] : undefined) ?? '';
+  const page = location ? pageOf(location) : undefined;
+  const label = String(page ?? (Number.isInteger(index) ? index + 1 : 1));
+  return { location, label };
+}
+
 export interface NewBookmark {
   authorId: string;
   bookId: string;

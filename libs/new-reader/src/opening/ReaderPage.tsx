@@ -10,6 +10,7 @@ import { useReaderPageServices } from './ReaderPageServices';
 import { usePrepareDocument } from './usePrepareDocument';
 import { getType } from '../core/constants';
 import { preloadPdfRenderer } from '../pdf/pdfRenderer';
+import { earlyPreparationUrl } from './earlyPreparation';
 
 interface Picked {
   book?: Book;
@@ -73,8 +74,10 @@ export function ReaderPage() {
   useEffect(() => {
     if (!book || !fileUrl || preparedBookId.current === book.id) return;
     preparedBookId.current = book.id;
-    if (getType(fileUrl) === 'PDF') preloadPdfRenderer();
-    void prepared.prepareDocument(fileUrl);
+    // The file whose preparation the route began, even when the record has a newer URL by now.
+    const url = earlyPreparationUrl(book.id) ?? fileUrl;
+    if (getType(url) === 'PDF') preloadPdfRenderer();
+    void prepared.prepareDocument(url);
   }, [book, fileUrl, prepared.prepareDocument]); // eslint-disable-line react-hooks/exhaustive-deps -- once per book; a refreshed record with a new signed URL must not download it again
 
   useEffect(() => {

@@ -3,6 +3,7 @@ import {
   isFileCached,
   reportNetworkError,
   resolveVessaBookAssetUrl,
+  responseBytes,
   vessaFetch,
   type DownloadStart,
 } from '@quillmere/fetch-wrapper';
@@ -71,7 +72,7 @@ export async function prepareVessaDocument(options: PrepareOptions, deps: Prepar
     });
     // A URL outside the file road is fetched plainly; its error page is not a document.
     if (!response.ok) throw new Error(`Request failed with status ${response.status}`);
-    const data = await response.arrayBuffer();
+    const data = await responseBytes(response);
     if (data.byteLength === 0) throw new Error('The document is empty');
     return { data, type, loading: false };
   } catch (error) {

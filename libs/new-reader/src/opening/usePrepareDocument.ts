@@ -2,6 +2,7 @@ import { cancelVessaDownloadByUrl, type DownloadStart } from '@quillmere/fetch-w
 import { useCallback, useEffect, useRef, useState } from 'react';
 import type { DocumentType } from '../core/constants';
 import type { ErrorType } from './preparationFailure';
+import { adoptEarlyPreparation } from './earlyPreparation';
 import { fetchWrapperDeps, prepareVessaDocument, type PreparationDeps } from './prepareVessaDocument';
 
 export interface DocumentState {
@@ -53,22 +54,20 @@ export function usePrepareDocument({ deps = fetchWrapperDeps, cancelDownload = c
       setState({ type: '', loading: true, progress: 0 });
       const current = () => mine === token.current && !cancelled.current;
       try {
-        const result = await prepareVessaDocument(
-          {
-            fileUrl,
-            signal: controller.signal,
-            onProgress: (progress) => {
-              if (current()) setState((s) => ({ ...s, progress }));
-            },
-            onDownloadStart: (start) => {
-              // A download that only starts after its preparation was replaced or cancelled
-              // is stopped at once, before its first read.
-              if (current()) download.current = start;
-              else void cancelDownload(start.url).catch(() => {});
-            },
+        const handlers = {
+          signal: controller.signal,
+          onProgress: (progress: number) => {
+            if (current()) setState((s) => ({ ...s, progress }));
           },
-          deps,
-        );
+          onDownloadStart: (start: DownloadStart) => {
+            // A download that only starts after its preparation was replaced or cancelled
+            // is stopped at once, before its first read.
+            if (current()) download.current = start;
+            else void cancelDownload(start.url).catch(() => {});
+          },
+        };
+        // The reader route may have begun this book's preparation before the page loaded.
+        const result = await (adoptEarlyPreparation(fileUrl, handlers) ?? prepareVessaDocument({ fileUrl, ...handlers }, deps));
         if (!current()) return;
         if (download.current?.url === fileUrl) download.current = undefined;
         setState((s) => ({ ...s, data: result.data, type: result.type ?? '', error: result.error, loading: result.loading }));

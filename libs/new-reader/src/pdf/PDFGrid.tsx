@@ -38,6 +38,12 @@ export function PDFGrid({
 
   const [pages, setPages] = useState<ReadonlyMap<number, PDFPageProxy>>(new Map());
   const [measured, setMeasured] = useState<ReadonlyMap<number, Size>>(new Map());
+  // The pages whose first drawing has ended. The others of the window wait for the current one:
+  // drawn together they would share the renderer's worker with it, and the page in view would
+  // come last.
+  const [drawnPages, setDrawnPages] = useState<ReadonlySet<PDFPageProxy>>(new Set());
+  const markDrawn = (page: PDFPageProxy) => setDrawnPages((old) => (old.has(page) ? old : new Set(old).add(page)));
+  useEffect(() => setDrawnPages(new Set()), [pdfDocument]);
 
   const current = currentPosition(location, count);
   const wanted = useMemo(() => positionsToRender(current, bufferSize, count), [current, bufferSize, count]);
@@ -53,6 +59,10 @@ export function PDFGrid({
         if (keep.has(position)) next.set(position, page);
         else page.cleanup();
       }
+      return next.size === old.size ? old : next;
+    });
+    setDrawnPages((old) => {
+      const next = new Set([...old].filter((page) => keep.has(page.pageNumber)));
       return next.size === old.size ? old : next;
     });
     void (async () => {
@@ -140,6 +150,9 @@ export function PDFGrid({
   const gesture = temporaryScale !== zoom && zoom > 0 ? temporaryScale / zoom : 1;
 
   const cells = [...pages.keys()].sort((a, b) => a - b);
+  // A current page not fetched (yet, or at all) holds nobody back.
+  const currentPage = pages.get(current);
+  const othersMayDraw = !currentPage || drawnPages.has(currentPage);
   return (
     <div
       ref={contentRef}
@@ -170,7 +183,15 @@ export function PDFGrid({
               height: size.height,
             }}
           >
-            <PDFPage page={page} scale={viewScale} width={size.width} height={size.height} customTextSelection={bindings.customTextSelection} />
+            <PDFPage
+              page={page}
+              scale={viewScale}
+              width={size.width}
+              height={size.height}
+              customTextSelection={bindings.customTextSelection}
+              mayDraw={position === current || othersMayDraw}
+              onDrawn={() => markDrawn(page)}
+            />
           </div>
         );
       })}

@@ -12,7 +12,9 @@ const isCancel = (error: unknown) => (error as { name?: string } | null)?.name =
 
 /**
  * One page drawn by the renderer's page view, with its text layer (selection and find) and its
- * link layer. A zoom first stretches the existing drawing and redraws once it has settled.
+ * link layer. A zoom first stretches the existing drawing and redraws once it has settled. The
+ * first drawing waits until `mayDraw` holds; `onDrawn` hears when it has ended, however it ended
+ * (drawn, failed, or cancelled by a zoom), so that nobody waits for it for ever.
  */
 export function PDFPage({
   page,
@@ -20,6 +22,8 @@ export function PDFPage({
   height,
   width,
   customTextSelection = false,
+  mayDraw = true,
+  onDrawn,
 }: {
   page: PDFPageProxy;
   /** The view scale (base scale × zoom). */
@@ -27,6 +31,8 @@ export function PDFPage({
   height: number;
   width: number;
   customTextSelection?: boolean;
+  mayDraw?: boolean;
+  onDrawn?: () => void;
   pdfViewerContainer?: HTMLElement | null;
   pdfGridContainer?: HTMLElement | null;
   pdfGridCell?: HTMLElement | null;
@@ -38,6 +44,26 @@ export function PDFPage({
   const [drawn, setDrawn] = useState(false);
   const scaleRef = useRef(scale);
   scaleRef.current = scale;
+  const mayDrawRef = useRef(mayDraw);
+  mayDrawRef.current = mayDraw;
+  const onDrawnRef = useRef(onDrawn);
+  onDrawnRef.current = onDrawn;
+  // The view whose first drawing has begun.
+  const drawingRef = useRef<PDFPageView | undefined>(undefined);
+
+  const drawFirst = (view: PDFPageView) => {
+    drawingRef.current = view;
+    view.draw().then(
+      () => {
+        setDrawn(true);
+        onDrawnRef.current?.();
+      },
+      (error: unknown) => {
+        if (!isCancel(error)) log.error('Could not draw page', page.pageNumber, error);
+        onDrawnRef.current?.();
+      },
+    );
+  };
 
   useEffect(() => {
     const host = hostRef.current;
@@ -69,12 +95,7 @@ export function PDFPage({
       viewRef.current = view;
       setDrawn(false);
       document.documentElement.style.setProperty('--scale-factor', String(view.viewport.scale));
-      view.draw().then(
-        () => setDrawn(true),
-        (error: unknown) => {
-          if (!isCancel(error)) log.error('Could not draw page', page.pageNumber, error);
-        },
-      );
+      if (mayDrawRef.current) drawFirst(view);
     });
     return () => {
       live = false;
@@ -82,7 +103,14 @@ export function PDFPage({
       host.replaceChildren();
       viewRef.current = undefined;
     };
+    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [page, eventBus, pdfFindController, linkService]);
+
+  useEffect(() => {
+    const view = viewRef.current;
+    if (mayDraw && view && drawingRef.current !== view) drawFirst(view);
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [mayDraw]);
 
   useEffect(() => {
     const view = viewRef.current;

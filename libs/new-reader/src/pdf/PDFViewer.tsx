@@ -9,7 +9,11 @@ import { PDFPrintIframe } from './PDFPrintIframe';
 import { isEditableTarget } from './takeOver';
 import type { PdfData } from './pdfSource';
 
-export function PDFViewer({ documentData: _documentData }: { documentData?: PdfData }) {
+/**
+ * The PDF's pages. While reader view is open (`pagesHidden`) the page grid is not drawn; the
+ * viewer stays, with its find controller and keys, so requests made meanwhile reach reader view.
+ */
+export function PDFViewer({ documentData: _documentData, pagesHidden = false }: { documentData?: PdfData; pagesHidden?: boolean }) {
   const context = useDocumentWithExtras();
   const bindings = useReaderBindings();
   const address = useLocation();
@@ -73,7 +77,7 @@ export function PDFViewer({ documentData: _documentData }: { documentData?: PdfD
           background: bindings.pdfSettings.darkMode ? '#1f2126' : '#e9ebef',
         }}
       >
-        {pdfDocument && width > 0 && height > 0 && <PDFGrid containerRef={scrollRef} outerWidth={width} outerHeight={height} />}
+        {!pagesHidden && pdfDocument && width > 0 && height > 0 && <PDFGrid containerRef={scrollRef} outerWidth={width} outerHeight={height} />}
       </div>
       {!pdfDocument && <div className="qm-pdf-loading" role="progressbar" aria-valuenow={context.progress} style={{ position: 'absolute', inset: 0 }} />}
       {printable && bindings.printMode && pdfDocument && (

@@ -2,7 +2,7 @@ import { useEffect, useState } from 'react';
 import type { PDFDocumentProxy } from 'pdfjs-dist';
 import type { ErrorType } from '@quillmere/data';
 import { areaLogger } from '@quillmere/common';
-import { getPDFDocument } from './getPDFDocument';
+import { getPDFDocument, takeEarlyOpening } from './getPDFDocument';
 import type { PdfData } from './pdfSource';
 
 const log = areaLogger('pdf');
@@ -33,7 +33,7 @@ export function usePDFDocument({
     let opened: PDFDocumentProxy | undefined;
     let destroyTask: (() => void) | undefined;
     setState({ isLoading: true });
-    void getPDFDocument({ data, onProgress }).then(({ loadingTask, promise }) => {
+    void (takeEarlyOpening(data) ?? getPDFDocument({ data, onProgress })).then(({ loadingTask, promise }) => {
       destroyTask = () => void loadingTask?.destroy();
       if (cancelled) return destroyTask();
       promise.then(

@@ -1,7 +1,8 @@
-import { Label, Separator, ToggleGroup, ToggleGroupItem } from '@quillmere/ui';
+import { Separator } from '@quillmere/ui';
 import { pdfActions, pdfSelectors, useAppDispatch, useAppSelector, type PDFSettings as StoredPDFSettings } from '@quillmere/state';
 import type { Flow } from '../pdf/cellSizes';
 import { APP_VERSION } from './appVersion';
+import { ChoiceRow, type Choice } from './ChoiceRow';
 
 export type PDFDisplaySettings = Pick<StoredPDFSettings, 'darkMode' | 'flow' | 'gutterSize'>;
 
@@ -15,11 +16,6 @@ export interface PDFSettingsProps {
 /** The two page flows the grid lays out; anything else (an older stored value) reads as horizontal. */
 export function normalizeFlow(flow: unknown): Flow {
   return flow === 'Vertical' ? 'Vertical' : 'Horizontal';
-}
-
-interface Choice {
-  value: string;
-  label: string;
 }
 
 const DARK_MODE_CHOICES: Choice[] = [
@@ -36,31 +32,6 @@ const GUTTER_CHOICES: Choice[] = [
   { value: '16', label: 'Medium' },
   { value: '32', label: 'Large' },
 ];
-
-function ChoiceRow({ name, choices, value, onChoose }: { name: string; choices: Choice[]; value: string; onChoose(value: string): void }) {
-  const id = `qm-pdf-setting-${name.toLowerCase().replace(/\s+/g, '-')}`;
-  return (
-    <div className="qm-flex qm-flex-col qm-gap-1.5">
-      <Label id={id}>{name}</Label>
-      <ToggleGroup
-        type="single"
-        variant="outline"
-        size="sm"
-        aria-labelledby={id}
-        className="qm-justify-start qm-flex-wrap"
-        value={value}
-        // A single-choice row is never emptied: pressing the chosen entry again keeps it.
-        onValueChange={(next) => next && next !== value && onChoose(next)}
-      >
-        {choices.map((choice) => (
-          <ToggleGroupItem key={choice.value} value={choice.value}>
-            {choice.label}
-          </ToggleGroupItem>
-        ))}
-      </ToggleGroup>
-    </div>
-  );
-}
 
 /** The PDF display settings; each choice is written at once. Page layout is always continuous. */
 export function PDFSettings({ version, settings, onChange }: PDFSettingsProps) {

@@ -27,7 +27,9 @@ export function ConnectedBookmarkSidebar() {
 
   const close = () => dispatch(applicationActions.updateApplication({ bookmarksSidebarOpen: false }));
   const select = (bookmark: Bookmark) => {
-    if (!lockScroll) dispatch(readerActions.updateDocumentControl({ type: 'changeLocation', location: bookmark.location }));
+    // An EPUB bookmark stored as digits holds a page index from 0; a request names pages from 1.
+    const location = type === 'EPUB' && /^\d+$/.test(bookmark.location.trim()) ? String(Number(bookmark.location) + 1) : bookmark.location;
+    if (!lockScroll) dispatch(readerActions.updateDocumentControl({ type: 'changeLocation', location }));
     close();
   };
 

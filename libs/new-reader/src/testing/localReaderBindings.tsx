@@ -8,7 +8,7 @@ import type { ReadStatRecord } from '../core/readStats';
  * store, such as a test page. Saves go to the given callbacks, if any.
  */
 export function useLocalReaderBindings(
-  initial: Partial<Pick<ReaderBindings, 'bookId' | 'userId' | 'bookTitle' | 'bookOptions' | 'viewState' | 'minTimeOnPageSec'>> & {
+  initial: Partial<Pick<ReaderBindings, 'bookId' | 'userId' | 'bookTitle' | 'bookOptions' | 'viewState' | 'minTimeOnPageSec' | 'userPermissions'>> & {
     pdfSettings?: Partial<PdfSettings>;
     onSaveViewState?: (state: ViewState) => void;
     onReadStat?: (records: ReadStatRecord[]) => void;
@@ -26,6 +26,7 @@ export function useLocalReaderBindings(
       bookTitle: initial.bookTitle,
       bookOptions: initial.bookOptions,
       minTimeOnPageSec: initial.minTimeOnPageSec,
+      userPermissions: initial.userPermissions,
       viewState,
       updateViewState: (state: ViewState) => {
         setViewState(state);

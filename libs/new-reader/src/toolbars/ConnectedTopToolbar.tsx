@@ -1,6 +1,8 @@
 import { trackEvent, useMediaQuery } from '@quillmere/common';
 import { applicationActions, readerActions, readerSelectors, searchActions, searchSelectors, useAppDispatch, useAppSelector } from '@quillmere/state';
 import { useDocumentWithExtras } from '../core/DocumentWithExtrasContext';
+import { useReaderBindings } from '../core/readerBindings';
+import { useReaderView, useReaderViewOffered } from '../readerView/ReaderViewProvider';
 import { SearchBar } from '../search/SearchBar';
 import { ToolbarContainer } from './ToolbarContainer';
 import { NARROW_TOOLBAR_QUERY, TopToolbar } from './TopToolbar';
@@ -16,9 +18,18 @@ export function ConnectedTopToolbar() {
   const narrow = useMediaQuery(NARROW_TOOLBAR_QUERY);
   const searchOpen = useAppSelector((state) => searchSelectors.getSearch(state).open);
   const { title, bookId, bookOptions } = useAppSelector(readerSelectors.getReaderData);
+  const readerView = useReaderView();
+  const { userPermissions } = useReaderBindings();
+  const readerViewOffered = useReaderViewOffered(toolbarState.type, userPermissions);
 
   const onAction = (id: TopToolbarActionId) => {
     switch (id) {
+      case 'immersiveReader': {
+        const opening = !readerView.open;
+        trackEvent('Webapp/TopToolbarReaderViewClicked', { title, bookId, open: opening });
+        readerView.setOpen(opening);
+        break;
+      }
       case 'bookmarks':
         dispatch(applicationActions.updateApplication({ bookmarksSidebarOpen: true }));
         break;
@@ -43,6 +54,8 @@ export function ConnectedTopToolbar() {
           printable={bookOptions?.printable === true}
           loading={loading}
           narrow={narrow}
+          readerViewOffered={readerViewOffered}
+          readerViewOpen={readerView.open}
           onAction={onAction}
         />
       )}

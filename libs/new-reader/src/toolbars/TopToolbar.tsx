@@ -1,5 +1,5 @@
 import { Button, Popover, PopoverContent, PopoverTrigger, Tooltip, TooltipContent, TooltipProvider, TooltipTrigger } from '@quillmere/ui';
-import { ArrowLeft, Bookmark, Ellipsis, Printer, Search, type LucideIcon } from 'lucide-react';
+import { ArrowLeft, Bookmark, BookOpenText, Ellipsis, Printer, Search, type LucideIcon } from 'lucide-react';
 import { useState } from 'react';
 import { Link } from 'react-router';
 import { offeredTopToolbarActions, type TopToolbarActionId } from './topToolbarActions';
@@ -8,6 +8,7 @@ import { offeredTopToolbarActions, type TopToolbarActionId } from './topToolbarA
 export const NARROW_TOOLBAR_QUERY = '(max-width: 767px)';
 
 const PRESENTATION: Record<TopToolbarActionId, { label: string; icon: LucideIcon }> = {
+  immersiveReader: { label: 'Immersive Reader', icon: BookOpenText },
   bookmarks: { label: 'Bookmarks', icon: Bookmark },
   print: { label: 'Print', icon: Printer },
   search: { label: 'Search', icon: Search },
@@ -23,24 +24,36 @@ export interface TopToolbarProps {
   loading: boolean;
   /** The screen is narrower than 768 pixels. */
   narrow: boolean;
+  /** Reader view is offered for this book and user... */
+  readerViewOffered?: boolean;
+  /** ...and open. */
+  readerViewOpen?: boolean;
   onAction(id: TopToolbarActionId): void;
 }
 
-function ActionButton({ id, onAction }: { id: TopToolbarActionId; onAction(id: TopToolbarActionId): void }) {
-  const { label, icon: Icon } = PRESENTATION[id];
+/** An action's label and tooltip; Immersive Reader's says how to go back while it is open. */
+function presentationOf(id: TopToolbarActionId, readerViewOpen: boolean): { label: string; tooltip: string; icon: LucideIcon; tour?: string } {
+  const { label, icon } = PRESENTATION[id];
+  if (id === 'immersiveReader') return { label, icon, tooltip: readerViewOpen ? 'Back to page view' : label, tour: 'reader.readerViewButton' };
+  return { label, icon, tooltip: label };
+}
+
+function ActionButton({ id, onAction, readerViewOpen }: { id: TopToolbarActionId; onAction(id: TopToolbarActionId): void; readerViewOpen: boolean }) {
+  const { label, tooltip, icon: Icon, tour } = presentationOf(id, readerViewOpen);
+  const pressed = id === 'immersiveReader' ? readerViewOpen : undefined;
   return (
     <Tooltip>
       <TooltipTrigger asChild>
-        <Button type="button" variant="ghost" size="icon" aria-label={label} onClick={() => onAction(id)}>
+        <Button type="button" variant="ghost" size="icon" aria-label={label} aria-pressed={pressed} data-tour={tour} onClick={() => onAction(id)}>
           <Icon className="qm-h-5 qm-w-5" aria-hidden />
         </Button>
       </TooltipTrigger>
-      <TooltipContent>{label}</TooltipContent>
+      <TooltipContent>{tooltip}</TooltipContent>
     </Tooltip>
   );
 }
 
-function MoreActions({ actions, onAction }: { actions: TopToolbarActionId[]; onAction(id: TopToolbarActionId): void }) {
+function MoreActions({ actions, onAction, readerViewOpen }: { actions: TopToolbarActionId[]; onAction(id: TopToolbarActionId): void; readerViewOpen: boolean }) {
   const [open, setOpen] = useState(false);
   return (
     <Popover open={open} onOpenChange={setOpen}>
@@ -51,7 +64,7 @@ function MoreActions({ actions, onAction }: { actions: TopToolbarActionId[]; onA
       </PopoverTrigger>
       <PopoverContent align="end" className="qm-flex qm-w-48 qm-flex-col qm-gap-1 qm-p-1">
         {actions.map((id) => {
-          const { label, icon: Icon } = PRESENTATION[id];
+          const { label, tooltip, icon: Icon } = presentationOf(id, readerViewOpen);
           return (
             <Button
               key={id}
@@ -64,7 +77,7 @@ function MoreActions({ actions, onAction }: { actions: TopToolbarActionId[]; onA
               }}
             >
               <Icon aria-hidden />
-              {label}
+              {id === 'immersiveReader' ? tooltip : label}
             </Button>
           );
         })}
@@ -80,14 +93,14 @@ function Placeholder() {
 }
 
 /** The reader's top bar: the way back to the clouds, the book's title and the book's actions. */
-export function TopToolbar({ title, type, printable, loading, narrow, onAction }: TopToolbarProps) {
-  const actions = offeredTopToolbarActions({ type, printable });
+export function TopToolbar({ title, type, printable, loading, narrow, readerViewOffered = false, readerViewOpen = false, onAction }: TopToolbarProps) {
+  const actions = offeredTopToolbarActions({ type, printable, readerView: readerViewOffered });
   let end;
   // The book's type and options may not be known yet, so the placeholders do not count its actions.
   if (loading) end = Array.from({ length: narrow ? 1 : PLACEHOLDER_COUNT }, (_, i) => <Placeholder key={i} />);
   else if (actions.length === 0) end = null;
-  else if (narrow) end = <MoreActions actions={actions} onAction={onAction} />;
-  else end = actions.map((id) => <ActionButton key={id} id={id} onAction={onAction} />);
+  else if (narrow) end = <MoreActions actions={actions} onAction={onAction} readerViewOpen={readerViewOpen} />;
+  else end = actions.map((id) => <ActionButton key={id} id={id} onAction={onAction} readerViewOpen={readerViewOpen} />);
 
   return (
     <TooltipProvider delayDuration={400}>

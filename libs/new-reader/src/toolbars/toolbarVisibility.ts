@@ -33,6 +33,9 @@ export function bottomToolbarShown({ pinned, type, toolbarsOpen, readerView, dra
   return pinned || readerView || toolbarsOpen;
 }
 
+/** The height of each of the two bars, a row of 3 rem. */
+export const TOOLBAR_HEIGHT_PX = 48;
+
 export interface ToolbarInsets {
   top: number;
   bottom: number;

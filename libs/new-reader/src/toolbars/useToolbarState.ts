@@ -1,6 +1,7 @@
 import { annotationsSelectors, applicationSelectors, useAppSelector } from '@quillmere/state';
 import { useDocumentWithExtras } from '../core/DocumentWithExtrasContext';
 import { usePinnedToolbars } from './usePinnedToolbars';
+import { useReaderView } from '../readerView/ReaderViewProvider';
 import type { ToolbarState } from './toolbarVisibility';
 
 /** What both connected toolbars decide their showing on, from the store and the reader. */
@@ -9,6 +10,6 @@ export function useToolbarState(): ToolbarState {
   const pinned = usePinnedToolbars();
   const toolbarsOpen = useAppSelector((state) => applicationSelectors.getApplication(state).toolbarsOpen);
   const drawing = useAppSelector((state) => annotationsSelectors.getCurrentlyDrawing(state) !== undefined);
-  // Reader view has no screen yet, so it is never open.
-  return { pinned, type, toolbarsOpen, readerView: false, drawing };
+  const readerView = useReaderView().open;
+  return { pinned, type, toolbarsOpen, readerView, drawing };
 }

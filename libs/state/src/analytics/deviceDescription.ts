@@ -1,5 +1,6 @@
-import { load, murmurX64Hash128 } from '@fingerprintjs/fingerprintjs';
-import Bowser from 'bowser';
+// The fingerprint and browser libraries load with the first description: only user activity
+// (opening a book) needs them, never the first screen.
+type Fingerprint = typeof import('@fingerprintjs/fingerprintjs');
 
 export interface DeviceDescription {
   deviceId: string;
@@ -13,7 +14,7 @@ export const DEVICE_ID_SOURCE = 'fingerprintjs-components-murmur128';
 
 const HASH_SEED = 31;
 
-async function fingerprintValues(): Promise<string[]> {
+async function fingerprintValues({ load }: Fingerprint): Promise<string[]> {
   const agent = await load({ monitoring: false });
   const { components } = await agent.get();
   return Object.values(components).map((component) =>
@@ -22,16 +23,17 @@ async function fingerprintValues(): Promise<string[]> {
 }
 
 async function describeDevice(): Promise<DeviceDescription> {
+  const [fingerprint, { default: Bowser }] = await Promise.all([import('@fingerprintjs/fingerprintjs'), import('bowser')]);
   let values: string[];
   try {
-    values = await fingerprintValues();
+    values = await fingerprintValues(fingerprint);
   } catch {
     // Without a fingerprint the browser's own description still gives a stable id on one device.
     values = [typeof navigator === 'undefined' ? '' : navigator.userAgent];
   }
   const browser = typeof navigator === 'undefined' ? undefined : Bowser.getParser(navigator.userAgent).getBrowser();
   return {
-    deviceId: murmurX64Hash128(values.join(','), HASH_SEED),
+    deviceId: fingerprint.murmurX64Hash128(values.join(','), HASH_SEED),
     deviceIdSource: DEVICE_ID_SOURCE,
     osName: browser?.name || 'Unknown',
     osVersion: browser?.version || 'Unknown',

@@ -62,6 +62,8 @@ export async function uploadFile(
 export interface OwnContentItem {
   cloudIds: string[];
   title: string;
+  /** Sent when the user wrote one: the item keeps it as its description. */
+  description?: string;
   type: 'EBook' | 'Media';
   options?: { printable?: boolean; comments?: boolean };
   bookbytesUploadId?: string;
@@ -78,6 +80,7 @@ export async function saveOwnContent(transport: OwnContentTransport, token: stri
     body: JSON.stringify({
       cloudIds: item.cloudIds,
       title: item.title,
+      ...(item.description ? { description: item.description } : {}),
       type: item.type,
       options: { printable: item.options?.printable ?? false, comments: item.options?.comments ?? false },
       bookbytesUploadId: item.bookbytesUploadId,
@@ -88,4 +91,23 @@ export async function saveOwnContent(transport: OwnContentTransport, token: stri
   const id = (await ownContentResult(response, what))?.id;
   if (typeof id !== 'string' || id === '') throw new Error(`${what} failed. Please try again.`);
   return id;
+}
+
+/** Changes an item of the user's own content: its record with `cloudAction` "replace", or "delete" to take it out of clouds. */
+export async function updateOwnContent(transport: OwnContentTransport, token: string, bookId: string, body: Record<string, unknown>): Promise<Record<string, unknown> | undefined> {
+  const response = await transport.fetch(apiUrl(transport.apiOrigin, '/api/qm/v14/update/book/wc', { bookId }), {
+    method: 'PUT',
+    headers: { Authorization: `Bearer ${token}`, 'Content-Type': 'application/json' },
+    body: JSON.stringify(body),
+  });
+  return ownContentResult(response, 'Failed to submit content data');
+}
+
+/** Marks an item of the user's own content deleted, or not. */
+export async function setOwnContentDeleted(transport: OwnContentTransport, token: string, bookId: string, deleted: boolean): Promise<Record<string, unknown> | undefined> {
+  const response = await transport.fetch(apiUrl(transport.apiOrigin, '/api/qm/v14/update/book/deleted', { bookId, deleted: String(deleted) }), {
+    method: 'PUT',
+    headers: { Authorization: `Bearer ${token}` },
+  });
+  return ownContentResult(response, 'Failed to update book deleted status');
 }

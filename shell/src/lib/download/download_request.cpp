@@ -73,22 +73,41 @@ std::optional<std::uint64_t> announced_length(const HttpStream& response) {
     return parse_content_length(response.header("content-length"));
 }
 
-vessa::Result<BodyEnd>
-read_download_body(HttpStream& response, const std::function<bool()>& cancelled,
-                   const std::function<vessa::Result<void>(std::span<const std::uint8_t>, std::uint64_t)>& take) {
-    std::vector<std::uint8_t> chunk(DOWNLOAD_READ_SIZE);
+vessa::Result<BodyEnd> read_download_body(HttpStream& response, const BodyTarget& target) {
     std::uint64_t received = 0;
-    for (;;) {
-        if (cancelled())
-            return BodyEnd::Cancelled;
-        auto count = response.read(chunk);
-        if (!count.ok())
-            return vessa::Error("Failed to read chunk: " + count.error().message);
-        if (count.value() == 0)
-            return BodyEnd::Complete;
-        received += count.value();
-        VESSA_TRY(take(std::span<const std::uint8_t>(chunk).first(count.value()), received));
-    }
+    std::optional<vessa::Error> failure;
+    bool cancelled = false;
+    auto delivered = response.read_body([&](std::span<const std::uint8_t> piece) {
+        for (std::size_t offset = 0; offset < piece.size(); offset += DOWNLOAD_READ_SIZE) {
+            if (target.cancelled()) {
+                cancelled = true;
+                return HttpStream::Next::Stop;
+            }
+            // The piece goes into place at once; the reads after its first only count it.
+            if (offset == 0) {
+                if (auto written = target.write(piece); !written.ok()) {
+                    failure = written.release_error();
+                    return HttpStream::Next::Stop;
+                }
+            }
+            received += std::min(DOWNLOAD_READ_SIZE, piece.size() - offset);
+            if (auto reported = target.progress(received); !reported.ok()) {
+                failure = reported.release_error();
+                return HttpStream::Next::Stop;
+            }
+        }
+        return HttpStream::Next::More;
+    });
+    if (failure)
+        return std::move(*failure);
+    if (cancelled)
+        return BodyEnd::Cancelled;
+    if (!delivered.ok())
+        return vessa::Error("Failed to read chunk: " + delivered.error().message);
+    // The end of the body is a read too: a cancel that came meanwhile still counts.
+    if (target.cancelled())
+        return BodyEnd::Cancelled;
+    return BodyEnd::Complete;
 }
 
 } // namespace quillmere

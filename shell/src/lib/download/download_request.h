@@ -18,7 +18,9 @@
 
 namespace quillmere {
 
-// Both commands read their body in reads of this size.
+// The body is cancelled and reported in reads of this size: the cancel set is tested and the
+// running total advances per read, even though the bytes themselves reach their destination in
+// the larger pieces that curl delivers.
 inline constexpr std::size_t DOWNLOAD_READ_SIZE = 8192;
 
 struct DownloadArgs {
@@ -56,12 +58,18 @@ std::optional<std::uint64_t> announced_length(const HttpStream& response);
 
 enum class BodyEnd { Complete, Cancelled };
 
-// Reads the body in reads of DOWNLOAD_READ_SIZE up to its end. Before each read `cancelled` is
-// asked whether to stop; each read is handed to `take` with the bytes received so far, and an
-// error from `take` ends the loop with that error. A read that fails ends it with
-// "Failed to read chunk: " and the client's description.
-vessa::Result<BodyEnd>
-read_download_body(HttpStream& response, const std::function<bool()>& cancelled,
-                   const std::function<vessa::Result<void>(std::span<const std::uint8_t>, std::uint64_t)>& take);
+struct BodyTarget {
+    // Asked before every read whether to stop, and once more at the end of the body.
+    std::function<bool()> cancelled;
+    // Takes each piece that curl delivers, whole, into its destination.
+    std::function<vessa::Result<void>(std::span<const std::uint8_t>)> write;
+    // Told the bytes received so far after every read.
+    std::function<vessa::Result<void>(std::uint64_t)> progress;
+};
+
+// Reads the body up to its end into `target`, one read of at most DOWNLOAD_READ_SIZE after the
+// other. An error from `write` or `progress` ends the loop with that error; a transfer that
+// fails ends it with "Failed to read chunk: " and the client's description.
+vessa::Result<BodyEnd> read_download_body(HttpStream& response, const BodyTarget& target);
 
 } // namespace quillmere

@@ -56,18 +56,23 @@ void download_file(vessa::AppHandle& app, vessa::Invoke call, const TransferLimi
     if (!created.ok())
         return call.reject("Failed to create file: " + created.error().message);
     auto file = created.release_value();
-    auto body = read_download_body(
-        *response, [&] { return take_cancel_request(args.id); },
-        [&](std::span<const std::uint8_t> bytes, std::uint64_t received) -> vessa::Result<void> {
-            if (auto written = file.write(bytes); !written.ok())
+    BodyTarget target{
+        [&] { return take_cancel_request(args.id); },
+        [&](std::span<const std::uint8_t> piece) -> vessa::Result<void> {
+            if (auto written = file.write(piece); !written.ok())
                 return vessa::Error("Failed to write chunk: " + written.error().message);
+            return {};
+        },
+        [&](std::uint64_t received) -> vessa::Result<void> {
             if (!length)
                 return {};
             auto emitted = emit_download_progress(app, {received, length, download_percentage(received, *length)});
             if (!emitted.ok())
                 return vessa::Error("Failed to emit progress: " + emitted.error().message);
             return {};
-        });
+        },
+    };
+    auto body = read_download_body(*response, target);
     if (!body.ok())
         return call.reject(body.error().message);
     if (body.value() == BodyEnd::Cancelled) {

@@ -1,11 +1,11 @@
 // download_file_to_memory: a book streamed into memory and answered as raw bytes, with a copy
 // written into the cache folder after the answer.
 
-#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <new>
 
+#include "body_buffer.h"
 #include "cache_source.h"
 #include "cancel_set.h"
 #include "download_path.h"
@@ -18,14 +18,10 @@ namespace quillmere {
 
 namespace {
 
-// The announced length is reserved up front so that a book is assembled without re-growing, but
-// only up to this much: a server may announce any length, and the buffer still grows past it.
-constexpr std::uint64_t MAX_UP_FRONT_RESERVATION = 64ull * 1024 * 1024;
-
-// The loop runs on the command's own thread. Any exception out of it, such as an allocation that
-// failed on a huge body, fails this download alone instead of the process.
-vessa::Result<std::vector<std::uint8_t>> run_read_loop(HttpStream& response, std::optional<std::uint64_t> length,
-                                                       const std::string& id, vessa::AppHandle& app) {
+// The loop runs on the command's own thread. Any exception out of it fails this download alone
+// instead of the process.
+vessa::Result<vessa::SharedBytes> run_read_loop(HttpStream& response, std::optional<std::uint64_t> length,
+                                                const std::string& id, vessa::AppHandle& app) {
     try {
         return stream_download_to_memory(response, length, id, app);
     } catch (const std::bad_alloc&) {
@@ -35,23 +31,20 @@ vessa::Result<std::vector<std::uint8_t>> run_read_loop(HttpStream& response, std
     }
 }
 
-void start_background_copy(const std::filesystem::path& path, std::string url, std::vector<std::uint8_t> copy) {
-    vessa::spawn_task([path, url = std::move(url), copy = std::move(copy)] { persist_download(path, url, copy); });
-}
-
 } // namespace
 
-vessa::Result<std::vector<std::uint8_t>> stream_download_to_memory(HttpStream& response,
-                                                                   std::optional<std::uint64_t> length,
-                                                                   const std::string& id, vessa::AppHandle& app) {
-    std::vector<std::uint8_t> body;
-    if (length)
-        body.reserve(static_cast<std::size_t>(std::min(*length, MAX_UP_FRONT_RESERVATION)));
+vessa::Result<vessa::SharedBytes> stream_download_to_memory(HttpStream& response, std::optional<std::uint64_t> length,
+                                                            const std::string& id, vessa::AppHandle& app) {
+    auto body = std::make_unique<BodyBuffer>(length);
     std::int32_t last_reported = -1;
-    auto end = VESSA_TRY(read_download_body(
-        response, [&] { return cancel_requested(id); },
-        [&](std::span<const std::uint8_t> bytes, std::uint64_t received) -> vessa::Result<void> {
-            body.insert(body.end(), bytes.begin(), bytes.end());
+    BodyTarget target{
+        [&] { return cancel_requested(id); },
+        [&](std::span<const std::uint8_t> piece) -> vessa::Result<void> {
+            if (auto appended = body->append(piece); !appended.ok())
+                return vessa::Error("Download task failed: " + appended.error().message);
+            return {};
+        },
+        [&](std::uint64_t received) -> vessa::Result<void> {
             if (!length)
                 return {};
             // One event per whole percent keeps a large book from flooding the page with events.
@@ -62,14 +55,15 @@ vessa::Result<std::vector<std::uint8_t>> stream_download_to_memory(HttpStream& r
             (void)emit_download_progress(app, {received, length, percentage});
             last_reported = whole;
             return {};
-        }));
+        },
+    };
+    auto end = VESSA_TRY(read_download_body(response, target));
     if (end == BodyEnd::Cancelled)
         return vessa::Error("Canceled");
-    return body;
+    return BodyBuffer::share(std::move(body));
 }
 
-void persist_download(const std::filesystem::path& path, const std::string& url,
-                      const std::vector<std::uint8_t>& bytes) {
+void persist_download(const std::filesystem::path& path, const std::string& url, std::span<const std::uint8_t> bytes) {
     auto written = [&]() -> vessa::Result<void> {
         auto file = VESSA_TRY(PartialFile::create(path));
         VESSA_TRY(file.write(bytes));
@@ -100,19 +94,13 @@ void download_file_to_memory(vessa::AppHandle& app, vessa::Invoke call, const Tr
         return call.reject(body.error().message);
     forget_cancel_request(args.id);
 
-    std::vector<std::uint8_t> copy;
-    bool copied = false;
-    try {
-        copy = body.value();
-        copied = true;
-    } catch (const std::bad_alloc&) {
-        // The reader still gets its book; only the cache misses it.
-        std::fprintf(stderr, "[download_file_to_memory] Failed to persist %s: out of memory\n", path->c_str());
-    }
-    call.resolve_bytes(body.release_value());
-    // Started only after the answer, so that the write can never delay the reader.
-    if (copied)
-        start_background_copy(*path, args.url, std::move(copy));
+    // The answer and the background copy share the one buffer, which stays until both are done
+    // with it; the copy starts only after the answer, so the write can never delay the reader.
+    vessa::SharedBytes bytes = body.release_value();
+    call.resolve_bytes(bytes);
+    vessa::spawn_task([path = path.release_value(), url = args.url, bytes = std::move(bytes)] {
+        persist_download(path, url, bytes.span());
+    });
 }
 
 void download_file_to_memory(vessa::AppHandle& app, vessa::Invoke call) {

@@ -6,12 +6,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include <vessa/app_handle.h>
 #include <vessa/invoke.h>
 #include <vessa/result.h>
+#include <vessa/shared_bytes.h>
 
 #include "http_stream.h"
 
@@ -24,13 +26,11 @@ void download_file(vessa::AppHandle& app, vessa::Invoke call, const TransferLimi
 
 // The read loop of download_file_to_memory: the whole body, or "Canceled" or a
 // "Failed to read chunk: " text.
-vessa::Result<std::vector<std::uint8_t>> stream_download_to_memory(HttpStream& response,
-                                                                   std::optional<std::uint64_t> length,
-                                                                   const std::string& id, vessa::AppHandle& app);
+vessa::Result<vessa::SharedBytes> stream_download_to_memory(HttpStream& response, std::optional<std::uint64_t> length,
+                                                            const std::string& id, vessa::AppHandle& app);
 
 // Writes the background copy of a downloaded book, with the record of the URL it came from; a
 // failure only leaves a line on standard error.
-void persist_download(const std::filesystem::path& path, const std::string& url,
-                      const std::vector<std::uint8_t>& bytes);
+void persist_download(const std::filesystem::path& path, const std::string& url, std::span<const std::uint8_t> bytes);
 
 } // namespace quillmere

@@ -18,6 +18,11 @@ using std::chrono::milliseconds;
 // How long one wait inside curl may last before the time-outs are looked at again.
 constexpr milliseconds POLL_SLICE{100};
 
+// curl receives into a buffer of this size and hands over what each receive brought. Large
+// enough that a fast connection delivers a book in few pieces, small enough to stay in the
+// processor's cache between the receive and the copy into the body.
+constexpr long RECEIVE_BUFFER_SIZE = 512 * 1024;
+
 bool curl_ready() {
     // curl_global_init must not race with itself or with any other curl call; a function-local
     // static runs it exactly once, before the first handle of the process is made.
@@ -191,8 +196,9 @@ vessa::Result<void> HttpStream::start(const std::string& url, const std::vector<
     m_framing_length.reset();
     m_body_received = 0;
     m_pending.clear();
-    m_pending_offset = 0;
     m_paused = false;
+    m_sink = nullptr;
+    m_sink_stopped = false;
     m_transfer_done = false;
     m_transfer_result = CURLE_OK;
     h.error[0] = '\0';
@@ -210,6 +216,7 @@ vessa::Result<void> HttpStream::start(const std::string& url, const std::vector<
     // Signals cannot be used for time-outs in a program with many threads.
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_USERAGENT, default_user_agent().c_str());
+    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, RECEIVE_BUFFER_SIZE);
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, h.request_headers);
     // curl rejects a response whose Content-Length is negative or not a number; such a body is
     // still read here, as one of unknown length (see take_framing_length).
@@ -248,32 +255,39 @@ vessa::Result<void> HttpStream::wait_for_head() {
     return {};
 }
 
-vessa::Result<std::size_t> HttpStream::read(std::span<std::uint8_t> buffer) {
-    auto waiting_since = Clock::now();
+vessa::Result<bool> HttpStream::read_body(const BodySink& sink) {
+    struct SinkScope {
+        HttpStream& stream;
+        ~SinkScope() { stream.m_sink = nullptr; }
+    } scope{*this};
+    m_sink = &sink;
+    m_sink_stopped = false;
+    if (!m_pending.empty()) {
+        auto early = std::move(m_pending);
+        m_pending.clear();
+        if (sink(early) == Next::Stop)
+            return false;
+    }
+    m_last_activity = Clock::now();
+    if (m_paused) {
+        // Resuming may hand the held piece to the sink before it returns.
+        m_paused = false;
+        curl_easy_pause(m_handles->easy, CURLPAUSE_CONT);
+    }
     for (;;) {
-        if (m_pending_offset < m_pending.size()) {
-            std::size_t count = std::min(buffer.size(), m_pending.size() - m_pending_offset);
-            std::memcpy(buffer.data(), m_pending.data() + m_pending_offset, count);
-            m_pending_offset += count;
-            return count;
-        }
+        if (m_sink_stopped)
+            return false;
         if (m_framing_length && m_body_received >= *m_framing_length)
-            return std::size_t{0};
+            return true;
         if (m_transfer_done) {
             if (m_transfer_result != CURLE_OK)
                 return vessa::Error(describe_failure());
             if (m_framing_length)
                 return vessa::Error("connection closed after " + std::to_string(m_body_received) +
                                     " of the announced " + std::to_string(*m_framing_length) + " bytes");
-            return std::size_t{0};
+            return true;
         }
-        if (m_paused) {
-            // Resuming may hand the held chunk to on_body before it returns.
-            m_paused = false;
-            curl_easy_pause(m_handles->easy, CURLPAUSE_CONT);
-            continue;
-        }
-        auto waited = Clock::now() - waiting_since;
+        auto waited = Clock::now() - m_last_activity;
         if (waited > m_limits.read_timeout)
             return vessa::Error("operation timed out: no data within " + std::to_string(m_limits.read_timeout.count()) +
                                 " ms");
@@ -356,8 +370,9 @@ std::size_t HttpStream::accept_header(std::string_view line) {
 }
 
 std::size_t HttpStream::accept_body(std::string_view data) {
-    if (m_pending_offset < m_pending.size()) {
-        // The caller has not taken the last chunk yet; curl holds this one until read() resumes.
+    // The head is still being read, or read_body() has not been called yet: one piece is kept,
+    // and curl holds the next until the sink is there. After a Stop curl holds everything.
+    if ((!m_sink && !m_pending.empty()) || m_sink_stopped) {
         m_paused = true;
         return CURL_WRITEFUNC_PAUSE;
     }
@@ -365,9 +380,12 @@ std::size_t HttpStream::accept_body(std::string_view data) {
     std::size_t take = data.size();
     if (m_framing_length)
         take = static_cast<std::size_t>(std::min<std::uint64_t>(take, *m_framing_length - m_body_received));
-    m_pending.assign(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(take));
-    m_pending_offset = 0;
     m_body_received += take;
+    std::span piece(reinterpret_cast<const std::uint8_t*>(data.data()), take);
+    if (!m_sink)
+        m_pending.assign(piece.begin(), piece.end());
+    else if (!piece.empty() && (*m_sink)(piece) == Next::Stop)
+        m_sink_stopped = true;
     return data.size();
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
-// A blocking HTTP GET whose body is pulled by the caller in reads of the caller's size, the way a
-// socket is read. libcurl pushes data through callbacks instead, so the stream drives a private
-// multi handle and pauses the transfer whenever the caller has not yet taken the last chunk; at
-// most one chunk of curl's buffer size is ever held beyond what the caller asked for.
+// A blocking HTTP GET: open() waits for the head of the final response, then read_body() hands
+// the body to the caller's sink piece by piece, straight out of curl's receive buffer, as curl
+// delivers it. The stream drives a private multi handle so that it can keep its own time-outs;
+// nothing is copied or held on the way except the piece that may arrive together with the head.
 //
 // Each stream owns its own curl handles: nothing is pooled or shared between downloads, and a
 // stream may be used on any one thread at a time.
@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -58,10 +59,14 @@ public:
     // The last value of a response header, matched without regard to case.
     std::optional<std::string> header(std::string_view name) const;
 
-    // Reads up to `buffer.size()` bytes of the body; 0 is the end of the body. Fails when the
-    // connection breaks, when the body ends before its announced length, or when no byte
+    enum class Next { More, Stop };
+    // Takes one piece of the body; the span is only valid during the call.
+    using BodySink = std::function<Next(std::span<const std::uint8_t>)>;
+
+    // Hands the body to `sink` until it ends (true) or the sink answers Stop (false). Fails when
+    // the connection breaks, when the body ends before its announced length, or when no byte
     // arrives within the read time-out.
-    vessa::Result<std::size_t> read(std::span<std::uint8_t> buffer);
+    vessa::Result<bool> read_body(const BodySink& sink);
 
 private:
     explicit HttpStream(const TransferLimits& limits);
@@ -92,9 +97,12 @@ private:
     // Content-Length it cannot parse; see take_framing_length.
     std::optional<std::uint64_t> m_framing_length;
     std::uint64_t m_body_received = 0;
+    // A piece of the body that arrived before read_body() was called; curl is paused while it
+    // waits, so it is never more than one piece.
     std::vector<std::uint8_t> m_pending;
-    std::size_t m_pending_offset = 0;
     bool m_paused = false;
+    const BodySink* m_sink = nullptr;
+    bool m_sink_stopped = false;
     bool m_transfer_done = false;
     int m_transfer_result = 0;
 };

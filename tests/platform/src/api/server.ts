@@ -5,6 +5,8 @@ import { logEntryOf } from '../traffic.ts';
 import { ApiRefusal, refuse } from './errors.ts';
 import type { CollectionName, RecordStore } from './store.ts';
 import { bearerToken, type AccessTokenVerifier } from './tokens.ts';
+import { sendDictionary } from './dictionary.ts';
+import { TRANSLATE_LANGUAGES, translateRequest, translateTexts } from './translate.ts';
 
 interface Call {
   url: URL;
@@ -14,6 +16,8 @@ interface Call {
   /** The body as it came; only a multipart upload is not read as JSON. */
   raw: Buffer;
   req: http.IncomingMessage;
+  /** Adds what the server read from the request to its log entry. */
+  note(details: Record<string, unknown>): void;
 }
 
 /** A handler's answer for "done, nothing to send": 204 without a body. */
@@ -265,6 +269,16 @@ const routes: Route[] = [
     (_store, { user }) =>
       user.userScopes.includes('U_Publisher_Author') ? { U_Publisher_Author: { publishers: ['Demo Press'] } } : {},
   ],
+  ['GET', /^\/api\/v14\/translate\/languages$/, () => TRANSLATE_LANGUAGES],
+  [
+    'POST',
+    /^\/api\/v14\/translate$/,
+    (store, call) => {
+      const request = translateRequest(call.body);
+      call.note({ texts: request.texts, target: request.target, cache: request.cache });
+      return translateTexts(store, call.user, request);
+    },
+  ],
   ['POST', /^\/api\/v14\/annotations\/([^/]+)\/review$/, (store, call) => store.review(decodeURIComponent(call.params[0]), call.user, record(call.body))],
   [
     'POST',
@@ -288,6 +302,51 @@ const routes: Route[] = [
   ],
 ];
 
+routes.push(
+  [
+    'POST',
+    /^\/api\/qm\/v14\/update\/book\/wc$/,
+    (store, call) => ({ id: store.createOwnBook(record(call.body), call.user.id).id, status: 'created' }),
+  ],
+  [
+    'PUT',
+    /^\/api\/qm\/v14\/update\/book\/wc$/,
+    (store, call) => {
+      const id = idParam(call, 'bookId');
+      const body = record(call.body);
+      if (body?.id !== undefined && body.id !== id) refuse(400, 'the body id differs from the query id');
+      return { id: store.updateOwnBook(id, body, call.user.id).id, status: 'updated' };
+    },
+  ],
+  [
+    'PUT',
+    /^\/api\/qm\/v14\/update\/book\/deleted$/,
+    (store, call) => {
+      const flag = call.url.searchParams.get('deleted');
+      if (flag !== 'true' && flag !== 'false') refuse(400, 'the query parameter deleted must be true or false');
+      return { id: store.setOwnBookDeleted(idParam(call, 'bookId'), flag === 'true', call.user.id).id, status: 'updated' };
+    },
+  ],
+  [
+    'POST',
+    /^\/api\/qm\/v14\/upload\/book$/,
+    // What the user sent is kept, to be served back from the content host.
+    async (store, call) => {
+      const query = call.url.searchParams;
+      const mimeType = query.get('mimeType') || refuse(400, 'the query parameter mimeType is required');
+      const fileExtension = query.get('fileExtension') || refuse(400, 'the query parameter fileExtension is required');
+      const resourceType = query.get('qmsResourceType');
+      if (resourceType !== 'Bookbytes' && resourceType !== 'Thumbnail') return refuse(400, 'qmsResourceType must be Bookbytes or Thumbnail');
+      const file = await multipartFile(call);
+      if (!file) return refuse(400, 'the form field "file" is required');
+      const bytes = Buffer.from(await file.arrayBuffer());
+      if (bytes.length === 0) refuse(400, 'the file is empty');
+      const saved = store.saveUpload({ owner: call.user.id, bytes, mimeType, fileExtension, resourceType, fileName: file.name });
+      return { userUploadId: saved.id };
+    },
+  ],
+);
+
 export interface ApiHandlerOptions {
   store: () => RecordStore;
   verifier: AccessTokenVerifier;
@@ -308,10 +367,12 @@ export function createApiHandler({ store, verifier }: ApiHandlerOptions) {
       res.end(method === 'HEAD' ? undefined : held.bytes);
       return;
     }
+    // The dictionary answers plain text, streamed, rather than a JSON envelope.
+    const dictionary = url.pathname === '/api/v14/dictionary';
     const candidates = routes.filter(([, path]) => path.test(url.pathname));
-    if (candidates.length === 0) return sendJson(res, 404, { error: `No endpoint ${url.pathname}` });
+    if (candidates.length === 0 && !dictionary) return sendJson(res, 404, { error: `No endpoint ${url.pathname}` });
     const route = candidates.find(([m]) => m === method);
-    if (!route) return sendJson(res, 405, { error: `${method} is not allowed on ${url.pathname}` });
+    if (!route && !(dictionary && method === 'GET')) return sendJson(res, 405, { error: `${method} is not allowed on ${url.pathname}` });
 
     const token = bearerToken(req.headers.authorization);
     let user: SeedAccount | undefined;
@@ -328,6 +389,8 @@ export function createApiHandler({ store, verifier }: ApiHandlerOptions) {
       return sendJson(res, 401, { error: token ? 'The access token is not valid' : 'An access token is required' });
     }
 
+    if (!route) return sendDictionary(url, res);
+
     const raw = await readBody(req);
     let body: unknown;
     if (raw.length > 0 && !(req.headers['content-type'] ?? '').startsWith('multipart/form-data')) {
@@ -342,7 +405,11 @@ export function createApiHandler({ store, verifier }: ApiHandlerOptions) {
     if (entry && body !== undefined && url.pathname.startsWith('/api/ab/wc/')) entry.body = body;
     try {
       const params = route[1].exec(url.pathname)!.slice(1);
-      const result = await route[2](store(), { url, params, user, body, raw, req });
+      const note = (details: Record<string, unknown>) => {
+        const entry = logEntryOf(req);
+        if (entry) entry.details = { ...entry.details, ...details };
+      };
+      const result = await route[2](store(), { url, params, user, body, raw, req, note });
       if (result === NO_CONTENT) {
         res.writeHead(204);
         res.end();

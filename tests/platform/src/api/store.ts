@@ -56,12 +56,26 @@ export function cloudBookIds(cloud: StoredRecord): string[] {
   return ids;
 }
 
+/** A file a user uploaded: its bytes and how the upload described it. */
+export interface StoredUpload {
+  id: string;
+  owner: string;
+  bytes: Buffer;
+  mimeType: string;
+  fileExtension: string;
+  resourceType: 'Bookbytes' | 'Thumbnail';
+  fileName: string;
+}
+
 /** The platform's records, in memory, with a server clock that only moves forward. */
 export class RecordStore {
   private collections = new Map<CollectionName, Map<string, Entry>>();
   private clock = 0;
   readonly accounts: SeedAccount[];
   readonly assessments: AssessmentService;
+  readonly uploads = new Map<string, StoredUpload>();
+  /** Where uploaded files are served: the content host's "/uploads/<id>.<extension>". */
+  uploadsOrigin = '';
 
   constructor(seed: DemoSchool) {
     this.accounts = seed.accounts;
@@ -288,6 +302,109 @@ export class RecordStore {
       );
     }
     return this.write('clouds', next);
+  }
+
+  // ---- The user's own content ----
+
+  saveUpload(upload: Omit<StoredUpload, 'id'>): StoredUpload {
+    const saved = { ...upload, id: newObjectId() };
+    this.uploads.set(saved.id, saved);
+    return saved;
+  }
+
+  /** An upload by its served name, "<id>.<extension>". */
+  uploadByName(name: string): StoredUpload | undefined {
+    const upload = this.uploads.get(name.replace(/\.[^.]*$/, ''));
+    return upload && `${upload.id}.${upload.fileExtension}` === name ? upload : undefined;
+  }
+
+  private uploadUrl(id: unknown, userId: string, kind: StoredUpload['resourceType']): string | undefined {
+    if (id === undefined || id === null || id === '') return undefined;
+    const upload = this.uploads.get(String(id));
+    if (!upload || upload.owner !== userId) refuse(400, `no ${kind} upload ${String(id)} of this user`);
+    if (upload!.resourceType !== kind) refuse(400, `upload ${String(id)} is not a ${kind} upload`);
+    return `${this.uploadsOrigin}/uploads/${upload!.id}.${upload!.fileExtension}`;
+  }
+
+  /** The clouds a user may put a book into or take it out of. */
+  private contentCloud(cloudId: string, userId: string): StoredRecord {
+    const cloud = this.get('clouds', cloudId);
+    if (!cloud || cloud.deleted || !isMember(cloud, userId)) return refuse(404, `cloud ${cloudId} not found`);
+    if (cloud.addBookAdminOnly && !asStrings(cloud.admins).includes(userId)) refuse(403, `Only the admins of ${String(cloud.name)} may change its content`);
+    return cloud;
+  }
+
+  private placeBook(bookId: string, cloudIds: string[], userId: string, inside: boolean): void {
+    for (const cloudId of cloudIds) {
+      const cloud = this.contentCloud(cloudId, userId);
+      const books = asStrings(cloud.books).filter((id) => id !== bookId);
+      const resources = ((cloud.resources as { id: string; type: string }[]) ?? []).filter((r) => r.type !== 'Book' || r.id !== bookId);
+      this.write('clouds', { ...cloud, books: inside ? [...books, bookId] : books, resources, updated: new Date(this.now()).toISOString() });
+    }
+  }
+
+  /** Makes a book of the user's own content from its uploads (or a web address) and puts it into the clouds named. */
+  createOwnBook(body: StoredRecord | Record<string, unknown> | undefined, userId: string): StoredRecord {
+    if (!body || typeof body.title !== 'string' || body.title.trim() === '') return refuse(400, 'book: title is required');
+    if (body.type !== 'EBook' && body.type !== 'Media') refuse(400, 'book: type must be EBook or Media');
+    const cloudIds = asStrings(body.cloudIds);
+    cloudIds.forEach((id) => this.contentCloud(id, userId));
+    const downloadURI = this.uploadUrl(body.bookbytesUploadId, userId, 'Bookbytes') ?? (typeof body.downloadURI === 'string' && body.downloadURI !== '' ? body.downloadURI : undefined);
+    if (!downloadURI) refuse(400, 'book: a content upload or a downloadURI is required');
+    const options = (body.options ?? {}) as { printable?: unknown; comments?: unknown };
+    const now = new Date(this.now()).toISOString();
+    const book = this.write('books', {
+      id: newObjectId(),
+      title: body.title,
+      owner: userId,
+      type: body.type,
+      authorName: '',
+      description: typeof body.description === 'string' ? body.description : '',
+      downloadURI,
+      ...(/\.pdf$/i.test(downloadURI!) ? { pdfURI: downloadURI } : {}),
+      imageThumbnailURI: this.uploadUrl(body.thumbnailUploadId, userId, 'Thumbnail') ?? '',
+      options: { printable: options.printable === true, disableComments: options.comments !== true },
+      fileSize: this.uploads.get(String(body.bookbytesUploadId))?.bytes.length ?? 0,
+      created: now,
+      updated: now,
+      deleted: false,
+    });
+    this.placeBook(book.id, cloudIds, userId, true);
+    return book;
+  }
+
+  private ownBook(bookId: string, userId: string): StoredRecord {
+    const held = this.get('books', bookId);
+    if (!held) return refuse(404, `book ${bookId} not found`);
+    if (held.owner !== userId) refuse(403, 'Only the owner may change this item');
+    return held;
+  }
+
+  /**
+   * Changes an item of the user's own content. "replace" takes the record's fields and makes the
+   * named clouds the ones that hold it, among the clouds the user may change; "delete" takes it
+   * out of the named clouds only.
+   */
+  updateOwnBook(bookId: string, body: StoredRecord | Record<string, unknown> | undefined, userId: string): StoredRecord {
+    const held = this.ownBook(bookId, userId);
+    if (!body) return refuse(400, 'a JSON object is required');
+    const cloudIds = asStrings(body.cloudIds);
+    if (body.cloudAction === 'delete') {
+      this.placeBook(bookId, cloudIds, userId, false);
+      return held;
+    }
+    if (body.cloudAction !== 'replace') refuse(400, 'cloudAction must be "replace" or "delete"');
+    const { cloudIds: _ids, cloudAction: _action, id: _id, owner: _owner, ...fields } = body;
+    const next = this.write('books', { ...held, ...fields, id: bookId, owner: held.owner, updated: new Date(this.now()).toISOString() });
+    const holding = this.cloudsOf(userId).filter((c) => cloudBookIds(c).includes(bookId)).map((c) => String(c.id));
+    this.placeBook(bookId, holding.filter((id) => !cloudIds.includes(id)), userId, false);
+    this.placeBook(bookId, cloudIds.filter((id) => !holding.includes(id)), userId, true);
+    return next;
+  }
+
+  setOwnBookDeleted(bookId: string, deleted: boolean, userId: string): StoredRecord {
+    const held = this.ownBook(bookId, userId);
+    return this.write('books', { ...held, deleted, updated: new Date(this.now()).toISOString() });
   }
 
   deleteCloud(cloudId: string, userId: string): void {

@@ -10,6 +10,38 @@ const CONTENT_TYPES: Record<string, string> = {
 
 const contentType = (name: string) => CONTENT_TYPES[name.split('.').pop()!.toLowerCase()] ?? 'application/octet-stream';
 
+/**
+ * A stand-in for the platform's content-manager app: it tells its parent it is ready, lists each
+ * message it receives (type and the size of its payload), and its button asks to go home.
+ * Messages to the parent are Base64 JSON text, as the real app sends them.
+ */
+export const CONTENT_MANAGER_PAGE = `<!doctype html>
+<html lang="en"><head><meta charset="utf-8"><title>Content manager</title>
+<style>body{font-family:Lato,'DejaVu Sans',sans-serif;margin:24px;color:#1f2937}h1{font-size:20px}
+button{font:inherit;padding:6px 14px;border-radius:6px;border:1px solid #0056a4;background:#0056a4;color:#fff}
+li{font-family:monospace;font-size:13px}</style></head>
+<body><h1>Content manager</h1><p>A stand-in of the platform's content manager.</p>
+<button type="button" id="home">Home</button>
+<h2 style="font-size:16px">Received</h2><ol id="received"></ol>
+<script>
+const send = (type, payload) => {
+  const bytes = new TextEncoder().encode(JSON.stringify({ type, payload }));
+  parent.postMessage(btoa(String.fromCharCode(...bytes)), '*');
+};
+window.received = [];
+window.addEventListener('message', (event) => {
+  if (event.source !== parent || !event.data || typeof event.data.type !== 'string') return;
+  window.received.push(event.data);
+  const size = Array.isArray(event.data.payload) ? event.data.payload.length : event.data.payload ? 1 : 0;
+  const item = document.createElement('li');
+  item.textContent = event.data.type + ' (' + size + ')';
+  document.getElementById('received').append(item);
+});
+document.getElementById('home').addEventListener('click', () => send('HOME'));
+send('READY');
+</script></body></html>
+`;
+
 /** How a file is sent: whole, without a length, paced, or cut off after some bytes. */
 type Mode = { kind: 'plain' } | { kind: 'nolength' } | { kind: 'throttle'; bytesPerSecond: number } | { kind: 'stall'; afterBytes: number };
 
@@ -123,7 +155,11 @@ async function send(req: http.IncomingMessage, res: http.ServerResponse, bytes: 
  * "/as/<file>/books/<name>" sends the file <file> under another URL whose last segment is <name>,
  * as two books in different folders can end alike.
  */
-export function createContentHandler(files: () => ReadonlyMap<string, Buffer>, coverText: (id: string) => CoverText | undefined = () => undefined) {
+export function createContentHandler(
+  files: () => ReadonlyMap<string, Buffer>,
+  coverText: (id: string) => CoverText | undefined = () => undefined,
+  uploaded: (name: string) => { bytes: Buffer; mimeType: string } | undefined = () => undefined,
+) {
   return async (req: http.IncomingMessage, res: http.ServerResponse): Promise<void> => {
     if (applyCors(req, res)) return;
     const segments = new URL(req.url ?? '/', 'http://content.invalid').pathname.split('/').filter(Boolean).map(decodeURIComponent);
@@ -132,12 +168,21 @@ export function createContentHandler(files: () => ReadonlyMap<string, Buffer>, c
       res.end();
       return;
     }
+    if (segments.length === 0) {
+      res.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8', 'Content-Length': Buffer.byteLength(CONTENT_MANAGER_PAGE) });
+      res.end(req.method === 'HEAD' ? undefined : CONTENT_MANAGER_PAGE);
+      return;
+    }
     if (segments[0] === 'status' && /^\d{3}$/.test(segments[1] ?? '')) {
       const status = Number(segments[1]);
       const text = `Status ${status} from the content host\n`;
       res.writeHead(status, status === 204 || status === 304 ? {} : { 'Content-Type': 'text/plain', 'Content-Length': Buffer.byteLength(text) });
       res.end(status === 204 || status === 304 || req.method === 'HEAD' ? undefined : text);
       return;
+    }
+    if (segments[0] === 'uploads' && segments.length === 2) {
+      const upload = uploaded(segments[1]);
+      if (upload) return send(req, res, upload.bytes, upload.mimeType, { kind: 'plain' });
     }
     if (segments[0] === 'covers' && segments.length === 2 && segments[1].endsWith('.svg')) {
       const id = segments[1].slice(0, -4);

@@ -1,4 +1,5 @@
-import { FIXTURE_FILES } from '../fixtures/index.ts';
+import { readFileSync } from 'node:fs';
+import { FIXTURE_FILES, PICTURE_BOOK_FILE } from '../fixtures/index.ts';
 import { DEMO_ASSESSMENT_IDS, DEMO_GROUP_ID, demoAssessments, EXTRA_STUDENT_IDS } from './assessments.ts';
 import { FORM_ASSESSMENT_IDS, formAssessments } from './formAssessments.ts';
 
@@ -55,18 +56,54 @@ export const DEMO_BOOK_IDS = {
   numberedPdf: '65a0000000000000000000d2',
   demoEpub: '65a0000000000000000000d3',
   toneWav: '65a0000000000000000000d4',
+  /** Only with the picture book switched on (the benchmarks' large book). */
+  pictureBook: '65a0000000000000000000d5',
 } as const;
+
+/** The books the "epub-books" preset adds to Year 9 English. */
+export const EPUB_BOOK_IDS = {
+  long: '65a0000000000000000000d5',
+  hostile: '65a0000000000000000000d6',
+  missingSection: '65a0000000000000000000d7',
+  /** The long book again, with its pages saved on the server already. */
+  paged: '65a0000000000000000000d8',
+  /** Files named as EPUBs that cannot be opened: no ZIP, and a ZIP without a package document. */
+  notZip: '65a0000000000000000000d9',
+  noPackage: '65a0000000000000000000da',
+} as const;
+
+/** Extra records laid over the demo school for the tests that need them. */
+export type SeedPreset = 'epub-books';
+export const SEED_PRESETS: readonly SeedPreset[] = ['epub-books'];
+
+/**
+ * The long book's page starts as the reader's renderer generates them (1000 characters a page).
+ * The paged book is seeded with them, and the web tests compare a fresh generation against them,
+ * so that a change of the renderer that moves page starts is noticed.
+ */
+export const LONG_BOOK_PAGES: string[] = JSON.parse(
+  readFileSync(new URL('../fixtures/long-voyage-pages.json', import.meta.url), 'utf8'),
+) as string[];
 
 const SEED_TIME = '2024-02-01T08:00:00.000Z';
 const ALL_MODULES = ['WebReader', 'WebApp', 'Drawing', 'Media', 'HTML', 'HTML_LEX', 'Immersive', 'TTS', 'Content', 'AddUserClouds'];
 
 const base = (id: string) => ({ id, created: SEED_TIME, updated: SEED_TIME, deleted: false });
 
+export interface DemoSchoolOptions {
+  /** Adds the large picture book (about 100 MB) to the Reading Club. */
+  pictureBook?: boolean;
+  /** A seed of its own for a group of tests (the EPUB test books). */
+  preset?: SeedPreset;
+}
+
 /**
  * The demo school: three students, one teacher, three clouds and four books on the content host;
- * the English class also holds assessments with attempts of all three students.
+ * the English class also holds assessments with attempts of all three students. A preset adds its
+ * records on top; the school's own records stay as they are.
  */
-export function demoSchool(contentOrigin: string): DemoSchool {
+export function demoSchool(contentOrigin: string, options: DemoSchoolOptions = {}): DemoSchool {
+  const { preset } = options;
   const accounts: SeedAccount[] = [
     {
       id: DEMO_STUDENT_ID,
@@ -132,6 +169,29 @@ export function demoSchool(contentOrigin: string): DemoSchool {
     }),
     book(DEMO_BOOK_IDS.toneWav, 'Tuning Tone', FIXTURE_FILES.toneWav, 'media', { type: 'Media' }),
   ];
+  if (options.pictureBook) {
+    books.push(
+      book(DEMO_BOOK_IDS.pictureBook, 'Picture Atlas', PICTURE_BOOK_FILE, 'books', {
+        type: 'EBook',
+        pdfURI: `${contentOrigin}/books/${PICTURE_BOOK_FILE}`,
+        options: { printable: false, pageCount: 128 },
+      }),
+    );
+  }
+  const englishBooks: string[] = [DEMO_BOOK_IDS.demoEpub, DEMO_BOOK_IDS.demoPdf];
+  if (preset === 'epub-books') {
+    const epub = (id: string, title: string, file: string, options: Record<string, unknown> = {}) =>
+      book(id, title, file, 'books', { type: 'EBook', options: { printable: false, ...options } });
+    books.push(
+      epub(EPUB_BOOK_IDS.long, 'The Long Voyage', FIXTURE_FILES.longEpub),
+      epub(EPUB_BOOK_IDS.hostile, 'Unexpected Guests', FIXTURE_FILES.hostileEpub),
+      epub(EPUB_BOOK_IDS.missingSection, 'The Torn Chart', FIXTURE_FILES.missingSectionEpub),
+      epub(EPUB_BOOK_IDS.paged, 'The Long Voyage (paged)', FIXTURE_FILES.pagedEpub, { epubPages: JSON.stringify(LONG_BOOK_PAGES) }),
+      epub(EPUB_BOOK_IDS.notZip, 'Not a Book', FIXTURE_FILES.notZipEpub),
+      epub(EPUB_BOOK_IDS.noPackage, 'An Empty Box', FIXTURE_FILES.noPackageEpub),
+    );
+    englishBooks.push(...Object.values(EPUB_BOOK_IDS));
+  }
   const cloud = (id: string, name: string, bookIds: string[], resources: string[] = [], extra: Record<string, unknown> = {}) => ({
     ...base(id),
     name,
@@ -155,7 +215,7 @@ export function demoSchool(contentOrigin: string): DemoSchool {
     ...extra,
   });
   const clouds = [
-    cloud(DEMO_CLOUD_IDS.english, 'Year 9 English', [DEMO_BOOK_IDS.demoEpub, DEMO_BOOK_IDS.demoPdf], [], {
+    cloud(DEMO_CLOUD_IDS.english, 'Year 9 English', englishBooks, [], {
       members: [DEMO_STUDENT_ID, DEMO_TEACHER_ID, EXTRA_STUDENT_IDS.noor, EXTRA_STUDENT_IDS.leo],
       resources: [
         { id: DEMO_ASSESSMENT_IDS.safety, type: 'VETAssessment' },
@@ -168,7 +228,7 @@ export function demoSchool(contentOrigin: string): DemoSchool {
         ...Object.values(FORM_ASSESSMENT_IDS).map((id) => ({ id, type: 'VETAssessment' })),
       ],
     }),
-    cloud(DEMO_CLOUD_IDS.readingClub, 'Reading Club', [DEMO_BOOK_IDS.demoPdf]),
+    cloud(DEMO_CLOUD_IDS.readingClub, 'Reading Club', [DEMO_BOOK_IDS.demoPdf, ...(options.pictureBook ? [DEMO_BOOK_IDS.pictureBook] : [])]),
   ];
   const annotations = [
     {

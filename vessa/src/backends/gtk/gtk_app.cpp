@@ -64,11 +64,12 @@ Result<void> GtkApp::initialise() {
             return make_error("facility " + std::string(facility->name()) +
                               " failed to start: " + result.error().message);
     }
-    auto loopback = LoopbackServer::start(m_asset_scope, std::string(bridge::app_origin));
+    auto loopback = LoopbackServer::start(m_asset_scope, std::string(bridge::app_origin), m_invoke_key);
     if (loopback)
         m_loopback = loopback.release_value();
     else
-        std::cerr << "[vessa] " << loopback.error().message << "; media files load only through fetch\n";
+        std::cerr << "[vessa] " << loopback.error().message
+                  << "; media files load only through fetch and raw answers only on the app scheme\n";
     setup_web_context();
     return {};
 }

@@ -72,6 +72,8 @@ public:
     Result<void> emit_from_page(std::string_view event, const Json& payload) override;
     const PathScope& asset_scope() const { return m_asset_scope; }
     const std::string& invoke_key() const { return m_invoke_key; }
+    // The loopback endpoint, or null when it could not start.
+    LoopbackServer* loopback() const { return m_loopback.get(); }
     WebWindow* window_of_view(WebKitWebView* view) const;
 
     // Called by the windows.

@@ -55,6 +55,13 @@ void finish_text(WebKitURISchemeRequest* request, int status, std::string_view t
     g_bytes_unref(body);
 }
 
+// A GBytes over shared bytes, without a copy: the handle it holds keeps them alive.
+GBytes* shared_gbytes(SharedBytes bytes) {
+    auto* owner = new SharedBytes(std::move(bytes));
+    return g_bytes_new_with_free_func(
+        owner->data(), owner->size(), [](gpointer p) { delete static_cast<SharedBytes*>(p); }, owner);
+}
+
 std::optional<std::string> header(SoupMessageHeaders* headers, const char* name) {
     const char* value = headers ? soup_message_headers_get_one(headers, name) : nullptr;
     if (!value)
@@ -127,13 +134,20 @@ public:
         auto* request = std::exchange(m_request, nullptr);
         if (!request)
             return;
+        Headers extra;
+        LoopbackServer* loopback = m_app.loopback();
+        if (answer.kind == InvokeAnswer::Kind::Bytes && answer.bytes.size() >= bridge::answer_by_address_min_bytes &&
+            loopback) {
+            // Without an address (no secret could be made) the bytes go on the scheme after all.
+            if (auto url = loopback->offer_answer(answer.bytes); !url.empty()) {
+                extra.emplace_back(bridge::answer_url_header, std::move(url));
+                answer.bytes = {};
+            }
+        }
         auto http = std::make_shared<bridge::HttpAnswer>(bridge::encode_answer(std::move(answer)));
-        m_app.run_on_main([request, http] {
-            auto* data = new std::vector<std::uint8_t>(std::move(http->body));
-            GBytes* body = g_bytes_new_with_free_func(
-                data->data(), data->size(), [](gpointer p) { delete static_cast<std::vector<std::uint8_t>*>(p); },
-                data);
-            finish(request, http->status, http->content_type, body);
+        m_app.run_on_main([request, http, extra = std::move(extra)] {
+            GBytes* body = shared_gbytes(std::move(http->body));
+            finish(request, http->status, http->content_type, body, extra);
             g_bytes_unref(body);
             g_object_unref(request);
         });

@@ -7,6 +7,7 @@ import { createAppAsyncThunk } from '../../http/thunk';
 import type { Book } from '../../records/storeRecords';
 import type { RootState } from '../../store/rootState';
 import { addTrackedLoad, isLatestLoad, storeServerMark } from '../loadTracking';
+import { readerActions } from '../reader/readerSlice';
 
 export interface SearchResult<T = unknown> {
   result: { items: T[]; moreAvailable: boolean; nextOffset: number; timeMs: number; collection?: string };
@@ -81,6 +82,12 @@ const booksSlice = createSlice({
   extraReducers: (builder) => {
     builder.addCase(getBookStats.fulfilled, (state, action) => {
       state.booksStats = action.payload;
+    });
+    // The book's record carries its saved pages too, so that opening it again in this session
+    // loads them instead of making and saving them once more.
+    builder.addCase(readerActions.asyncActions.updateEpubPages.fulfilled, (state, action) => {
+      const book = state.books.find((b) => b.id === action.payload.bookId);
+      if (book) book.options = { ...book.options, epubPages: action.payload.epubPages };
     });
     addTrackedLoad(builder, getConnectedBooks, (state, books) => {
       state.books = books;

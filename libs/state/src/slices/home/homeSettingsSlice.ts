@@ -1,10 +1,13 @@
 import { createSlice, type PayloadAction } from '@reduxjs/toolkit';
 import type { RootState } from '../../store/rootState';
 
+/** Where a system cloud stands on the home page, or that it is left out. */
+export type SystemCloudPosition = 'top' | 'bottom' | 'hide';
+
 export interface HomeSettingsStateT {
   tileSize: 'small' | 'medium' | 'large' | (string & {});
-  myInteractiveLoginsPosition: 'top' | 'bottom';
-  myPurchasesCloudPosition: 'top' | 'bottom';
+  myInteractiveLoginsPosition: SystemCloudPosition;
+  myPurchasesCloudPosition: SystemCloudPosition;
   hideTitle: boolean;
   hideEmptyClouds: boolean;
   layout: 'grid' | (string & {});

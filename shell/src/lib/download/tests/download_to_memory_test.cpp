@@ -18,7 +18,7 @@ using testing::Connection;
 using testing::LoopbackServer;
 using testing::ReceivedRequest;
 
-std::string as_text(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
+std::string as_text(std::span<const std::uint8_t> bytes) { return {bytes.begin(), bytes.end()}; }
 
 bool has_temporary_files(const std::filesystem::path& folder) {
     for (const auto& name : testing::folder_entries(folder)) {
@@ -209,19 +209,19 @@ TEST(PersistDownload, WritesTheWholeFileUnderItsNameWithTheUsualMode) {
     auto path = temp.path() / "book.pdf";
     std::filesystem::create_directories(temp.path());
     { std::ofstream(path) << "older copy"; }
-    persist_download(path, "https://content.example/a/book.pdf", {'n', 'e', 'w'});
+    persist_download(path, "https://content.example/a/book.pdf", std::vector<std::uint8_t>{'n', 'e', 'w'});
     EXPECT_EQ(testing::read_file(path), "new");
     EXPECT_EQ(testing::read_file(cache_source_path(path)), "https://content.example/a/book.pdf");
     EXPECT_FALSE(has_temporary_files(temp.path()));
     // Another book whose address ends alike takes the name over, with its own record.
-    persist_download(path, "https://content.example/b/book.pdf", {'b'});
+    persist_download(path, "https://content.example/b/book.pdf", std::vector<std::uint8_t>{'b'});
     EXPECT_EQ(testing::read_file(path), "b");
     EXPECT_EQ(testing::read_file(cache_source_path(path)), "https://content.example/b/book.pdf");
     EXPECT_FALSE(has_temporary_files(cache_source_path(path).parent_path()));
 
     mode_t mask = ::umask(0);
     ::umask(mask);
-    persist_download(temp.path() / "fresh.pdf", "https://content.example/fresh.pdf", {'x'});
+    persist_download(temp.path() / "fresh.pdf", "https://content.example/fresh.pdf", std::vector<std::uint8_t>{'x'});
     struct stat info {};
     ASSERT_EQ(::stat((temp.path() / "fresh.pdf").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0666u & ~mask);

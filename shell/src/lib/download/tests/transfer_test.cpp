@@ -17,7 +17,7 @@ using testing::Connection;
 using testing::LoopbackServer;
 using testing::ReceivedRequest;
 
-std::string as_text(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
+std::string as_text(std::span<const std::uint8_t> bytes) { return {bytes.begin(), bytes.end()}; }
 
 class TransferTest : public ::testing::Test {
 protected:

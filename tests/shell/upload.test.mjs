@@ -1,0 +1,136 @@
+// The upload wizard in the real program, signed in as the demo teacher: files chosen through the
+// file field as WebKit types them (its MIME table names ".wav" "audio/x-wav"), sent with the
+// wizard's own types, and the uploaded PDF opened in the reader.
+
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { By } from 'selenium-webdriver';
+import { makeHome, startShell } from './harness.mjs';
+import { startFixedPlatform } from './support/platform.mjs';
+import { installSignInStandIn } from './support/sign-in.mjs';
+import { textLayerOf } from './support/pdf-grid.mjs';
+import { importTypeScript } from './support/typescript.mjs';
+
+const { ensureFixtures } = await importTypeScript('tests/platform/src/fixtures/index.ts');
+const { DEMO_CLOUD_IDS } = await importTypeScript('tests/platform/src/seed/demo-school.ts');
+
+let platform;
+let home;
+let shell;
+let files;
+
+before(async () => {
+  platform = await startFixedPlatform();
+  home = makeHome();
+  installSignInStandIn(home);
+  Object.assign(home.env, { QM_BROWSER_USER: 'tara.teacher@demo-school.test', QM_BROWSER_PASSWORD: 'teacher-pass' });
+  const fixtures = await ensureFixtures();
+  files = { pdf: join(home.root, 'Field Notes.pdf'), wav: join(home.root, 'tone.wav') };
+  writeFileSync(files.pdf, fixtures.demoPdf);
+  writeFileSync(files.wav, fixtures.toneWav);
+  shell = await startShell(home);
+});
+after(async () => {
+  await shell?.stop();
+  home?.remove();
+  await platform?.stop();
+});
+
+const xpathButton = (text) => By.xpath(`//*[@role="dialog"]//button[normalize-space()="${text}"]`);
+
+async function waitFor(driver, locator, timeout = 15_000) {
+  return driver.wait(async () => (await driver.findElements(locator))[0], timeout, `${locator} did not show`);
+}
+
+/** Opens the wizard on a card and takes it through one item; the cover is made by `cover`. */
+async function addItem(driver, { typeLabel, path, cover, title }) {
+  const card = await waitFor(driver, By.css(`[data-cloud-id="${DEMO_CLOUD_IDS.science}"]`), 45_000);
+  // The card may sit under the sticky top bar once scrolled to: the click goes to the button itself.
+  await driver.executeScript((e) => e.click(), await card.findElement(By.xpath('.//button[normalize-space()="Add content"]')));
+  await (await waitFor(driver, xpathButton(typeLabel))).click();
+  // WebKitWebDriver sets a file field from a path typed into it.
+  await (await waitFor(driver, By.css('#upload-file'))).sendKeys(path);
+  await (await waitFor(driver, xpathButton('Next'))).click();
+  await cover(driver);
+  await (await waitFor(driver, xpathButton('Next'))).click();
+  const titleField = await waitFor(driver, By.css('#upload-title'));
+  if (title) {
+    await titleField.clear();
+    await titleField.sendKeys(title);
+  }
+  await (await waitFor(driver, xpathButton('Next'))).click();
+  await (await waitFor(driver, xpathButton('Next'))).click();
+  await (await waitFor(driver, By.css('[role="dialog"] button[role="checkbox"]'))).click();
+  await (await waitFor(driver, xpathButton('Submit'))).click();
+  await driver
+    .wait(async () => (await driver.findElements(By.css('[role="dialog"]'))).length === 0, 30_000)
+    .catch(async () => {
+      const shown = await driver.executeScript(() => [...document.querySelectorAll('[role="dialog"], [role="alertdialog"]')].map((d) => d.innerText).join(' | '));
+      throw new Error(`the wizard did not close; it showed ${JSON.stringify(shown)}`);
+    });
+}
+
+test('a PDF and a WAV go up through the file field with the types the wizard sends, and the PDF opens in the reader', async () => {
+  const { driver } = shell;
+  await addItem(driver, {
+    typeLabel: 'PDF / EPUB',
+    path: files.pdf,
+    cover: (d) => waitFor(d, By.css('img[alt="Page 1"]'), 30_000),
+  });
+  await addItem(driver, {
+    typeLabel: 'Audio File / Podcast / MP3',
+    path: files.wav,
+    cover: async (d) => {
+      await (await waitFor(d, By.xpath('//*[@role="tab"][normalize-space()="Create"]'))).click();
+      await waitFor(d, By.css('img[alt="Cover preview"]'));
+    },
+    title: 'Tuning fork',
+  });
+
+  const sent = (await platform.requests({ server: 'api', method: 'POST', path: '/api/qm/v14/upload/book' })).map((entry) => [
+    entry.query.qmsResourceType,
+    entry.query.mimeType,
+    entry.query.fileExtension,
+  ]);
+  assert.deepEqual(sent, [
+    ['Bookbytes', 'application/pdf', 'pdf'],
+    ['Thumbnail', 'image/png', 'png'],
+    ['Bookbytes', 'audio/wav', 'wav'],
+    ['Thumbnail', 'image/png', 'png'],
+  ]);
+
+  const tile = await waitFor(driver, By.css(`[data-cloud-id="${DEMO_CLOUD_IDS.science}"] button[aria-label="Field Notes"]`), 20_000);
+  // Covers still load around it, moving the tiles: the click goes to the element itself.
+  await driver.executeScript((e) => e.click(), tile);
+  await driver.wait(async () => (await textLayerOf(driver, 1))?.includes('Quillmere Demo Reader'), 45_000).catch(async () => {
+    const where = await driver.executeScript(() => `${location.pathname}: ${document.body.innerText.slice(0, 400)}`);
+    throw new Error(`the uploaded PDF did not open; the page showed ${JSON.stringify(where)}`);
+  });
+  assert.equal(await driver.getTitle(), 'Quillmere App | Reader | Field Notes');
+});
+
+test('every file type the wizard lists is taken as its own type, whatever name WebKit gives it', async () => {
+  const { driver } = shell;
+  const { CONTENT_TYPES, fileContentType } = await importTypeScript('libs/clouds-and-content/src/model/uploadWizard.ts');
+  const listed = Object.entries(CONTENT_TYPES).flatMap(([key, row]) => Object.entries(row.types).map(([mimeType, extension]) => ({ key, mimeType, extension })));
+  listed.push({ key: 'image', mimeType: 'image/jpeg', extension: 'jpeg' });
+  const seen = [];
+  for (const { key, mimeType, extension } of listed) {
+    const path = join(home.root, `probe.${extension}`);
+    writeFileSync(path, 'x');
+    await driver.executeScript(() => {
+      document.getElementById('mime-probe')?.remove();
+      const input = Object.assign(document.createElement('input'), { type: 'file', id: 'mime-probe' });
+      document.body.append(input);
+    });
+    await driver.findElement(By.id('mime-probe')).sendKeys(path);
+    const type = await driver.executeScript(() => document.getElementById('mime-probe').files[0]?.type ?? null);
+    seen.push([extension, type]);
+    assert.deepEqual(fileContentType(key, { name: `probe.${extension}`, type }), { mimeType, extension: extension === 'jpeg' ? 'jpg' : extension }, `.${extension} typed "${type}"`);
+  }
+  await driver.executeScript(() => document.getElementById('mime-probe')?.remove());
+  // What this machine's MIME table says, for the record of the run.
+  console.log(JSON.stringify(seen));
+});
