@@ -37,6 +37,7 @@ const {
   SELECTION_BOOK_IDS,
   SELECTION_EPUB_NOTE_ID,
   SELECTION_NOTE_ID,
+  TYPES_ATTEMPT_IDS,
 } = await importTypeScript('tests/platform/src/seed/demo-school.ts');
 
 export const WIDTHS = [800, 1100, 1400];
@@ -612,6 +613,83 @@ export const SCREENS = [
     async setup(screen) {
       await showAttemptForm(screen, FORM_ATTEMPT_IDS.handlingDraft);
       await scrollToQuestion(screen.driver, 'h-partial');
+    },
+  },
+  {
+    // The choice questions, single and ticked, and the match with its pictures.
+    name: 'assessment-types-choice',
+    session: 'signed-in',
+    widths: [800, 1100],
+    areas: [ASSESSMENT_BAR, SAVE_STATUS],
+    async setup(screen) {
+      await showAttemptForm(screen, TYPES_ATTEMPT_IDS.draft);
+      await scrollToQuestion(screen.driver, 't-choice');
+    },
+  },
+  {
+    // Blanks as drop-downs and as small editors with their one toolbar, and the notice of an old answer.
+    name: 'assessment-types-blanks',
+    session: 'signed-in',
+    widths: [800, 1100],
+    areas: [ASSESSMENT_BAR, SAVE_STATUS],
+    async setup(screen) {
+      await showAttemptForm(screen, TYPES_ATTEMPT_IDS.draft);
+      await scrollToQuestion(screen.driver, 't-blanks');
+    },
+  },
+  {
+    // The sequence and the picture sequence to drag into order, then the picture with its caption.
+    name: 'assessment-types-sequence',
+    session: 'signed-in',
+    widths: [800, 1100],
+    areas: [ASSESSMENT_BAR, SAVE_STATUS],
+    async setup(screen) {
+      await showAttemptForm(screen, TYPES_ATTEMPT_IDS.draft);
+      await scrollToQuestion(screen.driver, 't-sequence');
+    },
+  },
+  {
+    // The checklist line as the student sees it, then hangman with its drawing and keyboard.
+    name: 'assessment-types-games',
+    session: 'signed-in',
+    widths: [800, 1100],
+    areas: [ASSESSMENT_BAR, SAVE_STATUS],
+    async setup(screen) {
+      await showAttemptForm(screen, TYPES_ATTEMPT_IDS.draft);
+      await scrollToQuestion(screen.driver, 't-hangman');
+    },
+  },
+  {
+    // The word search grown to its longest word, and the numbers puzzle.
+    name: 'assessment-types-puzzles',
+    session: 'signed-in',
+    widths: [800, 1100],
+    areas: [ASSESSMENT_BAR, SAVE_STATUS],
+    async setup(screen) {
+      await showAttemptForm(screen, TYPES_ATTEMPT_IDS.draft);
+      await scrollToQuestion(screen.driver, 't-wordsearch');
+    },
+  },
+  {
+    // The mixing console with its tasks, after the labelling one.
+    name: 'assessment-types-console',
+    session: 'signed-in',
+    widths: [800, 1100],
+    areas: [ASSESSMENT_BAR, SAVE_STATUS],
+    async setup(screen) {
+      await showAttemptForm(screen, TYPES_ATTEMPT_IDS.draft);
+      await scrollToQuestion(screen.driver, 't-mixer-adjust');
+    },
+  },
+  {
+    // The points-of-sail rose with its numbered points, then the sailing task.
+    name: 'assessment-types-sail',
+    session: 'signed-in',
+    widths: [800, 1100],
+    areas: [ASSESSMENT_BAR, SAVE_STATUS],
+    async setup(screen) {
+      await showAttemptForm(screen, TYPES_ATTEMPT_IDS.draft);
+      await scrollToQuestion(screen.driver, 't-sail-label');
     },
   },
   {

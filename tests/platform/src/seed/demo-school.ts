@@ -5,7 +5,7 @@ import { DEMO_ASSESSMENT_IDS, DEMO_GROUP_ID, demoAssessments, EXTRA_STUDENT_IDS 
 import { FORM_ASSESSMENT_IDS, formAssessments } from './formAssessments.ts';
 
 export { DEMO_ASSESSMENT_IDS, DEMO_GROUP_ID, EXTRA_STUDENT_IDS } from './assessments.ts';
-export { FORM_ASSESSMENT_IDS, FORM_ATTEMPT_IDS, OFFLINE_UPLOAD_IDS } from './formAssessments.ts';
+export { FORM_ASSESSMENT_IDS, FORM_ATTEMPT_IDS, OFFLINE_UPLOAD_IDS, TYPES_ASSESSMENT_ID, TYPES_ATTEMPT_IDS, TYPES_UPLOAD_IDS, TYPES_YOUTUBE_ID } from './formAssessments.ts';
 
 export type UserRole = 'Admin' | 'ResellerAdmin' | 'SchoolAdmin' | 'Teacher' | 'Student';
 
