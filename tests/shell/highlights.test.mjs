@@ -139,6 +139,69 @@ test('with the add held back 2 s, a colour then a note and leaving the card send
   await backHome(driver);
 });
 
+/** A fresh school, then the card open on "photosynthesis" selected with the mouse on the demo book's page 3. */
+async function cardOnSelection(driver, fault) {
+  await startAtHome(driver);
+  await platform.reset('selection');
+  if (fault) await platform.addFault(fault);
+  await openAt(driver, DEMO_PDF, 3, 'photosynthesis');
+  await mouseSelect(driver, 3, 'photosynthesis');
+  await cardShown(driver);
+}
+
+const cardButton = (driver, label) => driver.findElement(By.css(`${CARD} button[aria-label="${label}"]`));
+
+test('Listen on the card reads the selection with a cloud voice, and Stop listening ends it', async () => {
+  const { driver } = shell;
+  // The first recording is held back, so the card shows it is listening until it is stopped.
+  await cardOnSelection(driver, { server: 'api', path: '/api/v14/speech/synthesize', method: 'POST', times: 1, action: { kind: 'delay', ms: 5000 } });
+  const since = await platform.mark();
+  await (await cardButton(driver, 'Listen')).click();
+  await driver.wait(async () => (await driver.findElements(By.css(`${CARD} button[aria-label="Stop listening"]`))).length === 1, 5_000, 'Listen did not turn into Stop listening');
+  await (await cardButton(driver, 'Stop listening')).click();
+  await driver.wait(async () => (await driver.findElements(By.css(`${CARD} button[aria-label="Listen"]`))).length === 1, 5_000, 'Stop listening did not turn back into Listen');
+
+  // Unhindered, the word is read to its end and the card offers Listen again by itself.
+  await (await cardButton(driver, 'Listen')).click();
+  await driver.wait(
+    async () => (await platform.requests({ server: 'api', method: 'POST', path: '/api/v14/speech/synthesize', since })).some((r) => r.status === 200),
+    15_000,
+    'no recording was answered',
+  );
+  await driver.wait(async () => (await driver.findElements(By.css(`${CARD} button[aria-label="Listen"]`))).length === 1, 15_000, 'the card still says it is listening');
+  const sent = await platform.requests({ server: 'api', method: 'POST', path: '/api/v14/speech/synthesize', since });
+  // The whole sentence is asked for, so read aloud's recordings of the page are the same ones.
+  assert.ok(sent.length >= 1 && sent.every((r) => r.details.text.includes('Leaves turn light into sugar by photosynthesis.')), JSON.stringify(sent.map((r) => r.details)));
+  await pressAway(driver, 3);
+  await cardShown(driver, false);
+  assert.equal(await saves('POST'), 0, 'listening made a highlight');
+  await backHome(driver);
+});
+
+test('Open in Immersive Reader on the card opens reader view at the selection, marked, and closes the card', async () => {
+  const { driver } = shell;
+  await cardOnSelection(driver);
+  await (await cardButton(driver, 'Open in Immersive Reader')).click();
+  let shown;
+  await driver
+    .wait(async () => {
+      shown = await driver.executeScript(() => {
+        const region = document.querySelector('[data-testid="reader-view"] [role="region"][aria-label^="Page "]');
+        const marked = typeof CSS !== 'undefined' && CSS.highlights ? [...(CSS.highlights.get('qm-reader-target') ?? [])].map((r) => r.toString()) : [];
+        return region && { label: region.getAttribute('aria-label'), marked };
+      });
+      return shown?.marked.includes('photosynthesis');
+    }, 20_000)
+    .catch(() => assert.fail(`reader view should open with "photosynthesis" marked; it shows ${JSON.stringify(shown)}`));
+  assert.match(shown.label, /^Page 3 of /);
+  await cardShown(driver, false);
+  assert.equal(await driver.executeScript(() => window.getSelection().toString()), '', 'the selection stayed');
+  assert.equal(await saves('POST'), 0, 'opening reader view made a highlight');
+  await (await driver.findElement(By.css('[data-testid="reader-view"] button[aria-label="Close Immersive Reader"]'))).click();
+  await driver.wait(async () => (await driver.findElements(By.css('[data-testid="reader-view"]'))).length === 0, 5_000, 'reader view stayed open');
+  await backHome(driver);
+});
+
 test('a pen: a long press selects "well-known", its handles can cross, and a colour saves the selection', async () => {
   const { driver } = shell;
   await startAtHome(driver);

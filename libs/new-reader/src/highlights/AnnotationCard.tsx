@@ -34,6 +34,9 @@ import { useTextSelection } from '../selection/TextSelectionContext';
 import { copyText } from '../toolbars/copyText';
 import { skipNextToolbarToggle } from '../toolbars/toolbarToggleGuard';
 import { AUDIENCE_MENU_ATTRIBUTE } from '../notes/AudienceMenu';
+import { hasModule } from '../readerView/modules';
+import { useTTS } from '../readerView/readAloud/useTTS';
+import { useReaderView, useReaderViewOffered } from '../readerView/ReaderViewProvider';
 import { CardBody, type CardMode } from './CardBody';
 import { CardComments } from './CardComments';
 import { besideArea, contentsOfCfi, epubBoxesOnScreen } from './epubHighlight';
@@ -46,6 +49,7 @@ import { drawableRects, rectsOnScreen, unionBox } from './rects';
 import type { DecisionResult } from './TrainerDecision';
 import { useEpubSelectionSnapshot } from './useEpubSelectionSnapshot';
 import { usePdfSelectionSnapshot } from './usePdfSelectionSnapshot';
+import { quotePdfPage, readerViewTarget } from './quotePlace';
 import { useFollowReference } from './useFollowReference';
 
 const EMPTY_FORM: HighlightForm = { note: '', colour: DEFAULT_COLOUR, audience: 'private' };
@@ -264,6 +268,15 @@ export function AnnotationCard() {
   const mode: CardMode | undefined = snapshot ? (createdId ? 'making' : 'new') : existing ? (editing ? 'editing' : 'open') : undefined;
   const open = mode !== undefined && !!userId && !!bookId;
 
+  // ---- Listening and reader view ----
+
+  const quote = snapshot?.text ?? existing?.selectedText ?? '';
+  const quotePage = quotePdfPage(isPdf, snapshot?.pageNumber, existing?.location?.pageNumber);
+  const listenAllowed = hasModule(user.permissions, 'TTS');
+  const listen = useTTS({ disabled: !listenAllowed, text: open ? quote : '', page: quotePage });
+  const readerView = useReaderView();
+  const readerViewOffered = useReaderViewOffered(bookType, user.permissions);
+
   // ---- Leaving ----
 
   const leave = useCallback(() => {
@@ -448,12 +461,19 @@ export function AnnotationCard() {
     setEditing(!editing);
   };
 
-  const quote = snapshot?.text ?? existing?.selectedText ?? '';
   const onCopy = async () => {
     await copyText(clipboardQuote(quote));
     trackEvent('Webapp/CopyBookTextClicked');
     dispatch(jobsActions.addJob({ id: jobId(), description: 'Copied to Clipboard' }));
     leave();
+  };
+
+  const onOpenReaderView = () => {
+    const target = readerViewTarget({ isEpub, pdfPage: quotePage, cfi: epubCfi, pageOfCfi, quote });
+    if (target) readerView.openAt(target);
+    else readerView.setOpen(true);
+    leave();
+    emptySelections();
   };
 
   const onDelete = () => {
@@ -582,6 +602,8 @@ export function AnnotationCard() {
           onBookmark={onBookmark}
           onDefine={onDefine}
           onCopy={() => void onCopy()}
+          listen={listenAllowed ? { playing: listen.playingAudio, onListen: listen.handleListen, onStop: listen.handleStopAudio } : undefined}
+          onOpenReaderView={readerViewOffered ? onOpenReaderView : undefined}
           onDelete={onDelete}
         />
       </div>
