@@ -149,6 +149,30 @@ async function cardOnSelection(driver, fault) {
   await cardShown(driver);
 }
 
+/**
+ * The card's "Open in Immersive Reader" pressed: reader view opens at `page` with `word` marked,
+ * the card closes without making a highlight, and reader view closes again.
+ */
+async function openedInReaderView(driver, page, word) {
+  await (await cardButton(driver, 'Open in Immersive Reader')).click();
+  let shown;
+  await driver
+    .wait(async () => {
+      shown = await driver.executeScript(() => {
+        const region = document.querySelector('[data-testid="reader-view"] [role="region"][aria-label^="Page "]');
+        const marked = typeof CSS !== 'undefined' && CSS.highlights ? [...(CSS.highlights.get('qm-reader-target') ?? [])].map((r) => r.toString()) : [];
+        return region && { label: region.getAttribute('aria-label'), marked };
+      });
+      return shown?.marked.includes(word);
+    }, 20_000)
+    .catch(() => assert.fail(`reader view should open with "${word}" marked; it shows ${JSON.stringify(shown)}`));
+  assert.match(shown.label, new RegExp(`^Page ${page} of `));
+  await cardShown(driver, false);
+  assert.equal(await saves('POST'), 0, 'opening reader view made a highlight');
+  await (await driver.findElement(By.css('[data-testid="reader-view"] button[aria-label="Close Immersive Reader"]'))).click();
+  await driver.wait(async () => (await driver.findElements(By.css('[data-testid="reader-view"]'))).length === 0, 5_000, 'reader view stayed open');
+}
+
 const cardButton = (driver, label) => driver.findElement(By.css(`${CARD} button[aria-label="${label}"]`));
 
 test('Listen on the card reads the selection with a cloud voice, and Stop listening ends it', async () => {
@@ -181,24 +205,8 @@ test('Listen on the card reads the selection with a cloud voice, and Stop listen
 test('Open in Immersive Reader on the card opens reader view at the selection, marked, and closes the card', async () => {
   const { driver } = shell;
   await cardOnSelection(driver);
-  await (await cardButton(driver, 'Open in Immersive Reader')).click();
-  let shown;
-  await driver
-    .wait(async () => {
-      shown = await driver.executeScript(() => {
-        const region = document.querySelector('[data-testid="reader-view"] [role="region"][aria-label^="Page "]');
-        const marked = typeof CSS !== 'undefined' && CSS.highlights ? [...(CSS.highlights.get('qm-reader-target') ?? [])].map((r) => r.toString()) : [];
-        return region && { label: region.getAttribute('aria-label'), marked };
-      });
-      return shown?.marked.includes('photosynthesis');
-    }, 20_000)
-    .catch(() => assert.fail(`reader view should open with "photosynthesis" marked; it shows ${JSON.stringify(shown)}`));
-  assert.match(shown.label, /^Page 3 of /);
-  await cardShown(driver, false);
+  await openedInReaderView(driver, 3, 'photosynthesis');
   assert.equal(await driver.executeScript(() => window.getSelection().toString()), '', 'the selection stayed');
-  assert.equal(await saves('POST'), 0, 'opening reader view made a highlight');
-  await (await driver.findElement(By.css('[data-testid="reader-view"] button[aria-label="Close Immersive Reader"]'))).click();
-  await driver.wait(async () => (await driver.findElements(By.css('[data-testid="reader-view"]'))).length === 0, 5_000, 'reader view stayed open');
   await backHome(driver);
 });
 
@@ -259,8 +267,8 @@ test('a pen: a long press selects "well-known", its handles can cross, and a col
   await backHome(driver);
 });
 
-test('an EPUB highlight stores the page before the one it is on, and its card follows the text when the font grows', async () => {
-  const { driver } = shell;
+/** A fresh school, then "estuary" selected with the mouse on the selection EPUB's second page, laid out at 1100 px. */
+async function selectInEpub(driver) {
   await startAtHome(driver);
   await platform.reset('selection');
   await setWindowWidth(driver, 1100);
@@ -281,6 +289,12 @@ test('an EPUB highlight stores the page before the one it is on, and its card fo
     `page ${page} did not show "${word}" at rest`,
   );
   await epubMouseSelect(driver, word);
+  return { word, page };
+}
+
+test('an EPUB highlight stores the page before the one it is on, and its card follows the text when the font grows', async () => {
+  const { driver } = shell;
+  const { word, page } = await selectInEpub(driver);
   await driver.findElement(By.css('#annotation-popover button[aria-label="Highlight blue"]')).click();
   await driver.wait(async () => (await saves('POST')) === 1, 10_000, 'no highlight was posted');
   const body = (await storedAnnotations()).find((a) => a.book === SELECTION_BOOK_IDS.epub && a.selectedText === word);
@@ -314,5 +328,15 @@ test('an EPUB highlight stores the page before the one it is on, and its card fo
   assert.equal(await driver.findElement(By.css(CARD)).getAttribute('data-note-id'), body.id);
   await driver.actions().sendKeys('\uE00C').perform();
   await cardShown(driver, false);
+  await backHome(driver);
+});
+
+test('Open in Immersive Reader on an EPUB selection opens reader view at the reader’s page of its place', async () => {
+  const { driver } = shell;
+  const { word, page } = await selectInEpub(driver);
+  await cardShown(driver);
+  await openedInReaderView(driver, page, word);
+  const frameSelection = await driver.executeScript(() => document.querySelector('.epub-container iframe')?.contentWindow?.getSelection()?.toString() ?? '');
+  assert.equal(frameSelection, '', "the selection stayed in the book's frame");
   await backHome(driver);
 });
