@@ -208,7 +208,7 @@ export function CardBody(props: CardBodyProps) {
         )}
         <span className="qm-flex-1" />
         {!isNew && props.canRemove && (
-          <span className="qm-flex qm-items-center qm-gap-1.5">
+          <span className="qm-ml-auto qm-flex qm-items-center qm-gap-1.5">
             {props.confirmDelete && <span className="qm-text-xs qm-font-medium qm-text-destructive">{ownNote ? 'Delete?' : "Remove student's note?"}</span>}
             <ActionButton
               label={
