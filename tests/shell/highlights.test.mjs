@@ -150,10 +150,10 @@ async function cardOnSelection(driver, fault) {
 }
 
 /**
- * The card's "Open in Immersive Reader" pressed: reader view opens at `page` with `word` marked,
+ * The card's "Open in Immersive Reader" pressed: reader view opens at the page labelled `label` with `word` marked,
  * the card closes without making a highlight, and reader view closes again.
  */
-async function openedInReaderView(driver, page, word) {
+async function openedInReaderView(driver, label, word) {
   await (await cardButton(driver, 'Open in Immersive Reader')).click();
   let shown;
   await driver
@@ -166,7 +166,7 @@ async function openedInReaderView(driver, page, word) {
       return shown?.marked.includes(word);
     }, 20_000)
     .catch(() => assert.fail(`reader view should open with "${word}" marked; it shows ${JSON.stringify(shown)}`));
-  assert.match(shown.label, new RegExp(`^Page ${page} of `));
+  assert.match(shown.label, new RegExp(`^Page ${label} of `));
   await cardShown(driver, false);
   assert.equal(await saves('POST'), 0, 'opening reader view made a highlight');
   await (await driver.findElement(By.css('[data-testid="reader-view"] button[aria-label="Close Immersive Reader"]'))).click();
@@ -205,7 +205,8 @@ test('Listen on the card reads the selection with a cloud voice, and Stop listen
 test('Open in Immersive Reader on the card opens reader view at the selection, marked, and closes the card', async () => {
   const { driver } = shell;
   await cardOnSelection(driver);
-  await openedInReaderView(driver, 3, 'photosynthesis');
+  // The book's third page is printed "1", after two front pages.
+  await openedInReaderView(driver, '1', 'photosynthesis');
   assert.equal(await driver.executeScript(() => window.getSelection().toString()), '', 'the selection stayed');
   await backHome(driver);
 });
@@ -335,7 +336,7 @@ test('Open in Immersive Reader on an EPUB selection opens reader view at the rea
   const { driver } = shell;
   const { word, page } = await selectInEpub(driver);
   await cardShown(driver);
-  await openedInReaderView(driver, page, word);
+  await openedInReaderView(driver, String(page), word);
   const frameSelection = await driver.executeScript(() => document.querySelector('.epub-container iframe')?.contentWindow?.getSelection()?.toString() ?? '');
   assert.equal(frameSelection, '', "the selection stayed in the book's frame");
   await backHome(driver);
