@@ -185,7 +185,23 @@ test('Listen on the card reads the selection with a cloud voice, and Stop listen
   await (await cardButton(driver, 'Stop listening')).click();
   await driver.wait(async () => (await driver.findElements(By.css(`${CARD} button[aria-label="Listen"]`))).length === 1, 5_000, 'Stop listening did not turn back into Listen');
 
-  // Unhindered, the word is read to its end and the card offers Listen again by itself.
+  // Unhindered, the word is read to its end and the card offers Listen again by itself. The
+  // page's plays are recorded, to tell a recording heard from one that failed.
+  await driver.executeScript(() => {
+    const play = HTMLMediaElement.prototype.play;
+    window.__qmTestPlays = { play, plays: [] };
+    HTMLMediaElement.prototype.play = function () {
+      const started = play.call(this);
+      // The source set last: the one chosen before it may still show as current.
+      const entry = { src: this.src, ok: undefined };
+      window.__qmTestPlays.plays.push(entry);
+      started.then(
+        () => (entry.ok = true),
+        () => (entry.ok = false),
+      );
+      return started;
+    };
+  });
   await (await cardButton(driver, 'Listen')).click();
   await driver.wait(
     async () => (await platform.requests({ server: 'api', method: 'POST', path: '/api/v14/speech/synthesize', since })).some((r) => r.status === 200),
@@ -193,6 +209,13 @@ test('Listen on the card reads the selection with a cloud voice, and Stop listen
     'no recording was answered',
   );
   await driver.wait(async () => (await driver.findElements(By.css(`${CARD} button[aria-label="Listen"]`))).length === 1, 15_000, 'the card still says it is listening');
+  const plays = await driver.executeScript(() => {
+    HTMLMediaElement.prototype.play = window.__qmTestPlays.play;
+    return window.__qmTestPlays.plays;
+  });
+  assert.ok(plays.some((p) => p.ok && p.src.includes('/speech/')), `no recording played: ${JSON.stringify(plays)}`);
+  const fetched = await platform.requests({ server: 'content', path: '/speech/*', since });
+  assert.ok(fetched.some((r) => r.status === 200 || r.status === 206), `the recording was not fetched: ${JSON.stringify(fetched)}`);
   const sent = await platform.requests({ server: 'api', method: 'POST', path: '/api/v14/speech/synthesize', since });
   // The whole sentence is asked for, so read aloud's recordings of the page are the same ones.
   assert.ok(sent.length >= 1 && sent.every((r) => r.details.text.includes('Leaves turn light into sugar by photosynthesis.')), JSON.stringify(sent.map((r) => r.details)));
