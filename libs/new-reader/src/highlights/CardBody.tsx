@@ -13,6 +13,13 @@ import { TrainerDecision, type DecisionResult } from './TrainerDecision';
 /** A new selection, one whose highlight is being made, an open highlight, and one being edited. */
 export type CardMode = 'new' | 'making' | 'open' | 'editing';
 
+/** The quote being listened to, or not; `onListen` is missing while there is nothing to say. */
+export interface ListenControls {
+  playing: boolean;
+  onListen?(): void;
+  onStop(): void;
+}
+
 export interface CardBodyProps {
   mode: CardMode;
   form: HighlightForm;
@@ -45,8 +52,8 @@ export interface CardBodyProps {
   onBookmark(): void;
   onDefine(): void;
   onCopy(): void;
-  /** Listen to the quote; no Listen action without it. `onListen` is missing while there is nothing to say. */
-  listen?: { playing: boolean; onListen?(): void; onStop(): void };
+  /** Listen to the quote; no Listen action without it. */
+  listen?: ListenControls;
   /** Opens reader view at the quote; no such action without it. */
   onOpenReaderView?(): void;
   onDelete(): void;
