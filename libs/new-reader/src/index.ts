@@ -94,6 +94,36 @@ export { BookmarkForm, type BookmarkFormProps } from './modals/BookmarkForm';
 export type { BookmarkSelection } from './modals/bookmarkRecord';
 export { ConnectedToastGenerator } from './toasts/ConnectedToastGenerator';
 export { ToastGenerator, TOAST_DURATION_MS, type ToastGeneratorProps } from './toasts/ToastGenerator';
+export { TextSelectionProvider, TextSelectionContext, useTextSelection, type SelectionState, type TextSelectionValue } from './selection/TextSelectionContext';
+export { SelectionStream, type SelectionStreamProps } from './selection/SelectionStream';
+export { CustomSelection, HOLD_TIME_MS, type CustomSelectionOptions, type CustomSelectionState } from './selection/CustomSelection';
+export { getSelectionStream, type SelectionResult, type SelectionStreamSource } from './selection/getSelectionStream';
+export { sanitiseRange, serializeRange, deserializeRange } from './selection/rangePath';
+export { getRangeTextContent } from './selection/rangeText';
+export { clearSelection, selectedRange, onSelectionCleared } from './selection/clearSignal';
+export { notePress } from './selection/recentPress';
+export { SelectionModalManager } from './selection/SelectionModalManager';
+export { AnnotationCard } from './highlights/AnnotationCard';
+export { ConnectedPDFHighlightsRenderer } from './highlights/ConnectedPDFHighlightsRenderer';
+export { PDFHighlightsRenderer, ANNOTATION_POPOVER_ID, type PDFHighlightsRendererProps } from './highlights/PDFHighlightsRenderer';
+export { filterAnnoByOptions, isAnnotationShared } from './highlights/filterAnnoByOptions';
+export { type AnnotationRect } from './highlights/rects';
+export {
+  AUDIENCES,
+  AUDIENCE_SAVE_MS,
+  audienceOf,
+  audiencePatch,
+  audienceOptions,
+  commonAudience,
+  reviewPatch,
+  type Audience,
+} from './notes/audience';
+export { mayReview, mayEditNote, mayDeleteNote } from './notes/review';
+export { ModerationPill } from './notes/ModerationPill';
+export { AudienceMenu, type AudienceMenuProps } from './notes/AudienceMenu';
+export { NotesProvider, useNotes, type NotesValue, type NoteThread } from './notes/NotesProvider';
+export { NOTES_ACCENT } from './notes/notesAccent';
+export { type PdfPageLayerProps } from './core/pageLayers';
 export { ConnectedEPUBViewer, type ConnectedEPUBViewerProps } from './epub/ConnectedEPUBViewer';
 export { EpubViewer, RESIZE_SETTLE_MS, epubBookmarkLabel, epubPageLabels, type EpubViewerProps } from './epub/EpubViewer';
 export {
@@ -142,6 +172,9 @@ export { ConnectedReaderView } from './readerView/ConnectedReaderView';
 export { ReaderView } from './readerView/screen/ReaderView';
 export { ReaderColumn, type ReaderColumnHandle, type ReaderColumnProps } from './readerView/screen/ReaderColumn';
 export { ReadAloudProvider, type ColumnReadAloud, type ColumnReadAloudOptions, type UseColumnReadAloud } from './readerView/screen/readAloudSeam';
+export { useTTS } from './readerView/readAloud/useTTS';
+export { SpeechApiProvider } from './readerView/readAloud/speechContext';
+export { createSpeechApi, type SpeechApi } from './readerView/readAloud/speechApi';
 export { FONTS, THEMES, themeOf, type ThemeColours } from './readerView/screen/theme';
 export { characterAt } from './readerView/screen/characterAt';
 export { blockDomText, offsetIn, rangeIn } from './readerView/screen/blockDom';
@@ -177,3 +210,5 @@ export { TranslateApiProvider, sessionTranslateApi } from './readerView/translat
 export { useTranslateLanguages, useTranslation, useTranslations } from './readerView/translate/queries';
 export { hasModule } from './readerView/modules';
 export { tourHostArea, READER_VIEW_TOUR_AREA, type ReaderViewTourActions } from './readerView/tourHost';
+export { readerTourPieces, readerViewTourPieces } from './tours/readerTourPieces';
+export { ReaderTourHost, readerTourHost, subscribeReaderTourHosts } from './tours/ReaderTourHost';

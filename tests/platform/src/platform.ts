@@ -1,6 +1,7 @@
 import { readFileSync } from 'node:fs';
 import type http from 'node:http';
 import { createContentHandler } from './content/server.ts';
+import { speechState } from './api/speech.ts';
 import { ensureFixtures, ensurePictureBook, FIXTURE_FILES, PICTURE_BOOK_FILE } from './fixtures/index.ts';
 import { listen, readJson, sendJson, setCorsHeaders, type Handler, type RunningServer } from './http-util.ts';
 import { CLIENT_IDS, DEFAULT_BROWSER_ORIGINS, DESKTOP_OAUTH_BASE, EDITION_OAUTH_BASE, SCOPE } from './identity/clients.ts';
@@ -158,6 +159,7 @@ export async function startPlatform(options: PlatformOptions = {}): Promise<Plat
       return book ? { title: String(book.title ?? ''), author: book.authorName === undefined ? undefined : String(book.authorName) } : undefined;
     },
     (name) => store.uploadByName(name),
+    (name) => speechState(store).clips.get(name),
   );
   // Signed on first use: most runs of the platform never serve an update.
   let updateProgram = options.updateProgram ?? STAND_IN_PROGRAM;

@@ -226,6 +226,50 @@ describe('refusals', () => {
   });
 });
 
+describe('sharing and review of notes', () => {
+  const stored = (id: string) => platform.store().get('annotations', id)!;
+  const seen = async (token: string, id: string) =>
+    ((await fullLoad(token, { annotationOpts: { get: true } })).json.result.annotations as { id: string }[]).some((a) => a.id === id);
+
+  it('puts a student note newly shared with a cloud up for review, and again when a note sent back is changed', async () => {
+    const a = annotation(student(platform).id, { visibleInClouds: [] });
+    await api(platform, studentToken, 'POST', '/api/v14/add/annotation', a);
+    assert.equal(stored(a.id).moderation, undefined);
+    await api(platform, studentToken, 'PUT', `/api/v14/update/annotation?id=${a.id}`, { ...a, visibleInClouds: [DEMO_CLOUD_IDS.english] });
+    assert.deepEqual(stored(a.id).moderation, { status: 'Pending' });
+    // A moderation sent by the client is not taken.
+    await api(platform, studentToken, 'PUT', `/api/v14/update/annotation?id=${a.id}`, { ...a, visibleInClouds: [DEMO_CLOUD_IDS.english], moderation: { status: 'Approved' } });
+    assert.deepEqual(stored(a.id).moderation, { status: 'Pending' });
+    const rejected = await api(platform, teacherToken, 'POST', `/api/v14/annotations/${a.id}/review`, { decision: 'reject', note: 'Check the spelling', expectedRevision: stored(a.id).revision });
+    assert.equal(rejected.status, 200);
+    await api(platform, studentToken, 'PUT', `/api/v14/update/annotation?id=${a.id}`, { ...a, visibleInClouds: [DEMO_CLOUD_IDS.english], text: 'fixed' });
+    assert.deepEqual(stored(a.id).moderation, { status: 'Pending' });
+  });
+
+  it("shows a note shown to a cloud's teachers to its teachers", async () => {
+    const a = annotation(student(platform).id, { visibleInClouds: [], visibleToCloudAdmins: [DEMO_CLOUD_IDS.english] });
+    await api(platform, studentToken, 'POST', '/api/v14/add/annotation', a);
+    assert.equal(await seen(teacherToken, a.id), true);
+  });
+
+  it('lets a teacher of a cloud a note is shared in remove it, and no one else', async () => {
+    const shared = annotation(student(platform).id, { visibleInClouds: [DEMO_CLOUD_IDS.english] });
+    const teachersOnly = annotation(student(platform).id, { visibleInClouds: [], visibleToCloudAdmins: [DEMO_CLOUD_IDS.english] });
+    for (const a of [shared, teachersOnly]) await api(platform, studentToken, 'POST', '/api/v14/add/annotation', a);
+    assert.equal((await api(platform, teacherToken, 'DELETE', `/api/v14/delete/annotation?id=${teachersOnly.id}`)).status, 403);
+    assert.equal((await api(platform, teacherToken, 'DELETE', `/api/v14/delete/annotation?id=${shared.id}`)).status, 200);
+    assert.equal(stored(shared.id).deleted, true);
+  });
+
+  it('refuses a review by a teacher who does not run every cloud the note is shared in', async () => {
+    const other = (await api(platform, studentToken, 'POST', '/api/v14/add/cloud', { name: 'Own group' })).json.result.id as string;
+    const a = annotation(student(platform).id, { visibleInClouds: [DEMO_CLOUD_IDS.english, other] });
+    await api(platform, studentToken, 'POST', '/api/v14/add/annotation', a);
+    const review = await api(platform, teacherToken, 'POST', `/api/v14/annotations/${a.id}/review`, { decision: 'approve', expectedRevision: 0 });
+    assert.equal(review.status, 403);
+  });
+});
+
 describe('dictionary', () => {
   it('streams a definition as plain text in pieces, and logs the query', async () => {
     const url = `${platform.urls.api}/api/v14/dictionary?${new URLSearchParams({ text: 'harbour' })}`;

@@ -73,7 +73,7 @@ export async function startPlatformProcess({ ports = {}, env = {} } = {}) {
     addFault: (rule) => adminJson('faults', { method: 'POST', headers: { 'content-type': 'application/json' }, body: JSON.stringify(rule) }),
     /** The records of a collection as the platform holds them now. */
     records: async (collection) => (await adminJson(`records/${collection}`)).records,
-    /** Back to the seeded records; a preset ("epub-books") adds its records. */
+    /** Back to the seeded records; a preset ("epub-books", "selection") adds its records. */
     reset: (preset) =>
       adminJson('reset', { method: 'POST', headers: { 'content-type': 'application/json' }, body: JSON.stringify(preset ? { preset } : {}) }),
     async stop() {

@@ -1,0 +1,127 @@
+// The guided tours in the real program, signed in as the demo student on "Demo Reader": the help
+// tab, the list of tours, a run of "The reader" with its keys, and the state kept on the device
+// and in the platform's app states across a restart.
+//
+// The web bundle carries the development build values, so the platform listens on its fixed ports.
+
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { By, Key } from 'selenium-webdriver';
+import { makeHome, startShell } from './harness.mjs';
+import { startFixedPlatform } from './support/platform.mjs';
+import { installSignInStandIn } from './support/sign-in.mjs';
+import { textLayerOf } from './support/pdf-grid.mjs';
+import { openReader, press, setWindowWidth, waitForHome } from './support/reader.mjs';
+import { importTypeScript } from './support/typescript.mjs';
+
+const { DEMO_BOOK_IDS, DEMO_CLOUD_IDS } = await importTypeScript('tests/platform/src/seed/demo-school.ts');
+
+let platform;
+let home;
+let shell;
+
+before(async () => {
+  platform = await startFixedPlatform();
+  home = makeHome({ captureOutput: true });
+  installSignInStandIn(home);
+  shell = await startShell(home);
+  await setWindowWidth(shell.driver, 1100, 760);
+});
+after(async () => {
+  await shell?.stop();
+  home?.remove();
+  await platform?.stop();
+});
+
+const inPage = (driver, fn, ...args) => driver.executeScript(fn, ...args);
+
+/** The tour card's heading and its "n of count", or null while no card shows. */
+const card = (driver) =>
+  inPage(driver, () => {
+    const shown = document.querySelector('[data-tour-ui="card"]');
+    if (!shown) return null;
+    return { title: shown.querySelector('h2')?.textContent ?? '', count: shown.querySelector('.qm-tour-progress span')?.textContent ?? '' };
+  });
+
+async function waitForCard(driver, check, what) {
+  let shown;
+  await driver.wait(async () => check((shown = await card(driver))), 15_000).catch(() => assert.fail(`${what}; the card shows ${JSON.stringify(shown)}`));
+  return shown;
+}
+
+/** The user's stored tour state: the one "quillmere.tours.{id}" key that is not the practice's or the offer's. */
+const storedTours = (driver) =>
+  inPage(driver, () => {
+    const key = Object.keys(localStorage).find((name) => /^quillmere\.tours\.[^.]+$/.test(name) && name !== 'quillmere.tours.notNow');
+    return key ? JSON.parse(localStorage.getItem(key)) : null;
+  });
+
+async function openDemoBook(driver) {
+  await openReader(driver, DEMO_CLOUD_IDS.readingClub, DEMO_BOOK_IDS.demoPdf, 1);
+  await driver.wait(async () => (await textLayerOf(driver, 1))?.length > 0, 30_000, 'the book did not open');
+}
+
+async function menuItem(driver, name) {
+  const item = await driver.wait(
+    async () => (await driver.findElements(By.xpath(`//*[@role="menuitem"][normalize-space()="${name}"]`)))[0],
+    5_000,
+    `the help menu has no "${name}"`,
+  );
+  return item;
+}
+
+test('no open-in-app prompt shows inside the program', async () => {
+  await waitForHome(shell.driver, 45_000);
+  assert.equal(await inPage(shell.driver, () => document.querySelectorAll('[data-first-visit-prompt]').length), 0);
+});
+
+test('the reader tour from the help tab: counts, Back and Esc, kept on the device and synced, across a restart', async () => {
+  let { driver } = shell;
+  await openDemoBook(driver);
+  await press(driver, await driver.findElement(By.css('button[aria-label="Help and tours"]')));
+  await menuItem(driver, 'Tour of the reader');
+  await press(driver, await menuItem(driver, 'All tours…'));
+  const list = await driver.wait(async () => (await driver.findElements(By.css('[role="dialog"][data-tour-ui="list"]')))[0], 5_000, 'the list of tours did not open');
+  assert.match(await list.getText(), /Quick, step-by-step guides to help you find your way around the app\./);
+  await press(driver, await list.findElement(By.css('button[aria-label="Start: The reader"]')));
+
+  const first = await waitForCard(driver, (shown) => shown?.title.endsWith('The top bar'), 'the first card did not show');
+  const [, count] = /^1 of (\d+)$/.exec(first.count) ?? assert.fail(`the first card counts "${first.count}"`);
+  assert.ok(Number(count) > 3, `the reader tour has ${count} steps`);
+  assert.equal(first.title, `Step 1 of ${count}: The top bar`);
+  const cutout = await inPage(driver, () => {
+    const hole = document.querySelector('.qm-tour-cutout').getBoundingClientRect();
+    const bar = document.querySelector('[data-tour~="reader.topBar"]').getBoundingClientRect();
+    return { dx: bar.left - hole.left, dw: hole.width - bar.width };
+  });
+  assert.deepEqual(cutout, { dx: 8, dw: 16 }, 'the cut-out is the top bar padded by 8 px');
+
+  await press(driver, await driver.findElement(By.xpath('//*[@data-tour-ui="card"]//button[normalize-space()="Next"]')));
+  await waitForCard(driver, (shown) => shown?.count === `2 of ${count}` && shown.title.endsWith('Back to your clouds'), 'Next did not move on');
+  await press(driver, await driver.findElement(By.xpath('//*[@data-tour-ui="card"]//button[normalize-space()="Back"]')));
+  await waitForCard(driver, (shown) => shown?.count === `1 of ${count}`, 'Back did not go back');
+  await driver.actions().sendKeys(Key.ARROW_RIGHT).perform();
+  await waitForCard(driver, (shown) => shown?.count === `2 of ${count}`, 'the right arrow did not move on');
+  await driver.actions().sendKeys(Key.ESCAPE).perform();
+  await waitForCard(driver, (shown) => shown === null, 'Esc did not end the tour');
+
+  const local = await storedTours(driver);
+  assert.equal(local?.pieces?.['reader.basics']?.version, 1);
+  assert.ok(local.pieces['reader.basics'].dismissed, `the piece is stored dismissed: ${JSON.stringify(local)}`);
+  let synced;
+  await driver
+    .wait(async () => {
+      const states = await platform.records('appStates');
+      synced = states.find((record) => JSON.stringify(record.tags) === JSON.stringify({ realm: 'TourState' }));
+      return !!synced?.state?.pieces?.['reader.basics']?.dismissed;
+    }, 10_000)
+    .catch(() => assert.fail(`the platform holds no synced tour state: ${JSON.stringify(synced)}`));
+
+  await shell.stop();
+  shell = await startShell(home);
+  driver = shell.driver;
+  await setWindowWidth(driver, 1100, 760);
+  await waitForHome(driver, 45_000);
+  const after = await storedTours(driver);
+  assert.equal(after?.pieces?.['reader.basics']?.dismissed, local.pieces['reader.basics'].dismissed, 'the state survived the restart');
+});
