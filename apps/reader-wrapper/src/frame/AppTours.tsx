@@ -1,3 +1,4 @@
+import { libraryTourHost, libraryTourPieces } from '@quillmere/clouds-and-content';
 import { trackEvent } from '@quillmere/common';
 import { readerTourHost, readerTourPieces, readerViewTourPieces } from '@quillmere/new-reader';
 import { appStatesActions, appStatesSelectors, authSelectors, useAppDispatch, useAppSelector } from '@quillmere/state';
@@ -24,14 +25,14 @@ import { APP_TOURS, PAGE_TOURS } from './tours';
 
 let registered = false;
 
-/** The reader's and reader view's pieces and the tours, once for the page. */
+/** The library's, reader's and reader view's pieces and the tours, once for the page. */
 function registerAppTours(): void {
   if (registered) return;
   registered = true;
-  // The reader's pieces are written against the reader's own copy of the engine's shapes.
-  registerTourPieces([...readerTourPieces, ...readerViewTourPieces] as unknown as TourPiece[]);
+  // The areas write their pieces against their own copies of the engine's shapes.
+  registerTourPieces([...libraryTourPieces, ...readerTourPieces, ...readerViewTourPieces] as unknown as TourPiece[]);
   registerTours(APP_TOURS);
-  const problems = checkTourRegistry().filter((problem) => !/: no piece library\./.test(problem));
+  const problems = checkTourRegistry();
   if (problems.length && import.meta.env.DEV) console.warn('Tour registry:', problems);
 }
 
@@ -117,7 +118,7 @@ export function AppTours({ children }: { children: ReactNode }) {
     [user.role, permissions, width, online],
   );
 
-  const hostSource = useCallback((area: TourArea) => readerTourHost(area), []);
+  const hostSource = useCallback((area: TourArea) => libraryTourHost(area) ?? readerTourHost(area), []);
   const goTo = useCallback((route: string) => void navigate(route), [navigate]);
 
   return (
