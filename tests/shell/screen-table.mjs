@@ -1389,4 +1389,15 @@ export const SCREENS = [
     },
     leave: leaveCard,
   },
+  {
+    // The first visit's offer of a tour over the home page, with its two choices.
+    name: 'tour-offer',
+    session: 'first-visit',
+    widths: [800, 1100],
+    areas: [AREAS.homeBar, { selector: '[data-tour-ui="offer"]', axis: 'both' }],
+    async setup(screen) {
+      await showHome(screen);
+      await shown(screen.driver, '[data-tour-ui="offer"]');
+    },
+  },
 ];

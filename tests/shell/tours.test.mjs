@@ -1,5 +1,5 @@
-// The guided tours in the real program, signed in as the demo student: "Getting started" from the
-// account menu, from the clouds into "Demo Reader"; the help tab, the list of tours, a run of
+// The guided tours in the real program, signed in as the demo student on a first visit: the offer
+// of a tour, "Getting started" from the account menu, from the clouds into "Demo Reader"; the help tab, the list of tours, a run of
 // "The reader" with its keys, and the state kept on the device and in the platform's app states
 // across a restart.
 //
@@ -23,6 +23,8 @@ let shell;
 
 before(async () => {
   platform = await startFixedPlatform();
+  // A first visit: the student has not answered the tours' offer yet.
+  await platform.reset('first-visit');
   home = makeHome({ captureOutput: true });
   installSignInStandIn(home);
   shell = await startShell(home);
@@ -74,6 +76,28 @@ async function menuItem(driver, name) {
 test('no open-in-app prompt shows inside the program', async () => {
   await waitForHome(shell.driver, 45_000);
   assert.equal(await inPage(shell.driver, () => document.querySelectorAll('[data-first-visit-prompt]').length), 0);
+});
+
+test('the first-visit offer on the home page: the help tab waits, and a choice starts its tour and is kept', async () => {
+  const { driver } = shell;
+  await waitForHome(driver, 45_000);
+  const offer = await driver.wait(async () => (await driver.findElements(By.css('[data-tour-ui="offer"]')))[0], 20_000, 'no offer of a tour on the first visit');
+  assert.match(await offer.getText(), /^Take a quick tour\?\s*A minute or two, pointing things out on the screen\. Pick one: the other is there later/);
+  const choices = await offer.findElements(By.css('.qm-tour-choice .qm-tour-list-title'));
+  assert.deepEqual(await Promise.all(choices.map((choice) => choice.getText())), ['Getting started', 'What’s new in 2027']);
+  assert.equal((await driver.findElements(By.css('button[aria-label="Help and tours"]'))).length, 0, 'the help tab waits while the offer shows');
+
+  await press(driver, choices[0]);
+  await waitForCard(driver, (shown) => shown?.title.endsWith('Welcome'), 'the chosen tour did not start');
+  assert.equal((await driver.findElements(By.css('[data-tour-ui="offer"]'))).length, 0);
+  await driver.actions().sendKeys(Key.ESCAPE).perform();
+  await waitForCard(driver, (shown) => shown === null, 'Esc did not end the tour');
+  await driver.wait(async () => (await driver.findElements(By.css('button[aria-label="Help and tours"]'))).length === 1, 5_000, 'the help tab did not come back');
+  assert.equal((await driver.findElements(By.css('[data-tour-ui="offer"]'))).length, 0, 'the offer stays answered');
+  assert.equal((await storedTours(driver))?.offer?.answer, 'started');
+  await driver
+    .wait(async () => (await platform.records('appStates')).some((record) => record.tags?.realm === 'TourState' && record.state?.offer?.answer === 'started'), 10_000)
+    .catch(() => assert.fail('the answer was not synced'));
 });
 
 const nextButton = (driver) => driver.findElement(By.xpath('//*[@data-tour-ui="card"]//button[normalize-space()="Next"]'));

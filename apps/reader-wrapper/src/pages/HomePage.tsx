@@ -1,7 +1,7 @@
 import { CloudsPage } from '@quillmere/clouds-and-content';
 import { useQuillmereAuth } from '@quillmere/common';
 import { App } from '@quillmere/rest-client';
-import { useTour } from '@quillmere/tour';
+import { TourOffer, useTour } from '@quillmere/tour';
 import { useCallback } from 'react';
 import { appVersion } from '../environment';
 import type { Refresh } from '../frame/useRefresh';
@@ -17,5 +17,5 @@ export function HomePage({ refresh }: { refresh: Refresh }) {
   const retry = useCallback(() => refresh(), [refresh]);
   const signOut = useCallback(() => void logout(), [logout]);
   const { openList } = useTour();
-  return <CloudsPage refresh={retry} logout={signOut} uploadFile={uploadFile} version={appVersion} openTours={openList} />;
+  return <CloudsPage refresh={retry} logout={signOut} uploadFile={uploadFile} version={appVersion} openTours={openList} tourOffer={TourOffer} />;
 }
