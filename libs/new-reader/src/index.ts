@@ -211,4 +211,4 @@ export { useTranslateLanguages, useTranslation, useTranslations } from './reader
 export { hasModule } from './readerView/modules';
 export { tourHostArea, READER_VIEW_TOUR_AREA, type ReaderViewTourActions } from './readerView/tourHost';
 export { readerTourPieces, readerViewTourPieces } from './tours/readerTourPieces';
-export { ReaderTourHost, readerTourHost } from './tours/ReaderTourHost';
+export { ReaderTourHost, readerTourHost, subscribeReaderTourHosts } from './tours/ReaderTourHost';

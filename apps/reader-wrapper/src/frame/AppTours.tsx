@@ -1,6 +1,6 @@
 import { libraryTourHost, libraryTourPieces } from '@quillmere/clouds-and-content';
 import { trackEvent } from '@quillmere/common';
-import { readerTourHost, readerTourPieces, readerViewTourPieces } from '@quillmere/new-reader';
+import { readerTourHost, readerTourPieces, readerViewTourPieces, subscribeReaderTourHosts } from '@quillmere/new-reader';
 import { appStatesActions, appStatesSelectors, authSelectors, useAppDispatch, useAppSelector } from '@quillmere/state';
 import {
   checkTourRegistry,
@@ -132,6 +132,7 @@ export function AppTours({ children }: { children: ReactNode }) {
       onEvent={recordTourEvent}
       pageTours={PAGE_TOURS}
       hostSource={hostSource}
+      subscribeHostSource={subscribeReaderTourHosts}
     >
       {children}
       {userId && <TourHelp />}
