@@ -30,7 +30,7 @@ export { getImage, contentUrlOf, isBookAvailable, tileTypeOf, tileLabel } from '
 export { canChangeBookOrder, mayAddContent, visibleBooks, cardCounts, cardSummary } from './model/cardModel';
 export { CloudsPage, type CloudsPageProps, type TourOfferChoice } from './components/CloudsPage';
 export { libraryTourPieces } from './tours/libraryTourPieces';
-export { libraryTourHost } from './tours/useLibraryTourHost';
+export { libraryTourHost, subscribeLibraryTourHost } from './tours/useLibraryTourHost';
 export { BookList, type BookListProps } from './components/BookList';
 export { CloudBookList } from './components/CloudBookList';
 export { Tile } from './components/Tile';

@@ -1,4 +1,4 @@
-import { libraryTourHost, libraryTourPieces } from '@quillmere/clouds-and-content';
+import { libraryTourHost, libraryTourPieces, subscribeLibraryTourHost } from '@quillmere/clouds-and-content';
 import { trackEvent } from '@quillmere/common';
 import { readerTourHost, readerTourPieces, readerViewTourPieces, subscribeReaderTourHosts } from '@quillmere/new-reader';
 import { appStatesActions, appStatesSelectors, authSelectors, useAppDispatch, useAppSelector } from '@quillmere/state';
@@ -49,6 +49,12 @@ function platformOf(): TourPlatform {
   if (/android/i.test(agent)) return 'android';
   if (/iphone|ipad|ipod/i.test(agent)) return 'ios';
   return 'desktop';
+}
+
+/** The home page's and the reader's tour areas coming and going. */
+function subscribeTourAreas(listener: () => void): () => void {
+  const stops = [subscribeLibraryTourHost(listener), subscribeReaderTourHosts(listener)];
+  return () => stops.forEach((stop) => stop());
 }
 
 const widthOf = (px: number): TourWidth => (px <= 767 ? 'phone' : px <= 1023 ? 'tablet' : 'desktop');
@@ -132,7 +138,7 @@ export function AppTours({ children }: { children: ReactNode }) {
       onEvent={recordTourEvent}
       pageTours={PAGE_TOURS}
       hostSource={hostSource}
-      subscribeHostSource={subscribeReaderTourHosts}
+      subscribeHostSource={subscribeTourAreas}
     >
       {children}
       {userId && <TourHelp />}

@@ -9,6 +9,21 @@ interface HostEntry {
 }
 
 let mounted: HostEntry | undefined;
+const listeners = new Set<() => void>();
+
+/** Calls the listener whenever the home page comes or goes for the tours. */
+export function subscribeLibraryTourHost(listener: () => void): () => void {
+  listeners.add(listener);
+  return () => listeners.delete(listener);
+}
+
+// Told only when the page comes or goes, not when a new entry with new facts replaces the last.
+let told = false;
+const tellIfChanged = () => {
+  if (!!mounted === told) return;
+  told = !!mounted;
+  for (const listener of [...listeners]) listener();
+};
 
 /** The library's tour area while the home page shows its clouds. */
 export function libraryTourHost(area: string): HostEntry | undefined {
@@ -44,8 +59,11 @@ export function useLibraryTourHost(cards: readonly CloudWithBooks[], showing: bo
     if (!showing) return undefined;
     const entry: HostEntry = { actions, facts };
     mounted = entry;
+    queueMicrotask(tellIfChanged);
     return () => {
-      if (mounted === entry) mounted = undefined;
+      if (mounted !== entry) return;
+      mounted = undefined;
+      queueMicrotask(tellIfChanged);
     };
   }, [showing, actions, facts]);
 
