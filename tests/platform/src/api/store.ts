@@ -103,7 +103,7 @@ export class RecordStore {
     load('bookmarks', seed.bookmarks);
     load('comments', seed.comments);
     load('tags', seed.tags);
-    load('appStates', seed.appStates);
+    for (const { owner, ...appState } of seed.appStates) this.write('appStates', appState, owner);
     load('assessments', seed.assessments);
     load('assessmentGroups', seed.assessmentGroups);
     load('uploads', seed.uploads);
