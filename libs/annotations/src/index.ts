@@ -1,0 +1,31 @@
+export {
+  annotationContainers,
+  MEDIA_ICON_MIN,
+  minSizeOf,
+  grabRect,
+  framePadding,
+  isPadded,
+  scaleRect,
+  cleanRect,
+  rectArea,
+  rectContains,
+  type Size,
+} from './geometry';
+export { rectAfterDrag, rectAfterResize, sameRect, textBoxHeight, type FrameBox } from './frameGeometry';
+export {
+  MEDIA_TYPE,
+  VIDEO_RATIO,
+  SHORTS_RATIO,
+  AUDIO_BAR_HEIGHT,
+  checkURLForMediaType,
+  extractYouTubeId,
+  isYouTubeShort,
+  isAudioUrl,
+  setMeasuredRatio,
+  onMeasuredRatio,
+  mediaRatioOf,
+  mediaCaption,
+  titleFromFileName,
+  type MediaType,
+  type MediaKind,
+} from './media';
