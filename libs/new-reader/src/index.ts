@@ -212,3 +212,18 @@ export { hasModule } from './readerView/modules';
 export { tourHostArea, READER_VIEW_TOUR_AREA, type ReaderViewTourActions } from './readerView/tourHost';
 export { readerTourPieces, readerViewTourPieces } from './tours/readerTourPieces';
 export { ReaderTourHost, readerTourHost } from './tours/ReaderTourHost';
+export {
+  DrawingSessionContext,
+  useDrawingSession,
+  inactiveSession,
+  type DrawingSessionValue,
+  type DrawTool,
+  type AreaStyle,
+  type AreaShape,
+  type PendingItem,
+  type Point,
+} from './drawing/session';
+export { applyOverrides, moveBy, type Overrides, type PlacedItem } from './drawing/overrides';
+export { useCUDChangeManager, type CUDChangeManager, type CUDChangeManagerOptions } from './items/useCUDChangeManager';
+export { itemsToShow, type ShowContext } from './items/showRule';
+export { bufferedUpdate, type PageItem } from './items/bufferedUpdate';
