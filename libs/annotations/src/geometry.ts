@@ -26,7 +26,7 @@ export const MEDIA_ICON_MIN: Size = { width: 28, height: 28 };
 
 const DEFAULT_MIN: Size = { width: 50, height: 50 };
 
-type ItemData = { variant?: unknown } | null | undefined;
+type ItemData = { variant?: unknown; [field: string]: unknown } | null | undefined;
 
 export function minSizeOf(type: string, data?: ItemData): Size {
   if (type === 'Media' && data?.variant === 'Icon') return MEDIA_ICON_MIN;

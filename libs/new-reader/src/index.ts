@@ -227,3 +227,4 @@ export { applyOverrides, moveBy, type Overrides, type PlacedItem } from './drawi
 export { useCUDChangeManager, type CUDChangeManager, type CUDChangeManagerOptions } from './items/useCUDChangeManager';
 export { itemsToShow, type ShowContext } from './items/showRule';
 export { bufferedUpdate, type PageItem } from './items/bufferedUpdate';
+export { unitsPerPixel, itemAt, toggleInSelection, groupDragOffset, groupMoved, type Selection } from './items/multiSelect';

@@ -2,6 +2,7 @@ import { describe, expect, it } from 'vitest';
 import { applyOverrides, moveBy } from '../drawing/overrides';
 import { bufferedUpdate, type PageItem } from './bufferedUpdate';
 import { itemsToShow, type ShowContext } from './showRule';
+import { groupDragOffset, groupMoved, itemAt, toggleInSelection, unitsPerPixel } from './multiSelect';
 
 const rect = (x: number, y: number, width = 10, height = 10) => ({ x, y, width, height });
 const item = (id: string, extra: Partial<PageItem> & { visibleInClouds?: string[] } = {}) => ({
@@ -100,5 +101,40 @@ describe('the record saved after a move', () => {
     ['an embedded clip keeps its rectangle', 'Media', { variant: 'Embedded', rect: rect(1, 1, 0, 0) }, rect(1, 1, 0, 0)],
   ])('%s', (_name, type, data, saved) => {
     expect(bufferedUpdate(item('m', { type, data }), 2, 'b').data?.rect).toEqual(saved);
+  });
+});
+
+describe('selecting several items', () => {
+  const pen = (id: string, r: ReturnType<typeof rect>, author = 'me') => ({ id, type: 'Path', author, data: { rect: r } });
+  const mayEdit = (i: { author: string }) => i.author === 'me';
+
+  it('measures the press on the stage as shown on screen', () => {
+    // A page 600 px wide at scale 1.5, shown at half size by a transform.
+    expect(unitsPerPixel(600, 300, 1.5)).toBeCloseTo(4 / 3);
+    expect(unitsPerPixel(600, 0, 2)).toBe(0.5);
+  });
+
+  it('picks the smallest of the overlapping items one may edit, by their grab frames', () => {
+    const big = pen('big', rect(0, 0, 200, 200));
+    const dot = pen('dot', rect(100, 100, 2, 2));
+    const foreign = pen('foreign', rect(95, 95, 12, 12), 'other');
+    expect(itemAt([big, dot, foreign], { x: 80, y: 80 }, mayEdit)?.id).toBe('dot');
+    expect(itemAt([big, dot, foreign], { x: 10, y: 10 }, mayEdit)?.id).toBe('big');
+    expect(itemAt([foreign], { x: 100, y: 100 }, mayEdit)).toBeUndefined();
+  });
+
+  it.each([
+    ['joins the one selected item into a group', { multi: [], single: 'a' }, 'b', { multi: ['a', 'b'], single: undefined }],
+    ['starts from nothing with one item', { multi: [], single: undefined }, 'a', { multi: [], single: 'a' }],
+    ['leaves the other as the single selection', { multi: ['a', 'b'], single: undefined }, 'a', { multi: [], single: 'b' }],
+    ['grows a group', { multi: ['a', 'b'], single: undefined }, 'c', { multi: ['a', 'b', 'c'], single: undefined }],
+    ['deselects the only one', { multi: [], single: 'a' }, 'a', { multi: [], single: undefined }],
+  ])('a modifier-press %s', (_name, current, id, next) => {
+    expect(toggleInSelection(current, id)).toEqual(next);
+  });
+
+  it('saves a group drag only when it moved at least one unit', () => {
+    expect(groupMoved(groupDragOffset({ x: 10, y: 10 }, { x: 11, y: 10 }, 0.5))).toBe(false);
+    expect(groupMoved(groupDragOffset({ x: 10, y: 10 }, { x: 12, y: 10 }, 0.5))).toBe(true);
   });
 });
