@@ -29,3 +29,5 @@ export {
   type MediaType,
   type MediaKind,
 } from './media';
+export { sanitizeAnnotationHtml, sanitizeTextBoxHtml, ALLOWED_IFRAME_HOSTNAMES } from './sanitize';
+export { convertOldEmoticons, emojiFromImageUrl } from './emoticons';
