@@ -31,3 +31,10 @@ export {
 } from './media';
 export { sanitizeAnnotationHtml, sanitizeTextBoxHtml, ALLOWED_IFRAME_HOSTNAMES } from './sanitize';
 export { convertOldEmoticons, emojiFromImageUrl } from './emoticons';
+export {
+  annotationToFormValues,
+  formValuesToAnnotation,
+  type ItemFormValues,
+  type PublisherOptionsValues,
+  type PublisherStatus,
+} from './forms';
