@@ -72,10 +72,6 @@ export function takeChanges<T>(state: BufferState<T>): [BufferState<T>, Batch<T>
   ];
 }
 
-export function isEmptyBatch<T>(batch: Batch<T>): boolean {
-  return !batch.added.length && !batch.updated.length && !batch.deleted.length;
-}
-
 function countInFlight<T>(state: BufferState<T>, id: string, by: number): BufferState<T> {
   const inFlight = new Map(state.inFlight);
   const count = (inFlight.get(id) ?? 0) + by;
