@@ -38,3 +38,4 @@ export {
   type PublisherOptionsValues,
   type PublisherStatus,
 } from './forms';
+export { canPlayMedia } from './playable';
