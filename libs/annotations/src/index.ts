@@ -39,3 +39,4 @@ export {
   type PublisherStatus,
 } from './forms';
 export { canPlayMedia } from './playable';
+export { useMediaRatio } from './useMediaRatio';
