@@ -40,3 +40,13 @@ export {
 } from './forms';
 export { canPlayMedia } from './playable';
 export { useMediaRatio } from './useMediaRatio';
+export {
+  libraryRecords,
+  searchLibrary,
+  recordDetails,
+  libraryNote,
+  LIBRARY_LIMIT,
+  LIBRARY_THINGS,
+  type ContentRecord,
+  type SourceKinds,
+} from './library';
