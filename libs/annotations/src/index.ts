@@ -50,3 +50,13 @@ export {
   type ContentRecord,
   type SourceKinds,
 } from './library';
+export { AnnotationViewer, type AnnotationViewerProps } from './viewers/AnnotationViewer';
+export { HTMLAnnotationViewer, type HTMLAnnotationViewerProps } from './viewers/HTMLAnnotationViewer';
+export { MediaViewer, fitVideo, type MediaViewerProps } from './viewers/MediaViewer';
+export { YouTubeProxyEmbed, youTubeEmbedUrl } from './viewers/YouTubeProxyEmbed';
+export { OverlayTextViewer, TEXT_BOX_CONTENT_CLASS } from './viewers/OverlayTextViewer';
+export { CircleViewer, RectangleViewer, ImageViewer, PathViewer, type ViewerSize } from './viewers/ShapeViewers';
+export { ScaleWithPageContainer, InteractionPreventer, type ScaleWithPageContainerProps } from './viewers/ScaleWithPageContainer';
+export { DrawCanvas, CANVAS_RESIZE_DELAY_MS, type DrawCanvasProps } from './viewers/DrawCanvas';
+export { drawPaths, traceSmoothedPath, type PathPoint, type StrokeStyle } from './viewers/drawPaths';
+export { richNoteTheme, RICH_NOTE_CONTENT_CLASS } from './rich-text/theme';
