@@ -60,3 +60,4 @@ export { ScaleWithPageContainer, InteractionPreventer, type ScaleWithPageContain
 export { DrawCanvas, CANVAS_RESIZE_DELAY_MS, type DrawCanvasProps } from './viewers/DrawCanvas';
 export { drawPaths, traceSmoothedPath, type PathPoint, type StrokeStyle } from './viewers/drawPaths';
 export { richNoteTheme, RICH_NOTE_CONTENT_CLASS } from './rich-text/theme';
+export { AnnotationRNDComponent, FRAME_Z, FRAME_Z_BELOW, type AnnotationRNDComponentProps } from './AnnotationRNDComponent';

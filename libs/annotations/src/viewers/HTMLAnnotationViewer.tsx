@@ -52,7 +52,8 @@ export function HTMLAnnotationViewer({ data, width, height, editing = false }: H
   }
 
   return (
-    <div className="qm-relative qm-overflow-hidden qm-rounded-md qm-bg-card" style={{ width, height, ...CONTAINED }}>
+    // The note takes presses even when its frame does not, so its links can be followed.
+    <div className="qm-relative qm-overflow-hidden qm-rounded-md qm-bg-card" style={{ width, height, pointerEvents: 'auto', ...CONTAINED }}>
       <NoteContent html={html} className="qm-h-full qm-w-full qm-overflow-hidden qm-p-2" />
       <InteractionPreventer enabled={editing} />
     </div>

@@ -101,7 +101,7 @@ export function MediaViewer({ data, width, height, editing = false }: MediaViewe
 
   if (audio) {
     return (
-      <div className="qm-relative qm-flex qm-items-center" style={{ width, height }}>
+      <div className="qm-relative qm-flex qm-items-center" style={{ width, height, pointerEvents: 'auto' }}>
         <ClipPlayer url={url} audio width={width} height={Math.min(height, AUDIO_BAR_HEIGHT)} />
         <InteractionPreventer enabled={editing} />
       </div>
@@ -109,7 +109,10 @@ export function MediaViewer({ data, width, height, editing = false }: MediaViewe
   }
   const video = fitVideo(width, height, ratio);
   return (
-    <div className="qm-relative qm-flex qm-items-center qm-justify-center qm-overflow-hidden qm-rounded-md qm-bg-black qm-shadow" style={{ width, height }}>
+    <div
+      className="qm-relative qm-flex qm-items-center qm-justify-center qm-overflow-hidden qm-rounded-md qm-bg-black qm-shadow"
+      style={{ width, height, pointerEvents: 'auto' }}
+    >
       <ClipPlayer url={url} audio={false} width={video.width} height={video.height} />
       <InteractionPreventer enabled={editing} />
     </div>

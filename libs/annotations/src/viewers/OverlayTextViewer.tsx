@@ -21,6 +21,7 @@ export function OverlayTextViewer({ data, width, height, scale }: ViewerSize & {
     <ScaleWithPageContainer width={width} height={height} scale={scale} scaleWithPage={data.scaleWithPage}>
       {(w, h) => (
         <div
+          data-text-box-content
           className={TEXT_BOX_CONTENT_CLASS}
           style={{
             width: w,
