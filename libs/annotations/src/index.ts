@@ -61,3 +61,5 @@ export { DrawCanvas, CANVAS_RESIZE_DELAY_MS, type DrawCanvasProps } from './view
 export { drawPaths, traceSmoothedPath, type PathPoint, type StrokeStyle } from './viewers/drawPaths';
 export { richNoteTheme, RICH_NOTE_CONTENT_CLASS } from './rich-text/theme';
 export { AnnotationRNDComponent, FRAME_Z, FRAME_Z_BELOW, type AnnotationRNDComponentProps } from './AnnotationRNDComponent';
+export { AnnotationStage, type AnnotationStageProps } from './AnnotationStage';
+export { AnnotationsContext, useAnnotationsContext, type AnnotationsContextValue } from './AnnotationsContext';
