@@ -9,6 +9,8 @@ function recorder() {
     quadraticCurveTo: (cx: number, cy: number, x: number, y: number) => calls.push(['quad', cx, cy, x, y]),
     lineTo: (x: number, y: number) => calls.push(['line', x, y]),
     stroke: () => calls.push(['stroke']),
+    arc: (x: number, y: number, r: number) => calls.push(['disc', x, y, r]),
+    fill: () => calls.push(['fill']),
   };
   return { pen, calls };
 }
@@ -16,7 +18,7 @@ function recorder() {
 describe('traceSmoothedPath', () => {
   it('curves through each point to the midpoint of the next, then runs straight to the last, all scaled', () => {
     const { pen, calls } = recorder();
-    traceSmoothedPath(pen, [{ x: 0, y: 0 }, { x: 10, y: 0 }, { x: 10, y: 10 }], 2);
+    traceSmoothedPath(pen, [{ x: 0, y: 0 }, { x: 10, y: 0 }, { x: 10, y: 10 }], 2, 4);
     expect(calls).toEqual([
       ['begin'],
       ['move', 0, 0],
@@ -28,7 +30,8 @@ describe('traceSmoothedPath', () => {
   });
 
   it.each<[string, PathPoint[], (string | number)[][]]>([
-    ['one point makes a dot', [{ x: 3, y: 4 }], [['begin'], ['move', 3, 4], ['line', 3, 4], ['stroke']]],
+    ['one point is a disc of the line width', [{ x: 3, y: 4 }], [['begin'], ['disc', 3, 4, 3], ['fill']]],
+    ['a line that never moves is a disc too', [{ x: 3, y: 4 }, { x: 3, y: 4 }], [['begin'], ['disc', 3, 4, 3], ['fill']]],
     ['no points draws nothing', [], []],
     [
       'points that are not numbers are left out',
@@ -37,7 +40,7 @@ describe('traceSmoothedPath', () => {
     ],
   ])('%s', (_name, points, expected) => {
     const { pen, calls } = recorder();
-    traceSmoothedPath(pen, points, 1);
+    traceSmoothedPath(pen, points, 1, 6);
     expect(calls).toEqual(expected);
   });
 });
