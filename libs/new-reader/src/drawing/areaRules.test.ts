@@ -3,7 +3,7 @@ import type { OverlayAnnotation } from '@quillmere/data';
 import { areaColourOf, areaPaint, areaStyleOf, newAreaItem, regionFromDrag } from './areaRules';
 import { newItemFields, newPathItem } from './drawingItems';
 import { pathDataFromStrokes, strokesOnPage } from './strokeGeometry';
-import { colourOf, itemName, restyle, styleKind, widthOf, type Restyle } from './selectionRules';
+import { colourOf, hasContentEditor, itemName, restyle, styleKind, widthOf, type Restyle } from './selectionRules';
 
 const origin = { id: 'x', now: '2026-01-01T00:00:00.000Z', userId: 'me', bookId: 'book', pageNumber: 1 };
 const later = '2026-01-02T00:00:00.000Z';
@@ -78,12 +78,13 @@ describe('restyle', () => {
 });
 
 describe('what the palette reads from an item', () => {
-  it.each<[OverlayAnnotation, string, string, string | undefined, number | undefined]>([
-    [drawing, 'pen', 'Drawing', '#1d4ed8', 4],
-    [textBox, 'text', 'Text box', '#000000', undefined],
-    [outlinedBlue, 'area', 'Highlight', undefined, undefined],
-    [image, 'none', 'Image', undefined, undefined],
-  ])('%#', (item, kind, name, colour, width) => {
-    expect([styleKind(item.type), itemName(item.type), colourOf(item), widthOf(item)]).toEqual([kind, name, colour, width]);
+  it.each<[OverlayAnnotation, string, string, string | undefined, number | undefined, boolean]>([
+    [drawing, 'pen', 'Drawing', '#1d4ed8', 4, false],
+    [{ ...textBox, data: { ...textBox.data, fill: '#DC2626' } } as OverlayAnnotation, 'text', 'Text box', '#dc2626', undefined, false],
+    [outlinedBlue, 'area', 'Highlight', undefined, undefined, false],
+    [image, 'none', 'Image', undefined, undefined, true],
+    [{ ...image, type: 'Media' } as OverlayAnnotation, 'none', 'Video', undefined, undefined, true],
+  ])('%#', (item, kind, name, colour, width, editor) => {
+    expect([styleKind(item.type), itemName(item.type), colourOf(item), widthOf(item), hasContentEditor(item.type)]).toEqual([kind, name, colour, width, editor]);
   });
 });

@@ -4,6 +4,7 @@ import {
   backingScale,
   classifyTouchStart,
   clientToPage,
+  eraserCursor,
   flingStep,
   flingVelocity,
   isEraserButton,
@@ -114,5 +115,13 @@ describe('fling', () => {
     expect(step.scroll).toEqual({ dx: 32, dy: 0 });
     expect(step.velocity?.vx).toBeCloseTo(0.9025);
     expect(flingStep({ vx: 0.015, vy: 0.006 }, 16).velocity).toBeUndefined();
+  });
+});
+
+describe('eraserCursor', () => {
+  it('is a circle twice the reach plus 4 across, its hot spot in the middle, a crosshair where images are refused', () => {
+    const cursor = eraserCursor(10);
+    expect(cursor).toMatch(/ 12 12, crosshair$/);
+    expect(decodeURIComponent(cursor)).toContain('width="24" height="24"');
   });
 });

@@ -3,10 +3,14 @@ import { placeResource, rectForVariant } from './resourceRules';
 
 const page = { width: 600, height: 800 };
 const zero = { x: 0, y: 0, width: 0, height: 0 };
-const clip = (url: string, variant = 'Embedded', rect = zero) => ({ type: 'Media', data: { url, variant, rect } });
+interface Resource {
+  type: string;
+  data: { rect?: typeof zero; url?: string; variant?: string };
+}
+const clip = (url: string, variant = 'Embedded', rect = zero): Resource => ({ type: 'Media', data: { url, variant, rect } });
 
 describe('placeResource', () => {
-  it.each([
+  it.each<[string, Resource, number | undefined, typeof zero]>([
     ['an image is 240 by 180, centred', { type: 'Image', data: { url: 'a.png', rect: zero } }, undefined, { x: 180, y: 310, width: 240, height: 180 }],
     ['a video of unknown shape is 16:9', clip('https://v.example/a.mp4'), undefined, { x: 140, y: 310, width: 320, height: 180 }],
     ['a portrait clip (9:16) stands upright', clip('https://v.example/a.mp4'), 9 / 16, { x: 210, y: 240, width: 180, height: 320 }],

@@ -90,7 +90,10 @@ export function strokesOnPage(data: { rect?: Rect; paths?: readonly { points?: r
   const rect = data?.rect;
   if (!isFiniteRect(rect) || !Array.isArray(data?.paths)) return [];
   return data.paths
-    .map((path) => (Array.isArray(path?.points) ? path.points.filter(isFinitePoint).map((point) => ({ x: point.x + rect.x, y: point.y + rect.y })) : []))
+    .map((path): Point[] => {
+      const points: readonly Point[] = Array.isArray(path?.points) ? path.points : [];
+      return points.filter(isFinitePoint).map((point) => ({ x: point.x + rect.x, y: point.y + rect.y }));
+    })
     .filter((stroke) => stroke.length > 0);
 }
 

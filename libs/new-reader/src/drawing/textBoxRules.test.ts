@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { boxAt, boxBelow, boxInView, isEmptyText, placeBox, previousInReadingOrder, stepFontSize } from './textBoxRules';
+import { boxAt, boxBelow, boxInView, isEmptyText, newTextBox, placeBox, previousInReadingOrder, stepFontSize } from './textBoxRules';
 
 const page = { width: 600, height: 800 };
 const box = (id: string, x: number, y: number, width = 100, height = 24) => ({ id, data: { rect: { x, y, width, height } } });
@@ -66,4 +66,14 @@ describe('stepFontSize', () => {
     [10, -1, 10],
     [undefined, -1, 14],
   ])('%s %d → %d', (size, direction, next) => expect(stepFontSize(size, direction)).toBe(next));
+});
+
+describe('newTextBox', () => {
+  it('starts empty, private, in the pen colour, wrapping long words', () => {
+    const rect = placeBox({ x: 100, y: 100 }, undefined, page);
+    const made = newTextBox({ id: 'b1', now: '2026-01-01T00:00:00.000Z', userId: 'me', bookId: 'book', pageNumber: 4 }, rect, '#1d4ed8', 20);
+    expect(made).toMatchObject({ id: 'b1', type: 'OverlayText', author: 'me', book: 'book', bookType: 'PDF', version: '3', deleted: false, location: { pageNumber: 4 } });
+    expect(made.data).toMatchObject({ fill: '#1d4ed8', fontSize: 20, text: '', overflowWrap: 'break-word', rect });
+    expect(isEmptyText(made.data.text)).toBe(true);
+  });
 });
