@@ -68,6 +68,15 @@ export interface StoredUpload {
 }
 
 /** The platform's records, in memory, with a server clock that only moves forward. */
+export interface PlatformSwitches {
+  /** An add of an id the server already holds, deleted or not, is refused with 409, as the real server does. */
+  refuseHeldAdds: boolean;
+  /** Uploads larger than this are refused with 413. */
+  uploadLimitBytes: number;
+}
+
+export const DEFAULT_SWITCHES: PlatformSwitches = { refuseHeldAdds: false, uploadLimitBytes: 524_288_000 };
+
 export class RecordStore {
   private collections = new Map<CollectionName, Map<string, Entry>>();
   private clock = 0;
@@ -76,6 +85,8 @@ export class RecordStore {
   readonly uploads = new Map<string, StoredUpload>();
   /** Where uploaded files are served: the content host's "/uploads/<id>.<extension>". */
   uploadsOrigin = '';
+  /** Behaviours a test turns on; a reset gives a new store with the defaults. */
+  readonly switches: PlatformSwitches = { ...DEFAULT_SWITCHES };
 
   constructor(seed: DemoSchool) {
     this.accounts = seed.accounts;
@@ -103,7 +114,7 @@ export class RecordStore {
     load('bookmarks', seed.bookmarks);
     load('comments', seed.comments);
     load('tags', seed.tags);
-    load('appStates', seed.appStates);
+    for (const { owner, ...state } of seed.appStates) this.write('appStates', state, owner);
     load('assessments', seed.assessments);
     load('assessmentGroups', seed.assessmentGroups);
     for (const { ungraded, ...fields } of seed.attempts) {
@@ -234,6 +245,7 @@ export class RecordStore {
     const id = this.requireId(body, what);
     const held = this.get(name, id);
     if (mode === 'update' && !held) refuse(404, `${what} ${id} not found`);
+    if (mode === 'add' && held && this.switches.refuseHeldAdds) refuse(409, `${what} ${id} already exists`);
     if (held && held[ownerField] !== userId) refuse(403, `${what} ${id} belongs to another user`);
     const record: StoredRecord = { ...body, id };
     if (name === 'annotations') {

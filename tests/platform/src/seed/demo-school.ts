@@ -32,7 +32,8 @@ export interface DemoSchool {
   bookmarks: StoredRecord[];
   comments: StoredRecord[];
   tags: StoredRecord[];
-  appStates: StoredRecord[];
+  /** App states, each with the id of the user it belongs to. */
+  appStates: (StoredRecord & { owner: string })[];
   assessments: StoredRecord[];
   assessmentGroups: StoredRecord[];
   /** Attempts without their server copies; `ungraded` marks one left without a grade. */
@@ -68,9 +69,13 @@ export const EPUB_BOOK_IDS = {
   noPackage: '65a0000000000000000000da',
 } as const;
 
-/** Extra records laid over the demo school for the tests that need them. */
-export type SeedPreset = 'epub-books';
-export const SEED_PRESETS: readonly SeedPreset[] = ['epub-books'];
+/**
+ * Extra records laid over the demo school for the tests that need them: the EPUB test books, or
+ * "drawing", where every user's reading state of the demo PDF has version "3", the annotation
+ * format that drawing on its pages needs.
+ */
+export type SeedPreset = 'epub-books' | 'drawing';
+export const SEED_PRESETS: readonly SeedPreset[] = ['epub-books', 'drawing'];
 
 /**
  * The long book's page starts as the reader's renderer generates them (1000 characters a page).
@@ -250,7 +255,17 @@ export function demoSchool(contentOrigin: string, options: DemoSchoolOptions = {
     bookmarks: [],
     comments: [],
     tags: [],
-    appStates: [],
+    appStates:
+      preset === 'drawing'
+        ? accounts.map((account, index) => ({
+            ...base(`65a00000000000000000e10${index}`),
+            owner: account.id,
+            tags: { webComponent: 'Reader', realm: 'ViewState', bookId: DEMO_BOOK_IDS.demoPdf },
+            state: {},
+            version: '3',
+            date: SEED_TIME,
+          }))
+        : [],
     assessments,
     assessmentGroups: groups,
     attempts,
