@@ -31,3 +31,48 @@ export type {
   ConsolidatedGradingViewProps,
   StudentReportProps,
 } from './screens/types.ts';
+
+// The form runtime, the question types and the views they share.
+export { formElementRegistry, definitionOf, registerFormElement, DISPLAY_GROUP, QUESTION_GROUP } from './elements/index.ts';
+export type {
+  ElementInstance,
+  FormElementDefinition,
+  FormComponentProps,
+  ReviewComponentProps,
+  GradingComponentProps,
+  TrainerGuideComponentProps,
+  AnswerUpdate,
+  AnswerRenderer,
+  SubmitValue,
+} from './elements/types.ts';
+export { AttemptSelection } from './screens/AttemptSelection.tsx';
+export { AssessmentFormContent } from './screens/AssessmentFormContent.tsx';
+export { TeacherPreviewForm } from './screens/TeacherPreviewForm.tsx';
+export { AssessmentProvider, createAssessmentQueryClient } from './screens/AssessmentProvider.tsx';
+export { useAttemptStore, withAnswerUpdate, type AttemptUpdate, type AttemptMutation, type AttemptMutationVariables } from './screens/useAttemptStore.ts';
+export { FormSubmitComponent, type FormSubmitComponentProps, type FormUpdateMutation } from './form/FormSubmitComponent.tsx';
+export { SaveStatus, type SaveState } from './form/SaveStatus.tsx';
+export { RestoreBackupDialog, type RestoreDialogTexts } from './form/RestoreBackupDialog.tsx';
+export { OrphanedAnswers, orphanedAnswers } from './form/AttemptPanels.tsx';
+export { createAutosaveScheduler, type AutosaveScheduler } from './runtime/autosaveScheduler.ts';
+export { buildAutofillAnswers } from './runtime/autofill.ts';
+export { buildAnswerSchema } from './runtime/answerSchema.ts';
+export { hasContent, isAnswerFilled } from './runtime/answerContent.ts';
+export { QuestionFrame, InGroupContext } from './question-views/QuestionFrame.tsx';
+export { QuestionGradingView } from './question-views/QuestionGradingView.tsx';
+export { QuestionReviewView } from './question-views/QuestionReviewView.tsx';
+export { CriteriaChecklist, CriteriaBreakdown, toggleCriterion } from './question-views/criteria.tsx';
+export { PreviousAttemptsList } from './question-views/PreviousAttemptsList.tsx';
+export { PlagiarismReportView } from './question-views/PlagiarismReportView.tsx';
+export { UploadDocCard } from './question-views/UploadDocCard.tsx';
+export { AnsweredValueView, setAnnotatedAnswerView } from './grading/AnsweredValueView.tsx';
+export { registerAnswerRenderer } from './grading/answerRenderers.ts';
+export { mergeAnswerUpdate } from './grading/mergeAnswerUpdate.ts';
+export { judgementOf, shareOf, percentOf, type Judgement } from './grading/judgement.ts';
+export {
+  sectionRequirement,
+  sectionRequirementMessage,
+  unselectedQuestionIds,
+  isQuestionAnswered,
+  type SectionRequirement,
+} from './sections/sectionRules.ts';

@@ -1,8 +1,11 @@
 // The program without the platform, signed in through the stand-in browser: restarted while the
-// platform cannot be reached, home and a book's bookmarks come from the local copy; a bookmark
-// with a note made offline is kept across a restart and reaches the platform once when it is back.
-// Then the emptying that sign-out uses: with changes still waiting, the kit's dialog names how
-// many, and agreeing empties the local database, dropping the student's own tables.
+// platform cannot be reached, home comes from the local copy and says it is offline, a book's
+// bookmarks come from the copy; a bookmark with a note made offline is kept across a restart and
+// reaches the platform once when it is back. Then the emptying that sign-out uses: with changes
+// still waiting, the kit's dialog names how many, and agreeing empties the local database,
+// dropping the student's own tables. Last, the home page's connection check: "Still offline"
+// while the platform is away, home loaded once it is back, and offline again when it goes away
+// while the program runs.
 //
 // The web bundle carries the development build values, so the platform listens on its fixed ports.
 
@@ -104,6 +107,13 @@ async function addBookmark(driver, note) {
   await waitUntil(driver, async () => (await listedBookmarks(driver)).some((text) => text.includes(note)), 10_000, `the bookmark "${note}" was not listed`);
 }
 
+const CHECK = 'button[aria-label="Check connection and refresh"]';
+const offlineShown = (driver) =>
+  driver.executeScript((check) => !!document.querySelector(check) && [...document.querySelectorAll('[title]')].some((el) => el.textContent.trim() === 'Offline'), CHECK);
+
+/** The toasts the home page shows, as their text. */
+const toasts = (driver) => driver.executeScript(() => [...document.querySelectorAll('[data-qm-toast], [role="status"]')].map((el) => el.textContent));
+
 const addRequests = () => platform.requests({ server: 'api', method: 'POST', path: '/api/v14/add/bookmark' });
 
 test('offline, home and the book come from the copy, and a bookmark made offline reaches the platform once', async () => {
@@ -116,6 +126,9 @@ test('offline, home and the book come from the copy, and a bookmark made offline
   // The platform cannot be reached: every connection is closed without an answer.
   for (const rule of OFFLINE) await platform.addFault(rule);
   shell = await startShell(home);
+  // Home is answered from the copy, and says that the platform is out of reach.
+  await waitUntil(shell.driver, async () => (await cardNames(shell.driver)).length === 5, 45_000, 'home did not show the copy');
+  await waitUntil(shell.driver, () => offlineShown(shell.driver), 20_000, 'home did not say it is offline');
   await openDemoBook(shell.driver);
   assert.ok((await listedBookmarks(shell.driver)).some((text) => text.includes('Online note')), 'the copy lists the bookmark');
   await addBookmark(shell.driver, 'Offline note');
@@ -183,4 +196,32 @@ test('signing out with changes still waiting asks with their count, then the loc
   const own = new RegExp(`^(annotations|clouds|books|comments|bookmarks|users|tags|schoolClouds|appStates|app_states)_u_${STUDENT}$`);
   assert.ok(!tables.some((name) => own.test(name)) && tables.includes('pending_changes'), JSON.stringify(tables));
   for (const table of tables) assert.deepEqual(sqlite(file, `SELECT COUNT(*) AS n FROM "${table}"`), [{ n: 0 }], table);
+});
+
+test('"Check connection and refresh" says "Still offline" while the platform is away, and loads home once it is back', async () => {
+  // The platform is still out of reach, and sign-out emptied the copy: home has nothing to show.
+  await shell.stop();
+  shell = await startShell(home);
+  const { driver } = shell;
+  await waitUntil(driver, () => offlineShown(driver), 45_000, 'home did not say it is offline');
+  await driver.findElement(By.css(CHECK)).click();
+  await waitUntil(
+    driver,
+    async () => (await toasts(driver)).some((text) => text.includes('Still offline') && text.includes('Could not connect to the server. Please check your internet connection.')),
+    20_000,
+    'no "Still offline" toast',
+  );
+  assert.ok(await offlineShown(driver), 'the badge went away while still offline');
+  assert.deepEqual(await cardNames(driver), []);
+
+  await platform.clearFaults();
+  await driver.findElement(By.css(CHECK)).click();
+  await waitUntil(driver, async () => (await cardNames(driver)).length === 5, 45_000, 'home did not load once the platform was back');
+  assert.equal(await offlineShown(driver), false);
+
+  // The platform goes away while the program runs: the next load that cannot reach it tells.
+  for (const rule of OFFLINE) await platform.addFault(rule);
+  await driver.findElement(By.css('button[aria-label="Refresh clouds and content"]')).click();
+  await waitUntil(driver, () => offlineShown(driver), 20_000, 'a refresh without the platform did not say it is offline');
+  assert.equal((await cardNames(driver)).length, 5, 'the clouds on show went away');
 });

@@ -1,6 +1,6 @@
 // Reader view in the real program, signed in as the demo student (who has the "Immersive"
 // module) on "Demo Reader": six pages labelled i, ii, 1 to 4, "photosynthesis" on the third and
-// "chlorophyll" on the fourth.
+// "chlorophyll" on the fourth; and on the EPUB "The Lighthouse Keeper", a page per chapter.
 //
 // The web bundle carries the development build values, so the platform listens on its fixed ports.
 
@@ -67,10 +67,18 @@ async function waitForReaderView(driver, label, text) {
 
 const button = (driver, css, label) => driver.findElement(By.css(`${css} button[aria-label="${label}"]`));
 
-/** The demo book on page `place`, then reader view opened from the top bar. */
-async function openInReaderView(driver, place) {
-  await openReader(driver, DEMO_CLOUD_IDS.readingClub, DEMO_BOOK_IDS.demoPdf, place);
-  await driver.wait(async () => (await textLayerOf(driver, place))?.length > 0, 30_000, 'the book did not open');
+/** The text of the EPUB's section frame on screen (the frame is same-origin). */
+const epubText = (driver) => inPage(driver, () => document.querySelector('.epub-container iframe')?.contentDocument?.body?.innerText ?? '');
+
+/** The demo book (or the demo EPUB) on page `place`, then reader view opened from the top bar. */
+async function openInReaderView(driver, place, { epub = false } = {}) {
+  if (epub) {
+    await openReader(driver, DEMO_CLOUD_IDS.english, DEMO_BOOK_IDS.demoEpub, place);
+    await driver.wait(async () => (await epubText(driver)).trim().length > 0, 30_000, 'the EPUB did not open');
+  } else {
+    await openReader(driver, DEMO_CLOUD_IDS.readingClub, DEMO_BOOK_IDS.demoPdf, place);
+    await driver.wait(async () => (await textLayerOf(driver, place))?.length > 0, 30_000, 'the book did not open');
+  }
   // The bars are pinned at this width; the button is pressed once its bar is in the window.
   let box;
   await driver
@@ -84,6 +92,13 @@ async function openInReaderView(driver, place) {
     .catch(() => assert.fail(`the top bar's Immersive Reader button is not in the window: ${JSON.stringify(box)}`));
   await press(driver, await button(driver, '.top-toolbar', 'Immersive Reader'));
 }
+
+/** Whether focus is in reader view's page text, and the style of the frame it draws round it. */
+const focusCue = (driver) =>
+  inPage(driver, () => {
+    const region = document.querySelector('[data-testid="reader-view"] [role="region"][aria-label^="Page "]');
+    return { focused: document.activeElement === region, frame: region ? getComputedStyle(region).outlineStyle : null };
+  });
 
 /** Back to the home page the way the app's router follows a link. */
 async function closeBook(driver) {
@@ -100,9 +115,12 @@ test('Immersive Reader opens at the page being read, turns pages by the keys and
   await waitForReaderView(driver, 'Page 1 of 6', 'Leaves turn light into sugar by photosynthesis.');
   assert.equal(await inPage(driver, () => document.querySelectorAll('.qm-pdf-grid-cell').length), 0, 'the pages stay drawn under reader view');
 
-  // Focus is in the text from the start, so the arrow keys turn its page.
+  // Focus is in the text from the start, so the arrow keys turn its page. Opened with the
+  // pointer, the text shows no focus frame; once the keys are used, it does.
+  assert.deepEqual(await focusCue(driver), { focused: true, frame: 'none' });
   await driver.actions().sendKeys(Key.ARROW_RIGHT).perform();
   await waitForReaderView(driver, 'Page 2 of 6', 'chlorophyll');
+  assert.deepEqual(await focusCue(driver), { focused: true, frame: 'solid' });
   await driver.wait(async () => (await inPage(driver, () => new URLSearchParams(location.search).get('p'))) === '4', 5_000, 'the address does not follow the page');
   await driver.actions().sendKeys(Key.ARROW_RIGHT).perform();
   await waitForReaderView(driver, 'Page 3 of 6', 'Every cell has a membrane.');
@@ -113,6 +131,30 @@ test('Immersive Reader opens at the page being read, turns pages by the keys and
   await driver.wait(async () => (await readerViewShows(driver)) === null, 5_000, 'reader view stayed open');
   await driver.wait(async () => (await textLayerOf(driver, 4))?.includes('chlorophyll'), 20_000, 'the pages did not come back');
   await driver.wait(async () => (await centreCell(driver)) === 4, 10_000, 'the book is not at the page reader view reached');
+  await closeBook(driver);
+});
+
+test('Immersive Reader on an EPUB shows its chapters page by page and closes at the page reached', async () => {
+  const { driver } = shell;
+  await openInReaderView(driver, 1, { epub: true });
+  await waitForReaderView(driver, 'Page 1 of 3', 'The keeper climbed the spiral stairs every evening.');
+  assert.deepEqual((await readerViewShows(driver)).blocks, ['The Lighthouse', 'The keeper climbed the spiral stairs every evening.', 'A gull watched from the rail.']);
+  assert.equal(await inPage(driver, () => getComputedStyle(document.querySelector('.epub-container')).visibility), 'hidden', 'the pages show through reader view');
+
+  await driver.actions().sendKeys(Key.ARROW_RIGHT).perform();
+  await waitForReaderView(driver, 'Page 2 of 3', 'Waves broke over the harbour wall.');
+  // The answer key is outside the reading order, so the next page is the third chapter.
+  await driver.actions().sendKeys(Key.ARROW_RIGHT).perform();
+  await waitForReaderView(driver, 'Page 3 of 3', 'The sea was calm and silver at dawn.');
+  await driver.actions().sendKeys(Key.ARROW_LEFT).perform();
+  await waitForReaderView(driver, 'Page 2 of 3', 'harbour wall');
+
+  await press(driver, await button(driver, '[data-testid="reader-view"]', 'Close Immersive Reader'));
+  await driver.wait(async () => (await readerViewShows(driver)) === null, 5_000, 'reader view stayed open');
+  let shown;
+  await driver
+    .wait(async () => (shown = await epubText(driver)).includes('harbour wall'), 20_000)
+    .catch(() => assert.fail(`the EPUB is not at the page reader view reached: it shows ${JSON.stringify(shown)}`));
   await closeBook(driver);
 });
 

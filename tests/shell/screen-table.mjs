@@ -25,7 +25,7 @@ import { barsShown, clickAt, openReader, press, tapPage, waitForBars, waitForHom
 import { AREAS } from './support/screen-checks.mjs';
 import { importTypeScript } from './support/typescript.mjs';
 
-const { DEMO_ASSESSMENT_IDS, DEMO_BOOK_IDS, DEMO_CLOUD_IDS, EPUB_BOOK_IDS } = await importTypeScript('tests/platform/src/seed/demo-school.ts');
+const { DEMO_ASSESSMENT_IDS, DEMO_BOOK_IDS, DEMO_CLOUD_IDS, EPUB_BOOK_IDS, FORM_ASSESSMENT_IDS, FORM_ATTEMPT_IDS } = await importTypeScript('tests/platform/src/seed/demo-school.ts');
 
 export const WIDTHS = [800, 1100, 1400];
 /** The window's height at each width: the program's own default window, and two larger ones. */
@@ -109,6 +109,39 @@ async function showAssessmentPage(screen) {
     20_000,
     'the assessment page did not open',
   );
+}
+
+/** The save status, which sticks to the top of the answering form's scroll area. */
+const SAVE_STATUS = { selector: '[data-save-state]', axis: 'both' };
+
+/** The food handling check's attempts page, with Sam's marked attempt and the draft after it. */
+async function showAttemptSelection({ driver }) {
+  const to = `/assessment/${FORM_ASSESSMENT_IDS.handling}`;
+  if ((await path(driver)) !== to) await go(driver, to);
+  await shown(driver, 'button[aria-label="Attempt 2 - Continue Attempt"]');
+  await driver.executeScript(() => window.scrollTo(0, 0));
+}
+
+/** An attempt's answering form (or its handed-in view), filled and ready. */
+async function showAttemptForm({ driver }, attemptId, ready = '[data-testid="assessment-form"][data-form-phase="ready"]') {
+  const to = `/attempt/${attemptId}`;
+  if ((await path(driver)) !== to) await go(driver, to);
+  await shown(driver, ready);
+}
+
+/** Scrolls the answering page so that the question starts a little below the save status. */
+function scrollToQuestion(driver, id) {
+  return driver.executeScript((questionId) => {
+    const target = document.querySelector(`[data-question-id="${questionId}"]`);
+    target.scrollIntoView({ block: 'start' });
+    const status = document.querySelector('[data-save-state]')?.closest('[data-save-bar]') ?? document.querySelector('[data-save-state]');
+    const below = status ? status.getBoundingClientRect().bottom + 16 - target.getBoundingClientRect().top : 0;
+    if (below > 0) {
+      let scroller = target.parentElement;
+      while (scroller && scroller.scrollHeight <= scroller.clientHeight + 1) scroller = scroller.parentElement;
+      (scroller ?? document.scrollingElement).scrollTop -= below;
+    }
+  }, id);
 }
 
 /** The demo book in the reader on its first page; opened only when it is not open already. */
@@ -250,6 +283,14 @@ async function showReaderView(screen) {
     10_000,
     'reader view does not show the page',
   );
+  // The keys above would leave the keyboard's focus frame round the text; the screens show it
+  // as a reader with the pointer sees it.
+  await driver.executeScript((s) => {
+    const region = document.querySelector(`${s} [role="region"][aria-label^="Page "]`);
+    if (document.activeElement !== region) return;
+    region.blur();
+    region.focus({ preventScroll: true, focusVisible: false });
+  }, readerView);
 }
 
 /** Opens a panel of reader view's toolbar. */
@@ -403,6 +444,80 @@ export const SCREENS = [
       await closeDialog(screen);
       await go(screen.driver, '/');
     },
+  },
+  {
+    // A marked attempt below the pass mark and the draft that carries its satisfactory answer.
+    name: 'attempt-selection',
+    session: 'signed-in',
+    widths: [800, 1100],
+    areas: [ASSESSMENT_BAR],
+    setup: showAttemptSelection,
+  },
+  {
+    // The top of the draft: the save status, the offline tabs, the instructions, the orphaned
+    // answer and the first questions, one of them carried over.
+    name: 'assessment-form',
+    session: 'signed-in',
+    widths: [800, 1100],
+    areas: [ASSESSMENT_BAR, SAVE_STATUS],
+    async setup(screen) {
+      await showAttemptForm(screen, FORM_ATTEMPT_IDS.handlingDraft);
+      await screen.driver.executeScript(() => document.querySelector('[data-question-id]')?.closest('main, [data-testid="assessment-shell"]')?.scrollTo?.(0, 0));
+    },
+  },
+  {
+    // The number question with the previous attempt's answer, then the date, select and slider.
+    name: 'assessment-form-inputs',
+    session: 'signed-in',
+    widths: [800, 1100],
+    areas: [ASSESSMENT_BAR, SAVE_STATUS],
+    async setup(screen) {
+      await showAttemptForm(screen, FORM_ATTEMPT_IDS.handlingDraft);
+      await scrollToQuestion(screen.driver, 'h-number');
+    },
+  },
+  {
+    // A section asking for two of four answers and one letting the student choose two of three.
+    name: 'assessment-form-sections',
+    session: 'signed-in',
+    widths: [800, 1100],
+    areas: [ASSESSMENT_BAR, SAVE_STATUS],
+    async setup(screen) {
+      await showAttemptForm(screen, FORM_ATTEMPT_IDS.handlingDraft);
+      await scrollToQuestion(screen.driver, 'h-partial');
+    },
+  },
+  {
+    name: 'assessment-offline',
+    session: 'signed-in',
+    widths: [800, 1100],
+    areas: [ASSESSMENT_BAR, SAVE_STATUS],
+    async setup(screen) {
+      const { driver } = screen;
+      await showAttemptForm(screen, FORM_ATTEMPT_IDS.handlingDraft);
+      const tab = await driver.findElement(By.xpath('//*[@role="tab" and normalize-space(.)="Offline Assessment Alternative"]'));
+      await driver.executeScript((element) => element.scrollIntoView({ block: 'center' }), tab);
+      await press(driver, tab);
+      await shown(driver, '[data-testid="completed-documents-input"]');
+      // Whether a pressed tab draws its focus ring depends on how WebKit took the press.
+      await driver.executeScript(() => document.activeElement?.blur());
+    },
+    async leave({ driver }) {
+      const tab = await driver.findElement(By.xpath('//*[@role="tab" and normalize-space(.)="Online Assessment"]'));
+      await driver.executeScript((element) => element.scrollIntoView({ block: 'center' }), tab);
+      await press(driver, tab);
+    },
+  },
+  {
+    // The marked attempt, handed in: the trainer's general feedback and each answer with its grade.
+    name: 'assessment-handed-in',
+    session: 'signed-in',
+    widths: [800, 1100],
+    areas: [ASSESSMENT_BAR],
+    async setup(screen) {
+      await showAttemptForm(screen, FORM_ATTEMPT_IDS.handlingMarked, '[data-testid="handed-in-attempt"]');
+    },
+    leave: ({ driver }) => go(driver, '/'),
   },
   {
     name: 'library-search',
@@ -618,6 +733,16 @@ export const SCREENS = [
     },
   },
   {
+    name: 'assessment-preview',
+    session: 'teacher',
+    widths: [800, 1100],
+    async setup({ driver }) {
+      const to = `/assessment/${FORM_ASSESSMENT_IDS.handling}/grade/preview/form`;
+      if ((await path(driver)) !== to) await go(driver, to);
+      await shown(driver, '[data-testid="assessment-form"][data-form-phase="ready"]');
+    },
+  },
+  {
     name: 'epub-reader',
     session: 'epub-books',
     areas: BARS,
@@ -657,6 +782,27 @@ export const SCREENS = [
     async leave({ driver }) {
       await driver.actions().sendKeys(Key.ESCAPE).perform();
       await gone(driver, '[data-testid="epub-settings"]');
+    },
+  },
+  {
+    name: 'reader-view-epub',
+    session: 'epub-books',
+    widths: [800, 1100],
+    areas: [AREAS.readerViewTools],
+    async setup(screen) {
+      const { driver } = screen;
+      await showEpub(screen);
+      await press(driver, await topBarButton(driver, 'Immersive Reader'));
+      await shown(driver, `${readerView} [role="region"][aria-label^="Page 1 of "] [data-block]`);
+      await driver.wait(
+        async () => (await driver.executeScript((s) => document.querySelector(s)?.innerText ?? '', readerView)).includes('Chapter 1'),
+        10_000,
+        'reader view does not show the EPUB’s first page',
+      );
+    },
+    async leave({ driver }) {
+      await press(driver, await readerViewButton(driver, 'Close Immersive Reader'));
+      await gone(driver, readerView);
     },
   },
   {

@@ -1,6 +1,7 @@
 // The upload wizard in the real program, signed in as the demo teacher: files chosen through the
 // file field as WebKit types them (its MIME table names ".wav" "audio/x-wav"), sent with the
-// wizard's own types, and the uploaded PDF opened in the reader.
+// wizard's own types, and the uploaded PDF opened in the reader; an EPUB's own cover picture
+// read from its package document, sent as the cover and shown on its tile.
 
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
@@ -15,6 +16,10 @@ import { importTypeScript } from './support/typescript.mjs';
 
 const { ensureFixtures } = await importTypeScript('tests/platform/src/fixtures/index.ts');
 const { DEMO_CLOUD_IDS } = await importTypeScript('tests/platform/src/seed/demo-school.ts');
+const { buildEpub, DEMO_EPUB_SECTIONS } = await importTypeScript('tests/platform/src/fixtures/epub.ts');
+
+// A 12 × 16 picture of one colour.
+const COVER = Buffer.from('iVBORw0KGgoAAAANSUhEUgAAAAwAAAAQCAIAAACtAwlQAAAAFUlEQVR42mPQ6w4niBhGFY0qIk4RANFVzAG1Ca5eAAAAAElFTkSuQmCC', 'base64');
 
 let platform;
 let home;
@@ -27,9 +32,16 @@ before(async () => {
   installSignInStandIn(home);
   Object.assign(home.env, { QM_BROWSER_USER: 'tara.teacher@demo-school.test', QM_BROWSER_PASSWORD: 'teacher-pass' });
   const fixtures = await ensureFixtures();
-  files = { pdf: join(home.root, 'Field Notes.pdf'), wav: join(home.root, 'tone.wav') };
+  files = { pdf: join(home.root, 'Field Notes.pdf'), wav: join(home.root, 'tone.wav'), epub: join(home.root, 'Sea Stories.epub') };
   writeFileSync(files.pdf, fixtures.demoPdf);
   writeFileSync(files.wav, fixtures.toneWav);
+  const epub = await buildEpub({
+    identifier: 'urn:uuid:1b7e0c1e-5f0a-4f77-9d61-2f3cbbf0e0a1',
+    title: 'Sea Stories',
+    sections: DEMO_EPUB_SECTIONS.slice(0, 2),
+    cover: { href: 'images/front.png', mediaType: 'image/png', bytes: COVER, marked: 'cover-image' },
+  });
+  writeFileSync(files.epub, epub);
   shell = await startShell(home);
 });
 after(async () => {
@@ -109,6 +121,37 @@ test('a PDF and a WAV go up through the file field with the types the wizard sen
     throw new Error(`the uploaded PDF did not open; the page showed ${JSON.stringify(where)}`);
   });
   assert.equal(await driver.getTitle(), 'Quillmere App | Reader | Field Notes');
+});
+
+const naturalWidth = (driver, css) => driver.executeScript((selector) => document.querySelector(selector)?.naturalWidth ?? 0, css);
+
+test("an EPUB's own cover is read from its package document, sent as the cover and shown on its tile", async () => {
+  const { driver } = shell;
+  // From the reader the last test left open, back home.
+  await driver.executeScript(() => {
+    window.history.pushState({}, '', '/');
+    window.dispatchEvent(new PopStateEvent('popstate'));
+  });
+  const since = await platform.mark();
+  await addItem(driver, {
+    typeLabel: 'PDF / EPUB',
+    path: files.epub,
+    cover: async (d) => {
+      await waitFor(d, By.css('img[alt="Source Image"]'), 30_000);
+      await d.wait(async () => (await naturalWidth(d, 'img[alt="Source Image"]')) === 12, 10_000, 'the cover picture did not show');
+    },
+  });
+  const sent = (await platform.requests({ server: 'api', method: 'POST', path: '/api/qm/v14/upload/book', since })).map((entry) => [entry.query.qmsResourceType, entry.query.mimeType]);
+  assert.deepEqual(sent, [
+    ['Bookbytes', 'application/epub+zip'],
+    ['Thumbnail', 'image/png'],
+  ]);
+  const book = (await platform.records('books')).find((b) => b.title === 'Sea Stories');
+  assert.ok(Buffer.from(await (await fetch(book.imageThumbnailURI)).arrayBuffer()).equals(COVER), 'the cover went up changed');
+  const tileCover = `[data-cloud-id="${DEMO_CLOUD_IDS.science}"] img[alt="Sea Stories"]`;
+  const tile = await waitFor(driver, By.css(tileCover), 20_000);
+  await driver.executeScript((e) => e.scrollIntoView({ block: 'center' }), tile);
+  await driver.wait(async () => (await naturalWidth(driver, tileCover)) === 12, 20_000, 'the tile did not show the cover');
 });
 
 test('every file type the wizard lists is taken as its own type, whatever name WebKit gives it', async () => {

@@ -46,6 +46,8 @@ export interface AssessmentFormContentProps {
   onUploadFile: (file: File) => Promise<UploadDoc>;
   className?: string;
   showBackButton?: boolean;
+  /** Keep the save status below a host bar 70 pixels high (the default); a host whose page scrolls below its own bar passes false. */
+  moodleNavbarOffset?: boolean;
 }
 
 export interface AssessmentGraderProps {

@@ -9,6 +9,13 @@ if (typeof Range !== 'undefined') {
   range.getClientRects ??= () => [];
 }
 
+// Sliders and pop-overs measure themselves; jsdom has no layout to observe.
+globalThis.ResizeObserver ??= class {
+  observe() {}
+  unobserve() {}
+  disconnect() {}
+} as unknown as typeof ResizeObserver;
+
 afterEach(() => {
   cleanup();
 });

@@ -94,6 +94,50 @@ describe('throttled verification', () => {
     expect(transport.send).toHaveBeenCalledTimes(1);
   });
 
+  // The platform goes away just after a probe found it: the failures that follow fall inside the
+  // window (or arrive while that probe runs), and must still be checked once it is over.
+  it.each([
+    ['within 5 s of the last probe', 1000],
+    ['while a probe runs', 50],
+  ])('checks a failure turned away %s once the window is over', async (_case, failureAt) => {
+    let reachable = true;
+    // The probe takes 100 ms; its answer is the platform's state when it was sent.
+    transport.send.mockImplementation(async () => {
+      const answered = reachable;
+      await new Promise((resolve) => setTimeout(resolve, 100));
+      if (!answered) throw new TypeError('Failed to fetch');
+      return new Response(null);
+    });
+    void verifyOfflineStatus();
+    await vi.advanceTimersByTimeAsync(failureAt);
+    reachable = false;
+    await verifyOfflineStatus();
+    await vi.advanceTimersByTimeAsync(1000);
+    // One probe per window: the failure waits.
+    expect(transport.send).toHaveBeenCalledTimes(1);
+    expect(getIsOnline()).toBe(true);
+    await vi.advanceTimersByTimeAsync(5000);
+    expect(transport.send).toHaveBeenCalledTimes(2);
+    expect(getIsOnline()).toBe(false);
+    // Offline, nothing more is probed.
+    await vi.advanceTimersByTimeAsync(20_000);
+    expect(transport.send).toHaveBeenCalledTimes(2);
+  });
+
+  it('probes once for many failures turned away in one window', async () => {
+    transport.send.mockResolvedValue(new Response(null));
+    await verifyOfflineStatus();
+    for (let i = 0; i < 5; i++) {
+      await vi.advanceTimersByTimeAsync(500);
+      await verifyOfflineStatus();
+    }
+    await vi.advanceTimersByTimeAsync(3000);
+    expect(transport.send).toHaveBeenCalledTimes(2);
+    // The server answered: with no new failure, there is nothing more to check.
+    await vi.advanceTimersByTimeAsync(20_000);
+    expect(transport.send).toHaveBeenCalledTimes(2);
+  });
+
   it('never runs two at once', async () => {
     transport.send.mockImplementation(hangUntilAborted);
     const first = verifyOfflineStatus();

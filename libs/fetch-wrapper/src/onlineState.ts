@@ -24,6 +24,8 @@ let authorityUrl: string | undefined;
 const listeners = new Set<OnlineListener>();
 let verificationRunning = false;
 let lastVerificationStart: number | undefined;
+let recheckWanted = false;
+let recheckTimer: ReturnType<typeof setTimeout> | undefined;
 
 export function getIsOnline(): boolean {
   return _isOnline;
@@ -112,19 +114,49 @@ export function useIsOnline(): boolean {
 }
 
 /**
- * The throttled verification that network failures start: nothing while
- * offline already, while another one runs, or within 5 s of the last start.
+ * A failure that the throttle or a running probe turned away is newer than the last probe's
+ * outcome: one more probe runs when the window ends, or else a platform that went away just
+ * after a probe found it would stay "online" for as long as no later failure fell outside a
+ * window.
+ */
+function scheduleRecheck(): void {
+  recheckWanted = true;
+  // A running probe schedules it when it ends.
+  if (recheckTimer !== undefined || verificationRunning) return;
+  const wait = Math.max(0, (lastVerificationStart ?? 0) + VERIFICATION_THROTTLE_MS - Date.now());
+  recheckTimer = setTimeout(() => {
+    recheckTimer = undefined;
+    void verifyOfflineStatus();
+  }, wait);
+}
+
+/**
+ * The throttled verification that network failures start: nothing while offline already; a
+ * failure while another one runs, or within 5 s of the last start, is probed once that time is
+ * over, so probes stay at most one per 5 s.
  */
 export async function verifyOfflineStatus(): Promise<void> {
-  if (!_isOnline || verificationRunning) return;
+  if (!_isOnline) {
+    recheckWanted = false;
+    return;
+  }
   const now = Date.now();
-  if (lastVerificationStart !== undefined && now - lastVerificationStart < VERIFICATION_THROTTLE_MS) return;
+  if (verificationRunning || (lastVerificationStart !== undefined && now - lastVerificationStart < VERIFICATION_THROTTLE_MS)) {
+    scheduleRecheck();
+    return;
+  }
+  // This probe answers for the failures that were waiting too.
+  recheckWanted = false;
+  if (recheckTimer !== undefined) clearTimeout(recheckTimer);
+  recheckTimer = undefined;
   lastVerificationStart = now;
   verificationRunning = true;
   try {
     setOnlineState(await probe());
   } finally {
     verificationRunning = false;
+    if (recheckWanted && _isOnline) scheduleRecheck();
+    else recheckWanted = false;
   }
 }
 
@@ -140,4 +172,7 @@ export function resetOnlineStateForTests(): void {
   listeners.clear();
   verificationRunning = false;
   lastVerificationStart = undefined;
+  recheckWanted = false;
+  if (recheckTimer !== undefined) clearTimeout(recheckTimer);
+  recheckTimer = undefined;
 }

@@ -51,7 +51,8 @@ test("the student's tiles show each status, and a tile opens the assessment's fr
   await expect(page).toHaveURL(`${app.origin}/assessment/${storage}`);
   const toolbar = page.getByRole('toolbar', { name: 'Assessment' });
   await expect(toolbar.getByRole('heading')).toHaveText('Food Storage · Attempts');
-  await expect(page.getByTestId('assessment-shell').getByRole('heading', { level: 2 })).toHaveText('Food Storage');
+  // The frame's heading; the attempts screen below it has a heading of its own.
+  await expect(page.getByTestId('assessment-shell').getByRole('heading', { level: 2 }).first()).toHaveText('Food Storage');
   await expect(page.getByTestId('assessment-shell')).toContainText('SITXFSA005 · Year 9 English');
   await expect(page).toHaveTitle('Quillmere App | Assessment');
 

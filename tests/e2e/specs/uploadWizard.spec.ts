@@ -1,7 +1,8 @@
 import { expect, test, type Page } from '@playwright/test';
 import { ensureFixtures } from '@quillmere/test-platform/fixtures';
+import { buildEpub, DEMO_EPUB_SECTIONS } from '@quillmere/test-platform/fixtures/epub';
 import { DEMO_CLOUD_IDS, DEMO_TEACHER_ID } from '@quillmere/test-platform/seed';
-import { signInTeacher, withReaderApp } from '../support/readerApp.ts';
+import { signInAs, signInTeacher, withReaderApp } from '../support/readerApp.ts';
 
 /**
  * The upload wizard in a browser build against the local platform, as the demo teacher: a PDF
@@ -69,6 +70,44 @@ test('a PDF with one of its pages as the cover lands in My Content and the chose
   await page.getByRole('dialog', { name: 'Settings' }).getByLabel('Hide Items In Other Clouds').click();
   await page.getByRole('dialog', { name: 'Settings' }).getByRole('button', { name: 'Save' }).click();
   await expect(card(page, 'My Content').getByRole('button', { name: 'Field Notes', exact: true })).toBeVisible();
+});
+
+test("an EPUB's own cover picture is offered, sent as the cover and shown on its tile", async ({ page }) => {
+  // A 12 × 16 picture of one colour, named the cover by the package document.
+  const picture = Buffer.from('iVBORw0KGgoAAAANSUhEUgAAAAwAAAAQCAIAAACtAwlQAAAAFUlEQVR42mPQ6w4niBhGFY0qIk4RANFVzAG1Ca5eAAAAAElFTkSuQmCC', 'base64');
+  const epub = await buildEpub({
+    identifier: 'urn:uuid:1b7e0c1e-5f0a-4f77-9d61-2f3cbbf0e0a1',
+    title: 'Sea Stories',
+    sections: DEMO_EPUB_SECTIONS.slice(0, 2),
+    cover: { href: 'images/front.png', mediaType: 'image/png', bytes: picture, marked: 'cover-image' },
+  });
+  await openWizard(page, 'Year 9 Science');
+  await wizard(page).getByRole('button', { name: 'PDF / EPUB' }).click();
+  await wizard(page).getByLabel('Upload PDF / EPUB').setInputFiles({ name: 'Sea Stories.epub', mimeType: 'application/epub+zip', buffer: Buffer.from(epub) });
+  await next(page).click();
+
+  const source = wizard(page).getByRole('img', { name: 'Source Image' });
+  await expect(source).toHaveAttribute('src', `data:image/png;base64,${picture.toString('base64')}`, { timeout: 20_000 });
+  await expect.poll(() => source.evaluate((img: HTMLImageElement) => img.naturalWidth)).toBe(12);
+  await next(page).click();
+  await expect(wizard(page).getByLabel('Title')).toHaveValue('Sea Stories');
+  await next(page).click();
+  await finish(page);
+  await expect(wizard(page)).toHaveCount(0, { timeout: 20_000 });
+
+  expect(uploads().map((entry) => [entry.query.qmsResourceType, entry.query.mimeType])).toEqual([
+    ['Bookbytes', 'application/epub+zip'],
+    ['Thumbnail', 'image/png'],
+  ]);
+  const book = app.platform.store().all('books').find((b) => b.title === 'Sea Stories')!;
+  expect(book).toMatchObject({ type: 'EBook' });
+  // The picture went up as it came out of the book, and the tile shows it.
+  const served = await page.request.get(String(book.imageThumbnailURI));
+  expect(Buffer.from(await served.body()).equals(picture)).toBe(true);
+  const tile = card(page, 'Year 9 Science').getByRole('img', { name: 'Sea Stories', exact: true });
+  await expect(tile).toHaveAttribute('src', String(book.imageThumbnailURI), { timeout: 20_000 });
+  await tile.scrollIntoViewIfNeeded();
+  await expect.poll(() => tile.evaluate((img: HTMLImageElement) => img.naturalWidth)).toBe(12);
 });
 
 test('a website is a Media item with its address and no content upload', async ({ page }) => {
@@ -145,4 +184,39 @@ test('the content settings sheet saves the details and clouds, and deletes the i
   await expect(sheet).toHaveCount(0);
   expect(app.platform.log.requests({ server: 'api', method: 'PUT', path: '/api/qm/v14/update/book/deleted' })).toHaveLength(1);
   await expect(science.getByRole('button', { name: /^Numbered Pages/ })).toHaveCount(0, { timeout: 20_000 });
+});
+
+test("the school's librarian, in no class, is offered the school's clouds in the wizard and the content sheet", async ({ page }) => {
+  await signInAs(page, app, 'lee.librarian@demo-school.test', 'librarian-pass');
+  await card(page, 'My Content').getByRole('button', { name: 'Add content' }).click();
+  await wizard(page).getByRole('button', { name: 'Website' }).click();
+  await wizard(page).getByLabel('Enter Website URL').fill('https://atlas.example.test/');
+  await next(page).click();
+  await wizard(page).getByRole('tab', { name: 'Create' }).click();
+  await expect(wizard(page).getByRole('img', { name: 'Cover preview' })).toBeVisible();
+  await next(page).click();
+  await wizard(page).getByLabel('Title').fill('School Atlas');
+  await next(page).click();
+  // In name order, none chosen: the wizard was opened from My Content.
+  const offered = wizard(page).getByRole('listitem').filter({ has: page.getByRole('checkbox') });
+  await expect(offered).toHaveText(['Reading Club', 'Year 9 English', 'Year 9 Science']);
+  await expect(wizard(page).getByRole('checkbox', { checked: true })).toHaveCount(0);
+  await wizard(page).getByRole('checkbox', { name: 'Reading Club' }).click();
+  await finish(page);
+  await expect(wizard(page)).toHaveCount(0, { timeout: 20_000 });
+  const book = app.platform.store().all('books').find((b) => b.title === 'School Atlas')!;
+  expect(app.platform.store().get('clouds', DEMO_CLOUD_IDS.readingClub)!.books).toContain(book.id);
+
+  // The sheet offers the same clouds, with the one that holds the item chosen, and moves it.
+  await card(page, 'My Content').getByRole('button', { name: 'Content settings for School Atlas' }).click();
+  const sheet = page.getByRole('dialog', { name: 'Content settings' });
+  await expect(sheet).toContainText('In 1 cloud');
+  await expect(sheet.getByRole('checkbox', { name: 'Reading Club' })).toBeChecked();
+  await expect(sheet.getByRole('checkbox', { name: 'Year 9 Science' })).not.toBeChecked();
+  await sheet.getByRole('checkbox', { name: 'Reading Club' }).click();
+  await sheet.getByRole('checkbox', { name: 'Year 9 Science' }).click();
+  await sheet.getByRole('button', { name: 'Save changes' }).click();
+  await expect(sheet).toHaveCount(0);
+  await expect.poll(() => app.platform.store().get('clouds', DEMO_CLOUD_IDS.science)!.books).toContain(book.id);
+  expect(app.platform.store().get('clouds', DEMO_CLOUD_IDS.readingClub)!.books).not.toContain(book.id);
 });

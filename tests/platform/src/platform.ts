@@ -80,6 +80,8 @@ export interface Platform {
     setProgram(program: Buffer): void;
     keys: UpdateKeys;
   };
+  /** Writes one answer's notes on an attempt, as a trainer would between two saves of the student. */
+  writeAnswerNotes(attemptId: string, contentId: string, notes: string | null): void;
   /** Adds many annotations of one user over several books; answers their ids. */
   seedAnnotations(seed: AnnotationSeed): string[];
   /** Turns the store's test behaviours on or off until the next reset; answers them all. */
@@ -253,6 +255,11 @@ export async function startPlatform(options: PlatformOptions = {}): Promise<Plat
         const body = ((await readJson(req)) ?? {}) as Record<string, unknown>;
         return sendJson(res, 200, { switches: setSwitches(switchesFrom(body)) });
       }
+      if (route === 'POST attempts' && parts[2] === 'answers' && parts[4] === 'notes') {
+        const body = ((await readJson(req)) ?? {}) as { notes?: unknown };
+        const notes = typeof body.notes === 'string' ? body.notes : null;
+        return sendJson(res, 200, { attempt: store.assessments.writeAnswerNotes(decodeURIComponent(parts[1]), decodeURIComponent(parts[3]), notes) });
+      }
       if (route === 'GET records' && COLLECTIONS.includes(parts[1] as CollectionName)) {
         return sendJson(res, 200, { records: store.all(parts[1] as CollectionName) });
       }
@@ -290,6 +297,7 @@ export async function startPlatform(options: PlatformOptions = {}): Promise<Plat
       },
       keys: updateKeys,
     },
+    writeAnswerNotes: (attemptId, contentId, notes) => void store.assessments.writeAnswerNotes(attemptId, contentId, notes),
     seedAnnotations: addAnnotations,
     setSwitches,
     reset,

@@ -50,6 +50,10 @@ export interface LoggedRequest {
   time: string;
   /** Status of the answer, once sent; absent for a dropped or unfinished request. */
   status?: number;
+  /** ISO time the answer was sent in full; absent for a dropped or unfinished request. */
+  answeredAt?: string;
+  /** The JSON body of a request to the assessment service (never a header, so never a token). */
+  body?: unknown;
   /** Id of the fault rule that answered, when one did. */
   faultId?: number;
   /**
@@ -179,6 +183,7 @@ export class Traffic {
     (req as http.IncomingMessage & { logEntry?: LoggedRequest }).logEntry = entry;
     res.on('finish', () => {
       entry.status = res.statusCode;
+      entry.answeredAt = new Date().toISOString();
     });
 
     const preflight = isPreflight(req);

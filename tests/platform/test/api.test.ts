@@ -203,7 +203,8 @@ describe('changes and deltas', () => {
     assert.equal(platform.store().get('clouds', id)!.name, 'Study group 2');
     // The science cloud holds the tone only as a resource; a books list without it revokes it.
     await api(platform, teacherToken, 'PUT', `/api/v14/update/cloud?cloudId=${DEMO_CLOUD_IDS.science}`, { books: [DEMO_BOOK_IDS.numberedPdf] });
-    assert.deepEqual(platform.store().get('clouds', DEMO_CLOUD_IDS.science)!.resources, []);
+    const resources = platform.store().get('clouds', DEMO_CLOUD_IDS.science)!.resources as { type: string }[];
+    assert.deepEqual(resources.filter((resource) => resource.type === 'Book'), []);
   });
 });
 

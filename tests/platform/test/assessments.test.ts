@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import { after, before, beforeEach, describe, it } from 'node:test';
 import { startPlatform, type Platform } from '../src/platform.ts';
-import { DEMO_ASSESSMENT_IDS, DEMO_GROUP_ID, EXTRA_STUDENT_IDS } from '../src/seed/demo-school.ts';
+import { DEMO_ASSESSMENT_IDS, DEMO_GROUP_ID, EXTRA_STUDENT_IDS, FORM_ATTEMPT_IDS, OFFLINE_UPLOAD_IDS } from '../src/seed/demo-school.ts';
 import { api, signIn, student, teacher } from './helpers.ts';
 
 let platform: Platform;
@@ -100,7 +100,7 @@ describe('attempts', () => {
     assert.equal((await search(teacherToken, { assessmentId: safety })).json.result.length, 7);
 
     const all = await api(platform, teacherToken, 'GET', `/api/ab/wc/attempt/all?assessmentId=${safety}&userId=${samId}`);
-    assert.equal(all.json.result.length, 14);
+    assert.equal(all.json.result.length, 17);
   });
 
   it('reads one attempt for its owner or a trainer, 403 for another student and 404 for an unknown id', async () => {
@@ -241,5 +241,50 @@ describe('answer-file upload', () => {
     form.append('other', 'x');
     assert.equal((await upload({ fileName: 'a.txt', fileExt: 'txt' }, form)).status, 400);
     assert.equal((await upload({ fileName: 'a.txt', fileExt: 'txt', mimeType: 'text/plain' }, form)).status, 400);
+  });
+});
+
+describe('the answering form', () => {
+  const { handlingDraft } = FORM_ATTEMPT_IDS;
+  const patch = (body: Record<string, unknown>) => api(platform, studentToken, 'PATCH', `/api/ab/wc/attempt/${handlingDraft}`, { entity: 'Attempt', id: handlingDraft, studentUserId: samId, ...body });
+  const held = () => platform.store().get('attempts', handlingDraft)!;
+
+  it('applies a change whole or not at all', async () => {
+    const before = structuredClone(held());
+    const refused: [string, Record<string, unknown>][] = [
+      ['an answer without its element', { answers: [{ contentId: 'h-text', answer: 'x' }, { answer: 'no element' }], submitted: false }],
+      ['answers that are no list', { answers: { contentId: 'h-text' } }],
+      ['a hand-in flag that is not a boolean', { answers: [{ contentId: 'h-text', answer: 'x' }], submitted: 'yes' }],
+    ];
+    for (const [name, body] of refused) {
+      assert.equal((await patch(body)).status, 400, name);
+      assert.deepEqual(held(), before, `${name} changed nothing`);
+    }
+  });
+
+  it('logs the JSON body of assessment requests and when each answer left, never the token', async () => {
+    platform.log.clear();
+    await patch({ answers: [{ contentId: 'h-text', answer: '5 to 60 °C' }] });
+    const [entry] = platform.log.requests({ method: 'PATCH', path: `/api/ab/wc/attempt/${handlingDraft}` });
+    assert.deepEqual((entry.body as Attempt).answers, [{ contentId: 'h-text', answer: '5 to 60 °C' }]);
+    assert.ok(Date.parse(entry.answeredAt!) >= Date.parse(entry.time));
+    assert.equal(entry.headers.authorization, 'Bearer <redacted>');
+    assert.ok(!JSON.stringify(entry).includes(studentToken));
+  });
+
+  it("resolves each answer's files and the paper alternative's, and writes a trainer's note between saves", async () => {
+    const form = new FormData();
+    form.append('file', new Blob(['photo'], { type: 'image/png' }), 'bench.png');
+    const doc = (await (await fetch(`${platform.urls.api}/api/v14/vet_upload/upload?fileName=bench.png&fileExt=png&mimeType=image%2Fpng`, { method: 'POST', headers: { authorization: `Bearer ${studentToken}` }, body: form })).json()) as { result: Attempt };
+    assert.ok(doc.result.presignedURLExpiryTS < 1e11, 'the expiry is in seconds');
+    await patch({ answers: [{ contentId: 'h-file', answer: [doc.result.id], uploadIds: [doc.result.id], uploadDocs: [{ id: 'made-up' }] }] });
+    platform.writeAnswerNotes(handlingDraft, 'h-file', '<p>Nice and tidy.</p>');
+
+    const read = (await api(platform, studentToken, 'GET', `/api/ab/wc/attempt/${handlingDraft}`)).json.result as Attempt;
+    const answer = read.answers.find((a: Attempt) => a.contentId === 'h-file');
+    assert.deepEqual(answer.uploadDocs.map((d: Attempt) => d.id), [doc.result.id], 'the documents are the server’s, never the client’s');
+    assert.equal(answer.notes, '<p>Nice and tidy.</p>');
+    const ids = read.uploadDocs.map((d: Attempt) => d.id);
+    for (const id of [doc.result.id, ...Object.values(OFFLINE_UPLOAD_IDS)]) assert.ok(ids.includes(id), id);
   });
 });

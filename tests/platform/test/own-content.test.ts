@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import { after, before, beforeEach, describe, it } from 'node:test';
 import { startPlatform, type Platform } from '../src/platform.ts';
-import { DEMO_CLOUD_IDS } from '../src/seed/demo-school.ts';
+import { DEMO_CLOUD_IDS, DEMO_LIBRARIAN_ID } from '../src/seed/demo-school.ts';
 import { api, signIn, student, teacher } from './helpers.ts';
 
 let platform: Platform;
@@ -152,5 +152,32 @@ describe('changes to own content', () => {
     const delta = (await api(platform, studentToken, 'GET', `/api/v14/delta/books?millisec=${mark}`)).json.result.book as { id: string; deleted: boolean }[];
     assert.deepEqual(delta.map((b) => [b.id, b.deleted]), [[id, true]]);
     assert.ok(!(await books(studentToken)).includes(id));
+  });
+});
+
+describe("the school's clouds", () => {
+  it('a holder of the scope to fill them loads them with rights to their content, and puts items into them and moves them between them', async () => {
+    const librarian = platform.seed.accounts.find((a) => a.id === DEMO_LIBRARIAN_ID)!;
+    const token = (await signIn(platform, librarian)).access_token;
+    const load = (await api(platform, token, 'POST', '/api/qm/v14/get/all', { cloudOpts: { get: true }, schoolCloudOpts: { get: true } })).json.result;
+    // In no class, but offered the school's three.
+    assert.deepEqual(load.clouds, []);
+    assert.deepEqual(load.schoolClouds.map((c: { id: string }) => c.id).sort(), Object.values(DEMO_CLOUD_IDS).sort());
+    assert.deepEqual(load.cloudPermissions[DEMO_CLOUD_IDS.science], { cloudId: DEMO_CLOUD_IDS.science, canEdit: false, canAddContent: true, canRemoveContent: true, canDelete: false });
+
+    const made = await createItem(token, { cloudIds: [DEMO_CLOUD_IDS.readingClub], downloadURI: 'https://example.test/atlas.pdf' });
+    assert.equal(made.status, 200);
+    const id = made.json.result.id as string;
+    assert.ok(cloudBooks(DEMO_CLOUD_IDS.readingClub).includes(id));
+    assert.ok((await books(studentToken)).includes(id), 'the members see it');
+    const moved = await api(platform, token, 'PUT', `/api/qm/v14/update/book/wc?bookId=${id}`, { id, cloudIds: [DEMO_CLOUD_IDS.science], cloudAction: 'replace' });
+    assert.equal(moved.status, 200);
+    assert.ok(!cloudBooks(DEMO_CLOUD_IDS.readingClub).includes(id));
+    assert.ok(cloudBooks(DEMO_CLOUD_IDS.science).includes(id));
+
+    // Without the scope, a cloud of the school one is not in is still out of reach.
+    const drafts = (await api(platform, teacherToken, 'POST', '/api/v14/add/cloud', { name: 'Tara’s drafts', members: [], admins: [] })).json.result.id;
+    assert.equal((await createItem(token, { cloudIds: [drafts], downloadURI: 'https://example.test/' })).status, 200);
+    assert.equal((await createItem(studentToken, { cloudIds: [drafts], downloadURI: 'https://example.test/' })).status, 404);
   });
 });

@@ -189,6 +189,6 @@ describe('admin API', () => {
     assert.deepEqual((await admin('GET', '/faults')).json.faults, []);
     const config = (await admin('GET', '/config')).json;
     assert.equal(config.urls.api, platform.urls.api);
-    assert.deepEqual(config.users.map((u: { role: string }) => u.role), ['Student', 'Teacher', 'Student', 'Student']);
+    assert.deepEqual(config.users.map((u: { role: string }) => u.role), ['Student', 'Teacher', 'Student', 'Student', 'Teacher']);
   });
 });

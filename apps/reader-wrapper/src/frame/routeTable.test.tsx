@@ -111,8 +111,9 @@ describe('the frame at an address', () => {
 
   it('loads an assessment page lazily under its own title', async () => {
     show('/assessment/a1/grade/users/u1/attempts/t1');
-    // The page's own frame: the toolbar names the assessment and the page.
-    expect(await screen.findByRole('heading', { name: 'Assessment · Grading' })).toBeTruthy();
+    // The page's own frame: the toolbar names the assessment and the page. Its chunk carries the
+    // assessment screens, whose first import takes a while on a busy machine.
+    expect(await screen.findByRole('heading', { name: 'Assessment · Grading' }, { timeout: 10_000 })).toBeTruthy();
     expect(document.title).toBe('Quillmere App | Assessment Grading');
   });
 });

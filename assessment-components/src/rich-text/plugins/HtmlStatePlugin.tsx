@@ -3,6 +3,7 @@ import { BLUR_COMMAND, COMMAND_PRIORITY_LOW, mergeRegister, type EditorState, ty
 import { useCallback, useEffect, useRef } from 'react';
 import { isEmptyDocumentHtml } from '../../html/helpers.ts';
 import { LOAD_TAG, exportEditorHtml, loadHtmlIntoEditor } from '../html.ts';
+import { registerPendingEdit } from '../pendingEdits.ts';
 
 /** Called with the editor state, the editor and (for convenience) the HTML it exported. */
 export type EditorChangeHandler = (editorState: EditorState, editor: LexicalEditor, html: string) => void;
@@ -25,7 +26,8 @@ interface HtmlStatePluginProps {
  * Loads the first HTML the editor is given and reports its changes. A change is reported
  * `debounceMs` after the last edit, and only when the exported HTML differs from the last one
  * reported (at first the starting HTML). A pending report is sent at once when the editor
- * loses focus or goes away, so the last edits before leaving a question are never lost.
+ * loses focus or goes away, or when the form is about to read every answer, so the last edits
+ * before leaving a question are never lost.
  */
 export function HtmlStatePlugin({ defaultValue, debounceMs, onChange }: HtmlStatePluginProps) {
   const [editor] = useLexicalComposerContext();
@@ -80,7 +82,13 @@ export function HtmlStatePlugin({ defaultValue, debounceMs, onChange }: HtmlStat
     [editor, debounceMs, report, flush],
   );
 
-  useEffect(() => flush, [flush]);
+  useEffect(() => {
+    const unregister = registerPendingEdit(flush);
+    return () => {
+      unregister();
+      flush();
+    };
+  }, [flush]);
 
   return null;
 }

@@ -13,7 +13,7 @@ vi.mock('../shellBridge', () => ({
 
 import { resetProxyDecisionForTests } from '../adaptiveFetch';
 import { setReplayRunner } from '../offlineStore';
-import { resetOnlineStateForTests } from '../onlineState';
+import { getIsOnline, resetOnlineStateForTests } from '../onlineState';
 import { createLocalStore, type LocalStore } from './localStore';
 import { SAVE_BATCH_ROWS } from './offlineCache';
 import { createTestDatabase, type TestDatabase } from './sqlJsDatabase.test-helper';
@@ -114,6 +114,29 @@ describe('a full load', () => {
     const response = await load(notesLoad());
     expect(response.status).toBe(200);
     expect(await response.json()).toEqual({ result: { annotations: [note('a1')], comments: [] }, offlineCache: { empty: false } });
+  });
+
+  // The HTTP facility's words for a server that closed the connection without answering.
+  const DROPPED = 'error sending request: Server returned nothing (no headers, no status code)';
+  it.each([
+    ['a dropped connection, with the identity provider gone too', () => Promise.reject(new Error(DROPPED)), () => Promise.reject(new Error(DROPPED)), false],
+    ['a dropped connection, with the identity provider answering 503', () => Promise.reject(new Error(DROPPED)), async () => new Response(null, { status: 503 }), true],
+    ['a refusal status, with the identity provider gone', async () => json(502, {}), () => Promise.reject(new Error(DROPPED)), false],
+  ])('after %s, the probe decides the online state', async (_name, answer, probe, online) => {
+    await store.cache.saveCollection('clouds', [{ id: 'c1' }], 'u1');
+    transport.send.mockImplementation((url) => (url.includes('/.well-known/openid-configuration') ? probe() : answer()));
+    const response = await load({ cloudOpts: { get: true } });
+    expect(await response.json()).toEqual({ result: { clouds: [{ id: 'c1' }] }, offlineCache: { empty: false } });
+    await vi.waitFor(() => expect(transport.send.mock.calls.filter(([url, init]) => url.includes('openid') && init?.method === 'HEAD')).toHaveLength(1));
+    await vi.waitFor(() => expect(getIsOnline()).toBe(online));
+  });
+
+  it('after a failure that is not the network, does not probe and stays online', async () => {
+    transport.send.mockResolvedValue(new Response('<html>', { status: 200, headers: { 'Content-Type': 'text/html' } }));
+    await load(notesLoad());
+    await new Promise((resolve) => setTimeout(resolve, 10));
+    expect(transport.send.mock.calls.map(([url]) => url)).toEqual([URL_ALL]);
+    expect(getIsOnline()).toBe(true);
   });
 
   it('with a body that is not JSON fails only when it must be answered from the copy', async () => {

@@ -15,6 +15,7 @@ import {
 import { useDocumentWithExtras } from '../core/DocumentWithExtrasContext';
 import { useReaderBindings } from '../core/readerBindings';
 import { useComponentSize } from '../pdf/useComponentSize';
+import { useReaderView } from '../readerView/ReaderViewProvider';
 import { usePinnedToolbars } from '../toolbars/usePinnedToolbars';
 import { TOOLBAR_HEIGHT_PX } from '../toolbars/toolbarVisibility';
 import { useEpubDocumentContext } from './EpubDocumentContext';
@@ -25,7 +26,7 @@ export interface ConnectedEPUBViewerProps {
   /**
    * Reader view lies over the pages while open: the pages stay laid out underneath, hidden, and
    * take no navigation request made meanwhile (those are reader view's own), only one made after
-   * it closed.
+   * it closed. Reader view's own state when not given.
    */
   readerViewOpen?: boolean;
   /** Which of the book's annotations the pages show (the saved annotation filter). */
@@ -45,7 +46,9 @@ function usePageControl(control: DocumentControlActions | undefined, readerViewO
 }
 
 /** The EPUB viewer on the application store and the reader's context. */
-export function ConnectedEPUBViewer({ readerViewOpen = false, filterAnnotations }: ConnectedEPUBViewerProps) {
+export function ConnectedEPUBViewer({ readerViewOpen: readerViewOpenProp, filterAnnotations }: ConnectedEPUBViewerProps) {
+  const readerViewShown = useReaderView().open;
+  const readerViewOpen = readerViewOpenProp ?? readerViewShown;
   const dispatch = useAppDispatch();
   const context = useDocumentWithExtras();
   const bindings = useReaderBindings();

@@ -4,6 +4,9 @@ import { useReaderBindings } from '../core/readerBindings';
 import { hasModule } from './modules';
 import { useReaderView } from './ReaderViewProvider';
 import { ReaderView } from './screen/ReaderView';
+import { useEpubDocument } from '../epub/EpubDocumentContext';
+import { epubLanguage } from './language/bookLanguage';
+import { useEpubReaderSource } from './source/useEpubReaderSource';
 import { usePdfReaderSource } from './source/usePdfReaderSource';
 
 /**
@@ -16,7 +19,9 @@ export function ConnectedReaderView() {
   const bindings = useReaderBindings();
   const { type } = useDocumentWithExtras();
   const pdfSource = usePdfReaderSource();
-  const source = type === 'PDF' ? pdfSource : undefined;
+  const epubSource = useEpubReaderSource();
+  const epub = useEpubDocument();
+  const source = type === 'PDF' ? pdfSource : type === 'EPUB' ? epubSource : undefined;
   const allowed = hasModule(bindings.userPermissions, 'Immersive');
 
   const last = useRef<{ page?: number; source?: typeof source }>({});
@@ -43,5 +48,5 @@ export function ConnectedReaderView() {
   }, [view, allowed]);
 
   if (!view.open || !allowed) return null;
-  return <ReaderView source={source} />;
+  return <ReaderView source={source} epubLang={type === 'EPUB' ? epubLanguage(epub?.book as never) : undefined} />;
 }

@@ -1,4 +1,5 @@
 import { createContext, useCallback, useContext, useMemo, useState, type ReactNode } from 'react';
+import { useEpubDocument } from '../epub/EpubDocumentContext';
 import { hasModule } from './modules';
 import { DEFAULT_SETTINGS, DISPLAY_SETTINGS, readSettings, writeSettings, type ReaderViewSettings } from './settings';
 
@@ -64,11 +65,12 @@ export const useReaderView = (): ReaderViewValue => useContext(ReaderViewContext
 
 /**
  * Whether the top bar offers reader view: installed, the user has the "Immersive" module (a user
- * without a permissions list has none), and the book is a PDF.
+ * without a permissions list has none), and the book is a PDF, or an EPUB whose book is open.
  */
 export function useReaderViewOffered(type: string | undefined, permissions: readonly string[] | undefined): boolean {
   const { available } = useReaderView();
-  return available && hasModule(permissions, 'Immersive') && type === 'PDF';
+  const epubOpen = !!useEpubDocument();
+  return available && hasModule(permissions, 'Immersive') && (type === 'PDF' || (type === 'EPUB' && epubOpen));
 }
 
 /** Reader view's state for the open reader: whether it shows, where it opens, its panels and its stored settings. */

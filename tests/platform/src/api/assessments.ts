@@ -139,11 +139,39 @@ export class AssessmentService {
     return { ...attempt, ...gradeAttempt(attempt.content, attempt.answers, assessment?.passMark) };
   }
 
+  private docsOf(ids: Iterable<unknown>): StoredRecord[] {
+    const seen = new Set<string>();
+    const docs: StoredRecord[] = [];
+    for (const id of ids) {
+      if (typeof id !== 'string' || seen.has(id)) continue;
+      seen.add(id);
+      const doc = this.store.get('uploads', id);
+      if (doc) docs.push(doc);
+    }
+    return docs;
+  }
+
+  /**
+   * A record with the files it names resolved into `uploadDocs`: an assessment's own; for an
+   * attempt also every file of its answers (each answer gets its own), its paper documents and
+   * the assessment's paper alternative.
+   */
   private resolveUploads<T extends Record<string, unknown>>(record: T): T {
-    const ids = list<string>(record.uploadIds);
+    const fileIds = (documents: unknown) => list<{ uploadId?: unknown }>(documents).map((doc) => doc.uploadId);
+    const answers = list<Record<string, unknown>>(record.answers).map((answer) => {
+      const ids = [...list(answer.uploadIds), ...list(answer.feedbackDocumentIds)];
+      return ids.length === 0 ? answer : { ...answer, uploadDocs: this.docsOf(ids) };
+    });
+    const offline = Object.values(((record.data as Record<string, unknown> | undefined)?.offlineDocument as Record<string, unknown> | undefined) ?? {});
+    const ids = [
+      ...list(record.uploadIds),
+      ...answers.flatMap((answer) => [...list(answer.uploadIds), ...list(answer.feedbackDocumentIds)]),
+      ...fileIds(record.completedOfflineDocuments),
+      ...fileIds(record.offlineFeedbackDocuments),
+      ...offline.flatMap(fileIds),
+    ];
     if (ids.length === 0) return record;
-    const docs = ids.map((id) => this.store.get('uploads', id)).filter((doc): doc is StoredRecord => !!doc);
-    return { ...record, uploadDocs: docs };
+    return { ...record, ...(Array.isArray(record.answers) ? { answers } : {}), uploadDocs: this.docsOf(ids) };
   }
 
   private liveAssessment(id: string): StoredRecord {
@@ -254,7 +282,18 @@ export class AssessmentService {
       const trainerField = TRAINER_FIELDS.find((field) => field in updates);
       if (trainerField) refuse(403, `Students may not change ${trainerField}`);
     }
+    // Every part of the change is checked before anything is written: it applies whole or not at all.
+    if (updates.answers !== undefined) {
+      if (!Array.isArray(updates.answers)) refuse(400, 'answers must be a list');
+      (updates.answers as unknown[]).forEach((answer, index) => {
+        if (!answer || typeof answer !== 'object' || Array.isArray(answer)) refuse(400, `answer ${index} must be an object`);
+        if (typeof (answer as Record<string, unknown>).contentId !== 'string') refuse(400, `answer ${index} needs a contentId`);
+      });
+    }
+    if (updates.submitted !== undefined && typeof updates.submitted !== 'boolean') refuse(400, 'submitted must be true or false');
     const changes = Object.fromEntries(Object.entries(updates).filter(([key]) => !READ_ONLY_FIELDS.includes(key)));
+    // Files are stored by id; the documents the server resolves are never taken from a client.
+    if (Array.isArray(changes.answers)) changes.answers = (changes.answers as Record<string, unknown>[]).map(({ uploadDocs: _docs, ...answer }) => answer);
     const next: StoredRecord = { ...held, ...changes, id, updated: new Date(this.store.now()).toISOString() };
     // A trainer's return or reversion to draft ends the marking and its grade.
     if (next.isMarkingComplete !== true) {
@@ -263,6 +302,19 @@ export class AssessmentService {
       delete next.passMark;
     }
     return this.store.write('attempts', this.withGrade(next));
+  }
+
+  /**
+   * Writes one answer's notes as a trainer would between two of the student's saves; the answer
+   * is made when the attempt has none for that element yet.
+   */
+  writeAnswerNotes(attemptId: string, contentId: string, notes: string | null): StoredRecord {
+    const held = this.store.get('attempts', attemptId);
+    if (!held) return refuse(404, `attempt ${attemptId} not found`);
+    const answers = list<Record<string, unknown>>(held.answers);
+    const index = answers.findIndex((answer) => answer.contentId === contentId);
+    const next = index < 0 ? [...answers, { id: `answer_${contentId}_${this.store.now()}`, contentId, answer: null, notes }] : answers.map((answer, i) => (i === index ? { ...answer, notes } : answer));
+    return this.store.write('attempts', { ...held, answers: next, updated: new Date(this.store.now()).toISOString() });
   }
 
   /** Stores an uploaded answer file; its address is on the API host, outside the content host. */
@@ -284,7 +336,8 @@ export class AssessmentService {
       origFileName: fileName,
       presignedURL: `${origin}/files/${key}/${encodeURIComponent(fileName)}`,
       presignedURLExpiryDate: new Date(expires).toISOString(),
-      presignedURLExpiryTS: expires,
+      // The service gives the expiry in seconds.
+      presignedURLExpiryTS: Math.floor(expires / 1000),
       s3BucketName: 'demo-uploads',
       s3FileKey: `${user.id}/${id}.${fileExt}`,
       s3UploadStatus: 'Uploaded',

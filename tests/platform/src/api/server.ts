@@ -81,9 +81,11 @@ function subjectUser(store: RecordStore, user: SeedAccount, email: unknown): See
   return store.accounts.find((a) => a.email === email) ?? refuse(404, `No user with e-mail ${email}`);
 }
 
-function cloudPermissions(cloud: StoredRecord, userId: string) {
-  const admin = (cloud.admins as string[]).includes(userId);
-  return { cloudId: cloud.id, canEdit: admin, canAddContent: admin || !cloud.addBookAdminOnly, canRemoveContent: admin, canDelete: admin };
+function cloudPermissions(cloud: StoredRecord, user: SeedAccount) {
+  const admin = (cloud.admins as string[]).includes(user.id);
+  // The scope to fill the school's clouds reaches their content, not the clouds themselves.
+  const fills = user.userScopes.includes('U_PopulateSchoolClouds') && cloud.institution === user.institution;
+  return { cloudId: cloud.id, canEdit: admin, canAddContent: admin || fills || !cloud.addBookAdminOnly, canRemoveContent: admin || fills, canDelete: admin };
 }
 
 function fullLoad(store: RecordStore, { body, user }: Call) {
@@ -108,7 +110,7 @@ function fullLoad(store: RecordStore, { body, user }: Call) {
     cloudLists.push(...(result.schoolClouds as StoredRecord[]));
   }
   if ((request.cloudOpts as ListOpts | undefined)?.get === true || schoolOpts?.get === true) {
-    result.cloudPermissions = Object.fromEntries(cloudLists.map((c) => [c.id, cloudPermissions(c, subject.id)]));
+    result.cloudPermissions = Object.fromEntries(cloudLists.map((c) => [c.id, cloudPermissions(c, subject)]));
     result.permissions = { canAddCloud: subject.role !== 'Student' || subject.permissions.includes('AddUserClouds') };
   }
   return result;
@@ -401,6 +403,9 @@ export function createApiHandler({ store, verifier }: ApiHandlerOptions) {
         return sendJson(res, 400, { error: 'The body is not valid JSON' });
       }
     }
+    // The assessment service's requests keep their body in the log, for tests that read what was saved.
+    const entry = logEntryOf(req);
+    if (entry && body !== undefined && url.pathname.startsWith('/api/ab/wc/')) entry.body = body;
     try {
       const params = route[1].exec(url.pathname)!.slice(1);
       const note = (details: Record<string, unknown>) => {

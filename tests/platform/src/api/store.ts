@@ -117,6 +117,7 @@ export class RecordStore {
     for (const { owner, ...state } of seed.appStates) this.write('appStates', state, owner);
     load('assessments', seed.assessments);
     load('assessmentGroups', seed.assessmentGroups);
+    load('uploads', seed.uploads);
     for (const { ungraded, ...fields } of seed.attempts) {
       const assessment = this.get('assessments', String(fields.assessmentId));
       if (!assessment) throw new Error(`seeded attempt ${fields.id} names no assessment`);
@@ -337,9 +338,21 @@ export class RecordStore {
     return `${this.uploadsOrigin}/uploads/${upload!.id}.${upload!.fileExtension}`;
   }
 
+  /** Whether the user holds the scope to fill any cloud of their institution, and the cloud is one. */
+  private populatesSchoolCloud(cloud: StoredRecord, userId: string): boolean {
+    const account = this.account(userId);
+    return !!account && account.userScopes.includes('U_PopulateSchoolClouds') && cloud.institution === account.institution;
+  }
+
+  /** The clouds whose content the user may change: their own, and their school's with the scope for it. */
+  private contentClouds(userId: string): StoredRecord[] {
+    return this.all('clouds').filter((c) => !c.deleted && (isMember(c, userId) || this.populatesSchoolCloud(c, userId)));
+  }
+
   /** The clouds a user may put a book into or take it out of. */
   private contentCloud(cloudId: string, userId: string): StoredRecord {
     const cloud = this.get('clouds', cloudId);
+    if (cloud && !cloud.deleted && this.populatesSchoolCloud(cloud, userId)) return cloud;
     if (!cloud || cloud.deleted || !isMember(cloud, userId)) return refuse(404, `cloud ${cloudId} not found`);
     if (cloud.addBookAdminOnly && !asStrings(cloud.admins).includes(userId)) refuse(403, `Only the admins of ${String(cloud.name)} may change its content`);
     return cloud;
@@ -407,7 +420,7 @@ export class RecordStore {
     if (body.cloudAction !== 'replace') refuse(400, 'cloudAction must be "replace" or "delete"');
     const { cloudIds: _ids, cloudAction: _action, id: _id, owner: _owner, ...fields } = body;
     const next = this.write('books', { ...held, ...fields, id: bookId, owner: held.owner, updated: new Date(this.now()).toISOString() });
-    const holding = this.cloudsOf(userId).filter((c) => cloudBookIds(c).includes(bookId)).map((c) => String(c.id));
+    const holding = this.contentClouds(userId).filter((c) => cloudBookIds(c).includes(bookId)).map((c) => String(c.id));
     this.placeBook(bookId, holding.filter((id) => !cloudIds.includes(id)), userId, false);
     this.placeBook(bookId, cloudIds.filter((id) => !holding.includes(id)), userId, true);
     return next;

@@ -1,8 +1,10 @@
 import { readFileSync } from 'node:fs';
 import { FIXTURE_FILES, PICTURE_BOOK_FILE } from '../fixtures/index.ts';
 import { DEMO_ASSESSMENT_IDS, DEMO_GROUP_ID, demoAssessments, EXTRA_STUDENT_IDS } from './assessments.ts';
+import { FORM_ASSESSMENT_IDS, formAssessments } from './formAssessments.ts';
 
 export { DEMO_ASSESSMENT_IDS, DEMO_GROUP_ID, EXTRA_STUDENT_IDS } from './assessments.ts';
+export { FORM_ASSESSMENT_IDS, FORM_ATTEMPT_IDS, OFFLINE_UPLOAD_IDS } from './formAssessments.ts';
 
 export type UserRole = 'Admin' | 'ResellerAdmin' | 'SchoolAdmin' | 'Teacher' | 'Student';
 
@@ -38,11 +40,15 @@ export interface DemoSchool {
   assessmentGroups: StoredRecord[];
   /** Attempts without their server copies; `ungraded` marks one left without a grade. */
   attempts: (StoredRecord & { ungraded?: boolean })[];
+  /** Files already stored, such as an assessment's paper alternative. */
+  uploads: StoredRecord[];
 }
 
 export const DEMO_INSTITUTION_ID = '65a000000000000000000001';
 export const DEMO_STUDENT_ID = '65a0000000000000000000a1';
 export const DEMO_TEACHER_ID = '65a0000000000000000000b1';
+/** The school's librarian: in no class, but may read and fill every cloud of the school. */
+export const DEMO_LIBRARIAN_ID = '65a0000000000000000000b2';
 export const DEMO_CLOUD_IDS = {
   english: '65a0000000000000000000c1',
   science: '65a0000000000000000000c2',
@@ -142,6 +148,17 @@ export function demoSchool(contentOrigin: string, options: DemoSchoolOptions = {
       permissions: ALL_MODULES,
       userScopes: [],
     })),
+    {
+      id: DEMO_LIBRARIAN_ID,
+      email: 'lee.librarian@demo-school.test',
+      password: 'librarian-pass',
+      firstName: 'Lee',
+      lastName: 'Librarian',
+      role: 'Teacher',
+      institution: DEMO_INSTITUTION_ID,
+      permissions: ALL_MODULES,
+      userScopes: ['U_PopulateSchoolClouds'],
+    },
   ];
   const book = (id: string, title: string, file: string, folder: 'books' | 'media', extra: Record<string, unknown>) => ({
     ...base(id),
@@ -223,7 +240,12 @@ export function demoSchool(contentOrigin: string, options: DemoSchoolOptions = {
         { id: DEMO_GROUP_ID, type: 'AssessmentGroup' },
       ],
     }),
-    cloud(DEMO_CLOUD_IDS.science, 'Year 9 Science', [DEMO_BOOK_IDS.numberedPdf], [DEMO_BOOK_IDS.toneWav]),
+    cloud(DEMO_CLOUD_IDS.science, 'Year 9 Science', [DEMO_BOOK_IDS.numberedPdf], [DEMO_BOOK_IDS.toneWav], {
+      resources: [
+        { id: DEMO_BOOK_IDS.toneWav, type: 'Book' },
+        ...Object.values(FORM_ASSESSMENT_IDS).map((id) => ({ id, type: 'VETAssessment' })),
+      ],
+    }),
     cloud(DEMO_CLOUD_IDS.readingClub, 'Reading Club', [DEMO_BOOK_IDS.demoPdf, ...(options.pictureBook ? [DEMO_BOOK_IDS.pictureBook] : [])]),
   ];
   const annotations = [
@@ -246,6 +268,7 @@ export function demoSchool(contentOrigin: string, options: DemoSchoolOptions = {
     },
   ];
   const { assessments, groups, attempts } = demoAssessments();
+  const forms = formAssessments(contentOrigin);
   return {
     institution: { id: DEMO_INSTITUTION_ID, name: 'Demo School' },
     accounts,
@@ -266,8 +289,9 @@ export function demoSchool(contentOrigin: string, options: DemoSchoolOptions = {
             date: SEED_TIME,
           }))
         : [],
-    assessments,
+    assessments: [...assessments, ...forms.assessments],
     assessmentGroups: groups,
-    attempts,
+    attempts: [...attempts, ...forms.attempts],
+    uploads: forms.uploads,
   };
 }

@@ -2,11 +2,8 @@ import { ClipboardList } from 'lucide-react';
 
 /** The screens this version of the client does not carry yet, and what each one is for. */
 const SCREENS = {
-  'attempt-selection': ['Your attempts', 'Starting and continuing attempts'],
   'grading-overview': ['Grading overview', 'The overview of every student’s attempts'],
-  'attempt-form': ['Attempt', 'Answering the questions of an attempt'],
   grader: ['Marking', 'Marking an attempt'],
-  preview: ['Preview', 'Previewing the form'],
   'student-report': ['Student report', 'The student’s report'],
 } as const;
 

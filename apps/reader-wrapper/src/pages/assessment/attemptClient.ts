@@ -119,10 +119,10 @@ export function createAttemptClient({ apiOrigin, send }: AttemptClientOptions) {
     return accessToken;
   };
 
-  const request = (accessToken: string | undefined, method: string, path: string, body?: unknown) =>
+  const request = (accessToken: string | undefined, method: string, path: string, body?: unknown, extra: RequestInit = {}) =>
     assessmentFetch(
       `${apiOrigin}${path}`,
-      { method, headers: headers(token(accessToken), body !== undefined), ...(body !== undefined ? { body: JSON.stringify(body) } : {}) },
+      { method, headers: headers(token(accessToken), body !== undefined), ...(body !== undefined ? { body: JSON.stringify(body) } : {}), ...extra },
       send,
     );
 
@@ -147,8 +147,9 @@ export function createAttemptClient({ apiOrigin, send }: AttemptClientOptions) {
       return (await unwrap(await request(accessToken, 'GET', `/api/ab/wc/assessment/${encodeURIComponent(assessmentId)}`))) as QuillmereAssessment;
     },
 
+    /** Always asks the server: every save first reads the attempt as it stands there. */
     async getAttempt(accessToken: string | undefined, attemptId: string): Promise<QuillmereAttempt> {
-      return (await unwrap(await request(accessToken, 'GET', attemptPath(attemptId)))) as QuillmereAttempt;
+      return (await unwrap(await request(accessToken, 'GET', attemptPath(attemptId), undefined, { cache: 'no-store' }))) as QuillmereAttempt;
     },
 
     async createAttempt(

@@ -1,10 +1,13 @@
-import type {
-  AssessmentFormContentProps,
-  AssessmentGraderProps,
-  AttemptSelectionProps,
-  ConsolidatedGradingViewProps,
-  StudentReportProps,
-  TeacherPreviewFormProps,
+import {
+  AssessmentFormContent,
+  AttemptSelection,
+  TeacherPreviewForm,
+  type AssessmentFormContentProps,
+  type AssessmentGraderProps,
+  type AttemptSelectionProps,
+  type ConsolidatedGradingViewProps,
+  type StudentReportProps,
+  type TeacherPreviewFormProps,
 } from '@quillmere/assessment-components';
 import { assessmentQueryKeys as keys, type QuillmereAttempt } from '@quillmere/assessment-components/model';
 import { LoadingIcon } from '@quillmere/component-library';
@@ -51,7 +54,7 @@ function StudentAssessmentPage({ assessmentId }: { assessmentId: string }) {
   const props: AttemptSelectionProps = { assessmentId, cmid: assessmentId, userid: user.id ?? '', contentClassName: 'assessment-shell-content', ...callbacks };
   return (
     <AssessmentPageShell assessmentId={assessmentId} pageLabel="Attempts">
-      <ScreenStandIn screen="attempt-selection" props={props} />
+      <AttemptSelection {...props} />
     </AssessmentPageShell>
   );
 }
@@ -108,8 +111,9 @@ function AttemptPageBody() {
   else if (attempt.isPending) body = <StatusLine>Loading attempt...</StatusLine>;
   else if (!attempt.data) body = <StatusLine failed>Failed to load attempt: Attempt not found</StatusLine>;
   else {
-    const props: AssessmentFormContentProps = { attemptId, userRTO: '', showBackButton: false, ...callbacks };
-    body = <ScreenStandIn screen="attempt-form" props={props} />;
+    // The page scrolls below the frame's own toolbar, so the save status sticks to the top of it.
+    const props: AssessmentFormContentProps = { attemptId, userRTO: '', showBackButton: false, moodleNavbarOffset: false, ...callbacks };
+    body = <AssessmentFormContent key={attemptId} {...props} />;
   }
   return (
     <AssessmentPageShell assessmentId={assessmentId} pageLabel={isStudent ? studentAttemptLabel(attempt.data, state) : undefined}>
@@ -158,7 +162,7 @@ export function AssessmentPreviewPage() {
   const props: TeacherPreviewFormProps = { assessmentId, showBackButton: false, backLabel: 'Back to attempts', moodleNavbarOffset: false, ...callbacks };
   return (
     <AssessmentPageShell assessmentId={assessmentId}>
-      <ScreenStandIn key={assessmentId} screen="preview" props={props} />
+      <TeacherPreviewForm key={assessmentId} {...props} />
     </AssessmentPageShell>
   );
 }

@@ -125,5 +125,6 @@ describe('an outside PDF: the manual of a Debian library', () => {
         expect(rebuilt.has(word), `page ${page}: ${word}`).toBe(true);
       }
     }
-  });
+    // Every page of the manual is read: seconds on a machine under load.
+  }, 60_000);
 });

@@ -1,0 +1,10 @@
+// Every type this package defines registers itself when its module loads.
+import './display/displayTypes';
+import './inputs/textTypes';
+import './inputs/valueTypes';
+import './inputs/dateTypes';
+import './file-upload/FileUploadType';
+import '../sections/FieldGroupType';
+
+export { formElementRegistry, definitionOf, registerFormElement, DISPLAY_GROUP, QUESTION_GROUP } from './registry';
+export type * from './types';
