@@ -3,6 +3,7 @@
 //                                  the framework's window with the same page and the real program's
 //                                  first screen (median of the runs), and the memory of each
 //   vessa-bench bare-memory        the bare window's memory alone, as JSON
+//   vessa-bench renderer-setting   the renderer setting the program starts with here
 //   vessa-bench throughput [MiB] [runs]
 //                                  raw bytes into a page ArrayBuffer: the command bridge beside a
 //                                  page fetch over loopback HTTP and custom-scheme answers of other
@@ -39,6 +40,8 @@
 
 #include <vessa/asset_store.h>
 #include <vessa/builder.h>
+
+#include "renderer_choice.h"
 
 namespace {
 
@@ -86,7 +89,10 @@ int child_vessa(int argc, char** argv) {
     return app->run();
 }
 
+// The bare window draws with the renderer the framework chooses on this machine, so that both sides
+// of a comparison draw alike.
 GtkWidget* bare_window(WebKitWebView** out_view, WebKitWebContext* context = nullptr) {
+    vessa::gtk::apply_renderer_choice(vessa::gtk::Automation::Off);
     gtk_init(nullptr, nullptr);
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_default_size(GTK_WINDOW(window), 800, 600);
@@ -324,6 +330,32 @@ void print_memory(const char* name, const TreeMemory& memory) {
     std::printf(")\n");
 }
 
+// The renderer that the framework, and with it the bare window, chooses for a start here.
+const char* renderer_description() {
+    using vessa::gtk::Renderer;
+    const char* setting = std::getenv(vessa::gtk::dmabuf_renderer_setting);
+    if (vessa::gtk::choose_renderer(setting, vessa::gtk::find_render_node(), vessa::gtk::Automation::Off) ==
+        Renderer::WithoutDmabuf)
+        return "WebKit's DMA-BUF renderer off (no GPU render node can be opened)";
+    if (setting)
+        return "as WEBKIT_DISABLE_DMABUF_RENDERER says";
+    return "WebKit's own choice (a GPU render node can be opened)";
+}
+
+// The value of WEBKIT_DISABLE_DMABUF_RENDERER that the program starts with here outside
+// automation, or nothing when it leaves the variable unset: benchmarks that run the program under
+// WebDriver set it for the program and the bare window alike.
+int renderer_setting() {
+    using vessa::gtk::Renderer;
+    const char* setting = std::getenv(vessa::gtk::dmabuf_renderer_setting);
+    if (setting)
+        std::printf("%s\n", setting);
+    else if (vessa::gtk::choose_renderer(setting, vessa::gtk::find_render_node(), vessa::gtk::Automation::Off) ==
+             Renderer::WithoutDmabuf)
+        std::printf("1\n");
+    return 0;
+}
+
 int startup(const char* self, int runs) {
     struct Row {
         std::string name;
@@ -373,6 +405,7 @@ int startup(const char* self, int runs) {
         }
     }
     std::printf("start to first paint, median of %d runs (fork to the frame after the first screen)\n", runs);
+    std::printf("renderer of every child: %s\n", renderer_description());
     for (const auto& row : rows)
         std::printf("  %-28s %8.1f ms  (%.2f x the bare window)\n", row.name.c_str(), median(row.ms),
                     median(row.ms) / median(rows.front().ms));
@@ -771,9 +804,12 @@ int main(int argc, char** argv) {
         return startup(argv[0], argc > 2 ? std::max(1, std::atoi(argv[2])) : 10);
     if (mode == "bare-memory")
         return bare_memory(argv[0]);
+    if (mode == "renderer-setting")
+        return renderer_setting();
     if (mode == "throughput")
         return throughput(1, argv, argc > 2 ? std::max(1, std::atoi(argv[2])) : 256,
                           argc > 3 ? std::max(1, std::atoi(argv[3])) : 3);
-    std::fprintf(stderr, "usage: %s startup [runs] | throughput [MiB] [runs] | bare-memory\n", argv[0]);
+    std::fprintf(stderr, "usage: %s startup [runs] | throughput [MiB] [runs] | bare-memory | renderer-setting\n",
+                 argv[0]);
     return 2;
 }

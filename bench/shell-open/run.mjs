@@ -43,6 +43,13 @@ for (const file of [binary, vessaBench]) {
   }
 }
 
+// Under WebDriver the program keeps WebKit's own renderer (a still page's screenshots need it);
+// the program and the bare window here draw with the renderer the program starts with for its
+// users on this machine.
+const rendererSetting = spawnSync(vessaBench, ['renderer-setting'], { encoding: 'utf8' }).stdout.trim();
+if (rendererSetting) process.env.WEBKIT_DISABLE_DMABUF_RENDERER = rendererSetting;
+console.log(`renderer: ${rendererSetting ? `WEBKIT_DISABLE_DMABUF_RENDERER=${rendererSetting}` : "WebKit's own choice"}, for both`);
+
 const sleep = (msToWait) => new Promise((r) => setTimeout(r, msToWait));
 const mibText = (value) => `${value.toFixed(0)} MiB`;
 

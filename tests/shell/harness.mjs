@@ -155,9 +155,9 @@ export async function startShell(home) {
   return { driver, stop, driverPid: server.pid };
 }
 
-// The process id of the program that a session's WebKitWebDriver started (its child named after
-// the program), or undefined while there is none.
-export function programPid(shell) {
+// The processes whose parent is `parent`, each as {pid, name}.
+export function childProcesses(parent) {
+  const children = [];
   for (const entry of readdirSync('/proc')) {
     if (!/^\d+$/.test(entry)) continue;
     try {
@@ -165,12 +165,18 @@ export function programPid(shell) {
       // "pid (comm) state ppid …": the name may hold spaces, so read after its closing parenthesis.
       const name = stat.slice(stat.indexOf('(') + 1, stat.lastIndexOf(')'));
       const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
-      if (ppid === shell.driverPid && name === 'quillmere') return Number(entry);
+      if (ppid === parent) children.push({ pid: Number(entry), name });
     } catch {
       // The process ended while the folder was read.
     }
   }
-  return undefined;
+  return children;
+}
+
+// The process id of the program that a session's WebKitWebDriver started (its child named after
+// the program), or undefined while there is none.
+export function programPid(shell) {
+  return childProcesses(shell.driverPid).find((child) => child.name === 'quillmere')?.pid;
 }
 
 // Runs `body` in the page as an async function and returns its result; a rejection comes back as

@@ -6,9 +6,10 @@
 // - `name`: the capture's file name, followed by the width ("home-800.png").
 // - `session`: "signed-out" (a program whose sign-in page never answers), "update-offered" (the
 //   same, with a newer version on the update endpoint), "signed-in" (the demo student, signed in
-//   through the stand-in browser), "teacher" (the demo teacher, the same way) or "epub-books" (the
-//   demo student, with the platform's EPUB test books in Year 9 English); the kinds are the
-//   runner's SESSIONS.
+//   through the stand-in browser), "teacher" (the demo teacher, the same way), "teacher-review"
+//   (the demo teacher, with a student's note waiting for review), "selection" (the demo student,
+//   with the selection practice books) or "epub-books" (the demo student, with the platform's
+//   EPUB test books in Year 9 English); the kinds are the runner's SESSIONS.
 // - `widths`: the window widths it is captured at; all of WIDTHS unless told.
 // - `areas`: the parts that must lie inside the window, {selector, axis}; axis "both" for bars,
 //   dialogs, sheets and pop-overs, "x" for a page that scrolls downwards.
@@ -20,22 +21,49 @@
 // Screens run in the order of this table, each at every width before the next.
 
 import { By, Key } from 'selenium-webdriver';
+import { cardShown, CARD, clickBox, customSelection, drawnHighlight, epubMouseSelect, epubTextBox, mouseSelect, penLongPress, scrollToText, textBox } from './support/highlights.mjs';
 import { centreCell, textLayerOf } from './support/pdf-grid.mjs';
 import { barsShown, clickAt, openReader, press, tapPage, waitForBars, waitForHome } from './support/reader.mjs';
 import { AREAS } from './support/screen-checks.mjs';
 import { importTypeScript } from './support/typescript.mjs';
 
-const { DEMO_ASSESSMENT_IDS, DEMO_BOOK_IDS, DEMO_CLOUD_IDS, EPUB_BOOK_IDS, FORM_ASSESSMENT_IDS, FORM_ATTEMPT_IDS } = await importTypeScript('tests/platform/src/seed/demo-school.ts');
+const {
+  DEMO_ASSESSMENT_IDS,
+  DEMO_BOOK_IDS,
+  DEMO_CLOUD_IDS,
+  EPUB_BOOK_IDS,
+  FORM_ASSESSMENT_IDS,
+  FORM_ATTEMPT_IDS,
+  SELECTION_BOOK_IDS,
+  SELECTION_EPUB_NOTE_ID,
+  SELECTION_NOTE_ID,
+  TYPES_ATTEMPT_IDS,
+} = await importTypeScript('tests/platform/src/seed/demo-school.ts');
 
 export const WIDTHS = [800, 1100, 1400];
-/** The window's height at each width: the program's own default window, and two larger ones. */
-export const HEIGHTS = { 800: 600, 1100: 760, 1400: 900 };
+/**
+ * The window's height at each width: the program's own default window, two larger ones, and a
+ * window on half of a small screen, where the annotation card becomes a sheet.
+ */
+export const HEIGHTS = { 600: 600, 800: 600, 1100: 760, 1400: 900 };
 
 /** Where the pinned bars start: narrower windows show them only after a tap on the page. */
 const PINNED_FROM = 1028;
 
 const BARS = [AREAS.topBar, AREAS.bottomBar];
 const { dialog: DIALOG, popover: POPOVER, sheet: SHEET } = AREAS;
+
+/** Waits for the tour card titled `title`, and for it and the cut-out to settle. */
+async function tourCardShown(driver, title) {
+  await driver.wait(
+    async () => (await driver.executeScript(() => document.querySelector('[data-tour-ui="card"] h2')?.textContent ?? '')).endsWith(title),
+    15_000,
+    'the tour card did not show',
+  );
+  // The card and the cut-out have settled once the card keeps its place for a moment.
+  await driver.sleep(400);
+}
+const ANNOTATION_CARD = { selector: CARD, axis: 'both' };
 
 const readerPath = `/read/${DEMO_CLOUD_IDS.readingClub}/${DEMO_BOOK_IDS.demoPdf}`;
 /** The long EPUB: a full page of prose, and contents with a chapter's part nested under it. */
@@ -154,10 +182,16 @@ async function showReader({ driver }) {
 }
 
 /** Brings both bars out, or takes them in; only narrow windows can take them in. */
-async function setBars(screen, out) {
+async function setBars(screen, out, page = 1) {
   const { driver, width } = screen;
   const want = out || width >= PINNED_FROM ? ['top', 'bottom'] : [];
-  if (JSON.stringify(await barsShown(driver)) !== JSON.stringify(want)) await tapPage(driver, 1);
+  const wrong = async () => JSON.stringify(await barsShown(driver)) !== JSON.stringify(want);
+  if (await wrong()) {
+    await tapPage(driver, page);
+    // The first tap after a selection went (or a highlight closed) leaves the bars as they are.
+    const moved = await driver.wait(async () => !(await wrong()), 1_500).catch(() => false);
+    if (!moved) await tapPage(driver, page);
+  }
   await waitForBars(driver, want, `the bars at ${width} px`);
 }
 
@@ -297,9 +331,15 @@ async function showReaderView(screen) {
 async function openReaderViewPanel(screen, label) {
   await showReaderView(screen);
   const { driver } = screen;
-  // A window just resized lays reader view out again for a moment (its toolbar moves clear of the
-  // bars and the scroll bar); the button is pressed once it has stood still for a few frames.
-  const trigger = await readerViewButton(driver, label);
+  await pressWhenStill(driver, await readerViewButton(driver, label), label);
+  await shown(driver, `[data-radix-popper-content-wrapper] [aria-label="${label}"]`);
+}
+
+/**
+ * A window just resized lays reader view out again for a moment (its toolbar moves clear of the
+ * bars and the scroll bar); a button is pressed once it has stood still for a few frames.
+ */
+async function pressWhenStill(driver, trigger, label) {
   let last;
   await driver.wait(async () => {
     const box = await driver.executeScript(
@@ -311,7 +351,6 @@ async function openReaderViewPanel(screen, label) {
     return still;
   }, 5_000, `the ${label} button kept moving`);
   await press(driver, trigger);
-  await shown(driver, `[data-radix-popper-content-wrapper] [aria-label="${label}"]`);
 }
 
 async function closePanel({ driver }) {
@@ -330,6 +369,33 @@ async function translateInto(screen, language) {
   );
   await press(driver, option);
   await closePanel(screen);
+}
+
+/**
+ * Read aloud's bar, paused at the page's first word: reading starts, pauses, and goes back two
+ * sentences, which from anywhere in the first two lands on the first.
+ */
+async function showReadAloud(screen) {
+  await showReaderView(screen);
+  const { driver } = screen;
+  const start = await driver.wait(async () => {
+    const found = await readerViewButton(driver, 'Read aloud');
+    return (await found.isEnabled()) ? found : undefined;
+  }, 15_000, 'read aloud never became available');
+  await pressWhenStill(driver, start, 'Read aloud');
+  await press(driver, await driver.wait(async () => (await driver.findElements(By.css(`${readerView} [data-read-aloud-bar] button[aria-label="Pause"]`)))[0], 10_000, 'no bar'));
+  for (let i = 0; i < 2; i++) await press(driver, await readerViewButton(driver, 'Back a sentence'));
+  await driver.wait(
+    async () => (await driver.executeScript(() => [...(CSS.highlights.get('qm-read-word') ?? [])][0]?.toString())) === 'Chapter',
+    5_000,
+    'the first word is not highlighted',
+  );
+}
+
+async function stopReadAloud({ driver }) {
+  const stop = await driver.findElements(By.css(`${readerView} button[aria-label="Stop reading aloud"]`));
+  if (stop.length > 0) await press(driver, stop[0]);
+  await gone(driver, '[data-read-aloud-bar]');
 }
 
 /** Shows the page untranslated again, if it was translated. */
@@ -361,6 +427,79 @@ async function openWizard(screen) {
   await showHome(screen);
   await pressInView(screen.driver, await screen.driver.findElement(By.xpath(`//*[@data-cloud-id="${DEMO_CLOUD_IDS.science}"]//button[normalize-space()="Add content"]`)));
   await shown(screen.driver, '[role="dialog"] [aria-label="Steps"]');
+}
+
+/**
+ * A book open at a page whose text layer holds `text`, with that text in the middle of the window;
+ * opened only when it is not open already. Narrow windows take the bars in, as a reader who
+ * selects text has them.
+ */
+async function showPage(screen, cloud, book, page, text) {
+  const { driver } = screen;
+  if ((await path(driver)) !== `/read/${cloud}/${book}`) {
+    await go(driver, `/read/${cloud}/${book}?p=${page}`);
+  }
+  await driver.wait(async () => (await textLayerOf(driver, page))?.includes(text), 30_000, `page ${page} did not show "${text}"`);
+  await driver.wait(async () => (await centreCell(driver)) === page, 10_000, `the book is not on page ${page}`);
+  // The toolbars' tap compares each click's selection with the last click's: bringing the bars
+  // out and in again leaves that at no selection, so the next drag across words never counts as
+  // a tap even when the previous screen selected the same words.
+  if (screen.width < PINNED_FROM) await setBars(screen, true, page);
+  await setBars(screen, false, page);
+  await scrollToText(driver, page, text);
+}
+
+/**
+ * Page 3 of the demo book, with the words the highlight screens select; the teacher's shared
+ * note lies on the heading above them.
+ */
+const HIGHLIGHTED_WORD = 'light into sugar';
+const showHighlightPage = (screen) => showPage(screen, DEMO_CLOUD_IDS.readingClub, DEMO_BOOK_IDS.demoPdf, 3, 'photosynthesis');
+
+/** The id of a highlight drawn over the middle of a word of a page, if there is one. */
+async function highlightOver(driver, page, word) {
+  const box = await textBox(driver, page, word);
+  return driver.executeScript(
+    (p, x, y) =>
+      [...document.querySelectorAll(`[data-pagenumber="${p}"] .qm-pdf-highlight`)].find((h) => {
+        const drawn = h.getBoundingClientRect();
+        return drawn.left <= x && x <= drawn.right && drawn.top <= y && y <= drawn.bottom;
+      })?.dataset.annotationId ?? null,
+    page,
+    box.left + box.width / 2,
+    box.top + box.height / 2,
+  );
+}
+
+/**
+ * Leaves the annotation card with Escape, as a reader does, and waits until it has gone and the
+ * reader has published the emptied selection (it settles selection changes for a moment): the
+ * toolbars' tap compares each click's selection with the one before.
+ */
+/** A page of the selection practice EPUB, from its opening, with `text` on screen and at rest. */
+async function showEpubPage({ driver }, page, text) {
+  await go(driver, '/');
+  await waitForHome(driver, 45_000);
+  await go(driver, `/read/${DEMO_CLOUD_IDS.english}/${SELECTION_BOOK_IDS.epub}?p=${page}`);
+  let last = '';
+  await driver.wait(
+    async () => {
+      const now = JSON.stringify(await epubTextBox(driver, text));
+      const still = now !== 'null' && now === last;
+      last = now;
+      if (!still) await new Promise((r) => setTimeout(r, 400));
+      return still;
+    },
+    45_000,
+    `the EPUB's page ${page} did not show "${text}" at rest`,
+  );
+}
+
+async function leaveCard({ driver }) {
+  await driver.actions().sendKeys(Key.ESCAPE).perform();
+  if ((await driver.findElements(By.css(CARD))).length > 0) await driver.actions().sendKeys(Key.ESCAPE).perform();
+  await cardShown(driver, false);
+  await new Promise((r) => setTimeout(r, 400));
 }
 
 export const SCREENS = [
@@ -488,6 +627,83 @@ export const SCREENS = [
     },
   },
   {
+    // The choice questions, single and ticked, and the match with its pictures.
+    name: 'assessment-types-choice',
+    session: 'signed-in',
+    widths: [800, 1100],
+    areas: [ASSESSMENT_BAR, SAVE_STATUS],
+    async setup(screen) {
+      await showAttemptForm(screen, TYPES_ATTEMPT_IDS.draft);
+      await scrollToQuestion(screen.driver, 't-choice');
+    },
+  },
+  {
+    // Blanks as drop-downs and as small editors with their one toolbar, and the notice of an old answer.
+    name: 'assessment-types-blanks',
+    session: 'signed-in',
+    widths: [800, 1100],
+    areas: [ASSESSMENT_BAR, SAVE_STATUS],
+    async setup(screen) {
+      await showAttemptForm(screen, TYPES_ATTEMPT_IDS.draft);
+      await scrollToQuestion(screen.driver, 't-blanks');
+    },
+  },
+  {
+    // The sequence and the picture sequence to drag into order, then the picture with its caption.
+    name: 'assessment-types-sequence',
+    session: 'signed-in',
+    widths: [800, 1100],
+    areas: [ASSESSMENT_BAR, SAVE_STATUS],
+    async setup(screen) {
+      await showAttemptForm(screen, TYPES_ATTEMPT_IDS.draft);
+      await scrollToQuestion(screen.driver, 't-sequence');
+    },
+  },
+  {
+    // The checklist line as the student sees it, then hangman with its drawing and keyboard.
+    name: 'assessment-types-games',
+    session: 'signed-in',
+    widths: [800, 1100],
+    areas: [ASSESSMENT_BAR, SAVE_STATUS],
+    async setup(screen) {
+      await showAttemptForm(screen, TYPES_ATTEMPT_IDS.draft);
+      await scrollToQuestion(screen.driver, 't-hangman');
+    },
+  },
+  {
+    // The word search grown to its longest word, and the numbers puzzle.
+    name: 'assessment-types-puzzles',
+    session: 'signed-in',
+    widths: [800, 1100],
+    areas: [ASSESSMENT_BAR, SAVE_STATUS],
+    async setup(screen) {
+      await showAttemptForm(screen, TYPES_ATTEMPT_IDS.draft);
+      await scrollToQuestion(screen.driver, 't-wordsearch');
+    },
+  },
+  {
+    // The mixing console with its tasks, after the labelling one.
+    name: 'assessment-types-console',
+    session: 'signed-in',
+    widths: [800, 1100],
+    areas: [ASSESSMENT_BAR, SAVE_STATUS],
+    async setup(screen) {
+      await showAttemptForm(screen, TYPES_ATTEMPT_IDS.draft);
+      await scrollToQuestion(screen.driver, 't-mixer-adjust');
+    },
+  },
+  {
+    // The points-of-sail rose with its numbered points, then the sailing task.
+    name: 'assessment-types-sail',
+    session: 'signed-in',
+    widths: [800, 1100],
+    areas: [ASSESSMENT_BAR, SAVE_STATUS],
+    async setup(screen) {
+      await showAttemptForm(screen, TYPES_ATTEMPT_IDS.draft);
+      await scrollToQuestion(screen.driver, 't-sail-label');
+    },
+  },
+  {
     name: 'assessment-offline',
     session: 'signed-in',
     widths: [800, 1100],
@@ -541,6 +757,42 @@ export const SCREENS = [
       await driver.actions().sendKeys(Key.ESCAPE).perform();
       await gone(driver, '[aria-label="Cloud and content search results"]');
       await driver.executeScript(() => document.activeElement?.blur());
+    },
+  },
+  {
+    // The help tab's list of tours over the home page: the tours, then the pieces by area.
+    name: 'tours-list',
+    session: 'signed-in',
+    widths: [800, 1100],
+    areas: [DIALOG],
+    async setup(screen) {
+      const { driver } = screen;
+      await showHome(screen);
+      await press(driver, await shown(driver, 'button[aria-label="Help and tours"]'));
+      await press(driver, await shown(driver, '[role="menuitem"]:last-child'));
+      await shown(driver, '[data-tour-ui="list"]');
+    },
+    async leave({ driver }) {
+      await driver.actions().sendKeys(Key.ESCAPE).perform();
+      await gone(driver, '[data-tour-ui="list"]');
+    },
+  },
+  {
+    // The first card of the home page's own tour from the help tab: the tour's cloud cut out.
+    name: 'tour-library',
+    session: 'signed-in',
+    widths: [800, 1100],
+    areas: [AREAS.homeBar, { selector: '[data-tour-ui="card"]', axis: 'both' }],
+    async setup(screen) {
+      const { driver } = screen;
+      await showHome(screen);
+      await press(driver, await shown(driver, 'button[aria-label="Help and tours"]'));
+      await press(driver, await shown(driver, '[role="menuitem"]:first-child'));
+      await tourCardShown(driver, 'Your clouds');
+    },
+    async leave({ driver }) {
+      await driver.actions().sendKeys(Key.ESCAPE).perform();
+      await gone(driver, '[data-tour-ui="card"]');
     },
   },
   {
@@ -706,6 +958,104 @@ export const SCREENS = [
       await driver.findElement(By.css('input[aria-label="Search this book"]')).sendKeys(Key.ESCAPE);
       await gone(driver, '[role="search"]');
       await go(driver, '/');
+    },
+  },
+  {
+    // The first card of the reader's tour from the help tab: the top bar cut out of the dimmed page.
+    name: 'tour-reader',
+    session: 'signed-in',
+    widths: [800, 1100],
+    areas: [AREAS.topBar, { selector: '[data-tour-ui="card"]', axis: 'both' }],
+    async setup(screen) {
+      const { driver } = screen;
+      await readerWithBars(screen);
+      await press(driver, await shown(driver, 'button[aria-label="Help and tours"]'));
+      await press(driver, await shown(driver, '[role="menuitem"]:last-child'));
+      await press(driver, await shown(driver, '[data-tour-ui="list"] button[aria-label="Start: The reader"]'));
+      await tourCardShown(driver, 'The top bar');
+    },
+    async leave({ driver }) {
+      await driver.actions().sendKeys(Key.ESCAPE).perform();
+      await gone(driver, '[data-tour-ui="card"]');
+      await go(driver, '/');
+    },
+  },
+  {
+    // A word selected with the mouse: the card offers the colours, the note, its audience and the
+    // selection's actions beside the text, or as a sheet along the bottom of a narrow window.
+    name: 'highlight-new',
+    session: 'signed-in',
+    widths: [600, 800, 1100],
+    areas: [ANNOTATION_CARD],
+    async setup(screen) {
+      await showHighlightPage(screen);
+      await mouseSelect(screen.driver, 3, HIGHLIGHTED_WORD);
+    },
+    leave: leaveCard,
+  },
+  {
+    name: 'highlight-audience',
+    session: 'signed-in',
+    widths: [800, 1100],
+    areas: [ANNOTATION_CARD, POPOVER],
+    async setup(screen) {
+      const { driver } = screen;
+      await showHighlightPage(screen);
+      await mouseSelect(driver, 3, HIGHLIGHTED_WORD);
+      await press(driver, await driver.findElement(By.css(`${CARD} [data-audience]`)));
+      await shown(driver, '[data-audience-menu] [role="menuitemradio"]');
+    },
+    async leave(screen) {
+      await screen.driver.actions().sendKeys(Key.ESCAPE).perform();
+      await gone(screen.driver, '[data-audience-menu]');
+      await leaveCard(screen);
+    },
+  },
+  {
+    // The first width makes the highlight, with its note, that every width then opens.
+    name: 'highlight-open',
+    session: 'signed-in',
+    widths: [800, 1100],
+    areas: [ANNOTATION_CARD],
+    async setup(screen) {
+      const { driver } = screen;
+      await showHighlightPage(screen);
+      let id = await highlightOver(driver, 3, HIGHLIGHTED_WORD);
+      if (!id) {
+        await mouseSelect(driver, 3, HIGHLIGHTED_WORD);
+        const note = await driver.findElement(By.css(`${CARD} textarea[aria-label="Note"]`));
+        await press(driver, note);
+        await note.sendKeys('Plants make their own sugar from light.');
+        await press(driver, await driver.findElement(By.css(`${CARD} button[aria-label="Highlight blue"]`)));
+        await driver.wait(async () => (await driver.findElements(By.css(`${CARD}[data-note-id]:not([data-note-id=""])`))).length === 1, 10_000, 'the highlight was not made');
+        await leaveCard(screen);
+        id = await driver.wait(() => highlightOver(driver, 3, HIGHLIGHTED_WORD), 10_000, 'the new highlight is not drawn');
+        // Making it may have brought the bars out; the highlight is opened with them in, as before.
+        await setBars(screen, false, 3);
+      }
+      await clickBox(driver, await drawnHighlight(driver, id));
+      await cardShown(driver);
+      await driver.wait(async () => (await driver.findElement(By.css(CARD)).getText()).includes('Plants make'), 5_000, 'the card does not show the note');
+    },
+    leave: leaveCard,
+  },
+  {
+    // A pen's long press: the reader's own selection with its two handles, and the card clear of them.
+    name: 'pen-selection',
+    session: 'signed-in',
+    widths: [800, 1100],
+    areas: [ANNOTATION_CARD],
+    async setup(screen) {
+      const { driver } = screen;
+      await showHighlightPage(screen);
+      await penLongPress(driver, 3, 'roots');
+      await driver.wait(async () => (await customSelection(driver)).markers.length === 2, 5_000, 'no handles after the long press');
+      await cardShown(driver);
+    },
+    async leave(screen) {
+      await leaveCard(screen);
+      await screen.driver.wait(async () => (await customSelection(screen.driver)).markers.length === 0, 5_000, 'the handles stayed');
+      await go(screen.driver, '/');
     },
   },
   {
@@ -905,6 +1255,29 @@ export const SCREENS = [
       await closePanel(screen);
     },
   },
+  {
+    name: 'reader-view-read-aloud',
+    session: 'signed-in',
+    widths: [800, 1100],
+    areas: [AREAS.readerViewTools, AREAS.readAloudBar],
+    setup: showReadAloud,
+    leave: stopReadAloud,
+  },
+  {
+    name: 'reader-view-voices',
+    session: 'signed-in',
+    widths: [800, 1100],
+    areas: [AREAS.readAloudBar, POPOVER],
+    async setup(screen) {
+      await showReadAloud(screen);
+      await press(screen.driver, await readerViewButton(screen.driver, 'Voice and language'));
+      await shown(screen.driver, '[data-radix-popper-content-wrapper] [aria-label="Voice and language"]');
+    },
+    async leave(screen) {
+      await closePanel(screen);
+      await stopReadAloud(screen);
+    },
+  },
   // The demo teacher's screens come last: changing the session starts another program.
   {
     name: 'cloud-form',
@@ -963,6 +1336,68 @@ export const SCREENS = [
     async leave({ driver }) {
       await driver.actions().sendKeys(Key.ESCAPE).perform();
       await gone(driver, '[role="dialog"]');
+    },
+  },
+  {
+    // A word selected in an EPUB's section frame and its card.
+    name: 'epub-highlight-new',
+    session: 'selection',
+    widths: [800, 1100],
+    areas: [ANNOTATION_CARD],
+    async setup(screen) {
+      await showEpubPage(screen, 2, 'estuary');
+      await epubMouseSelect(screen.driver, 'estuary');
+    },
+    leave: leaveCard,
+  },
+  {
+    // The student's own EPUB highlight, opened by a tap on it, with its comments shown on the card.
+    name: 'epub-highlight-comments',
+    session: 'selection',
+    widths: [800, 1100],
+    areas: [ANNOTATION_CARD],
+    async setup(screen) {
+      const { driver } = screen;
+      await showEpubPage(screen, 1, 'First.');
+      const word = await epubTextBox(driver, 'First.');
+      await clickBox(driver, { x: word.left, y: word.top, width: word.width, height: word.height });
+      await driver.wait(
+        async () => (await driver.findElements(By.css(`${CARD}[data-note-id="${SELECTION_EPUB_NOTE_ID}"]`))).length === 1,
+        10_000,
+        'the highlight did not open',
+      );
+      await press(driver, await driver.findElement(By.css(`${CARD} button[aria-label^="Comments ("]`)));
+      await shown(driver, `${CARD} [data-comment-id]`);
+    },
+    leave: leaveCard,
+  },
+  {
+    // A teacher opens a student's note that waits for review: its state, and Approve or feedback.
+    name: 'teacher-review',
+    session: 'teacher-review',
+    widths: [800, 1100],
+    areas: [ANNOTATION_CARD],
+    async setup(screen) {
+      const { driver } = screen;
+      const started = async () => (await driver.findElements(By.css('[data-testid="cloud-card"], [data-testid="pdf-scroll"]'))).length > 0;
+      await driver.wait(started, 45_000, 'the teacher is not signed in');
+      await showPage(screen, DEMO_CLOUD_IDS.english, SELECTION_BOOK_IDS.pdf, 1, 'well-known');
+      const note = await driver.wait(() => drawnHighlight(driver, SELECTION_NOTE_ID), 10_000, "the student's note is not drawn");
+      await clickBox(driver, note);
+      await cardShown(driver);
+      await shown(driver, `${CARD} [data-trainer-decision]`);
+    },
+    leave: leaveCard,
+  },
+  {
+    // The first visit's offer of a tour over the home page, with its two choices.
+    name: 'tour-offer',
+    session: 'first-visit',
+    widths: [800, 1100],
+    areas: [AREAS.homeBar, { selector: '[data-tour-ui="offer"]', axis: 'both' }],
+    async setup(screen) {
+      await showHome(screen);
+      await shown(screen.driver, '[data-tour-ui="offer"]');
     },
   },
 ];

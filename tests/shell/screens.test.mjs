@@ -16,16 +16,14 @@ import { setWindowWidth } from './support/reader.mjs';
 import { BOOK_TEXT, BRAND_FAMILIES, SCREEN_SCROLLERS, screenFindings } from './support/screen-checks.mjs';
 import { compareWithBaseline, holdStill, restPointer, stableShot, waitForSettled, writeCapture } from './support/screens.mjs';
 import { installSignInStandIn } from './support/sign-in.mjs';
+import { importTypeScript } from './support/typescript.mjs';
 import { HEIGHTS, SCREENS, WIDTHS } from './screen-table.mjs';
 
 /** The demo teacher's account, which the stand-in browser signs in instead of the student. */
-const TEACHER = { email: 'tara.teacher@demo-school.test', password: 'teacher-pass' };
+const { demoSchool } = await importTypeScript('tests/platform/src/seed/demo-school.ts');
+const TEACHER = demoSchool('').accounts.find((account) => account.role === 'Teacher');
 
-function signedInAs({ email, password }) {
-  const home = installSignInStandIn(makeHome({ captureOutput: true }));
-  Object.assign(home.env, { QM_BROWSER_USER: email, QM_BROWSER_PASSWORD: password });
-  return home;
-}
+const signedInAs = (account) => installSignInStandIn(makeHome({ captureOutput: true }), { account });
 
 /** The platform's update endpoint, on the port the development build checks. */
 const UPDATE_PORT = 4330;
@@ -39,6 +37,25 @@ const SESSIONS = {
   'signed-out': { home: makeHome },
   'signed-in': { home: () => installSignInStandIn(makeHome({ captureOutput: true })) },
   teacher: { home: () => signedInAs(TEACHER) },
+  // The demo teacher, over a school where a student's note waits for review; the school is
+  // seeded afresh once the program has stopped.
+  'teacher-review': {
+    home: () => signedInAs(TEACHER),
+    before: (p) => p.reset('selection'),
+    after: (p) => p.reset(),
+  },
+  // The demo student, with the selection practice books in Year 9 English.
+  selection: {
+    home: () => installSignInStandIn(makeHome({ captureOutput: true })),
+    before: (p) => p.reset('selection'),
+    after: (p) => p.reset(),
+  },
+  // The demo student's first visit: the tours' offer is not answered yet.
+  'first-visit': {
+    home: () => installSignInStandIn(makeHome({ captureOutput: true })),
+    before: (p) => p.reset('first-visit'),
+    after: (p) => p.reset(),
+  },
   // The EPUB test books join Year 9 English while it runs.
   'epub-books': {
     home: () => installSignInStandIn(makeHome({ captureOutput: true })),

@@ -93,7 +93,13 @@ describe('the sign-in session', () => {
       shell = await startShell(home);
       const { driver } = shell;
       await waitUntil(driver, () => expiredModalShows(driver), 30_000, 'the expired-session notice did not show');
-      assert.ok(await signedInScreen(driver), 'the signed-in screens stay under the notice');
+      // The signed-in screens' code loads on its own, so they may arrive just after the notice.
+      await waitUntil(
+        driver,
+        async () => (await signedInScreen(driver)) && (await expiredModalShows(driver)),
+        10_000,
+        'the signed-in screens stay under the notice',
+      );
       const expired = await storedUser(driver);
       assert.ok(expired && expired.expires_at * 1000 < Date.now(), 'the expired session is kept in storage');
       const whileDown = await platform.requests({ server: 'idp', since: down });

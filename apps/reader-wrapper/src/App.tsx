@@ -1,8 +1,11 @@
-import { brandAssetsFor, useAnalytics, useBrandInstitution, useQuillmereAuth } from '@quillmere/common';
+import { brandAssetsFor, buildValues, OpenInAppPrompt, trackEvent, useAnalytics, useBrandInstitution, useQuillmereAuth } from '@quillmere/common';
+import '@quillmere/common/open-in-app.css';
+import { FeedbackUI } from '@quillmere/feedback-ui';
 import { LoadingIcon } from '@quillmere/component-library';
 import { applicationActions, applicationSelectors, authSelectors, useAppDispatch, useAppSelector } from '@quillmere/state';
 import { useCallback, type CSSProperties } from 'react';
 import { useNavigate } from 'react-router';
+import { AppTours } from './frame/AppTours';
 import { FrameRoutes } from './frame/routeTable';
 import { useDeepLinks } from './frame/useDeepLinks';
 import { useDeltaPoll } from './frame/useDeltaPoll';
@@ -13,13 +16,25 @@ import { useUserHandOver } from './frame/useUserHandOver';
 import { useAppHost } from './hosts/AppHostContext';
 
 /**
- * The feedback button's place: shown only when the analytics service turns the button's flag on
- * for the signed-in user. The button itself is not part of the client yet.
+ * The link a feedback record carries: the analytics event that marks the sending, by its id and
+ * its time, in the analytics service's event viewer.
  */
-function FeedbackButtonSlot() {
+function feedbackSessionLink(): string | undefined {
+  const event = trackEvent('Webapp/FeedbackSent');
+  if (!event?.uuid) return undefined;
+  const time = event.timestamp instanceof Date ? event.timestamp : new Date(event.timestamp ?? Date.now());
+  try {
+    return new URL(`/events/${encodeURIComponent(event.uuid)}/${encodeURIComponent(time.toISOString())}`, buildValues.ANALYTICS_HOST).href;
+  } catch {
+    return undefined;
+  }
+}
+
+/** The feedback button, for the users the analytics service turns its flag on for. */
+function FeedbackButton({ email }: { email: string }) {
   const { isFeatureEnabled } = useAnalytics();
   if (!isFeatureEnabled('beta-feedback-button')) return null;
-  return <div className="qm-feedback-slot" data-testid="feedback-slot" />;
+  return <FeedbackUI userEmail={email} appName="WebApp" getOpenReplaySessionURL={feedbackSessionLink} />;
 }
 
 /**
@@ -52,8 +67,11 @@ export function App() {
   if (!isBootstrapped) return <LoadingIcon position="fixed" />;
   return (
     <div className="qm-app qm-h-full qm-w-full" style={brandStyle}>
-      <FrameRoutes refreshing={refreshing} refresh={refresh} />
-      {user && <FeedbackButtonSlot />}
+      <AppTours>
+        <FrameRoutes refreshing={refreshing} refresh={refresh} />
+      </AppTours>
+      {user && <OpenInAppPrompt />}
+      {user && <FeedbackButton email={user.email ?? ''} />}
     </div>
   );
 }

@@ -6,7 +6,7 @@ import { environment } from './environment';
 import type { AppHost } from './hosts/appHost';
 import { createBrowserAppHost } from './hosts/browserHost';
 import { createShellAppHost } from './hosts/shellHost';
-import { installReaderRoads } from './reader';
+import { installReaderRoads } from './reader/installReaderRoads';
 
 // One entry for both hosts: each adapts what it can do, then the same application starts.
 async function start(): Promise<void> {

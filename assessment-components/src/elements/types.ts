@@ -123,7 +123,7 @@ export type AnswerRenderer = (props: { element: ElementInstance; value: unknown;
 export interface FormElementDefinition {
   type: string;
   construct: (id: string, attributes?: Record<string, unknown>) => ElementInstance;
-  designerBtnElement: { icon?: ComponentType<{ className?: string }>; label: string };
+  designerBtnElement: { icon?: ComponentType<{ className?: string }>; label: string; /** The designer's grouping, such as "experimental". */ category?: string };
   formComponent: ComponentType<FormComponentProps>;
   reviewComponent?: ComponentType<ReviewComponentProps>;
   gradingComponent?: ComponentType<GradingComponentProps>;
@@ -140,6 +140,8 @@ export interface FormElementDefinition {
   /** The schema of the element's answer value. */
   baseSchema: (element: ElementInstance) => ZodType;
   answerRenderer?: AnswerRenderer;
+  /** An answer to show in the authoring preview: right in every part but the last. */
+  mockAnswer?: (element: ElementInstance) => unknown;
   /** Display types carry no answer and take no number. */
   isDisplay?: boolean;
 }

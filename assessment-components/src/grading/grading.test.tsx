@@ -99,7 +99,7 @@ describe('showing a stored answer', () => {
     ['an old single-string blank answer', q('FillInTheBlankField', { textHtml: '<p>[X] then [X]</p>' }), 'first', "This question's format was changed after the student completed their answer, so it may look a little strange.first then No answer"],
     ['files', q('FileUpload'), ['missing'], 'File not found'],
     ['a game', q('HangmanField'), { guessedLetters: ['a', 'e'], solved: true, wrongGuessCount: 1 }, 'Solved · 2 letters guessed (a, e) · 1 wrong'],
-    ['anything else', q('MixingBoardField'), { faders: [1, 2] }, '{  "faders": [    1,    2  ]}'],
+    ['anything else', q('RetiredPuzzleField'), { faders: [1, 2] }, '{  "faders": [    1,    2  ]}'],
   ];
   it.each(cases)('%s', (_name, element, value, text) => {
     const { container } = render(<AnsweredValueView element={element} value={value} />);

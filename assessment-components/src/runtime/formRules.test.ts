@@ -70,7 +70,7 @@ describe('saving answers into the server copy', () => {
   });
 
   it('builds one answer per question the form knows, with null for no value, and carried-over ones flagged', () => {
-    const content = [q('t', 'TextField'), q('n', 'NumberField'), q('f', 'FileUpload'), q('unknown', 'HangmanField')];
+    const content = [q('t', 'TextField'), q('n', 'NumberField'), q('f', 'FileUpload'), q('unknown', 'RetiredPuzzleField')];
     const built = buildFormAnswers(content, { t: 'hi', n: null, f: { uploadIds: ['u1'] } }, { registry: formElementRegistry, locked: new Set(['t']), unreadable: new Set() });
     expect(built).toEqual([
       { contentId: 't', type: 'TextField', answer: 'hi', isAutofilled: true },

@@ -71,3 +71,15 @@ export {
   brandName,
 } from './brand/brandSelection';
 export * from './auth';
+export {
+  isDesktopBrowser,
+  offersDesktopApp,
+  desktopAppLink,
+  desktopAppName,
+  readOpenInAppChoice,
+  writeOpenInAppChoice,
+  readOpenInAppDismissed,
+  writeOpenInAppDismissed,
+  type OpenInAppChoice,
+} from './openInApp/openInApp';
+export { OpenInAppPrompt } from './openInApp/OpenInAppPrompt';

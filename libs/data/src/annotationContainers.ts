@@ -127,6 +127,7 @@ function makeContainer<T extends OverlayAnnotationType>(type: T): AnnotationCont
         clientUpdated: now,
         deleted: false,
         visibleInClouds: [],
+        visibleToCloudAdmins: [],
         visibleToUsers: [],
         author: params.author,
         book: params.book,

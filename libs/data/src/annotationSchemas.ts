@@ -50,6 +50,8 @@ const commonFields = {
   deleted: z.boolean(),
   visibleToUsers: z.array(z.string()),
   visibleInClouds: z.array(z.string()),
+  /** Clouds whose teachers see the note (the server works out who they are when it is read). */
+  visibleToCloudAdmins: z.array(z.string()).default([]),
   author: z.string(),
   color: z.string(),
   book: z.string(),

@@ -94,6 +94,36 @@ export { BookmarkForm, type BookmarkFormProps } from './modals/BookmarkForm';
 export type { BookmarkSelection } from './modals/bookmarkRecord';
 export { ConnectedToastGenerator } from './toasts/ConnectedToastGenerator';
 export { ToastGenerator, TOAST_DURATION_MS, type ToastGeneratorProps } from './toasts/ToastGenerator';
+export { TextSelectionProvider, TextSelectionContext, useTextSelection, type SelectionState, type TextSelectionValue } from './selection/TextSelectionContext';
+export { SelectionStream, type SelectionStreamProps } from './selection/SelectionStream';
+export { CustomSelection, HOLD_TIME_MS, type CustomSelectionOptions, type CustomSelectionState } from './selection/CustomSelection';
+export { getSelectionStream, type SelectionResult, type SelectionStreamSource } from './selection/getSelectionStream';
+export { sanitiseRange, serializeRange, deserializeRange } from './selection/rangePath';
+export { getRangeTextContent } from './selection/rangeText';
+export { clearSelection, selectedRange, onSelectionCleared } from './selection/clearSignal';
+export { notePress } from './selection/recentPress';
+export { SelectionModalManager } from './selection/SelectionModalManager';
+export { AnnotationCard } from './highlights/AnnotationCard';
+export { ConnectedPDFHighlightsRenderer } from './highlights/ConnectedPDFHighlightsRenderer';
+export { PDFHighlightsRenderer, ANNOTATION_POPOVER_ID, type PDFHighlightsRendererProps } from './highlights/PDFHighlightsRenderer';
+export { filterAnnoByOptions, isAnnotationShared } from './highlights/filterAnnoByOptions';
+export { type AnnotationRect } from './highlights/rects';
+export {
+  AUDIENCES,
+  AUDIENCE_SAVE_MS,
+  audienceOf,
+  audiencePatch,
+  audienceOptions,
+  commonAudience,
+  reviewPatch,
+  type Audience,
+} from './notes/audience';
+export { mayReview, mayEditNote, mayDeleteNote } from './notes/review';
+export { ModerationPill } from './notes/ModerationPill';
+export { AudienceMenu, type AudienceMenuProps } from './notes/AudienceMenu';
+export { NotesProvider, useNotes, type NotesValue, type NoteThread } from './notes/NotesProvider';
+export { NOTES_ACCENT } from './notes/notesAccent';
+export { type PdfPageLayerProps } from './core/pageLayers';
 export { ConnectedEPUBViewer, type ConnectedEPUBViewerProps } from './epub/ConnectedEPUBViewer';
 export { EpubViewer, RESIZE_SETTLE_MS, epubBookmarkLabel, epubPageLabels, type EpubViewerProps } from './epub/EpubViewer';
 export {
@@ -142,6 +172,9 @@ export { ConnectedReaderView } from './readerView/ConnectedReaderView';
 export { ReaderView } from './readerView/screen/ReaderView';
 export { ReaderColumn, type ReaderColumnHandle, type ReaderColumnProps } from './readerView/screen/ReaderColumn';
 export { ReadAloudProvider, type ColumnReadAloud, type ColumnReadAloudOptions, type UseColumnReadAloud } from './readerView/screen/readAloudSeam';
+export { useTTS } from './readerView/readAloud/useTTS';
+export { SpeechApiProvider } from './readerView/readAloud/speechContext';
+export { createSpeechApi, type SpeechApi } from './readerView/readAloud/speechApi';
 export { FONTS, THEMES, themeOf, type ThemeColours } from './readerView/screen/theme';
 export { characterAt } from './readerView/screen/characterAt';
 export { blockDomText, offsetIn, rangeIn } from './readerView/screen/blockDom';
@@ -190,3 +223,23 @@ export {
 export { emptyHistory, pushEntry, takeUndo, takeRedo, rekeyHistory, HISTORY_LIMIT, type History, type HistoryEntry, type HistoryChange } from './drawing/history';
 export { PEN_COLOURS, PEN_WIDTHS, DEFAULT_PEN_WIDTH, AREA_COLOURS } from './drawing/palette';
 export { STROKE_LINGER_MS, PALM_REJECT_MS, PINCH_THRESHOLD } from './drawing/inputRules';
+export { readerTourPieces, readerViewTourPieces } from './tours/readerTourPieces';
+export { ReaderTourHost, readerTourHost, subscribeReaderTourHosts } from './tours/ReaderTourHost';
+export {
+  DrawingSessionContext,
+  useDrawingSession,
+  inactiveSession,
+  type DrawingSessionValue,
+  type DrawTool,
+  type AreaStyle,
+  type AreaShape,
+  type PendingItem,
+  type Point,
+} from './drawing/session';
+export { applyOverrides, moveBy, type Overrides, type PlacedItem } from './drawing/overrides';
+export { useCUDChangeManager, type CUDChangeManager, type CUDChangeManagerOptions } from './items/useCUDChangeManager';
+export { itemsToShow, type ShowContext } from './items/showRule';
+export { bufferedUpdate, type PageItem } from './items/bufferedUpdate';
+export { unitsPerPixel, itemAt, toggleInSelection, groupDragOffset, groupMoved, type Selection } from './items/multiSelect';
+export { SHEET_TYPES, DEFAULT_SHEET_FILTER, filterTypes, withTypes, afterUsersChanged, appliedFilter, toggleAll, toggleOne } from './sidebars/annotationFilter';
+export { sheetAnnotations, newMediaNote, noteError, commentToSend, timeAgo, MEDIA_NOTE_MAX, MEDIA_NOTE_COLOUR, type MediaNoteValues } from './sidebars/sheetNotes';

@@ -1,6 +1,7 @@
 import { readFileSync } from 'node:fs';
 import type http from 'node:http';
 import { createContentHandler } from './content/server.ts';
+import { speechState } from './api/speech.ts';
 import { ensureFixtures, ensurePictureBook, FIXTURE_FILES, PICTURE_BOOK_FILE } from './fixtures/index.ts';
 import { listen, readJson, sendJson, setCorsHeaders, type Handler, type RunningServer } from './http-util.ts';
 import { CLIENT_IDS, DEFAULT_BROWSER_ORIGINS, DESKTOP_OAUTH_BASE, EDITION_OAUTH_BASE, SCOPE } from './identity/clients.ts';
@@ -37,6 +38,8 @@ export interface PlatformOptions {
   updateProgram?: Buffer;
   /** Seeds the large picture book (about 100 MB, made on first use) for benchmarks. */
   pictureBook?: boolean;
+  /** Seeds every account's answer to the guided tours' first-visit offer (see `demoSchool`). */
+  tourOfferAnswered?: boolean;
 }
 
 export interface PlatformUrls {
@@ -140,7 +143,7 @@ export async function startPlatform(options: PlatformOptions = {}): Promise<Plat
     updates: `https://127.0.0.1:${updatesPort}`,
   };
 
-  const school = (preset?: SeedPreset) => demoSchool(urls.content, { pictureBook: options.pictureBook, preset });
+  const school = (preset?: SeedPreset) => demoSchool(urls.content, { pictureBook: options.pictureBook, tourOfferAnswered: options.tourOfferAnswered, preset });
   const seed = school();
   const newStore = (preset?: SeedPreset) => Object.assign(new RecordStore(school(preset)), { uploadsOrigin: urls.content });
   let store = newStore();
@@ -160,6 +163,7 @@ export async function startPlatform(options: PlatformOptions = {}): Promise<Plat
       return book ? { title: String(book.title ?? ''), author: book.authorName === undefined ? undefined : String(book.authorName) } : undefined;
     },
     (name) => store.uploadByName(name),
+    (name) => speechState(store).clips.get(name),
   );
   // Signed on first use: most runs of the platform never serve an update.
   let updateProgram = options.updateProgram ?? STAND_IN_PROGRAM;

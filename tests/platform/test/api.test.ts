@@ -245,6 +245,66 @@ describe('refusals', () => {
   });
 });
 
+describe('sharing and review of notes', () => {
+  const stored = (id: string) => platform.store().get('annotations', id)!;
+  const seen = async (token: string, id: string) =>
+    ((await fullLoad(token, { annotationOpts: { get: true } })).json.result.annotations as { id: string }[]).some((a) => a.id === id);
+
+  it('puts a student note newly shared with a cloud up for review, and again when a note sent back is changed', async () => {
+    const a = annotation(student(platform).id, { visibleInClouds: [] });
+    await api(platform, studentToken, 'POST', '/api/v14/add/annotation', a);
+    assert.equal(stored(a.id).moderation, undefined);
+    await api(platform, studentToken, 'PUT', `/api/v14/update/annotation?id=${a.id}`, { ...a, visibleInClouds: [DEMO_CLOUD_IDS.english] });
+    assert.deepEqual(stored(a.id).moderation, { status: 'Pending' });
+    // A moderation sent by the client is not taken.
+    await api(platform, studentToken, 'PUT', `/api/v14/update/annotation?id=${a.id}`, { ...a, visibleInClouds: [DEMO_CLOUD_IDS.english], moderation: { status: 'Approved' } });
+    assert.deepEqual(stored(a.id).moderation, { status: 'Pending' });
+    const rejected = await api(platform, teacherToken, 'POST', `/api/v14/annotations/${a.id}/review`, { decision: 'reject', note: 'Check the spelling', expectedRevision: stored(a.id).revision });
+    assert.equal(rejected.status, 200);
+    await api(platform, studentToken, 'PUT', `/api/v14/update/annotation?id=${a.id}`, { ...a, visibleInClouds: [DEMO_CLOUD_IDS.english], text: 'fixed' });
+    assert.deepEqual(stored(a.id).moderation, { status: 'Pending' });
+  });
+
+  it("shows a note shown to a cloud's teachers to its teachers", async () => {
+    const a = annotation(student(platform).id, { visibleInClouds: [], visibleToCloudAdmins: [DEMO_CLOUD_IDS.english] });
+    await api(platform, studentToken, 'POST', '/api/v14/add/annotation', a);
+    assert.equal(await seen(teacherToken, a.id), true);
+  });
+
+  it('lets a teacher of a cloud a note is shared in remove it, and no one else', async () => {
+    const shared = annotation(student(platform).id, { visibleInClouds: [DEMO_CLOUD_IDS.english] });
+    const teachersOnly = annotation(student(platform).id, { visibleInClouds: [], visibleToCloudAdmins: [DEMO_CLOUD_IDS.english] });
+    for (const a of [shared, teachersOnly]) await api(platform, studentToken, 'POST', '/api/v14/add/annotation', a);
+    assert.equal((await api(platform, teacherToken, 'DELETE', `/api/v14/delete/annotation?id=${teachersOnly.id}`)).status, 403);
+    assert.equal((await api(platform, teacherToken, 'DELETE', `/api/v14/delete/annotation?id=${shared.id}`)).status, 200);
+    assert.equal(stored(shared.id).deleted, true);
+  });
+
+  it("lets a teacher change a student's note shown to them, which stays the student's and shared as it was", async () => {
+    const s = student(platform);
+    const shared = annotation(s.id, { visibleInClouds: [DEMO_CLOUD_IDS.english] });
+    const own = annotation(s.id, { visibleInClouds: [] });
+    for (const a of [shared, own]) await api(platform, studentToken, 'POST', '/api/v14/add/annotation', a);
+    const moved = { ...shared, text: 'moved by the teacher', author: teacher(platform).id, visibleInClouds: [] };
+    const res = await api(platform, teacherToken, 'PUT', `/api/v14/update/annotation?id=${shared.id}`, moved);
+    assert.equal(res.status, 200);
+    assert.equal(stored(shared.id).text, 'moved by the teacher');
+    assert.equal(stored(shared.id).author, s.id);
+    assert.deepEqual(stored(shared.id).visibleInClouds, [DEMO_CLOUD_IDS.english]);
+    // A note the student kept to themselves is not the teacher's to change.
+    assert.equal((await api(platform, teacherToken, 'PUT', `/api/v14/update/annotation?id=${own.id}`, { ...own, text: 'x' })).status, 403);
+    assert.equal(stored(own.id).text, own.text);
+  });
+
+  it('refuses a review by a teacher who does not run every cloud the note is shared in', async () => {
+    const other = (await api(platform, studentToken, 'POST', '/api/v14/add/cloud', { name: 'Own group' })).json.result.id as string;
+    const a = annotation(student(platform).id, { visibleInClouds: [DEMO_CLOUD_IDS.english, other] });
+    await api(platform, studentToken, 'POST', '/api/v14/add/annotation', a);
+    const review = await api(platform, teacherToken, 'POST', `/api/v14/annotations/${a.id}/review`, { decision: 'approve', expectedRevision: 0 });
+    assert.equal(review.status, 403);
+  });
+});
+
 describe('dictionary', () => {
   it('streams a definition as plain text in pieces, and logs the query', async () => {
     const url = `${platform.urls.api}/api/v14/dictionary?${new URLSearchParams({ text: 'harbour' })}`;

@@ -61,6 +61,8 @@ export async function bundlePageWithStyles(entryFile, tailwindConfig) {
     jsx: 'automatic',
     logLevel: 'error',
     define: { 'process.env.NODE_ENV': '"production"' },
+    // Images are addresses, as the client's build makes them.
+    loader: { '.svg': 'dataurl' },
   });
   const [{ default: postcss }, { default: tailwindcss }] = await Promise.all([import('postcss'), import('tailwindcss')]);
   const sheet = out.outputFiles.find((file) => file.path.endsWith('.css'))?.text ?? '';

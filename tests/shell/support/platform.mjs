@@ -21,6 +21,8 @@ export async function startPlatformProcess({ ports = {}, env = {} } = {}) {
   const child = spawn(tsxBinary, [join(repo, 'tests/platform/src/main.ts')], {
     env: {
       ...process.env,
+      // The accounts have answered the tours' first-visit offer unless a test asks otherwise.
+      QM_TOUR_OFFER_ANSWERED: '1',
       ...env,
       QM_API_PORT: String(api),
       QM_IDP_PORT: String(idp),
@@ -73,7 +75,7 @@ export async function startPlatformProcess({ ports = {}, env = {} } = {}) {
     addFault: (rule) => adminJson('faults', { method: 'POST', headers: { 'content-type': 'application/json' }, body: JSON.stringify(rule) }),
     /** The records of a collection as the platform holds them now. */
     records: async (collection) => (await adminJson(`records/${collection}`)).records,
-    /** Back to the seeded records; a preset ("epub-books") adds its records. */
+    /** Back to the seeded records; a preset ("epub-books", "selection") adds its records. */
     reset: (preset) =>
       adminJson('reset', { method: 'POST', headers: { 'content-type': 'application/json' }, body: JSON.stringify(preset ? { preset } : {}) }),
     async stop() {

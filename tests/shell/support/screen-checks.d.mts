@@ -14,7 +14,7 @@ export interface ScreenCheckOptions {
 }
 
 export const BRAND_FAMILIES: string[];
-export const AREAS: Record<'topBar' | 'bottomBar' | 'searchBar' | 'dialog' | 'popover' | 'sheet' | 'signIn' | 'cloudCards' | 'readerViewTools', ScreenArea>;
+export const AREAS: Record<'topBar' | 'bottomBar' | 'searchBar' | 'dialog' | 'popover' | 'sheet' | 'signIn' | 'cloudCards' | 'readerViewTools' | 'readAloudBar', ScreenArea>;
 export const SCREEN_SCROLLERS: string[];
 export const BOOK_TEXT: string[];
 export function screenFindings(options: ScreenCheckOptions): string[];

@@ -38,6 +38,7 @@ export const AREAS = {
   // The home page scrolls downwards, so its cards need only fit across.
   cloudCards: { selector: '[data-testid="cloud-card"]', axis: 'x' },
   readerViewTools: { selector: '[aria-label="Immersive Reader tools"]', axis: 'both' },
+  readAloudBar: { selector: '[data-read-aloud-bar]', axis: 'both' },
 };
 
 /**

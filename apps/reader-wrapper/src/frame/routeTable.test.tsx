@@ -109,11 +109,12 @@ describe('the frame at an address', () => {
     expect(frame.refresh).toHaveBeenCalledOnce();
   });
 
-  it('loads an assessment page lazily under its own title', async () => {
+  // The assessment pages' code is imported on first use, several seconds when the machine is busy.
+  it('loads an assessment page lazily under its own title', { timeout: 30_000 }, async () => {
     show('/assessment/a1/grade/users/u1/attempts/t1');
     // The page's own frame: the toolbar names the assessment and the page. Its chunk carries the
     // assessment screens, whose first import takes a while on a busy machine.
-    expect(await screen.findByRole('heading', { name: 'Assessment · Grading' }, { timeout: 10_000 })).toBeTruthy();
+    expect(await screen.findByRole('heading', { name: 'Assessment · Grading' }, { timeout: 20_000 })).toBeTruthy();
     expect(document.title).toBe('Quillmere App | Assessment Grading');
   });
 });

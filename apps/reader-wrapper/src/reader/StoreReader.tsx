@@ -1,17 +1,22 @@
 import {
+  AnnotationCard,
   ConnectedBookmarkSidebar,
   ConnectedReaderView,
   ConnectedBottom,
+  ConnectedPDFHighlightsRenderer,
   ConnectedEPUBViewer,
   EpubDocumentProvider,
   ConnectedTOCSidebar,
   ConnectedToastGenerator,
   ConnectedTopToolbar,
-  ModalManager,
   NewReader,
+  NotesProvider,
   ReaderBindingsProvider,
-  shouldSkipToolbarToggle,
   ReaderViewProvider,
+  ReaderTourHost,
+  SelectionModalManager,
+  shouldSkipToolbarToggle,
+  TextSelectionProvider,
   type NewReaderProps,
   type ReaderDocumentData,
   type ReaderSlots,
@@ -20,20 +25,24 @@ import { useStoreReaderBindings } from './useStoreReaderBindings';
 
 // The reader's chrome on the application store; one set for every book.
 const storeSlots: ReaderSlots = {
-  providers: [EpubDocumentProvider, ReaderViewProvider],
+  // Selection first: the EPUB viewer's frames and the PDF pages both hand it their selections.
+  providers: [TextSelectionProvider, NotesProvider, EpubDocumentProvider, ReaderViewProvider],
   epubViewer: <ConnectedEPUBViewer />,
   readerView: <ConnectedReaderView />,
   toolbarToggleGuard: shouldSkipToolbarToggle,
+  pdfPageLayers: [ConnectedPDFHighlightsRenderer],
   topToolbar: <ConnectedTopToolbar />,
   bottomToolbar: <ConnectedBottom />,
-  modals: <ModalManager />,
+  modals: <SelectionModalManager />,
   sidebars: (
     <>
       <ConnectedBookmarkSidebar />
       <ConnectedTOCSidebar />
+      <ReaderTourHost />
     </>
   ),
   toasts: <ConnectedToastGenerator />,
+  floating: <AnnotationCard />,
 };
 
 /** The reader core, reading and writing the application store. */

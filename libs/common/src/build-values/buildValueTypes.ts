@@ -31,6 +31,8 @@ export interface BuildValues {
   ERROR_REPORTING_DSN: string;
   /** The error-reporting organisation, used to link reports to analytics persons. */
   ERROR_REPORTING_ORG: string;
+  /** Origin of the outside feedback service; empty means no feedback button. */
+  FEEDBACK_ORIGIN: string;
   /** The build's short commit id. */
   COMMIT_SHA: string;
   /** The build's commit time as ISO text. */

@@ -22,6 +22,7 @@ export const BUILD_VALUE_ENV_NAMES: Readonly<Record<ConfiguredBuildValue, string
   COMMIT_SHA: 'QM_COMMIT_SHA',
   COMMIT_DATE: 'QM_COMMIT_DATE',
   TERMS_OF_USE_URL: 'QM_TERMS_OF_USE_URL',
+  FEEDBACK_ORIGIN: 'QM_FEEDBACK_ORIGIN',
 };
 
 /** The analytics service's default cloud endpoint. */
@@ -58,10 +59,11 @@ const COMMON_DEFAULTS: BuildValues = {
   COMMIT_SHA: '',
   COMMIT_DATE: '',
   TERMS_OF_USE_URL: 'https://www.quillmere.com/terms-of-use',
+  FEEDBACK_ORIGIN: '',
   DEVELOPMENT_BUILD: false,
 };
 
-const ORIGIN_KEYS = ['USE_ABSOLUTE_PATH', 'ACCOUNTS_AUTHORITY', 'CONTENT_APP_HOST', 'WEBAPP_ORIGIN', 'ANALYTICS_HOST'] as const;
+const ORIGIN_KEYS = ['USE_ABSOLUTE_PATH', 'ACCOUNTS_AUTHORITY', 'CONTENT_APP_HOST', 'WEBAPP_ORIGIN', 'ANALYTICS_HOST', 'FEEDBACK_ORIGIN'] as const;
 
 /** Values a production bundle cannot run without. */
 const REQUIRED_IN_PRODUCTION = ['USE_ABSOLUTE_PATH', 'ACCOUNTS_AUTHORITY'] as const;

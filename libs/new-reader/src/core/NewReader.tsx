@@ -3,7 +3,11 @@ import { DocumentWithExtrasProvider } from './DocumentWithExtrasContext';
 import { DocumentViewer, type ReaderDocumentData } from './DocumentViewer';
 import { ReaderPositionInUrl } from './ReaderPositionInUrl';
 import type { LoadingBook } from './BookLoading';
+import { NOTES_ACCENT } from '../notes/notesAccent';
+import { PdfPageLayersContext, type PdfPageLayerProps } from './pageLayers';
 import { abandonEarlyOpening, openPdfEarly } from '../pdf/getPDFDocument';
+
+const NO_LAYERS: ComponentType<PdfPageLayerProps>[] = [];
 
 /**
  * The parts of the reader built in other modules (toolbars, sidebars, the EPUB viewer, the
@@ -24,6 +28,8 @@ export interface ReaderSlots {
   /** Reader view: shown in place of a PDF's pages and over an EPUB's while it is open. */
   readerView?: ReactNode;
   floating?: ReactNode;
+  /** Layers drawn over every PDF page, lowest first (the highlights). */
+  pdfPageLayers?: ComponentType<PdfPageLayerProps>[];
   /**
    * Claims a click on the pages that something there has already handled, so that it does not
    * also show or hide the toolbars; asked once per click that would toggle them.
@@ -62,7 +68,7 @@ export function NewReader({
         flexDirection: 'column',
         height: '100%',
         overflow: 'hidden',
-        ['--notes-accent' as string]: '#7a5af8',
+        ['--notes-accent' as string]: NOTES_ACCENT,
       }}
     >
       {slots.topToolbar}
@@ -85,6 +91,7 @@ export function NewReader({
       {slots.floating}
     </div>
   );
+  inner = <PdfPageLayersContext.Provider value={slots.pdfPageLayers ?? NO_LAYERS}>{inner}</PdfPageLayersContext.Provider>;
   for (const Provider of [...(slots.providers ?? [])].reverse()) inner = <Provider>{inner}</Provider>;
   return <DocumentWithExtrasProvider>{inner}</DocumentWithExtrasProvider>;
 }

@@ -67,9 +67,6 @@ export interface ReaderBindings {
   addJob(description: string): void;
   /** Opens a web address outside the program (the system browser inside the shell). */
   openExternalLink(url: string): void;
-  /** Whether the reader's own text selection (for touch and pen) is on, and its switch. */
-  customTextSelection?: boolean;
-  setCustomTextSelection?(on: boolean): void;
   /** The signed-in user's module switches ("Immersive", "TTS", ...); none when the user has no list. */
   userPermissions?: readonly string[];
   /** The signed-in user's access token, for the platform's language services. */

@@ -13,13 +13,16 @@ import {
   useAppSelector,
 } from '@quillmere/state';
 import { useDocumentWithExtras } from '../core/DocumentWithExtrasContext';
-import { useReaderBindings } from '../core/readerBindings';
 import { useComponentSize } from '../pdf/useComponentSize';
 import { useReaderView } from '../readerView/ReaderViewProvider';
 import { usePinnedToolbars } from '../toolbars/usePinnedToolbars';
 import { TOOLBAR_HEIGHT_PX } from '../toolbars/toolbarVisibility';
-import { useEpubDocumentContext } from './EpubDocumentContext';
+import { useSavedAnnotationFilter } from '../highlights/useSavedAnnotationFilter';
+import { SelectionStream } from '../selection/SelectionStream';
+import { useTextSelection, type SelectionState } from '../selection/TextSelectionContext';
+import { useEpubDocumentContext, type ShownEpubSection } from './EpubDocumentContext';
 import { EpubViewer } from './EpubViewer';
+import { sectionTakesFocus } from './sectionFocus';
 import { EPUB_THEMES, isEpubTheme } from './themes';
 
 export interface ConnectedEPUBViewerProps {
@@ -29,7 +32,7 @@ export interface ConnectedEPUBViewerProps {
    * it closed. Reader view's own state when not given.
    */
   readerViewOpen?: boolean;
-  /** Which of the book's annotations the pages show (the saved annotation filter). */
+  /** Which of the book's annotations the pages show; the saved annotation filter unless told. */
   filterAnnotations?(annotations: readonly Annotation[]): readonly Annotation[];
 }
 
@@ -46,13 +49,15 @@ function usePageControl(control: DocumentControlActions | undefined, readerViewO
 }
 
 /** The EPUB viewer on the application store and the reader's context. */
-export function ConnectedEPUBViewer({ readerViewOpen: readerViewOpenProp, filterAnnotations }: ConnectedEPUBViewerProps) {
+export function ConnectedEPUBViewer({ readerViewOpen: readerViewOpenProp, filterAnnotations: filterGiven }: ConnectedEPUBViewerProps) {
   const readerViewShown = useReaderView().open;
   const readerViewOpen = readerViewOpenProp ?? readerViewShown;
   const dispatch = useAppDispatch();
   const context = useDocumentWithExtras();
-  const bindings = useReaderBindings();
   const epub = useEpubDocumentContext();
+  const { customTextSelection, setCustomTextSelection, setSelectionState, setEpubSection, setEpubContents } = useTextSelection();
+  const savedFilter = useSavedAnnotationFilter();
+  const filterAnnotations = filterGiven ?? savedFilter;
   const boxRef = useRef<HTMLDivElement>(null);
   const size = useComponentSize(boxRef);
   const pinned = usePinnedToolbars();
@@ -101,6 +106,26 @@ export function ConnectedEPUBViewer({ readerViewOpen: readerViewOpenProp, filter
     [dispatch],
   );
 
+  // The section now showing holds the book's selection: the card, the dialogs and the toolbars
+  // read it through the text selection.
+  const { setShownSection } = epub;
+  const onShownSection = useCallback(
+    (shown: ShownEpubSection) => {
+      setShownSection(shown);
+      setEpubSection(shown.section);
+      setEpubContents(shown.contents);
+    },
+    [setShownSection, setEpubSection, setEpubContents],
+  );
+  const shown = epub.shownSection;
+  const shownElement = shown?.element;
+  // Another section's selection must not be undone when this one's goes.
+  const onSelectionStateChange = useCallback(
+    (state: SelectionState | undefined) =>
+      setSelectionState((previous) => state ?? (previous?.referenceElement === shownElement ? undefined : previous)),
+    [setSelectionState, shownElement],
+  );
+
   if (failure !== undefined) throw failure;
 
   // The book is laid out only once its box has a size and the reader knows the book and cloud.
@@ -141,8 +166,10 @@ export function ConnectedEPUBViewer({ readerViewOpen: readerViewOpenProp, filter
             control={control}
             epubPages={readerData.bookOptions?.epubPages}
             setLocation={context.setLocation}
-            onSectionChange={(frameWindow) => frameWindow.focus()}
-            onShownSection={epub.setShownSection}
+            onSectionChange={(frameWindow) => {
+              if (sectionTakesFocus(document.activeElement, boxRef.current)) frameWindow.focus();
+            }}
+            onShownSection={onShownSection}
             onFindController={context.setFindController}
             onToggleToolbars={(show) =>
               show === undefined ? dispatch(applicationActions.toggleToolbars()) : dispatch(applicationActions.updateApplication({ toolbarsOpen: show }))
@@ -160,11 +187,21 @@ export function ConnectedEPUBViewer({ readerViewOpen: readerViewOpenProp, filter
             onUpdateEpubPages={(epubPages) => void dispatch(readerActions.asyncActions.updateEpubPages({ bookId, epubPages }))}
             onOpened={epub.setEpub}
             onOpenFailed={() => setFailure({ type: 'DocumentError' })}
-            customTextSelection={epub.customTextSelection}
-            setCustomTextSelection={(on) => {
-              epub.setCustomTextSelection(on);
-              bindings.setCustomTextSelection?.(on);
-            }}
+            customTextSelection={customTextSelection}
+            setCustomTextSelection={setCustomTextSelection}
+          />
+        )}
+        {ready && shown?.window.document?.body && (
+          <SelectionStream
+            custom={customTextSelection}
+            element={shown.window.document.body}
+            boundsElement={shown.element}
+            markersContainer={boxRef.current}
+            selectionCanvasContainer={shown.element}
+            pointerEventsBounds={shown.element}
+            window={shown.window}
+            location={viewState?.location ?? ''}
+            onSelectionStateChange={onSelectionStateChange}
           />
         )}
       </div>

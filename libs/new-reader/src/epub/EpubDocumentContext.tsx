@@ -20,14 +20,9 @@ export interface ShownEpubSection {
 export interface EpubDocumentValue {
   epub: EpubHandle | undefined;
   setEpub(epub: EpubHandle | undefined): void;
-  /**
-   * The shown section, for the text selection (which takes it over once it has a context of its
-   * own), and whether the reader's own selection is on (touch and pen) or the web view's (mouse).
-   */
+  /** The section now showing, whose frame holds the book's text selection. */
   shownSection: ShownEpubSection | undefined;
   setShownSection(section: ShownEpubSection | undefined): void;
-  customTextSelection: boolean;
-  setCustomTextSelection(on: boolean): void;
 }
 
 const EpubDocumentContext = createContext<EpubDocumentValue | null>(null);
@@ -35,11 +30,7 @@ const EpubDocumentContext = createContext<EpubDocumentValue | null>(null);
 export function EpubDocumentProvider({ children }: { children: ReactNode }) {
   const [epub, setEpub] = useState<EpubHandle>();
   const [shownSection, setShownSection] = useState<ShownEpubSection>();
-  const [customTextSelection, setCustomTextSelection] = useState(false);
-  const value = useMemo(
-    () => ({ epub, setEpub, shownSection, setShownSection, customTextSelection, setCustomTextSelection }),
-    [epub, shownSection, customTextSelection],
-  );
+  const value = useMemo(() => ({ epub, setEpub, shownSection, setShownSection }), [epub, shownSection]);
   return <EpubDocumentContext.Provider value={value}>{children}</EpubDocumentContext.Provider>;
 }
 

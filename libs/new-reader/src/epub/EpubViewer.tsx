@@ -5,6 +5,7 @@ import type { Annotation, Bookmark, DocumentControlActions, FindController, Page
 import { areaLogger } from '@quillmere/common';
 import type { EpubPageIndexer } from '../core/DocumentWithExtrasContext';
 import { useEpubFindController } from '../search/useEpubFindController';
+import { clearSelection } from '../selection/clearSignal';
 import { shouldSkipToolbarToggle } from '../toolbars/toolbarToggleGuard';
 import { epubContents, type NavigationEntry } from './contents';
 import { hardenSection } from './contentHardening';
@@ -373,7 +374,7 @@ export function EpubViewer(props: EpubViewerProps) {
     const p = propsRef.current;
     const reselect = p.annotations.find((a) => a.id === p.selectedAnnotationId);
     const frameWindow = (rendition as unknown as { getContents(): { window: Window }[] }).getContents()[0]?.window;
-    frameWindow?.getSelection()?.removeAllRanges();
+    clearSelection(frameWindow);
     p.onDeselectAnnotation?.();
     const shown = (() => {
       switch (control.type) {

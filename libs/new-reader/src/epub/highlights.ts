@@ -1,5 +1,6 @@
 import type { Annotation } from '@quillmere/data';
 import type { Rendition } from 'epubjs';
+import { knownColour } from '../highlights/highlightRecord';
 
 export const HIGHLIGHT_CLASS = 'qm-epub-highlight';
 
@@ -27,7 +28,8 @@ export function drawHighlights(rendition: Rendition, annotations: readonly Annot
     if (!range) continue;
     try {
       rendition.annotations.highlight(range, { id: annotation.id }, () => {}, HIGHLIGHT_CLASS, {
-        fill: annotation.color || '#FFF100',
+        // An unknown colour is drawn in the first of the six.
+        fill: knownColour(annotation.color),
         'fill-opacity': '0.35',
         'mix-blend-mode': 'multiply',
       });

@@ -188,7 +188,6 @@ export function PDFGrid({
               scale={viewScale}
               width={size.width}
               height={size.height}
-              customTextSelection={bindings.customTextSelection}
               mayDraw={position === current || othersMayDraw}
               onDrawn={() => markDrawn(page)}
             />

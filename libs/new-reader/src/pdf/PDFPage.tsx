@@ -1,9 +1,12 @@
-import { useEffect, useRef, useState } from 'react';
+import { useCallback, useEffect, useRef, useState } from 'react';
 import type { PDFPageProxy } from 'pdfjs-dist';
 import { areaLogger } from '@quillmere/common';
 import { useDocumentWithExtras } from '../core/DocumentWithExtrasContext';
 import type { PDFPageView } from './pdfViewerLib';
 import { loadPdfViewerLib } from './loadPdfViewerLib';
+import { usePdfPageLayers } from '../core/pageLayers';
+import { SelectionStream } from '../selection/SelectionStream';
+import { useTextSelection, type SelectionState } from '../selection/TextSelectionContext';
 
 const log = areaLogger('pdf');
 const REDRAW_DELAY_MS = 400;
@@ -21,7 +24,6 @@ export function PDFPage({
   scale,
   height,
   width,
-  customTextSelection = false,
   mayDraw = true,
   onDrawn,
 }: {
@@ -30,7 +32,6 @@ export function PDFPage({
   scale: number;
   height: number;
   width: number;
-  customTextSelection?: boolean;
   mayDraw?: boolean;
   onDrawn?: () => void;
   pdfViewerContainer?: HTMLElement | null;
@@ -41,7 +42,14 @@ export function PDFPage({
   const { eventBus, pdfFindController, linkService } = extras;
   const hostRef = useRef<HTMLDivElement>(null);
   const viewRef = useRef<PDFPageView | undefined>(undefined);
+  const [pageElement, setPageElement] = useState<HTMLDivElement | null>(null);
   const [drawn, setDrawn] = useState(false);
+  // The renderer's text layer: selection and the layers measure from it. A redraw may put a new one
+  // in its place, so it is looked up after every drawing.
+  const [textLayer, setTextLayer] = useState<HTMLElement | null>(null);
+  const findTextLayer = useCallback(() => setTextLayer(hostRef.current?.querySelector<HTMLElement>('.textLayer') ?? null), []);
+  const { customTextSelection, setSelectionState } = useTextSelection();
+  const layers = usePdfPageLayers();
   const scaleRef = useRef(scale);
   scaleRef.current = scale;
   const mayDrawRef = useRef(mayDraw);
@@ -56,6 +64,7 @@ export function PDFPage({
     view.draw().then(
       () => {
         setDrawn(true);
+        findTextLayer();
         onDrawnRef.current?.();
       },
       (error: unknown) => {
@@ -102,6 +111,7 @@ export function PDFPage({
       view?.destroy();
       host.replaceChildren();
       viewRef.current = undefined;
+      setTextLayer(null);
     };
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [page, eventBus, pdfFindController, linkService]);
@@ -119,22 +129,58 @@ export function PDFPage({
     document.documentElement.style.setProperty('--scale-factor', String(view.viewport.scale));
     const timer = setTimeout(() => {
       view.update({ scale });
-      view.draw().catch((error: unknown) => {
+      view.draw().then(findTextLayer, (error: unknown) => {
         if (!isCancel(error)) log.error('Could not redraw page', page.pageNumber, error);
       });
     }, REDRAW_DELAY_MS);
     return () => clearTimeout(timer);
-  }, [scale, page]);
+  }, [scale, page, findTextLayer]);
+
+  // The web view's selection stays off the text while the reader draws its own.
+  useEffect(() => {
+    if (!textLayer) return;
+    textLayer.style.userSelect = customTextSelection ? 'none' : '';
+    textLayer.style.setProperty('-webkit-user-select', customTextSelection ? 'none' : '');
+  }, [textLayer, customTextSelection]);
+
+  // Another page's selection must not be undone when this page's selection goes.
+  const onSelectionStateChange = useCallback(
+    (state: SelectionState | undefined) =>
+      setSelectionState((previous) => state ?? (previous?.referenceElement === textLayer ? undefined : previous)),
+    [setSelectionState, textLayer],
+  );
 
   return (
     <div
+      ref={setPageElement}
       className="qm-pdf-page"
       data-pagenumber={page.pageNumber}
+      data-tour="reader.page"
       style={{ position: 'relative', width, height }}
       onContextMenu={customTextSelection ? (event) => event.preventDefault() : undefined}
     >
       <div className="qm-pdf-page-template" style={{ position: 'absolute', inset: 0, background: 'white' }} />
       <div ref={hostRef} className="pdfViewer qm-pdf-page-host" style={{ position: 'absolute', inset: 0 }} />
+      {layers.map((Layer, index) => (
+        <Layer
+          key={index}
+          pageNumber={page.pageNumber}
+          scale={scale}
+          width={width}
+          height={height}
+          pageContainer={pageElement}
+          rootContainer={textLayer}
+          zIndex={index + 1}
+        />
+      ))}
+      <SelectionStream
+        custom={customTextSelection}
+        element={textLayer}
+        markersContainer={pageElement}
+        selectionCanvasContainer={pageElement}
+        location={String(page.pageNumber)}
+        onSelectionStateChange={onSelectionStateChange}
+      />
       {!drawn && <div className="qm-pdf-page-loading" aria-hidden style={{ position: 'absolute', inset: 0 }} />}
     </div>
   );

@@ -1,8 +1,10 @@
-import { useEffect, useRef, type PointerEvent } from 'react';
+import { useEffect, useRef } from 'react';
 import { useLocation } from 'react-router';
 import { useDocumentWithExtras } from '../core/DocumentWithExtrasContext';
 import { useReaderBindings } from '../core/readerBindings';
 import { usePDFFindController } from '../search/usePDFFindController';
+import { notePress } from '../selection/recentPress';
+import { useTextSelection } from '../selection/TextSelectionContext';
 import { useComponentSize } from './useComponentSize';
 import { PDFGrid } from './PDFGrid';
 import { PDFPrintIframe } from './PDFPrintIframe';
@@ -60,12 +62,25 @@ export function PDFViewer({ documentData: _documentData, pagesHidden = false }: 
   }, [requestNavigation]);
 
   // A mouse selects with the browser's own selection; touch and pen use the reader's.
-  const { setCustomTextSelection } = bindings;
-  const onPointer = (event: PointerEvent) => setCustomTextSelection?.(event.pointerType !== 'mouse');
+  // Every press and release anywhere in the reader's document decides, before anything on the
+  // page hears it.
+  const { setCustomTextSelection } = useTextSelection();
+  useEffect(() => {
+    const onPointer = (event: globalThis.PointerEvent) => {
+      notePress(event);
+      setCustomTextSelection(event.pointerType !== 'mouse');
+    };
+    document.addEventListener('pointerdown', onPointer, true);
+    document.addEventListener('pointerup', onPointer, true);
+    return () => {
+      document.removeEventListener('pointerdown', onPointer, true);
+      document.removeEventListener('pointerup', onPointer, true);
+    };
+  }, [setCustomTextSelection]);
 
   const printable = bindings.bookOptions?.printable === true;
   return (
-    <div className="qm-pdf-viewer" onPointerDown={onPointer} onPointerUp={onPointer} style={{ position: 'relative', flex: 1, minWidth: 0, minHeight: 0, display: 'flex' }}>
+    <div className="qm-pdf-viewer" style={{ position: 'relative', flex: 1, minWidth: 0, minHeight: 0, display: 'flex' }}>
       <div
         ref={scrollRef}
         className="qm-pdf-scroll"

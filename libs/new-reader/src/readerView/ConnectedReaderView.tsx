@@ -3,6 +3,8 @@ import { useDocumentWithExtras } from '../core/DocumentWithExtrasContext';
 import { useReaderBindings } from '../core/readerBindings';
 import { hasModule } from './modules';
 import { useReaderView } from './ReaderViewProvider';
+import { useColumnReadAloudImpl } from './readAloud/ColumnReadAloud';
+import { ReadAloudProvider } from './screen/readAloudSeam';
 import { ReaderView } from './screen/ReaderView';
 import { useEpubDocument } from '../epub/EpubDocumentContext';
 import { epubLanguage } from './language/bookLanguage';
@@ -48,5 +50,9 @@ export function ConnectedReaderView() {
   }, [view, allowed]);
 
   if (!view.open || !allowed) return null;
-  return <ReaderView source={source} epubLang={type === 'EPUB' ? epubLanguage(epub?.book as never) : undefined} />;
+  return (
+    <ReadAloudProvider useReadAloud={useColumnReadAloudImpl}>
+      <ReaderView source={source} epubLang={type === 'EPUB' ? epubLanguage(epub?.book as never) : undefined} />
+    </ReadAloudProvider>
+  );
 }

@@ -33,6 +33,13 @@ describe('sentences', () => {
     expect(sentences(text, 'en').map((s) => s.text.length)).toEqual([1200, 301]);
   });
 
+  it('never splits a surrogate pair at the limit: the cut moves back one', () => {
+    const text = `${'a'.repeat(1199)}😀${'b'.repeat(300)}`;
+    const pieces = sentences(text, 'en');
+    expect(pieces.map((s) => s.text.length)).toEqual([1199, 302]);
+    expect(pieces[1].text.startsWith('😀')).toBe(true);
+  });
+
   it('spans follow the text, so an offset in a span is an offset in the text', () => {
     const text = 'One. Two? Three…';
     for (const span of sentences(text, 'en')) expect(text.slice(span.start, span.end)).toBe(span.text);

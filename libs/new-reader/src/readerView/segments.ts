@@ -75,13 +75,17 @@ function cutAt(span: Span, offsets: readonly number[], text: string): Span[] {
   return pieces;
 }
 
+const isHighSurrogate = (code: number) => code >= 0xd800 && code <= 0xdbff;
+
 function cutLong(span: Span, text: string): Span[] {
   const pieces: Span[] = [];
   let start = span.start;
   while (span.end - start > MAX_SENTENCE) {
     const window = text.slice(start, start + MAX_SENTENCE);
     const space = Math.max(window.lastIndexOf(' '), window.lastIndexOf('\n'), window.lastIndexOf('\t'));
-    const end = start + (space > MIN_CUT ? space + 1 : MAX_SENTENCE);
+    let end = start + (space > MIN_CUT ? space + 1 : MAX_SENTENCE);
+    // A cut at the limit itself never splits a surrogate pair.
+    if (space <= MIN_CUT && isHighSurrogate(text.charCodeAt(end - 1))) end -= 1;
     pieces.push({ start, end, text: text.slice(start, end) });
     start = end;
   }

@@ -57,7 +57,7 @@ export function BottomToolbar({ settings, onSettingsOpen, zoom, navigation, onOp
           {settings && (
             <Popover onOpenChange={(open) => open && onSettingsOpen?.()}>
               <PopoverTrigger asChild>
-                <Button variant="ghost" size="icon" aria-label="Display settings">
+                <Button variant="ghost" size="icon" aria-label="Display settings" data-tour="reader.settingsButton">
                   <Settings2 className="qm-h-5 qm-w-5" aria-hidden />
                 </Button>
               </PopoverTrigger>
@@ -73,7 +73,7 @@ export function BottomToolbar({ settings, onSettingsOpen, zoom, navigation, onOp
           {onOpenContents && (
             <Tooltip>
               <TooltipTrigger asChild>
-                <Button variant="ghost" size="icon" aria-label="Table of contents" onClick={onOpenContents}>
+                <Button variant="ghost" size="icon" aria-label="Table of contents" onClick={onOpenContents} data-tour="reader.contentsButton">
                   <TableOfContents className="qm-h-5 qm-w-5" aria-hidden />
                 </Button>
               </TooltipTrigger>

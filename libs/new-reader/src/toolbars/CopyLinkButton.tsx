@@ -48,6 +48,7 @@ export function CopyLinkButton({ pageLabel }: { pageLabel?: string }) {
       size="icon"
       className="-qm-mx-0.5 qm-h-6 qm-w-6 qm-text-foreground"
       aria-label={label}
+      data-tour="reader.copyLink"
       title={label}
       onClick={() => void copy()}
     >

@@ -103,7 +103,7 @@ export function PageNavigation({ index, labels, loading, narrow = false, copyLin
   );
 
   return (
-    <div className="qm-flex qm-min-w-0 qm-flex-1 qm-items-center qm-gap-2" data-testid="page-navigation">
+    <div className="qm-flex qm-min-w-0 qm-flex-1 qm-items-center qm-gap-2" data-testid="page-navigation" data-tour="reader.pageNavigation">
       <Button variant="ghost" size="icon" aria-label="Previous page" onClick={onPrevious}>
         <ChevronLeft className="qm-h-5 qm-w-5" aria-hidden />
       </Button>

@@ -23,7 +23,7 @@ export function PageScalerComponent({ zoom, loading, fitWidthZoom, onZoom }: Pag
   const percent = `${zoomPercent(zoom)}%`;
   const preset = ZOOM_PRESETS.find((level) => level.zoom === zoom);
   return (
-    <div className="qm-flex qm-items-center qm-gap-1" data-testid="zoom-control">
+    <div className="qm-flex qm-items-center qm-gap-1" data-testid="zoom-control" data-tour="reader.zoom">
       <Button variant="ghost" size="icon" aria-label="Zoom Out" onClick={() => onZoom(zoomOut(zoom), 'out')}>
         <ZoomOut className="qm-h-5 qm-w-5" aria-hidden />
       </Button>

@@ -35,7 +35,8 @@ export interface TopToolbarProps {
 function presentationOf(id: TopToolbarActionId, readerViewOpen: boolean): { label: string; tooltip: string; icon: LucideIcon; tour?: string } {
   const { label, icon } = PRESENTATION[id];
   if (id === 'immersiveReader') return { label, icon, tooltip: readerViewOpen ? 'Back to page view' : label, tour: 'reader.readerViewButton' };
-  return { label, icon, tooltip: label };
+  const tour = id === 'bookmarks' ? 'reader.bookmarksButton' : id === 'search' ? 'reader.searchButton' : undefined;
+  return { label, icon, tooltip: label, tour };
 }
 
 function ActionButton({ id, onAction, readerViewOpen }: { id: TopToolbarActionId; onAction(id: TopToolbarActionId): void; readerViewOpen: boolean }) {
@@ -58,7 +59,7 @@ function MoreActions({ actions, onAction, readerViewOpen }: { actions: TopToolba
   return (
     <Popover open={open} onOpenChange={setOpen}>
       <PopoverTrigger asChild>
-        <Button type="button" variant="ghost" size="icon" aria-label="More actions">
+        <Button type="button" variant="ghost" size="icon" aria-label="More actions" data-tour="reader.moreActions">
           <Ellipsis className="qm-h-5 qm-w-5" aria-hidden />
         </Button>
       </PopoverTrigger>
@@ -104,9 +105,9 @@ export function TopToolbar({ title, type, printable, loading, narrow, readerView
 
   return (
     <TooltipProvider delayDuration={400}>
-      <div role="toolbar" aria-label="Book" className="qm-flex qm-h-12 qm-items-center qm-gap-2 qm-border-b qm-bg-background qm-px-3 qm-shadow-sm">
+      <div role="toolbar" aria-label="Book" data-tour="reader.topBar" className="qm-flex qm-h-12 qm-items-center qm-gap-2 qm-border-b qm-bg-background qm-px-3 qm-shadow-sm">
         <Button asChild variant="ghost" size="icon">
-          <Link to="/" aria-label="Back to your clouds" title="Back to your clouds">
+          <Link to="/" aria-label="Back to your clouds" title="Back to your clouds" data-tour="reader.back">
             <ArrowLeft className="qm-h-5 qm-w-5" aria-hidden />
           </Link>
         </Button>

@@ -1,5 +1,6 @@
 import { useEffect, useRef } from 'react';
 import { useReaderBindings } from '../core/readerBindings';
+import { useTextSelection } from '../selection/TextSelectionContext';
 import { selectionKey, toggleArea } from './toolbarToggle';
 
 export interface ToggleToolbarsOptions {
@@ -17,15 +18,18 @@ export interface ToggleToolbarsOptions {
  */
 export function usePDFToggleToolbarsListener({ shouldSkipToggle }: ToggleToolbarsOptions = {}) {
   const bindings = useReaderBindings();
-  const latest = useRef({ bindings, shouldSkipToggle });
-  latest.current = { bindings, shouldSkipToggle };
+  // The reader's own selection (finger and pen) is not the web view's, so it is asked for too.
+  const { selectionState } = useTextSelection();
+  const latest = useRef({ bindings, shouldSkipToggle, selectionState });
+  latest.current = { bindings, shouldSkipToggle, selectionState };
 
   useEffect(() => {
+    const selectedText = () => window.getSelection()?.toString() || latest.current.selectionState?.selectedText;
     // Every click is compared with the one before it, wherever it landed.
-    let previous = selectionKey(latest.current.bindings.selectedAnnotationId, window.getSelection()?.toString());
+    let previous = selectionKey(latest.current.bindings.selectedAnnotationId, selectedText());
     const onClick = (event: MouseEvent) => {
       const { bindings: b, shouldSkipToggle: skip } = latest.current;
-      const current = selectionKey(b.selectedAnnotationId, window.getSelection()?.toString());
+      const current = selectionKey(b.selectedAnnotationId, selectedText());
       const before = previous;
       previous = current;
       if (!toggleArea(event.target)) return;

@@ -7,6 +7,7 @@ import type { CollectionName, RecordStore } from './store.ts';
 import { bearerToken, type AccessTokenVerifier } from './tokens.ts';
 import { sendDictionary } from './dictionary.ts';
 import { TRANSLATE_LANGUAGES, translateRequest, translateTexts } from './translate.ts';
+import { synthesize, synthesizeRequest, voicesFor } from './speech.ts';
 
 interface Call {
   url: URL;
@@ -279,6 +280,16 @@ const routes: Route[] = [
       const request = translateRequest(call.body);
       call.note({ texts: request.texts, target: request.target, cache: request.cache });
       return translateTexts(store, call.user, request);
+    },
+  ],
+  ['GET', /^\/api\/v14\/speech\/voices$/, (_store, call) => voicesFor(call.url.searchParams.get('lang') ?? '')],
+  [
+    'POST',
+    /^\/api\/v14\/speech\/synthesize$/,
+    (store, call) => {
+      const request = synthesizeRequest(call.body);
+      call.note({ text: request.text, voiceId: request.voiceId, cache: request.cache });
+      return synthesize(store, call.user, request, store.uploadsOrigin);
     },
   ],
   ['POST', /^\/api\/v14\/annotations\/([^/]+)\/review$/, (store, call) => store.review(decodeURIComponent(call.params[0]), call.user, record(call.body))],

@@ -114,7 +114,7 @@ export class RecordStore {
     load('bookmarks', seed.bookmarks);
     load('comments', seed.comments);
     load('tags', seed.tags);
-    for (const { owner, ...state } of seed.appStates) this.write('appStates', state, owner);
+    for (const { owner, ...appState } of seed.appStates) this.write('appStates', appState, owner);
     load('assessments', seed.assessments);
     load('assessmentGroups', seed.assessmentGroups);
     load('uploads', seed.uploads);
@@ -179,8 +179,17 @@ export class RecordStore {
     const bookIds = new Set(clouds.flatMap(cloudBookIds));
     for (const b of this.all('books')) if (b.owner === userId) bookIds.add(b.id);
     const userIds = new Set([userId, ...clouds.flatMap((c) => [...asStrings(c.members), ...asStrings(c.admins)])]);
+    const adminOf = new Set(clouds.filter((c) => asStrings(c.admins).includes(userId)).map((c) => c.id));
+    // A note shared with a cloud that is waiting for review, or was sent back, is its teachers' to
+    // see until it is approved; notes shown to a cloud's teachers are seen by whoever runs it now.
+    const reviewed = (r: StoredRecord) => {
+      const status = (r.moderation as { status?: string } | undefined)?.status;
+      return status === 'Pending' || status === 'Rejected';
+    };
     const shared = (r: StoredRecord) =>
-      asStrings(r.visibleToUsers).includes(userId) || asStrings(r.visibleInClouds).some((id) => cloudIds.has(id));
+      asStrings(r.visibleToUsers).includes(userId) ||
+      asStrings(r.visibleToCloudAdmins).some((id) => adminOf.has(id)) ||
+      asStrings(r.visibleInClouds).some((id) => cloudIds.has(id) && (!reviewed(r) || adminOf.has(id)));
     return { cloudIds, bookIds, userIds, shared };
   }
 
@@ -247,21 +256,39 @@ export class RecordStore {
     const held = this.get(name, id);
     if (mode === 'update' && !held) refuse(404, `${what} ${id} not found`);
     if (mode === 'add' && held && this.switches.refuseHeldAdds) refuse(409, `${what} ${id} already exists`);
-    if (held && held[ownerField] !== userId) refuse(403, `${what} ${id} belongs to another user`);
+    // A teacher may change a student's annotation they can see (moving an item on the page, say);
+    // it stays the student's, shared as the student shared it.
+    const teacherEdit = name === 'annotations' && !!held && !held.deleted && held.author !== userId && this.teacherMayEdit(held, userId);
+    if (held && held[ownerField] !== userId && !teacherEdit) refuse(403, `${what} ${id} belongs to another user`);
     const record: StoredRecord = { ...body, id };
+    if (teacherEdit) {
+      for (const field of ['author', 'authorID', 'visibleToUsers', 'visibleInClouds', 'visibleToCloudAdmins']) {
+        if (field in held!) record[field] = held![field];
+        else delete record[field];
+      }
+    }
     if (name === 'annotations') {
-      record.author = body.author ?? body.authorID ?? userId;
+      record.author = record.author ?? body.authorID ?? userId;
       record.book = body.book ?? body.bookID;
       if (typeof record.book !== 'string' || record.book === '') refuse(400, 'annotation: book is required');
       // The server counts revisions so that a teacher's review of an older text is refused.
       if (held) record.revision = Number(held.revision ?? 0) + 1;
-      if (held?.moderation) record.moderation = held.moderation;
+      // Moderation is the server's: a student sharing with a cloud it was not shared in before puts
+      // the note up for review; otherwise it keeps what it had.
+      delete record.moderation;
+      const before = new Set(asStrings(held?.visibleInClouds));
+      const newlyShared = asStrings(record.visibleInClouds).some((id) => !before.has(id));
+      const sentBack = (held?.moderation as { status?: string } | undefined)?.status === 'Rejected';
+      const shared = asStrings(record.visibleInClouds).length > 0;
+      const resubmitted = sentBack && shared && (record.text ?? '') !== (held?.text ?? '');
+      if (this.account(userId)?.role === 'Student' && (newlyShared || resubmitted)) record.moderation = { status: 'Pending' };
+      else if (held?.moderation && asStrings(record.visibleInClouds).length > 0) record.moderation = held.moderation;
     } else {
       record.authorId = body.authorId || userId;
       if (name === 'comments' && !body.subjectId) refuse(400, 'comment: subjectId is required');
       if (name === 'bookmarks' && !body.bookId) refuse(400, 'bookmark: bookId is required');
     }
-    if (record[ownerField] !== userId) refuse(403, `${what}: cannot save a record for another user`);
+    if (record[ownerField] !== userId && !teacherEdit) refuse(403, `${what}: cannot save a record for another user`);
     const now = new Date(this.now()).toISOString();
     record.created = held?.created ?? body.created ?? now;
     record.updated = body.updated ?? now;
@@ -269,9 +296,33 @@ export class RecordStore {
     return this.write(name, record);
   }
 
+  /** A teacher may edit a student's annotation on a book of their clouds that is shown to them. */
+  private teacherMayEdit(note: StoredRecord, userId: string): boolean {
+    if (this.account(userId)?.role !== 'Teacher' || this.account(String(note.author))?.role !== 'Student') return false;
+    const v = this.visibility(userId);
+    return v.bookIds.has(String(note.book)) && v.shared(note);
+  }
+
+  /** Whether the user runs every one of the clouds (none deleted), and there is at least one. */
+  private administersAll(cloudIds: string[], userId: string): boolean {
+    return (
+      cloudIds.length > 0 &&
+      cloudIds.every((id) => {
+        const cloud = this.get('clouds', id);
+        return !!cloud && !cloud.deleted && asStrings(cloud.admins).includes(userId);
+      })
+    );
+  }
+
   deleteOwn(name: 'annotations' | 'comments' | 'bookmarks' | 'tags', id: string, userId: string): void {
     const ownerField = { annotations: 'author', comments: 'authorId', bookmarks: 'authorId', tags: 'owner' }[name];
-    const held = this.requireOwned(name, id, userId, ownerField, name.slice(0, -1));
+    const note = name === 'annotations' ? this.get(name, id) : undefined;
+    // A teacher removes a note shared with a cloud they run instead of editing it.
+    const removable =
+      !!note &&
+      !note.deleted &&
+      asStrings(note.visibleInClouds).some((cloudId) => this.administersAll([cloudId], userId));
+    const held = removable ? note! : this.requireOwned(name, id, userId, ownerField, name.slice(0, -1));
     this.write(name, { ...held, deleted: true, updated: new Date(this.now()).toISOString() });
   }
 
@@ -495,6 +546,10 @@ export class RecordStore {
     }
     const held = this.get('annotations', id);
     if (!held || held.deleted) return refuse(404, `annotation ${id} not found`);
+    // One decision covers every cloud the note is shared in, so the reviewer must run all of them.
+    if (held.author === reviewer.id || !this.administersAll(asStrings(held.visibleInClouds), reviewer.id)) {
+      refuse(403, "Only the teachers of every cloud a note is shared in may review it");
+    }
     if (body?.decision !== 'approve' && body?.decision !== 'reject') return refuse(400, 'decision must be approve or reject');
     if (Number(body.expectedRevision ?? 0) !== Number(held.revision ?? 0)) {
       refuse(409, 'The note changed since it was shown; nothing was decided');

@@ -151,7 +151,8 @@ async function send(req: http.IncomingMessage, res: http.ServerResponse, bytes: 
 /**
  * The content host: book and media files under "/books/" and "/media/", with path prefixes that
  * change how they are sent ("/nolength/", "/throttle/<bytes per second>/", "/stall/<bytes>/"),
- * "/status/<code>/..." for an answer with that status, and generated covers under "/covers/".
+ * speech recordings under "/speech/", "/status/<code>/..." for an answer with that status, and
+ * generated covers under "/covers/".
  * "/as/<file>/books/<name>" sends the file <file> under another URL whose last segment is <name>,
  * as two books in different folders can end alike.
  */
@@ -159,6 +160,7 @@ export function createContentHandler(
   files: () => ReadonlyMap<string, Buffer>,
   coverText: (id: string) => CoverText | undefined = () => undefined,
   uploaded: (name: string) => { bytes: Buffer; mimeType: string } | undefined = () => undefined,
+  speech: (name: string) => Buffer | undefined = () => undefined,
 ) {
   return async (req: http.IncomingMessage, res: http.ServerResponse): Promise<void> => {
     if (applyCors(req, res)) return;
@@ -202,6 +204,10 @@ export function createContentHandler(
       const n = Number(segments[1]);
       mode = segments[0] === 'throttle' ? { kind: 'throttle', bytesPerSecond: Math.max(1, n) } : { kind: 'stall', afterBytes: n };
       rest = segments.slice(2);
+    }
+    if (rest.length === 2 && rest[0] === 'speech') {
+      const clip = speech(rest[1]);
+      if (clip) return send(req, res, clip, 'audio/wav', mode);
     }
     const file = rest.length === 2 && (rest[0] === 'books' || rest[0] === 'media') ? files().get(served ?? rest[1]) : undefined;
     if (!file) {

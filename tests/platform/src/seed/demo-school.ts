@@ -1,10 +1,11 @@
 import { readFileSync } from 'node:fs';
 import { FIXTURE_FILES, PICTURE_BOOK_FILE } from '../fixtures/index.ts';
+import { SELECTION_NOTE_RECTS } from '../fixtures/pdf.ts';
 import { DEMO_ASSESSMENT_IDS, DEMO_GROUP_ID, demoAssessments, EXTRA_STUDENT_IDS } from './assessments.ts';
 import { FORM_ASSESSMENT_IDS, formAssessments } from './formAssessments.ts';
 
 export { DEMO_ASSESSMENT_IDS, DEMO_GROUP_ID, EXTRA_STUDENT_IDS } from './assessments.ts';
-export { FORM_ASSESSMENT_IDS, FORM_ATTEMPT_IDS, OFFLINE_UPLOAD_IDS } from './formAssessments.ts';
+export { FORM_ASSESSMENT_IDS, FORM_ATTEMPT_IDS, OFFLINE_UPLOAD_IDS, TYPES_ASSESSMENT_ID, TYPES_ATTEMPT_IDS, TYPES_UPLOAD_IDS, TYPES_YOUTUBE_ID } from './formAssessments.ts';
 
 export type UserRole = 'Admin' | 'ResellerAdmin' | 'SchoolAdmin' | 'Teacher' | 'Student';
 
@@ -34,7 +35,7 @@ export interface DemoSchool {
   bookmarks: StoredRecord[];
   comments: StoredRecord[];
   tags: StoredRecord[];
-  /** App states, each with the id of the user it belongs to. */
+  /** App states with the account each belongs to. */
   appStates: (StoredRecord & { owner: string })[];
   assessments: StoredRecord[];
   assessmentGroups: StoredRecord[];
@@ -75,13 +76,25 @@ export const EPUB_BOOK_IDS = {
   noPackage: '65a0000000000000000000da',
 } as const;
 
+/** The books the "selection" preset adds to Year 9 English, and its student's note waiting for review. */
+export const SELECTION_BOOK_IDS = {
+  pdf: '65a0000000000000000000e0',
+  epub: '65a0000000000000000000e4',
+} as const;
+export const SELECTION_NOTE_ID = '65a0000000000000000000e2';
+export const SELECTION_COMMENT_ID = '65a0000000000000000000e3';
+/** The student's own highlight of "First." in the EPUB, with a teacher's comment under it. */
+export const SELECTION_EPUB_NOTE_ID = '65a0000000000000000000e5';
+export const SELECTION_EPUB_COMMENT_ID = '65a0000000000000000000e6';
+
 /**
- * Extra records laid over the demo school for the tests that need them: the EPUB test books, or
- * "drawing", where every user's reading state of the demo PDF has version "3", the annotation
- * format that drawing on its pages needs.
+ * Extra records laid over the demo school for the tests that need them; "first-visit" leaves out
+ * the accounts' answers to the guided tours' offer, where the school is seeded with them;
+ * "drawing" gives every user's reading state of the demo PDF version "3", the annotation format
+ * that drawing on its pages needs.
  */
-export type SeedPreset = 'epub-books' | 'drawing';
-export const SEED_PRESETS: readonly SeedPreset[] = ['epub-books', 'drawing'];
+export type SeedPreset = 'epub-books' | 'selection' | 'first-visit' | 'drawing';
+export const SEED_PRESETS: readonly SeedPreset[] = ['epub-books', 'selection', 'first-visit', 'drawing'];
 
 /**
  * The long book's page starts as the reader's renderer generates them (1000 characters a page).
@@ -97,11 +110,27 @@ const ALL_MODULES = ['WebReader', 'WebApp', 'Drawing', 'Media', 'HTML', 'HTML_LE
 
 const base = (id: string) => ({ id, created: SEED_TIME, updated: SEED_TIME, deleted: false });
 
+/** An account's tour state in which the first-visit offer was answered "Don't show again". */
+const tourOfferAnswer = (owner: string) => ({
+  ...base(`7a7e${owner.slice(4)}`),
+  owner,
+  tags: { realm: 'TourState' },
+  state: { pieces: {}, offer: { answer: 'never', at: SEED_TIME } },
+  date: SEED_TIME,
+  version: '3',
+});
+
 export interface DemoSchoolOptions {
   /** Adds the large picture book (about 100 MB) to the Reading Club. */
   pictureBook?: boolean;
   /** A seed of its own for a group of tests (the EPUB test books). */
   preset?: SeedPreset;
+  /**
+   * Every account has already answered the guided tours' first-visit offer ("Don't show again"),
+   * so that tests about other screens do not find it over the home page; the "first-visit"
+   * preset leaves the answers out.
+   */
+  tourOfferAnswered?: boolean;
 }
 
 /**
@@ -210,6 +239,13 @@ export function demoSchool(contentOrigin: string, options: DemoSchoolOptions = {
     );
     englishBooks.push(...Object.values(EPUB_BOOK_IDS));
   }
+  if (preset === 'selection') {
+    books.push(
+      book(SELECTION_BOOK_IDS.pdf, 'Selection Practice', FIXTURE_FILES.selectionPdf, 'books', { type: 'EBook', options: { printable: false } }),
+      book(SELECTION_BOOK_IDS.epub, 'Selection Practice (EPUB)', FIXTURE_FILES.selectionEpub, 'books', { type: 'EBook', options: { printable: false } }),
+    );
+    englishBooks.push(SELECTION_BOOK_IDS.pdf, SELECTION_BOOK_IDS.epub);
+  }
   const cloud = (id: string, name: string, bookIds: string[], resources: string[] = [], extra: Record<string, unknown> = {}) => ({
     ...base(id),
     name,
@@ -248,7 +284,7 @@ export function demoSchool(contentOrigin: string, options: DemoSchoolOptions = {
     }),
     cloud(DEMO_CLOUD_IDS.readingClub, 'Reading Club', [DEMO_BOOK_IDS.demoPdf, ...(options.pictureBook ? [DEMO_BOOK_IDS.pictureBook] : [])]),
   ];
-  const annotations = [
+  const annotations: StoredRecord[] = [
     {
       ...base('65a0000000000000000000e1'),
       type: 'Text',
@@ -257,9 +293,10 @@ export function demoSchool(contentOrigin: string, options: DemoSchoolOptions = {
       bookType: 'PDF',
       color: '#FFF100',
       location: { pageNumber: 3 },
-      selectedText: 'photosynthesis',
-      text: 'Remember this word for the quiz.',
-      data: { rects: [{ x: 60, y: 100, width: 120, height: 16 }], scaleWithPage: true },
+      selectedText: 'Chapter 1: Plants',
+      text: 'Remember this chapter for the quiz.',
+      // The heading's box at zoom 1, from the text layer's corner.
+      data: { rects: [{ x: 78, y: 90, width: 147, height: 21 }], scaleWithPage: true },
       visibleInClouds: [DEMO_CLOUD_IDS.english],
       visibleToUsers: [],
       version: '3',
@@ -269,6 +306,66 @@ export function demoSchool(contentOrigin: string, options: DemoSchoolOptions = {
   ];
   const { assessments, groups, attempts } = demoAssessments();
   const forms = formAssessments(contentOrigin);
+  const comments: StoredRecord[] = [];
+  if (preset === 'selection') {
+    // A student's note shared with the cloud, changed once since it was made, waiting for the teacher.
+    annotations.push({
+      ...base(SELECTION_NOTE_ID),
+      type: 'Text',
+      author: DEMO_STUDENT_ID,
+      book: SELECTION_BOOK_IDS.pdf,
+      bookType: 'PDF',
+      color: '#00D084',
+      location: { pageNumber: 1 },
+      selectedText: 'second line',
+      text: 'I think this line is the important one.',
+      data: { rects: SELECTION_NOTE_RECTS, scaleWithPage: true },
+      visibleInClouds: [DEMO_CLOUD_IDS.english],
+      visibleToCloudAdmins: [],
+      visibleToUsers: [],
+      moderation: { status: 'Pending' },
+      revision: 2,
+      version: '2',
+      tags: [],
+      options: { type: null, status: null },
+    });
+    comments.push({
+      ...base(SELECTION_COMMENT_ID),
+      authorId: DEMO_STUDENT_ID,
+      subjectId: SELECTION_NOTE_ID,
+      subjectType: 'Annotation',
+      text: 'Is this right?',
+      version: '2',
+      visibleInClouds: [DEMO_CLOUD_IDS.english],
+    });
+    annotations.push({
+      ...base(SELECTION_EPUB_NOTE_ID),
+      type: 'Text',
+      author: DEMO_STUDENT_ID,
+      book: SELECTION_BOOK_IDS.epub,
+      bookType: 'EPUB',
+      color: '#FCB900',
+      // "First." in the first section: its body's second element's text.
+      location: { pageNumber: 0, range: 'epubcfi(/6/2!/4/4,/1:0,/1:6)' },
+      selectedText: 'First.',
+      text: 'Where the first block ends.',
+      visibleInClouds: [],
+      visibleToCloudAdmins: [],
+      visibleToUsers: [],
+      version: '2',
+      tags: [],
+      options: {},
+    });
+    comments.push({
+      ...base(SELECTION_EPUB_COMMENT_ID),
+      authorId: DEMO_TEACHER_ID,
+      subjectId: SELECTION_EPUB_NOTE_ID,
+      subjectType: 'Annotation',
+      text: 'Good: the full stop belongs to it.',
+      version: '2',
+      visibleInClouds: [DEMO_CLOUD_IDS.english],
+    });
+  }
   return {
     institution: { id: DEMO_INSTITUTION_ID, name: 'Demo School' },
     accounts,
@@ -276,10 +373,11 @@ export function demoSchool(contentOrigin: string, options: DemoSchoolOptions = {
     books,
     annotations,
     bookmarks: [],
-    comments: [],
+    comments,
     tags: [],
-    appStates:
-      preset === 'drawing'
+    appStates: [
+      ...(options.tourOfferAnswered && preset !== 'first-visit' ? accounts.map((account) => tourOfferAnswer(account.id)) : []),
+      ...(preset === 'drawing'
         ? accounts.map((account, index) => ({
             ...base(`65a00000000000000000e10${index}`),
             owner: account.id,
@@ -288,7 +386,8 @@ export function demoSchool(contentOrigin: string, options: DemoSchoolOptions = {
             version: '3',
             date: SEED_TIME,
           }))
-        : [],
+        : []),
+    ],
     assessments: [...assessments, ...forms.assessments],
     assessmentGroups: groups,
     attempts: [...attempts, ...forms.attempts],

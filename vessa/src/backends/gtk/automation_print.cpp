@@ -2,6 +2,7 @@
 
 #include <jsc/jsc.h>
 
+#include <cstdlib>
 #include <iostream>
 
 namespace vessa::gtk {
@@ -137,6 +138,10 @@ private:
 };
 
 } // namespace
+
+Automation requested_automation() {
+    return std::getenv("WEBKIT_INSPECTOR_SERVER") != nullptr ? Automation::On : Automation::Off;
+}
 
 std::optional<std::filesystem::path> automation_print_target(Automation automation, const char* setting) {
     if (automation == Automation::Off || !setting || !*setting)

@@ -26,6 +26,11 @@ inline constexpr const char* automation_print_setting = "VESSA_AUTOMATION_PRINT_
 
 enum class Automation { Off, On };
 
+// Automation is on when WebKit's WebDriver started the program: it puts the inspector server's
+// address into the environment of the browser it launches. The program takes no options, and
+// someone who controls the environment already controls the inspector server anyway.
+Automation requested_automation();
+
 // The file that print requests go to: only under automation and when the setting names a file. A
 // relative path is taken from the working folder.
 std::optional<std::filesystem::path> automation_print_target(Automation automation, const char* setting);

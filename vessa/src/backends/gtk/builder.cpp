@@ -4,6 +4,7 @@
 
 #include "../../builtin/builtins.h"
 #include "gtk_app.h"
+#include "renderer_choice.h"
 
 namespace vessa {
 
@@ -30,6 +31,7 @@ Builder& Builder::setup(SetupHook hook) {
 
 Result<std::unique_ptr<Application>> Builder::build(Context context, int argc, char** argv) {
     std::vector<std::string> args(argv, argv + argc);
+    gtk::apply_renderer_choice(gtk::requested_automation());
     if (!gtk_init_check(&argc, &argv))
         return make_error("the web view cannot start: no display could be opened");
     gtk::AppParts parts;

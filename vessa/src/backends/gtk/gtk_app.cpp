@@ -27,11 +27,6 @@ void substitute(std::string& script, std::string_view placeholder, std::string_v
         script.replace(at, placeholder.size(), literal);
 }
 
-// Automation is on when WebKit's WebDriver started the program: it puts the inspector server's
-// address into the environment of the browser it launches. The program takes no options, and
-// someone who controls the environment already controls the inspector server anyway.
-bool automation_requested() { return std::getenv("WEBKIT_INSPECTOR_SERVER") != nullptr; }
-
 } // namespace
 
 GtkApp::GtkApp(AppParts parts)
@@ -92,7 +87,7 @@ void GtkApp::setup_web_context() {
     webkit_web_context_set_preferred_languages(context, languages);
 
     g_signal_connect(context, "download-started", G_CALLBACK(on_download_started), this);
-    m_automation = automation_requested();
+    m_automation = requested_automation() == Automation::On;
     if (m_automation) {
         webkit_web_context_set_automation_allowed(context, TRUE);
         g_signal_connect(context, "automation-started", G_CALLBACK(on_automation_started), this);

@@ -128,6 +128,9 @@ export const ReaderColumn = forwardRef<ReaderColumnHandle, ReaderColumnProps>(fu
     flowRef,
   });
 
+  const focusedRange = useRef<Range | undefined>(undefined);
+  focusedRange.current = lineFocus.focusedRange;
+
   const scrollBy = useCallback((dy: number) => {
     const scroller = scrollRef.current;
     if (!scroller) return;
@@ -143,8 +146,9 @@ export const ReaderColumn = forwardRef<ReaderColumnHandle, ReaderColumnProps>(fu
     privately: privateText,
     scrollBy,
     onEndOfText: props.onReadAloudEnd,
-    lineFocus: { on: settings.lineFocus, placeOn: lineFocus.placeOn },
+    lineFocus: { on: settings.lineFocus, placeOn: lineFocus.placeOn, range: () => focusedRange.current },
     onTrouble: (message) => notices.show(message),
+    language: { text: textLang, note: props.textLangNote, whose: props.textWhose, onText: props.onTextLangChange, codes: languages.map((l) => l.code) },
   });
 
   const toTop = useCallback(() => {
@@ -162,10 +166,12 @@ export const ReaderColumn = forwardRef<ReaderColumnHandle, ReaderColumnProps>(fu
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [pageKey]);
   const hasBlocks = blocks.length > 0;
+  // A page that came with no text at all says so too, so that reading goes on past it.
+  const arrivedEmpty = !hasBlocks && items.some((item) => item.kind === 'empty');
   useEffect(() => {
-    if (hasBlocks) readAloud.resumeAtTop();
+    if (hasBlocks || arrivedEmpty) readAloud.resumeAtTop(!hasBlocks);
     // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [pageKey, hasBlocks]);
+  }, [pageKey, hasBlocks, arrivedEmpty]);
 
   const showRange = useCallback(
     (range: Range) => {

@@ -213,6 +213,11 @@ export function ReaderView({ source, epubLang }: { source: ReaderSource | undefi
             onClose={close}
             inUse={twoColumns && inUse === 'book'}
             onUse={() => setInUse('book')}
+            onReadAloudEnd={() => {
+              if (page === undefined || !source || page >= source.numPages) return false;
+              turnTo(page + 1);
+              return true;
+            }}
             before={page !== undefined && <div className="qm-rv-page-label">Page {label}</div>}
             after={after}
           />

@@ -1,5 +1,6 @@
 import { createContext, useContext, type ReactNode, type RefObject } from 'react';
 import type { LaidBlock } from '../text/layout';
+import type { TextWhose } from './LanguageLabel';
 
 /**
  * Where read aloud plugs into a reader-view column. The column hands it the text it shows and
@@ -20,8 +21,10 @@ export interface ColumnReadAloudOptions {
   /** Read aloud reached the end of the column; true when the next page is coming. */
   onEndOfText?(): boolean;
   /** Line focus's band, where read aloud starts when there is no other place. */
-  lineFocus: { on: boolean; placeOn(range: Range): void };
+  lineFocus: { on: boolean; placeOn(range: Range): void; range?(): Range | undefined };
   onTrouble(message: string): void;
+  /** The text's own language, for read aloud's menu to show and put right. */
+  language?: { text: string; note?: string; whose: TextWhose; onText?(lang: string): void; codes: readonly string[] };
 }
 
 export interface ColumnReadAloud {
@@ -44,7 +47,8 @@ export interface ColumnReadAloud {
   /** Start here next time (a passage opened at, a range shown). */
   startFrom(range: Range): void;
   pageTurned(): void;
-  resumeAtTop(): void;
+  /** The new page's text is in; `nothingToRead` when it came with none at all. */
+  resumeAtTop(nothingToRead?: boolean): void;
 }
 
 export type UseColumnReadAloud = (options: ColumnReadAloudOptions) => ColumnReadAloud;

@@ -1,0 +1,1 @@
+export { FeedbackUI, type FeedbackUIProps } from './FeedbackUI';

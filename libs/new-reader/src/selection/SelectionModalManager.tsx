@@ -1,0 +1,8 @@
+import { ModalManager } from '../modals/ModalManager';
+import { useTextSelection } from './TextSelectionContext';
+
+/** The reader's dialogs, given the reader's current text selection. */
+export function SelectionModalManager() {
+  const { selectionState } = useTextSelection();
+  return <ModalManager selectionState={selectionState} />;
+}

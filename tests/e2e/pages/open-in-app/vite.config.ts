@@ -1,0 +1,28 @@
+import type { InlineConfig } from 'vite';
+import react from '@vitejs/plugin-react';
+import tailwindcss from 'tailwindcss';
+import autoprefixer from 'autoprefixer';
+import { fileURLToPath } from 'node:url';
+import { quillmerePreset } from '@quillmere/component-library/tailwind-preset';
+
+const here = (path: string) => fileURLToPath(new URL(path, import.meta.url));
+
+/** Serves the open-in-app prompt beside the tour help tab and offer, under any host name. */
+export function openInAppPageConfig() {
+  return {
+    configFile: false,
+    root: here('.'),
+    logLevel: 'warn',
+    plugins: [react()],
+    css: {
+      postcss: {
+        plugins: [
+          tailwindcss({ presets: [quillmerePreset], content: [here('./*.{html,tsx}'), here('../../../../ui/src/**/*.{ts,tsx}'), here('../../../../libs/tour/src/**/*.{ts,tsx}'), here('../../../../libs/common/src/openInApp/*.tsx')] }),
+          autoprefixer(),
+        ],
+      },
+    },
+    optimizeDeps: { entries: ['index.html'], holdUntilCrawlEnd: true },
+    server: { host: '127.0.0.1', port: 0, allowedHosts: ['app.quillmere-test.com'] },
+  } satisfies InlineConfig;
+}

@@ -1,0 +1,227 @@
+import { expect, test, type Page } from '@playwright/test';
+import { DEMO_CLOUD_IDS, TYPES_ATTEMPT_IDS, TYPES_YOUTUBE_ID } from '@quillmere/test-platform/seed';
+import { dismissOpenInAppOffer, withReaderApp } from '../support/readerApp.ts';
+
+/**
+ * The question types beyond plain inputs, answered in a browser build against the local
+ * platform, each stored answer read back from the platform: choice in ticking order, a match
+ * pair removed, both kinds of blank, an untouched sequence that sends nothing, the three puzzles
+ * won, the media loading, and the marked attempt's review.
+ */
+const app = withReaderApp(5197);
+const DRAFT: string = TYPES_ATTEMPT_IDS.draft;
+
+async function signIn(page: Page) {
+  await dismissOpenInAppOffer(page);
+  await page.goto(app.origin + '/');
+  await page.waitForURL((url) => url.origin === app.platform.urls.authority, { timeout: 30_000 });
+  await page.fill('input[name=email]', 'sam.student@demo-school.test');
+  await page.fill('input[name=password]', 'student-pass');
+  await page.click('button[type=submit]');
+  await expect(page.locator(`[data-testid="cloud-card"][data-cloud-id="${DEMO_CLOUD_IDS.science}"]`)).toBeVisible({ timeout: 45_000 });
+}
+
+async function openForm(page: Page, attemptId = DRAFT) {
+  await page.goto(`${app.origin}/attempt/${attemptId}`);
+  await expect(page.getByTestId('assessment-form')).toHaveAttribute('data-form-phase', 'ready', { timeout: 20_000 });
+}
+
+const question = (page: Page, id: string) => page.locator(`[data-question-id="${id}"]`);
+const patches = () => app.platform.log.requests({ server: 'api', path: `/api/ab/wc/attempt/${DRAFT}` }).filter((entry) => entry.method === 'PATCH');
+const stored = (contentId: string) => ((app.platform.store().get('attempts', DRAFT) as Record<string, any>).answers as Record<string, any>[]).find((answer) => answer.contentId === contentId)?.answer;
+const saved = (page: Page) => expect(page.locator('[data-save-state]')).toHaveAttribute('data-save-state', 'saved', { timeout: 10_000 });
+
+test('choice, match and blanks store what was picked: ticking order, a removed pair, both kinds of blank', async ({ page }) => {
+  await signIn(page);
+  await openForm(page);
+  const multi = question(page, 't-choice-multi');
+  await multi.getByRole('checkbox', { name: 'Argon' }).click();
+  await multi.getByRole('checkbox', { name: 'Nitrogen' }).click();
+  await multi.getByRole('checkbox', { name: 'Oxygen' }).click();
+  await multi.getByRole('checkbox', { name: 'Nitrogen' }).click();
+  await question(page, 't-choice').getByRole('radio', { name: 'Chloroplast' }).click();
+
+  const match = question(page, 't-match');
+  await match.getByLabel('Match for row 1').selectOption('a');
+  await match.getByLabel('Match for row 2').selectOption('b');
+  await expect(match.getByLabel('Match for row 3').locator('option[value="a"]')).toBeDisabled();
+  await match.getByLabel('Match for row 2').selectOption('');
+
+  const blanks = question(page, 't-blanks');
+  await blanks.getByLabel('Blank 1').selectOption('carbon dioxide');
+  await blanks.getByLabel('Blank 2').selectOption('oxygen');
+
+  const typed = question(page, 't-blanks-text');
+  // Typed blanks start their editors as they come into view.
+  await typed.scrollIntoViewIfNeeded();
+  const editors = typed.locator('[contenteditable="true"]');
+  await expect(editors).toHaveCount(2, { timeout: 10_000 });
+  await editors.nth(0).click();
+  await page.keyboard.type('100');
+  await editors.nth(1).click();
+  await page.keyboard.type('0');
+  await expect(typed.locator('[data-shared-toolbar]')).toHaveCount(1);
+  await saved(page);
+
+  await expect.poll(() => stored('t-choice-multi')).toEqual(['Argon', 'Oxygen']);
+  expect(stored('t-choice')).toBe('Chloroplast');
+  expect(Object.keys(stored('t-match'))).toEqual(['1']);
+  expect(stored('t-match')['1'].option).toEqual({ id: 'a', text: '<p>Kitten</p>', uploadId: expect.any(String) });
+  expect(stored('t-blanks')).toEqual([
+    { id: '0', value: 'carbon dioxide' },
+    { id: '1', value: 'oxygen' },
+  ]);
+  await expect.poll(() => (stored('t-blanks-text') as { id: string; value: string }[] | undefined)?.map((entry) => [entry.id, entry.value.replace(/<[^>]+>/g, '')])).toEqual([
+    ['0', '100'],
+    ['1', '0'],
+  ]);
+  // The answer from before the blanks existed is shown in the first blank, with the notice.
+  await question(page, 't-blanks-old').scrollIntoViewIfNeeded();
+  await expect(question(page, 't-blanks-old')).toContainText("This question's format was changed after you completed your answer");
+  await expect(question(page, 't-blanks-old').locator('[contenteditable]').first()).toContainText('photosynthesis');
+});
+
+test('an untouched sequence sends no save; a keyboard move saves the new order', async ({ page }) => {
+  await signIn(page);
+  await openForm(page);
+  app.platform.log.clear();
+  await page.waitForTimeout(2500);
+  expect(patches()).toHaveLength(0);
+  const handle = question(page, 't-sequence').getByRole('button', { name: 'Move item 1' });
+  const live = question(page, 't-sequence').locator('[data-sequence-announcement]');
+  await handle.focus();
+  await page.keyboard.press('Space');
+  await expect(live).toContainText('Picked up item in position 1 of 4');
+  await page.keyboard.press('ArrowDown');
+  await expect(live).toHaveText('Item moved to position 2 of 4.');
+  await page.keyboard.press('Space');
+  await expect(live).toHaveText('Dropped item in position 2 of 4.');
+  await saved(page);
+  await expect.poll(() => (stored('t-sequence') as { id: string }[] | undefined)?.map((item) => item.id)).toEqual(['p2', 'p1', 'p3', 'p4']);
+  // The untouched image sequence went along in its starting order.
+  expect((stored('t-image-sequence') as { id: string }[]).map((item) => item.id)).toEqual(['s3', 's1', 's2']);
+});
+
+test('the puzzles: hangman solved, a word found both ways, a countdown target hit', async ({ page }) => {
+  await signIn(page);
+  await openForm(page);
+  const hangman = question(page, 't-hangman');
+  for (const letter of 'POLENSAC') await hangman.getByRole('button', { name: `Guess ${letter}` }).click();
+  await expect(hangman.getByText('🎉 You solved it!')).toBeVisible();
+
+  const search = question(page, 't-wordsearch');
+  const grid = search.getByRole('grid');
+  await expect(search.getByRole('list', { name: 'Words to find' }).getByRole('listitem')).toHaveText(['MEMBRANE', 'NUCLEUS', 'WALL']);
+  const placements = await page.evaluate(() => {
+    const cells = [...document.querySelectorAll<HTMLElement>('[data-question-id="t-wordsearch"] [data-cell]')];
+    const size = Math.round(Math.sqrt(cells.length));
+    const letters = cells.map((cell) => cell.textContent);
+    return { size, letters };
+  });
+  expect(placements.size).toBe(8);
+  // Finds where a word runs in the grid, in any of the four forward directions.
+  const locate = (word: string) => {
+    const { size, letters } = placements;
+    for (const [dr, dc] of [[0, 1], [1, 0], [1, 1], [1, -1]])
+      for (let r = 0; r < size; r += 1)
+        for (let c = 0; c < size; c += 1) {
+          const cells = [...word].map((_, i) => [r + dr * i, c + dc * i]);
+          if (cells.every(([row, col], i) => row >= 0 && col >= 0 && row < size && col < size && letters[row * size + col] === word[i])) return cells;
+        }
+    throw new Error(`${word} is not in the grid`);
+  };
+  const drag = async (from: number[], to: number[]) => {
+    const box = async ([row, col]: number[]) => (await grid.locator(`[data-row="${row}"][data-col="${col}"]`).boundingBox())!;
+    const a = await box(from);
+    const b = await box(to);
+    await page.mouse.move(a.x + a.width / 2, a.y + a.height / 2);
+    await page.mouse.down();
+    await page.mouse.move(b.x + b.width / 2, b.y + b.height / 2, { steps: 8 });
+    await page.mouse.up();
+  };
+  await grid.scrollIntoViewIfNeeded();
+  const wall = locate('WALL');
+  await drag(wall[0], wall.at(-1)!);
+  const nucleus = locate('NUCLEUS');
+  await drag(nucleus.at(-1)!, nucleus[0]);
+  await expect(search.getByText('2 of 3 words found — drag across letters to select a word')).toBeVisible();
+
+  // Sam's saved puzzle: 306 from 75, 25, 4, 6, 2 and 9.
+  const countdown = question(page, 't-countdown');
+  await expect(countdown.locator('[data-countdown-target]')).toHaveText('306');
+  const press = (name: string) => countdown.getByRole('button', { name, exact: true }).click();
+  for (const key of ['75', '×', '4', '+', '6']) await press(key);
+  await expect(countdown.getByRole('button', { name: '(' })).toBeDisabled();
+  await expect(countdown.getByText('🎉 Spot on! You hit the target!')).toBeVisible();
+  // "Saved" stands for the last save; the one after the countdown's keys waits for them to stop.
+  await expect.poll(() => stored('t-countdown'), { timeout: 10_000 }).toMatchObject({ target: 306, numbers: [75, 25, 4, 6, 2, 9], expression: '75 × 4 + 6', result: 306, solved: true });
+  await saved(page);
+  expect(stored('t-hangman')).toEqual({ guessedLetters: [...'POLENSAC'], solved: true, failed: false, wrongGuessCount: 0 });
+  expect(stored('t-wordsearch')).toEqual({ foundWords: ['WALL', 'NUCLEUS'], solved: false });
+});
+
+test('the media load: pictures from the content host and from a plain address, the local clip, YouTube through the embed page', async ({ page }) => {
+  await signIn(page);
+  await openForm(page);
+  const loaded = (selector: string) => page.locator(selector).evaluateAll((images) => (images as HTMLImageElement[]).map((image) => image.complete && image.naturalWidth > 0));
+  await question(page, 't-match').scrollIntoViewIfNeeded();
+  await expect.poll(() => loaded('[data-question-id="t-match"] img[alt="Match item"]')).toEqual([true]);
+  await question(page, 't-match-url').scrollIntoViewIfNeeded();
+  await expect.poll(() => loaded('[data-question-id="t-match-url"] img')).toEqual([true]);
+  const image = page.getByAltText('Display image');
+  await image.scrollIntoViewIfNeeded();
+  await expect.poll(() => image.evaluate((element: HTMLImageElement) => element.naturalWidth)).toBeGreaterThan(0);
+  const video = page.locator('video').first();
+  await video.scrollIntoViewIfNeeded();
+  await expect.poll(() => video.evaluate((element: HTMLVideoElement) => element.readyState)).toBeGreaterThanOrEqual(1);
+  const youtube = page.getByTitle('YouTube video');
+  await expect(youtube).toHaveAttribute('src', new RegExp(`/embed/youtube\\.html\\?v=${TYPES_YOUTUBE_ID}$`));
+  await expect(page.getByTitle('The cell, labelled')).toHaveAttribute('src', `${app.platform.urls.content}/covers/sampler-labelled-cell.svg`);
+  await expect(page.getByRole('link', { name: 'Lab safety sheet.pdf' })).toHaveAttribute('rel', 'noopener noreferrer');
+});
+
+test('the marked attempt reviews each type: the criterion judged, the puzzle solved', async ({ page }) => {
+  await signIn(page);
+  await page.goto(`${app.origin}/attempt/${TYPES_ATTEMPT_IDS.marked}`);
+  await expect(page.getByText('Satisfactory (S)')).toBeVisible({ timeout: 20_000 });
+  await expect(page.getByText(/Solved · 8 letters guessed/)).toBeVisible();
+});
+
+test('the simulators: parts named, a knob dragged and a channel muted, a heading logged; the marked answers reviewed', async ({ page }) => {
+  await signIn(page);
+  await openForm(page);
+  const label = question(page, 't-mixer-label');
+  await label.scrollIntoViewIfNeeded();
+  await label.getByLabel('Part 1').selectOption('Gain knob');
+
+  const mixer = question(page, 't-mixer-adjust');
+  await mixer.scrollIntoViewIfNeeded();
+  const knob = mixer.getByRole('slider', { name: 'Gain Host' });
+  const box = (await knob.boundingBox())!;
+  await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+  await page.mouse.down();
+  // 128 pixels sweep the whole range: 38 up from 50 makes 80.
+  await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2 - 38, { steps: 6 });
+  await page.mouse.up();
+  await expect(knob).toHaveAttribute('aria-valuenow', '80');
+  await mixer.getByRole('button', { name: 'Mute Music' }).click();
+  await expect(mixer.getByText('2 of 2 done')).toBeVisible();
+
+  const sail = question(page, 't-sail-task');
+  await sail.scrollIntoViewIfNeeded();
+  const rose = sail.getByRole('slider', { name: 'Points of sail' });
+  await rose.focus();
+  // From 90 to 315: 27 turns of 5° back.
+  for (let press = 0; press < 27; press += 1) await page.keyboard.press('ArrowLeft');
+  await expect(sail.locator('[data-sail-readout]')).toHaveText('045° starboard tack');
+  await sail.getByRole('button', { name: '⚓ Log this position' }).click();
+  await expect(sail.getByText('1 of 1 done')).toBeVisible();
+  await saved(page);
+  expect(stored('t-mixer-label')).toEqual({ mode: 'label', labels: { gain: 'Gain knob' } });
+  expect(stored('t-mixer-adjust')).toMatchObject({ mode: 'adjust', tasksCompleted: 2, totalTasks: 2 });
+  expect(stored('t-sail-task')).toEqual({ mode: 'task', heading: 315, loggedHeadings: [315], achievedTaskIds: ['ch-starboard'], tasksCompleted: 1, totalTasks: 1 });
+
+  await page.goto(`${app.origin}/attempt/${TYPES_ATTEMPT_IDS.marked}`);
+  await expect(page.getByText('Completed 2 of 2 tasks')).toBeVisible({ timeout: 20_000 });
+  await expect(page.getByText('Logged positions: 090° port tack · 045° starboard tack')).toBeVisible();
+});

@@ -1,0 +1,132 @@
+// The question types beyond plain inputs in the real program: a sequence reordered from the
+// keyboard, a word-search word and a console knob dragged with the pointer, a numbers puzzle
+// solved; the pictures and the local clip load in the web view, YouTube plays through the web
+// app's embed page; and every answer is back after a restart.
+
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { By, Key } from 'selenium-webdriver';
+import { makeHome, startShell } from './harness.mjs';
+import { startFixedPlatform } from './support/platform.mjs';
+import { installSignInStandIn } from './support/sign-in.mjs';
+import { waitUntil } from './session-helpers.mjs';
+import { importTypeScript } from './support/typescript.mjs';
+
+const { DEMO_CLOUD_IDS, TYPES_ATTEMPT_IDS, TYPES_YOUTUBE_ID } = await importTypeScript('tests/platform/src/seed/demo-school.ts');
+const DRAFT = TYPES_ATTEMPT_IDS.draft;
+
+let platform;
+let home;
+
+before(async () => {
+  platform = await startFixedPlatform();
+  home = installSignInStandIn(makeHome());
+});
+after(async () => {
+  await platform?.stop();
+  home?.remove();
+});
+
+const js = (driver, body, ...args) => driver.executeScript(body, ...args);
+const question = (id) => `[data-question-id="${id}"]`;
+const saveState = (driver) => js(driver, () => document.querySelector('[data-save-state]')?.getAttribute('data-save-state'));
+const storedAnswer = async (contentId) => (await platform.records('attempts')).find((attempt) => attempt.id === DRAFT)?.answers.find((answer) => answer.contentId === contentId)?.answer;
+
+async function openDraft() {
+  const shell = await startShell(home);
+  const { driver } = shell;
+  await waitUntil(driver, () => js(driver, (cloud) => !!document.querySelector(`[data-cloud-id="${cloud}"]`), DEMO_CLOUD_IDS.science), 45_000, 'the home page did not show');
+  await js(driver, (address) => {
+    window.history.pushState({}, '', address);
+    window.dispatchEvent(new PopStateEvent('popstate'));
+  }, `/attempt/${DRAFT}`);
+  await waitUntil(driver, () => js(driver, () => document.querySelector('[data-testid="assessment-form"]')?.getAttribute('data-form-phase') === 'ready'), 30_000, 'the form was not ready');
+  return shell;
+}
+
+const scrollTo = (driver, css) => js(driver, (selector) => document.querySelector(selector)?.scrollIntoView({ block: 'center' }), css);
+const sequenceOrder = (driver) => js(driver, () => [...document.querySelectorAll('[data-question-id="t-sequence"] [data-sequence-item]')].map((item) => item.getAttribute('data-sequence-item')));
+
+test('reorder by keyboard, drag a word and a knob, solve the numbers puzzle; media load; all is back after a restart', async () => {
+  const shell = await openDraft();
+  const { driver } = shell;
+  try {
+    // The sequence: the first step picked up with Space, moved down one, dropped.
+    assert.deepEqual(await sequenceOrder(driver), ['p1', 'p2', 'p3', 'p4']);
+    await scrollTo(driver, question('t-sequence'));
+    const handle = await driver.findElement(By.css(`${question('t-sequence')} button[aria-label="Move item 1"]`));
+    await js(driver, (element) => element.focus(), handle);
+    for (const key of [Key.SPACE, Key.ARROW_DOWN, Key.SPACE]) {
+      await driver.actions({ async: true }).keyDown(key).keyUp(key).perform();
+      await new Promise((resolve) => setTimeout(resolve, 200));
+    }
+    await waitUntil(driver, async () => (await sequenceOrder(driver)).join() === 'p2,p1,p3,p4', 10_000, 'the keyboard did not move the step');
+
+    // The word search: WALL dragged from its first letter to its last with pointer actions.
+    await scrollTo(driver, question('t-wordsearch'));
+    const cells = await js(driver, () => {
+      const all = [...document.querySelectorAll('[data-question-id="t-wordsearch"] [data-cell]')];
+      const size = Math.round(Math.sqrt(all.length));
+      const letters = all.map((cell) => cell.textContent);
+      for (const [dr, dc] of [[0, 1], [1, 0], [1, 1], [1, -1]])
+        for (let r = 0; r < size; r += 1)
+          for (let c = 0; c < size; c += 1) {
+            const path = [...'WALL'].map((_, i) => [r + dr * i, c + dc * i]);
+            if (path.every(([row, col], i) => row >= 0 && col >= 0 && row < size && col < size && letters[row * size + col] === 'WALL'[i])) return [path[0], path[3]];
+          }
+      return null;
+    });
+    assert.ok(cells, 'WALL is in the grid');
+    const cell = ([row, col]) => driver.findElement(By.css(`${question('t-wordsearch')} [data-row="${row}"][data-col="${col}"]`));
+    const [first, last] = [await cell(cells[0]), await cell(cells[1])];
+    await driver.actions({ async: true }).move({ origin: first }).press().move({ origin: first, x: 2, y: 2, duration: 100 }).move({ origin: last, duration: 300 }).release().perform();
+    await waitUntil(driver, () => js(driver, () => document.querySelector('[data-question-id="t-wordsearch"] li[data-found]')?.textContent), 10_000, 'the dragged word was not found');
+
+    // The numbers puzzle Sam began: 75 × 4 + 6 makes 306.
+    await scrollTo(driver, question('t-countdown'));
+    for (const key of ['75', '×', '4', '+', '6']) {
+      const button = await driver.findElement(By.xpath(`//section[@data-question-id="t-countdown"]//button[normalize-space(.)="${key}"]`));
+      await button.click();
+    }
+    await waitUntil(driver, () => js(driver, () => document.querySelector('[data-question-id="t-countdown"]')?.textContent.includes('Spot on!')), 10_000, 'the target was not hit');
+
+    // The mixing console: the host's gain knob dragged 38 pixels up, from 50 to 80.
+    await scrollTo(driver, question('t-mixer-adjust'));
+    const knob = await driver.findElement(By.css(`${question('t-mixer-adjust')} [role="slider"][aria-label="Gain Host"]`));
+    await driver.actions({ async: true }).move({ origin: knob }).press().move({ origin: knob, y: -19, duration: 150 }).move({ origin: knob, y: -38, duration: 150 }).release().perform();
+    await waitUntil(driver, async () => (await knob.getAttribute('aria-valuenow')) === '80', 10_000, 'the knob did not turn');
+
+    // The media: the match's content-host picture and a picture named by its plain address,
+    // the local clip's metadata, and the YouTube clip framed by the embed page.
+    for (const css of [`${question('t-match')} img`, `${question('t-match-url')} img`, 'img[alt="Display image"]']) {
+      await scrollTo(driver, css);
+      await waitUntil(driver, () => js(driver, (selector) => [...document.querySelectorAll(selector)].every((image) => image.complete && image.naturalWidth > 0), css), 15_000, `${css} did not load`);
+    }
+    await scrollTo(driver, 'video');
+    await waitUntil(driver, () => js(driver, () => document.querySelector('video')?.readyState >= 1), 20_000, 'the local clip did not load');
+    const frame = await js(driver, () => document.querySelector('iframe[title="YouTube video"]')?.getAttribute('src'));
+    assert.match(frame, new RegExp(`/embed/youtube\\.html\\?v=${TYPES_YOUTUBE_ID}$`));
+
+    // "Saved" stands for the last save; the one after the knob's turn waits for the changes to stop.
+    await waitUntil(driver, async () => (await storedAnswer('t-mixer-adjust'))?.board?.channels?.[0]?.gain === 80, 15_000, 'the last change was not saved');
+    await waitUntil(driver, async () => (await saveState(driver)) === 'saved', 15_000, 'the answers were not saved');
+    assert.deepEqual((await storedAnswer('t-sequence')).map((item) => item.id), ['p2', 'p1', 'p3', 'p4']);
+    assert.deepEqual(await storedAnswer('t-wordsearch'), { foundWords: ['WALL'], solved: false });
+    assert.equal((await storedAnswer('t-countdown')).expression, '75 × 4 + 6');
+    assert.equal((await storedAnswer('t-mixer-adjust')).board.channels[0].gain, 80);
+  } finally {
+    await shell.stop();
+  }
+
+  const again = await openDraft();
+  try {
+    const { driver } = again;
+    assert.deepEqual(await sequenceOrder(driver), ['p2', 'p1', 'p3', 'p4']);
+    await scrollTo(driver, question('t-wordsearch'));
+    assert.equal(await js(driver, () => document.querySelector('[data-question-id="t-wordsearch"] li[data-found]')?.textContent), 'WALL');
+    assert.equal(await js(driver, () => document.querySelector('[data-question-id="t-countdown"] [data-countdown-expression]')?.textContent), '75 × 4 + 6 = 306');
+    assert.equal(await js(driver, () => document.querySelector('[data-question-id="t-mixer-adjust"] [aria-label="Gain Host"]')?.getAttribute('aria-valuenow')), '80');
+  } finally {
+    await again.stop();
+  }
+});
