@@ -1,10 +1,9 @@
 import type { CircleAnnotation, Rect, RectangleAnnotation } from '@quillmere/data';
 import { newItemFields, type ItemOrigin } from './drawingItems';
 import { AREA_COLOURS } from './palette';
-import { round2, type Point } from './strokeGeometry';
+import type { AreaShape, AreaStyle, Point } from './session';
+import { round2 } from './strokeGeometry';
 
-export type AreaStyle = 'filled' | 'outline';
-export type AreaShape = 'Rectangle' | 'Circle';
 export type AreaItem = RectangleAnnotation | CircleAnnotation;
 
 /** A drag smaller than this either way is a tap, not a region. */

@@ -22,6 +22,7 @@ export function newItemFields({ id, now, userId, bookId, pageNumber }: ItemOrigi
     deleted: false,
     visibleInClouds: [] as string[],
     visibleToUsers: [] as string[],
+    visibleToCloudAdmins: [] as string[],
     author: userId,
     book: bookId,
     bookType: 'PDF' as const,

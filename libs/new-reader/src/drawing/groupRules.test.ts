@@ -2,7 +2,8 @@ import { describe, expect, it } from 'vitest';
 import type { OverlayAnnotation, PathAnnotation } from '@quillmere/data';
 import { newPathItem } from './drawingItems';
 import { canGroup, canUngroup, groupPaths, itemsInBox, ungroupPath, unionRect } from './groupRules';
-import { pathDataFromStrokes, strokesOnPage, type Point } from './strokeGeometry';
+import { pathDataFromStrokes, strokesOnPage } from './strokeGeometry';
+import type { Point } from './session';
 
 const later = '2026-02-01T00:00:00.000Z';
 const drawing = (id: string, made: string, strokes: Point[][], change: Partial<PathAnnotation> = {}, colour = '#1d4ed8', width = 4): PathAnnotation => ({

@@ -10,8 +10,7 @@ export interface GroupCheck {
 /** What grouping must keep alike: who sees an item and its review. */
 export function sharingKey(anno: OverlayAnnotation): string {
   const list = (values: readonly string[] | undefined) => [...(values ?? [])].sort().join(',');
-  const admins = (anno as { visibleToCloudAdmins?: string[] }).visibleToCloudAdmins;
-  return [list(anno.visibleInClouds), list(admins), list(anno.visibleToUsers), anno.moderation?.status ?? ''].join('|');
+  return [list(anno.visibleInClouds), list(anno.visibleToCloudAdmins), list(anno.visibleToUsers), anno.moderation?.status ?? ''].join('|');
 }
 
 /** Oldest first, by when the client made it, compared as text. */

@@ -1,4 +1,4 @@
-import type { Point } from './strokeGeometry';
+import type { Point } from './session';
 
 /** A touch this soon after the pen lifted is the hand resting on the screen. */
 export const PALM_REJECT_MS = 300;

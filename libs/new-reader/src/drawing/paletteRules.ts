@@ -1,5 +1,4 @@
-/** The tools of drawing mode (the session's own type once it is in this package). */
-type DrawTool = 'Pen' | 'Text' | 'Area' | 'Eraser' | 'Select' | 'Lasso';
+import type { DrawTool } from './session';
 
 export type PaletteAction = { tool: DrawTool } | 'undo' | 'redo' | 'delete' | 'done';
 

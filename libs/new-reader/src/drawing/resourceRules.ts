@@ -1,3 +1,4 @@
+import { isAudioUrl } from '@quillmere/annotations';
 import type { Rect } from '@quillmere/data';
 import { round2 } from './strokeGeometry';
 
@@ -17,11 +18,6 @@ export const ICON_EDGE_GAP = 14;
 const CLIP_SIDE = 320;
 const PAGE_SHARE = 0.8;
 
-/** Whether a link is an audio file, by its ending. */
-export function isAudioLink(url: string | undefined): boolean {
-  return /\.(wav|mp3|m4a)$/i.test(url ?? '');
-}
-
 /** A clip's frame for its shape (width over height): 320 on its long side. */
 function clipSize(ratio: number): Size {
   return ratio >= 1 ? { width: CLIP_SIDE, height: CLIP_SIDE / ratio } : { width: CLIP_SIDE * ratio, height: CLIP_SIDE };
@@ -40,7 +36,7 @@ export function placeResource<T extends Resource>(anno: T, page: Size, ratio?: n
   const icon = isClip && anno.data.variant === 'Icon';
   let size = isClip ? (knownRatio(ratio) ? clipSize(ratio) : VIDEO_SIZE) : IMAGE_SIZE;
   if (icon) size = ICON_SIZE;
-  else if (isClip && isAudioLink(anno.data.url)) size = AUDIO_SIZE;
+  else if (isClip && isAudioUrl(anno.data.url)) size = AUDIO_SIZE;
   const own = anno.data.rect;
   if (!icon && own && own.width > 0 && own.height > 0) size = { width: own.width, height: own.height };
   const shrink = Math.min(1, (PAGE_SHARE * page.width) / size.width, (PAGE_SHARE * page.height) / size.height);

@@ -1,5 +1,6 @@
 import type { OverlayAnnotation } from '@quillmere/data';
-import { areaPaint, areaStyleOf, type AreaShape, type AreaStyle } from './areaRules';
+import { areaPaint, areaStyleOf } from './areaRules';
+import type { AreaShape, AreaStyle } from './session';
 import { pathDataFromStrokes, strokesOnPage } from './strokeGeometry';
 
 /** Which palette controls restyle an item. */

@@ -2,7 +2,8 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { OverlayAnnotation, PathAnnotation } from '@quillmere/data';
 import { newItemFields, newPathItem } from './drawingItems';
 import { DrawingSessionCore, drawingSaveToast } from './sessionCore';
-import { pathDataFromStrokes, strokesOnPage, type Point } from './strokeGeometry';
+import { pathDataFromStrokes, strokesOnPage } from './strokeGeometry';
+import type { Point } from './session';
 
 const ME = 'me';
 const BOOK = 'book';

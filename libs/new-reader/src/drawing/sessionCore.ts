@@ -1,9 +1,11 @@
 import { dequal } from 'dequal';
 import type { OverlayAnnotation, PathAnnotation } from '@quillmere/data';
 import { newPathItem } from './drawingItems';
+import { applyOverrides, type Overrides } from './overrides';
 import { emptyHistory, pushEntry, rekeyHistory, takeRedo, takeUndo, type History, type HistoryChange } from './history';
 import { AnnotationSaveQueue, type SaveQueueApi, type SaveQueueTimers } from './saveQueue';
-import { appendStroke, eraseAlong, joinsDrawing, pathDataFromStrokes, simplifyStroke, type DrawingRun, type Point } from './strokeGeometry';
+import { appendStroke, eraseAlong, joinsDrawing, pathDataFromStrokes, simplifyStroke, type DrawingRun } from './strokeGeometry';
+import type { Point } from './session';
 
 type Item = OverlayAnnotation;
 
@@ -40,7 +42,7 @@ const erasable = (anno: Item, userId: string): anno is PathAnnotation => anno.ty
  * history, the drawing that strokes keep joining, and the save queue that sends it all.
  */
 export class DrawingSessionCore {
-  overrides: ReadonlyMap<string, Item | null> = new Map();
+  overrides: Overrides<Item> = new Map();
   history: History<Item> = emptyHistory();
   run: DrawingRun | undefined;
   pen = { colour: '#000000', width: 4 };
@@ -115,7 +117,7 @@ export class DrawingSessionCore {
     if (!userId || !bookId) return false;
     const stamp = new Date(this.now()).toISOString();
     const changes: StateChange[] = [];
-    for (const anno of this.pageItems(pageNumber, bookId)) {
+    for (const anno of applyOverrides(this.options.storePage(pageNumber), this.overrides, pageNumber, bookId)) {
       if (!erasable(anno, userId)) continue;
       const data = eraseAlong(anno.data, point, tolerance);
       if (data === anno.data) continue;
@@ -205,14 +207,6 @@ export class DrawingSessionCore {
     if ([...this.overrides.keys()].every((id) => unsaved.has(id))) return;
     this.overrides = new Map([...this.overrides].filter(([id]) => unsaved.has(id)));
     this.changed();
-  }
-
-  private pageItems(pageNumber: number, bookId: string): Item[] {
-    const shown = this.options.storePage(pageNumber).filter((anno) => !this.overrides.has(anno.id));
-    for (const [id, anno] of this.overrides) {
-      if (anno && !anno.deleted && anno.book === bookId && anno.location?.pageNumber === pageNumber && id === anno.id) shown.push(anno);
-    }
-    return shown;
   }
 
   private applyStates(changes: readonly StateChange[]): void {

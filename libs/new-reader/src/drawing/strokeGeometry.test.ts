@@ -12,8 +12,8 @@ import {
   strokesOnPage,
   type DrawingRun,
   type NewStroke,
-  type Point,
 } from './strokeGeometry';
+import type { Point } from './session';
 
 const origin = { id: 'd1', now: '2026-01-01T00:00:00.000Z', userId: 'me', bookId: 'book', pageNumber: 3 };
 const drawing = (strokes: Point[][], width = 4, colour = '#000000'): PathAnnotation =>

@@ -1,10 +1,5 @@
 import type { PathAnnotation, Rect } from '@quillmere/data';
-
-/** A point in annotation units: rendered CSS pixels divided by the overlay scale. */
-export interface Point {
-  x: number;
-  y: number;
-}
+import type { Point } from './session';
 
 export type Stroke = readonly Point[];
 

@@ -1,6 +1,7 @@
 import type { OverlayTextAnnotation, Rect } from '@quillmere/data';
 import { newItemFields, type ItemOrigin } from './drawingItems';
-import { round2, type Point } from './strokeGeometry';
+import type { Point } from './session';
+import { round2 } from './strokeGeometry';
 
 /** Gap between a box and the next one that Tab starts below it. */
 export const NEXT_BOX_GAP = 8;
