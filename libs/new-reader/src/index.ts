@@ -237,6 +237,7 @@ export {
   type Point,
 } from './drawing/session';
 export { applyOverrides, moveBy, type Overrides, type PlacedItem } from './drawing/overrides';
+export { DrawingSessionProvider } from './drawing/DrawingSessionProvider';
 export { useCUDChangeManager, type CUDChangeManager, type CUDChangeManagerOptions } from './items/useCUDChangeManager';
 export { itemsToShow, type ShowContext } from './items/showRule';
 export { bufferedUpdate, type PageItem } from './items/bufferedUpdate';
