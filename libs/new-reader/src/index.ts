@@ -238,6 +238,7 @@ export {
 } from './drawing/session';
 export { applyOverrides, moveBy, type Overrides, type PlacedItem } from './drawing/overrides';
 export { DrawingSessionProvider } from './drawing/DrawingSessionProvider';
+export { PenLayer, type PenLayerProps } from './drawing/PenLayer';
 export { useCUDChangeManager, type CUDChangeManager, type CUDChangeManagerOptions } from './items/useCUDChangeManager';
 export { itemsToShow, type ShowContext } from './items/showRule';
 export { bufferedUpdate, type PageItem } from './items/bufferedUpdate';
