@@ -203,3 +203,91 @@ describe('the pen on the store', () => {
     expect(session.multi).toEqual([]);
   });
 });
+
+describe('selection and keys in drawing mode', () => {
+  const path = (id: string, author = 'me') =>
+    ({
+      id,
+      type: 'Path',
+      author,
+      book: 'book1',
+      deleted: false,
+      location: { pageNumber: 3 },
+      data: { stroke: '#000000', strokeWidth: 4, rect: { x: 0, y: 0, width: 10, height: 10 }, paths: [{ points: [{ x: 1, y: 1 }, { x: 2, y: 2 }] }] },
+    }) as never;
+  const press = (key: string, extra: KeyboardEventInit = {}, target: EventTarget = document.body) =>
+    act(() => void target.dispatchEvent(new KeyboardEvent('keydown', { key, bubbles: true, cancelable: true, ...extra })));
+
+  function withItems() {
+    const made = setUp();
+    made.store.dispatch(annotationsActions.setAnnotations([path('a'), path('b'), path('c'), path('theirs', 'pupil2')]));
+    made.draw();
+    const selected = () => made.store.getState().AnnotationsState.selectedAnnotation?.id;
+    const select = (id: string) => act(() => void made.store.dispatch(annotationsActions.setSelectedAnnotation(id)));
+    return { ...made, selected, select };
+  }
+
+  it('lets go of a selected item that is gone or that the user may not edit', () => {
+    const { select, selected } = withItems();
+    select('a');
+    expect(selected()).toBe('a');
+    act(() => session.writeExternal('a', null));
+    expect(selected()).toBeUndefined();
+    act(() => session.undo());
+    expect(selected()).toBeUndefined();
+    select('theirs');
+    expect(selected()).toBeUndefined();
+  });
+
+  it('keeps what is left of a multiple selection while two or more remain', () => {
+    withItems();
+    act(() => session.setMulti(['a', 'b', 'c']));
+    act(() => session.writeExternal('c', null));
+    expect(session.multi).toEqual(['a', 'b']);
+    act(() => session.writeExternal('b', null));
+    expect(session.multi).toEqual([]);
+  });
+
+  it('answers the palette keys anywhere but in a field, a dialog or a key already handled', () => {
+    const { selected, select, store } = withItems();
+    const field = document.body.appendChild(document.createElement('input'));
+    const dialog = document.body.appendChild(document.createElement('div'));
+    dialog.setAttribute('role', 'dialog');
+    press('p', {}, field);
+    press('e', {}, dialog);
+    expect(session.tool).toBe('Select');
+    const handled = (event: Event) => event.preventDefault();
+    document.body.addEventListener('keydown', handled);
+    press('p');
+    document.body.removeEventListener('keydown', handled);
+    expect(session.tool).toBe('Select');
+    press('l');
+    expect(session.tool).toBe('Lasso');
+    press('P');
+    expect(session.tool).toBe('Pen');
+
+    act(() => session.setTool('Select'));
+    select('a');
+    press('Delete');
+    expect(session.overrides.get('a')).toBeNull();
+    expect(selected()).toBeUndefined();
+    press('z', { metaKey: true });
+    expect(session.overrides.get('a')).toMatchObject({ id: 'a' });
+    press('z', { ctrlKey: true, shiftKey: true });
+    expect(session.overrides.get('a')).toBeNull();
+
+    // Several selected: one undo step deletes them all.
+    act(() => session.setMulti(['b', 'c']));
+    press('Backspace');
+    expect([session.overrides.get('b'), session.overrides.get('c'), session.multi]).toEqual([null, null, []]);
+    press('y', { ctrlKey: true });
+    press('z', { ctrlKey: true });
+    expect(session.itemNow('b')).not.toBeNull();
+    expect(session.itemNow('c')).not.toBeNull();
+
+    press('Escape');
+    expect(store.getState().AnnotationsState.currentlyDrawing).toBeUndefined();
+    field.remove();
+    dialog.remove();
+  });
+});

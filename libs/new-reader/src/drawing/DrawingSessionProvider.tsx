@@ -19,6 +19,7 @@ import { flushWhenLeaving } from './saveQueue';
 import { DrawingSessionContext, inactiveSession, type AreaShape, type AreaStyle, type DrawingSessionValue, type DrawTool, type PendingItem } from './session';
 import { DrawingSessionCore, drawingSaveToast } from './sessionCore';
 import { DEFAULT_PEN_WIDTH } from './palette';
+import { useDrawingModeUpkeep } from './selection';
 
 type Item = OverlayAnnotation;
 
@@ -276,5 +277,15 @@ export function DrawingSessionProvider({ children }: { children: ReactNode }) {
     done,
   ]);
 
-  return <DrawingSessionContext.Provider value={value}>{children}</DrawingSessionContext.Provider>;
+  return (
+    <DrawingSessionContext.Provider value={value}>
+      <DrawingModeUpkeep />
+      {children}
+    </DrawingSessionContext.Provider>
+  );
+}
+
+function DrawingModeUpkeep() {
+  useDrawingModeUpkeep();
+  return null;
 }
