@@ -24,29 +24,15 @@ fi
 cleanup() { [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null; }
 trap cleanup EXIT
 
-# Each suite leaves its exit status in $results/<name>.rc, so that suites run in the background
-# count as well.
+declare -A status
 run_suite() {
     local name=$1; shift
     echo "=== $name"
     local start=$SECONDS
     "$@"
-    local rc=$?
-    echo "$rc" >"$results/$name.rc"
-    echo "=== $name finished in $((SECONDS - start)) s (exit $rc)"
+    status[$name]=$?
+    echo "=== $name finished in $((SECONDS - start)) s (exit ${status[$name]})"
 }
-
-# The type check and the linters read files only and start no server: they run beside the native
-# tests, the web units and the platform's tests, and their output follows those suites' output.
-static_log="$results/static-suites.log"
-(
-    run_suite typecheck node scripts/typecheck.mjs "$results/typecheck.xml"
-    # The linters, one test case per package (see scripts/lint.mjs).
-    for linter in eslint boundaries knip clang-tidy clang-format; do
-        run_suite "$linter" node scripts/lint.mjs "$linter" "$results/$linter.xml"
-    done
-) >"$static_log" 2>&1 &
-static_pid=$!
 
 run_suite native ctest --test-dir build --output-on-failure --timeout 300 -j "$(nproc)" \
     --output-junit "$results/native.xml"
@@ -57,12 +43,16 @@ if compgen -G "libs/*/vitest.config.ts" >/dev/null || compgen -G "*/vitest.confi
         --outputFile.junit="$results/web-unit.xml"
 fi
 
+run_suite typecheck node scripts/typecheck.mjs "$results/typecheck.xml"
+
+# The linters, one test case per package (see scripts/lint.mjs).
+for linter in eslint boundaries knip clang-tidy clang-format; do
+    run_suite "$linter" node scripts/lint.mjs "$linter" "$results/$linter.xml"
+done
+
 if [[ -f tests/platform/run-tests.sh ]]; then
     run_suite platform tests/platform/run-tests.sh "$results/platform.xml"
 fi
-
-wait "$static_pid"
-cat "$static_log"
 
 if [[ -f tests/e2e/run-tests.sh ]]; then
     run_suite web-e2e tests/e2e/run-tests.sh "$results/web-e2e.xml"
@@ -73,8 +63,7 @@ if [[ -f tests/shell/run-tests.sh ]]; then
 fi
 
 missing=()
-for rc_file in "$results"/*.rc; do
-    name=$(basename "$rc_file" .rc)
-    if [[ $(cat "$rc_file") -ne 0 && ! -s "$results/$name.xml" ]]; then missing+=("$name"); fi
+for name in "${!status[@]}"; do
+    if [[ ${status[$name]} -ne 0 && ! -s "$results/$name.xml" ]]; then missing+=("$name"); fi
 done
 node scripts/summarize-junit.mjs "$results" "${missing[@]}"
