@@ -94,7 +94,7 @@ test.describe('page items', () => {
     const cases = [
       { id: PAGE_ITEM_IDS.rectangle, rect: { x: 56, y: 186, width: 240, height: 30 } },
       { id: PAGE_ITEM_IDS.image, rect: { x: 56, y: 270, width: 100, height: 130 } },
-      { id: PAGE_ITEM_IDS.note, rect: { x: 56, y: 490, width: 300, height: 170 } },
+      { id: PAGE_ITEM_IDS.note, rect: { x: 56, y: 490, width: 300, height: 250 } },
       { id: PAGE_ITEM_IDS.publisher, rect: { x: 380, y: 490, width: 160, height: 90 } },
     ];
     for (const { id, rect } of cases) {

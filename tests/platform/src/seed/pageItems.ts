@@ -29,8 +29,8 @@ export const PAGE_ITEM_IDS = {
 export const PAGE_ITEMS_NOTE_HTML =
   '<h3 class="qm-text-lg qm-font-bold">Roots and water</h3>' +
   '<p>Water rises <b>from the roots</b> <span class="fr-emoticon">🌱</span> to the <span style="color: rgb(0, 128, 0);">leaves</span>.</p>' +
-  '<ul><li>Roots take water in</li><li>Stems carry it up</li></ul>' +
   '<p><a href="https://example.org/roots">Read more about roots</a></p>' +
+  '<ul><li>Roots take water in</li><li>Stems carry it up</li></ul>' +
   '<script>window.__noteScriptRan = true;</script>' +
   '<iframe src="https://tracker.example.net/frame"></iframe>';
 
@@ -142,7 +142,7 @@ export function pageItems(options: {
       scaleWithPage: true,
     }),
     item(PAGE_ITEM_IDS.note, 'HTML', studentId, {
-      rect: { x: 56, y: 490, width: 300, height: 170 },
+      rect: { x: 56, y: 490, width: 300, height: 250 },
       html: PAGE_ITEMS_NOTE_HTML,
       variant: 'Embedded',
       scaleWithPage: true,
