@@ -6,7 +6,8 @@ import { canEditAnnotation } from '../core/constants';
 import type { PdfPageLayerProps } from '../core/pageLayers';
 import { useDrawingSession, type DrawingSessionValue } from '../drawing/session';
 import { itemsToShow, type ShowContext } from './showRule';
-import { ShapesRenderer } from './ShapesRenderer';
+import { overlayScaleOf, ShapesRenderer } from './ShapesRenderer';
+import { useGroupSelection } from './useGroupSelection';
 
 const ITEM_TYPES: ReadonlySet<string> = new Set(OverlayAnnotationTypes);
 const NO_ITEMS: readonly OverlayAnnotation[] = [];
@@ -33,7 +34,7 @@ function useItemFilter(): ShowContext<OverlayAnnotation>['filter'] {
  * Saves go through drawing mode's session while one is running (read when the save is made, never
  * when the page was drawn), otherwise straight to the store.
  */
-export function ConnectedShapesRenderer({ pageNumber, width, height, scale, zIndex, visible = true }: PdfPageLayerProps) {
+export function ConnectedShapesRenderer({ pageNumber, width, height, scale, zIndex, visible = true, pageContainer }: PdfPageLayerProps) {
   const dispatch = useAppDispatch();
   const session = useDrawingSession() as unknown as Session;
   const sessionRef = useRef(session);
@@ -98,6 +99,18 @@ export function ConnectedShapesRenderer({ pageNumber, width, height, scale, zInd
     },
     [dispatch, removeThunk],
   );
+
+  useGroupSelection({
+    enabled: editable && visible,
+    pageContainer,
+    width,
+    overlayScale: overlayScaleOf(scale),
+    items: shown,
+    mayEdit,
+    session,
+    selected,
+    select: onSelect,
+  });
 
   const mediaContent = useMemo(() => ({ mediaContent: books, tagsContent: tags }), [books, tags]);
 

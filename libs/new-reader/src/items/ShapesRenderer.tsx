@@ -7,6 +7,9 @@ import { useCUDChangeManager } from './useCUDChangeManager';
 /** Points to CSS pixels at zoom 1. */
 const POINTS_TO_PIXELS = 96 / 72;
 
+/** Item units (points) to on-screen pixels on a page at a view scale (1 when unset). */
+export const overlayScaleOf = (scale: number | undefined): number => (scale || 1) * POINTS_TO_PIXELS;
+
 type Answer = void | Promise<unknown>;
 
 export interface ShapesRendererProps {
@@ -82,7 +85,7 @@ export function ShapesRenderer({
   useEffect(() => saveChanges, [saveChanges]);
 
   const state = useMemo(() => ({ annotations: localState }), [localState]);
-  const overlayScale = (scale || 1) * POINTS_TO_PIXELS;
+  const overlayScale = overlayScaleOf(scale);
   return (
     <div data-item-layer={pageNumber} style={{ position: 'absolute', inset: 0, zIndex, pointerEvents: 'none' }}>
       <AnnotationStage
