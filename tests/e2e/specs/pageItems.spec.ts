@@ -5,7 +5,8 @@ import { signInStudent, signInTeacher, withReaderApp } from '../support/readerAp
 /**
  * Page items (drawings, text boxes, pictures, clips, notes) of the platform over a PDF page: where
  * they are drawn, what a note lets through, and the saves of a move on the page: what a move sends,
- * that a teacher's move keeps the pupil as author, and that a refused save puts the item back.
+ * that a teacher's move keeps the pupil as author, that a refused save puts the item back, and that
+ * a poll arriving during a save does not.
  */
 const app = withReaderApp(5212);
 
@@ -185,5 +186,34 @@ test.describe('page items', () => {
     await expect.poll(async () => (await frame(page, PAGE_ITEM_IDS.circle).boundingBox())!.x).toBeCloseTo(before.x, 0);
     expect((await frame(page, PAGE_ITEM_IDS.circle).boundingBox())!.y).toBeCloseTo(before.y, 0);
     expect((app.platform.store().get('annotations', PAGE_ITEM_IDS.circle)?.data as { rect: { x: number } }).rect.x).toBe(330);
+  });
+
+  test('a poll that brings the old place while a move is being saved does not move the item back', async ({ page }) => {
+    await signInStudent(page, app);
+    await openItemsPage(page);
+    await drawOnPage(page);
+    const store = app.platform.store();
+    const storedCircle = store.get('annotations', PAGE_ITEM_IDS.circle)!;
+    const storedRectangle = store.get('annotations', PAGE_ITEM_IDS.rectangle)!;
+    const before = (await frame(page, PAGE_ITEM_IDS.circle).boundingBox())!;
+    const rectangleBefore = (await frame(page, PAGE_ITEM_IDS.rectangle).boundingBox())!;
+
+    app.platform.faults.add({ server: 'api', path: '/api/v14/update/annotation', method: 'PUT', action: { kind: 'delay', ms: 4000 }, times: 1 });
+    const saved = page.waitForResponse((response) => isItemSave(PAGE_ITEM_IDS.circle)(response.request()));
+    await dragFrame(page, PAGE_ITEM_IDS.circle, 50, 40);
+    const moved = (await frame(page, PAGE_ITEM_IDS.circle).boundingBox())!;
+    expect(moved.x - before.x).toBeCloseTo(50, 0);
+
+    // While the save waits: the circle as stored before the move (a late echo) and the highlighter
+    // line moved by someone else.
+    const later = '2024-02-02T08:00:00.000Z';
+    const elsewhere = { ...storedRectangle, updated: later, data: { ...(storedRectangle.data as object), rect: { x: 56, y: 100, width: 240, height: 30 } } };
+    await dispatch(page, { type: 'annotations/deltaAnnotations', payload: [{ ...storedCircle, updated: later }, elsewhere] });
+    await expect.poll(async () => (await frame(page, PAGE_ITEM_IDS.rectangle).boundingBox())!.y).toBeLessThan(rectangleBefore.y - 20);
+    expect((await frame(page, PAGE_ITEM_IDS.circle).boundingBox())!.x).toBeCloseTo(moved.x, 0);
+
+    expect((await saved).status()).toBe(200);
+    await page.waitForTimeout(300);
+    expect((await frame(page, PAGE_ITEM_IDS.circle).boundingBox())!.x).toBeCloseTo(moved.x, 0);
   });
 });
