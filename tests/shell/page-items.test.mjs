@@ -41,16 +41,9 @@ after(async () => {
 
 const frameSelector = (id) => `[data-item-layer="${PAGE_ITEMS_PAGE}"] [data-annotation-id="${id}"]`;
 
-/** Brings an item's frame into the middle of the window, once the page under it is drawn. */
-async function showFrame(driver, id) {
-  await driver.executeScript((selector) => document.querySelector(selector)?.scrollIntoView({ block: 'center' }), frameSelector(id));
-  // While the renderer draws a page its loading cover lies over everything on it.
-  await driver.wait(
-    () => driver.executeScript((p) => !document.querySelector(`[data-pagenumber="${p}"] .page.loading`), PAGE_ITEMS_PAGE),
-    15_000,
-    'the page stayed loading',
-  );
-}
+/** Brings an item's frame into the middle of the window. */
+const showFrame = (driver, id) =>
+  driver.executeScript((selector) => document.querySelector(selector)?.scrollIntoView({ block: 'center' }), frameSelector(id));
 
 test('every kind of item is drawn at its place on the page, the pen lines painted on their canvases', async () => {
   const { driver } = shell;
@@ -109,18 +102,20 @@ test('every kind of item is drawn at its place on the page, the pen lines painte
   assert.match(found.textBox, /Photosynthesis needs light/);
 });
 
-test('the embedded clip loads through the loopback road and has its length', async () => {
+test('the embedded sound loads through the loopback road into an audio element, with its length', async () => {
   const { driver } = shell;
   await showFrame(driver, PAGE_ITEM_IDS.audioBar);
   const media = await driver.wait(
     () =>
       driver.executeScript((selector) => {
         const element = document.querySelector(`${selector} audio, ${selector} video`);
-        return element && element.readyState >= 1 ? { src: element.currentSrc || element.src, duration: element.duration } : null;
+        return element && element.readyState >= 1 ? { tag: element.tagName, src: element.currentSrc || element.src, duration: element.duration } : null;
       }, frameSelector(PAGE_ITEM_IDS.audioBar)),
     20_000,
     'the clip did not load',
   );
+  // A video element would play the sound but show no controls in this web view.
+  assert.equal(media.tag, 'AUDIO');
   assert.match(media.src, /^http:\/\/127\.0\.0\.1:\d+\//, media.src);
   assert.ok(media.duration > 1.5 && media.duration < 2.5, `duration ${media.duration}`);
 });
