@@ -314,5 +314,3 @@ export function restoreGradingValues(
   if (backup.offlineDocumentResult !== undefined) next.offlineDocumentResult = backup.offlineDocumentResult;
   return { values: next, restored };
 }
-
-export const restoredMessage = (count: number) => `Restored grading for ${count} answers from backup`;
