@@ -26,25 +26,17 @@ export const programFontFiles: PdfFontFiles = {
   fallbackBold: '/DejaVu/DejaVuSans-Bold.ttf',
 };
 
+const faces = (regular: string, bold: string, italic: string, boldItalic: string) => [
+  { src: regular },
+  { src: bold, fontWeight: 'bold' as const },
+  { src: italic, fontStyle: 'italic' as const },
+  { src: boldItalic, fontWeight: 'bold' as const, fontStyle: 'italic' as const },
+];
+
 /** Registers the report's faces with the writer, and keeps words whole: printed answers are never hyphenated. */
 export function registerPdfFonts(font: typeof PdfFont, files: PdfFontFiles = programFontFiles): void {
-  font.register({
-    family: 'Lato',
-    fonts: [
-      { src: files.regular },
-      { src: files.bold, fontWeight: 'bold' },
-      { src: files.italic, fontStyle: 'italic' },
-      { src: files.boldItalic, fontWeight: 'bold', fontStyle: 'italic' },
-    ],
-  });
-  font.register({
-    family: 'DejaVu Sans',
-    fonts: [
-      { src: files.fallback },
-      { src: files.fallback, fontStyle: 'italic' },
-      { src: files.fallbackBold, fontWeight: 'bold' },
-      { src: files.fallbackBold, fontWeight: 'bold', fontStyle: 'italic' },
-    ],
-  });
+  font.register({ family: 'Lato', fonts: faces(files.regular, files.bold, files.italic, files.boldItalic) });
+  // DejaVu Sans has no italic in the program's files; its upright faces stand in.
+  font.register({ family: 'DejaVu Sans', fonts: faces(files.fallback, files.fallbackBold, files.fallback, files.fallbackBold) });
   font.registerHyphenationCallback((word) => [word]);
 }
