@@ -3,13 +3,15 @@ import { fileURLToPath } from 'node:url';
 import { createElement as h } from 'react';
 import { Document, Font, Page, Text, renderToBuffer } from '@react-pdf/renderer';
 import { getDocument } from 'pdfjs-dist/legacy/build/pdf.mjs';
-import { describe, expect, it } from 'vitest';
+import { beforeAll, describe, expect, it } from 'vitest';
 import { PDF_FONT_FAMILY, registerPdfFonts } from './fonts';
+import { fontFamilyOf } from './inlineStyle';
 
 const asset = (path: string) => fileURLToPath(new URL(`../../../../assets/${path}`, import.meta.url));
 
 async function pageText(buffer: Uint8Array): Promise<{ text: string; fonts: number }> {
-  const pdf = await getDocument({ data: buffer, useSystemFonts: false }).promise;
+  // Quiet: the reader warns that it has no data of the built-in faces, which reading text never needs.
+  const pdf = await getDocument({ data: buffer, useSystemFonts: false, verbosity: 0 }).promise;
   const page = await pdf.getPage(1);
   const content = await page.getTextContent();
   const items = content.items.filter((item) => 'str' in item);
@@ -17,7 +19,7 @@ async function pageText(buffer: Uint8Array): Promise<{ text: string; fonts: numb
 }
 
 describe('the report’s fonts', () => {
-  it('print the grade marks Lato lacks as text, with long words kept whole', async () => {
+  beforeAll(() =>
     registerPdfFonts(Font, {
       regular: asset('Lato/Lato-Regular.ttf'),
       bold: asset('Lato/Lato-Bold.ttf'),
@@ -25,7 +27,10 @@ describe('the report’s fonts', () => {
       boldItalic: asset('Lato/Lato-BoldItalic.ttf'),
       fallback: asset('DejaVu/DejaVuSans.ttf'),
       fallbackBold: asset('DejaVu/DejaVuSans-Bold.ttf'),
-    });
+    }),
+  );
+
+  it('print the grade marks Lato lacks as text, with long words kept whole', async () => {
     const word = 'Photosynthesis'.repeat(3);
     const document = h(
       Document,
@@ -44,5 +49,11 @@ describe('the report’s fonts', () => {
     expect(text.replace(/\s/g, '')).toContain(word);
     // Lato and DejaVu Sans, each upright and bold.
     expect(fonts).toBe(4);
+  }, 30_000);
+
+  it('print what the built-in Times face cannot encode from the embedded faces, never as other characters', async () => {
+    const document = h(Document, null, h(Page, { size: 'LETTER' }, h(Text, { style: { fontFamily: fontFamilyOf('Times New Roman') } }, 'Māori café ✓ Erdős')));
+    const { text } = await pageText(new Uint8Array(await renderToBuffer(document)));
+    expect(text).toBe('Māori café ✓ Erdős');
   }, 30_000);
 });
