@@ -1,6 +1,6 @@
 import { expect, test, type Page } from '@playwright/test';
 import { DEMO_CLOUD_IDS, TYPES_ATTEMPT_IDS, TYPES_YOUTUBE_ID } from '@quillmere/test-platform/seed';
-import { withReaderApp } from '../support/readerApp.ts';
+import { dismissOpenInAppOffer, withReaderApp } from '../support/readerApp.ts';
 
 /**
  * The question types beyond plain inputs, answered in a browser build against the local
@@ -12,6 +12,7 @@ const app = withReaderApp(5197);
 const DRAFT: string = TYPES_ATTEMPT_IDS.draft;
 
 async function signIn(page: Page) {
+  await dismissOpenInAppOffer(page);
   await page.goto(app.origin + '/');
   await page.waitForURL((url) => url.origin === app.platform.urls.authority, { timeout: 30_000 });
   await page.fill('input[name=email]', 'sam.student@demo-school.test');
