@@ -1,13 +1,12 @@
 // @vitest-environment node
-import { fileURLToPath } from 'node:url';
 import { createElement as h } from 'react';
 import { Document, Font, Page, Text, renderToBuffer } from '@react-pdf/renderer';
 import { getDocument } from 'pdfjs-dist/legacy/build/pdf.mjs';
 import { beforeAll, describe, expect, it } from 'vitest';
 import { PDF_FONT_FAMILY, registerPdfFonts } from './fonts';
+import { nodeFontFiles } from './nodeFontFiles';
 import { fontFamilyOf } from './inlineStyle';
 
-const asset = (path: string) => fileURLToPath(new URL(`../../../../assets/${path}`, import.meta.url));
 
 async function pageText(buffer: Uint8Array): Promise<{ text: string; fonts: number }> {
   // Quiet: the reader warns that it has no data of the built-in faces, which reading text never needs.
@@ -19,16 +18,7 @@ async function pageText(buffer: Uint8Array): Promise<{ text: string; fonts: numb
 }
 
 describe('the report’s fonts', () => {
-  beforeAll(() =>
-    registerPdfFonts(Font, {
-      regular: asset('Lato/Lato-Regular.ttf'),
-      bold: asset('Lato/Lato-Bold.ttf'),
-      italic: asset('Lato/Lato-Italic.ttf'),
-      boldItalic: asset('Lato/Lato-BoldItalic.ttf'),
-      fallback: asset('DejaVu/DejaVuSans.ttf'),
-      fallbackBold: asset('DejaVu/DejaVuSans-Bold.ttf'),
-    }),
-  );
+  beforeAll(() => registerPdfFonts(Font, nodeFontFiles));
 
   it('print the grade marks Lato lacks as text, with long words kept whole', async () => {
     const word = 'Photosynthesis'.repeat(3);

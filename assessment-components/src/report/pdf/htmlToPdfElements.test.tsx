@@ -1,22 +1,23 @@
 // @vitest-environment node
-import { fileURLToPath } from 'node:url';
 import { Document, Font, Page, renderToBuffer } from '@react-pdf/renderer';
 import { JSDOM } from 'jsdom';
 import { getDocument } from 'pdfjs-dist/legacy/build/pdf.mjs';
+import type { ReactElement } from 'react';
 import { beforeAll, describe, expect, it } from 'vitest';
 import { PDF_FONT_FAMILY, registerPdfFonts } from './fonts';
+import { nodeFontFiles } from './nodeFontFiles';
 import { htmlToPdfElements } from './htmlToPdfElements';
+import { PdfQuestionFrame } from './PdfQuestionFrame';
 
-const asset = (path: string) => fileURLToPath(new URL(`../../../../assets/${path}`, import.meta.url));
 const { window } = new JSDOM('');
 const convert = (html: string) => htmlToPdfElements(html, {}, { window: window as unknown as Window & typeof globalThis });
 
 /** The text of every page, one line per run of text the writer placed, in reading order. */
-async function printedLines(html: string): Promise<string[]> {
+async function printedLines(content: string | ReactElement): Promise<string[]> {
   const buffer = await renderToBuffer(
     <Document>
       <Page size="LETTER" style={{ fontFamily: PDF_FONT_FAMILY, fontSize: 11, paddingTop: 50, paddingBottom: 60, paddingHorizontal: 60 }}>
-        {convert(html)}
+        {typeof content === 'string' ? convert(content) : content}
       </Page>
     </Document>,
   );
@@ -41,17 +42,8 @@ async function printedLines(html: string): Promise<string[]> {
   return lines;
 }
 
-describe('HTML in the printed report', () => {
-  beforeAll(() =>
-    registerPdfFonts(Font, {
-      regular: asset('Lato/Lato-Regular.ttf'),
-      bold: asset('Lato/Lato-Bold.ttf'),
-      italic: asset('Lato/Lato-Italic.ttf'),
-      boldItalic: asset('Lato/Lato-BoldItalic.ttf'),
-      fallback: asset('DejaVu/DejaVuSans.ttf'),
-      fallbackBold: asset('DejaVu/DejaVuSans-Bold.ttf'),
-    }),
-  );
+describe('HTML and questions in the printed report', () => {
+  beforeAll(() => registerPdfFonts(Font, nodeFontFiles));
 
   it.each(['', '   ', null, undefined])('prints nothing for %j', (html) => {
     expect(convert(html as string)).toEqual([]);
@@ -83,5 +75,35 @@ describe('HTML in the printed report', () => {
     const elements = htmlToPdfElements('<p>Plain <b>words</b></p>', {}, { window: broken as unknown as Window & typeof globalThis });
     expect(elements).toHaveLength(1);
     expect(elements[0]!.props).toMatchObject({ children: 'Plain words' });
+  });
+
+  it('frames a question with its number, label, helper text and what it is marked against', async () => {
+    const htmlOptions = { window: window as unknown as Window & typeof globalThis };
+    const lines = await printedLines(
+      <PdfQuestionFrame
+        number="3a"
+        type="TextField"
+        labelHtml="<p>Name the <b>parts</b> of a flower.</p>"
+        helperHtml="<p>One word each.</p>"
+        criteria={[
+          { criteria: 'Names the petal', marks: 1 },
+          { criteria: '<p>Names the stamen</p>', marks: 2 },
+        ]}
+        htmlOptions={htmlOptions}
+      />,
+    );
+    expect(lines).toEqual(['Question 3a', 'Name the parts of a flower.', 'One word each.', 'You will be marked against:', '• Names the petal', '• Names the stamen (2)']);
+  }, 30_000);
+
+  it.each([
+    { name: 'a short question', props: { type: 'TextField', labelHtml: '<p>Why?</p>' }, kept: true },
+    { name: 'a question with a table', props: { type: 'TextField', labelHtml: '<table><tr><td>x</td></tr></table>' }, kept: false },
+    { name: 'a short word search', props: { type: 'WordSearchField', labelHtml: '<p>Find the words.</p>' }, kept: true },
+    // The grid's room and eight lines of introduction pass the page's limit.
+    { name: 'a word search with a long introduction', props: { type: 'WordSearchField', labelHtml: `<p>${'Find the words. '.repeat(30)}</p>` }, kept: false },
+    { name: 'an answer with a picture', props: { type: 'FileUpload', answerMayBreak: true }, kept: false },
+  ])('keeps $name on one page: $kept', ({ props, kept }) => {
+    const frame = PdfQuestionFrame({ number: '1', htmlOptions: { window: window as unknown as Window & typeof globalThis }, ...props });
+    expect(frame.props.wrap).toBe(!kept);
   });
 });

@@ -255,3 +255,10 @@ export function htmlToPdfElements(html: string | null | undefined, baseStyle: St
     return text ? [<Text key="text" style={textOnly(baseStyle)}>{text}</Text>] : [];
   }
 }
+
+/** The text of HTML with its white space folded, read by the same window as the layout. */
+export function htmlToPdfText(html: string | null | undefined, options: HtmlToPdfOptions = {}): string {
+  if (!html) return '';
+  const view = options.window ?? window;
+  return fold(new view.DOMParser().parseFromString(html, 'text/html').body.textContent ?? '').trim();
+}
