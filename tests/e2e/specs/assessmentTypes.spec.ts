@@ -153,10 +153,11 @@ test('the puzzles: hangman solved, a word found both ways, a countdown target hi
   for (const key of ['75', '×', '4', '+', '6']) await press(key);
   await expect(countdown.getByRole('button', { name: '(' })).toBeDisabled();
   await expect(countdown.getByText('🎉 Spot on! You hit the target!')).toBeVisible();
+  // "Saved" stands for the last save; the one after the countdown's keys waits for them to stop.
+  await expect.poll(() => stored('t-countdown'), { timeout: 10_000 }).toMatchObject({ target: 306, numbers: [75, 25, 4, 6, 2, 9], expression: '75 × 4 + 6', result: 306, solved: true });
   await saved(page);
   expect(stored('t-hangman')).toEqual({ guessedLetters: [...'POLENSAC'], solved: true, failed: false, wrongGuessCount: 0 });
   expect(stored('t-wordsearch')).toEqual({ foundWords: ['WALL', 'NUCLEUS'], solved: false });
-  expect(stored('t-countdown')).toMatchObject({ target: 306, numbers: [75, 25, 4, 6, 2, 9], expression: '75 × 4 + 6', result: 306, solved: true });
 });
 
 test('the media load: pictures from the content host and from a plain address, the local clip, YouTube through the embed page', async ({ page }) => {

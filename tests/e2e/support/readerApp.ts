@@ -18,7 +18,8 @@ export function withReaderApp(port: number): ReaderApp {
   const app = { origin: `http://localhost:${port}` } as ReaderApp;
   let vite: ViteDevServer | undefined;
   test.beforeAll(async () => {
-    app.platform = await startPlatform({ browserOrigins: [app.origin] });
+    // The accounts have answered the tours' first-visit offer, so that it is not over the home page.
+    app.platform = await startPlatform({ browserOrigins: [app.origin], tourOfferAnswered: true });
     // The build-values plugin reads these when the server starts.
     process.env.QM_API_ORIGIN = app.platform.urls.api;
     process.env.QM_AUTHORITY = app.platform.urls.authority;
