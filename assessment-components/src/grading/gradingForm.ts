@@ -236,6 +236,7 @@ export interface GradingBackup {
 /** What a restore takes from a backup file; the general fields only when the file has them. */
 export interface RestorableBackup {
   attemptId: string | null;
+  exportedAt?: string;
   answers: GradingBackupAnswer[];
   overallNotes?: string;
   canRetry?: boolean;
@@ -286,6 +287,7 @@ export function parseGradingBackup(text: string, currentAttemptId: string | unde
       notes: typeof entry.notes === 'string' ? entry.notes : null,
     }));
   const backup: RestorableBackup = { attemptId: typeof file.attemptId === 'string' ? file.attemptId : null, answers };
+  if (typeof file.exportedAt === 'string') backup.exportedAt = file.exportedAt;
   if (typeof file.overallNotes === 'string') backup.overallNotes = file.overallNotes;
   if (typeof file.canRetry === 'boolean') backup.canRetry = file.canRetry;
   if (file.offlineDocumentResult === 'S' || file.offlineDocumentResult === 'NYS') backup.offlineDocumentResult = file.offlineDocumentResult;

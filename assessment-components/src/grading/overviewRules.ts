@@ -49,7 +49,8 @@ export const canRevertToDraft = (newest: QuillmereAttempt | undefined) => !!newe
 
 export type CreateAttemptState = { enabled: true } | { enabled: false; reason: 'Passed' | 'Limit' | 'inProgress' };
 
-const allowedAttemptsOf = (attempt: QuillmereAttempt) => {
+/** How many attempts the assessment allows (1 unless it says). */
+export const allowedAttemptsOf = (attempt: Pick<QuillmereAttempt, 'allowedAttempts' | 'data'>) => {
   const allowed = attempt.allowedAttempts ?? (attempt.data as { allowedAttempts?: unknown } | undefined)?.allowedAttempts;
   return typeof allowed === 'number' && allowed > 0 ? allowed : 1;
 };
