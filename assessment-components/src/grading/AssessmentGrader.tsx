@@ -166,6 +166,8 @@ function GradingScreen({
   const [confirmOffline, setConfirmOffline] = useState(false);
   const [restoring, setRestoring] = useState<RestorableBackup | undefined>(undefined);
   const [hasSaved, setHasSaved] = useState(false);
+  // A paper submission opens on its own tab; the navigator belongs to the online form's tab.
+  const [tab, setTab] = useState(offline ? 'offline' : 'online');
   const wide = useWide();
   const timers = useRef<number[]>([]);
   useEffect(() => () => timers.current.forEach((timer) => window.clearTimeout(timer)), []);
@@ -388,7 +390,7 @@ function GradingScreen({
   );
 
   const navigator = (
-    <QuestionNavigator elements={content} answers={navigatorMarks} unchosenIds={unchosen} startingQuestionNumber={start} className={wide ? undefined : 'qm-flex-nowrap qm-overflow-x-auto qm-pb-1'} />
+    <QuestionNavigator elements={content} answers={navigatorMarks} unchosenIds={unchosen} startingQuestionNumber={start} className={wide ? undefined : 'qm-flex-nowrap qm-overflow-x-auto qm-p-1'} />
   );
 
   const onlineForm = wide ? (
@@ -398,7 +400,7 @@ function GradingScreen({
         className={cn('qm-sticky qm-w-36 qm-shrink-0 qm-rounded-xl qm-border qm-bg-card qm-p-3 qm-shadow-sm', moodleNavbarOffset ? 'qm-top-[140px]' : 'qm-top-16')}
       >
         <p className="qm-m-0 qm-mb-2 qm-text-xs qm-font-semibold qm-uppercase qm-tracking-wide qm-text-muted-foreground">Questions</p>
-        <div className="qm-max-h-[60vh] qm-overflow-y-auto">{navigator}</div>
+        <div className="qm-max-h-[60vh] qm-overflow-y-auto qm-p-1">{navigator}</div>
       </aside>
       {questionViews}
     </div>
@@ -465,7 +467,7 @@ function GradingScreen({
             </span>
             <span className="qm-truncate">Grading {studentName ?? 'student'}</span>
           </p>
-          {!wide && navigator}
+          {!wide && tab === 'online' && navigator}
         </div>
       </SaveStatus>
       {attempt.trainerInstructions && (
@@ -475,7 +477,7 @@ function GradingScreen({
         </section>
       )}
       {offline ? (
-        <Tabs defaultValue="offline" className="qm-flex qm-flex-col qm-gap-4">
+        <Tabs value={tab} onValueChange={setTab} className="qm-flex qm-flex-col qm-gap-4">
           <TabsList className="qm-self-start">
             <TabsTrigger value="online">Online Assessment</TabsTrigger>
             <TabsTrigger value="offline">Offline Assessment Feedback</TabsTrigger>

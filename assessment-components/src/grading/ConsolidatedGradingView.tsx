@@ -165,7 +165,11 @@ export function ConsolidatedGradingView({ assessmentId, users, onGetAttemptsBySt
                       })}
                       <TableCell className="qm-text-right">
                         <Button size="sm" disabled={!state.enabled || creating !== undefined} onClick={() => void create(student)} aria-label={`New attempt for ${name}`}>
-                          {creating === student.id ? <Loader2 className="qm-h-4 qm-w-4 qm-animate-spin" aria-hidden /> : <Plus className="qm-h-4 qm-w-4" aria-hidden />}
+                          {creating === student.id ? (
+                            <Loader2 className="qm-h-4 qm-w-4 qm-animate-spin" aria-hidden />
+                          ) : (
+                            (state.enabled || state.reason === 'inProgress') && <Plus className="qm-h-4 qm-w-4" aria-hidden />
+                          )}
                           {state.enabled || state.reason === 'inProgress' ? 'New Attempt' : state.reason}
                         </Button>
                       </TableCell>

@@ -1,8 +1,8 @@
 import { Button, Label, RadioGroup, RadioGroupItem, toast } from '@quillmere/ui';
-import { FileText, Trash2, Upload } from 'lucide-react';
-import { useRef, useState } from 'react';
+import { FileText, Trash2 } from 'lucide-react';
+import { useState } from 'react';
 import type { QuillmereAttempt, UploadDoc } from '../model';
-import { COMPLETED_DOCUMENT_TYPES, openDocument } from '../form/AttemptPanels';
+import { DocumentsUploadButton, openDocument } from '../form/AttemptPanels';
 import type { OfflineResult } from './gradingForm';
 
 export interface OfflineFeedbackTabProps {
@@ -48,7 +48,6 @@ function DocumentRow({ doc, attempt, onRemove }: { doc: AttemptDocument; attempt
 
 /** The marker's side of a paper submission: the student's documents, the marked feedback, and the result. */
 export function OfflineFeedbackTab({ attempt, result, onResultChange, readOnly, resultError, handleFileUpload, onAddFeedback, onRemoveFeedback }: OfflineFeedbackTabProps) {
-  const picker = useRef<HTMLInputElement>(null);
   const [busy, setBusy] = useState(false);
   const submitted = attempt.completedOfflineDocuments ?? [];
   const feedback = attempt.offlineFeedbackDocuments ?? [];
@@ -90,24 +89,9 @@ export function OfflineFeedbackTab({ attempt, result, onResultChange, readOnly, 
           <p className="qm-m-0 qm-text-sm qm-text-muted-foreground">File upload is not available in this context</p>
         ) : (
           !readOnly && (
-            <>
-              <Button variant="secondary" className="qm-self-start" disabled={busy} onClick={() => picker.current?.click()}>
-                <Upload className="qm-h-4 qm-w-4" /> {busy ? 'Uploading...' : 'Upload Feedback Documents'}
-              </Button>
-              <input
-                ref={picker}
-                type="file"
-                hidden
-                multiple
-                accept={COMPLETED_DOCUMENT_TYPES}
-                data-testid="feedback-documents-input"
-                onChange={(event) => {
-                  const chosen = [...(event.target.files ?? [])];
-                  event.target.value = '';
-                  if (chosen.length > 0) void upload(chosen);
-                }}
-              />
-            </>
+            <DocumentsUploadButton busy={busy} testId="feedback-documents-input" onFiles={(files) => void upload(files)}>
+              {busy ? 'Uploading...' : 'Upload Feedback Documents'}
+            </DocumentsUploadButton>
           )
         )}
         {feedback.length > 0 && (

@@ -6,7 +6,8 @@ import { dismissOpenInAppOffer, withReaderApp } from '../support/readerApp.ts';
  * A trainer marks handed-in attempts in a browser build against the local platform: from the
  * overview into an attempt, each mark stored as it is given, completion refused until every mark
  * and the general feedback are there, then one "graded" update and the next student; a backup of
- * another attempt refused; the newest handed-in attempt sent back as a draft.
+ * another attempt refused; a failed save kept and sent again; a paper submission completed on
+ * its result; the newest handed-in attempt sent back as a draft.
  */
 const app = withReaderApp(5204);
 
@@ -148,4 +149,52 @@ test("the overview sends the newest handed-in attempt back as a draft", async ({
   await dialog.getByRole('button', { name: 'Revert to Draft' }).click();
   await expect(row.getByRole('button', { name: /^Attempt 1/ })).toHaveAttribute('data-tone', 'draft');
   await expect.poll(() => stored(leos.id).submitted).toBe(false);
+});
+
+test('a failed save keeps the mark on screen, and "Retry saving" stores it', async ({ page }) => {
+  const sams = handedIn(hygiene, SAM);
+  await signInTeacher(page);
+  await openGrading(page, hygiene, SAM, sams.id);
+  app.platform.faults.add({ server: 'api', path: `/api/ab/wc/attempt/${sams.id}`, method: 'PATCH', action: { kind: 'status', status: 500 }, times: 1 });
+  await question(page, `${hygiene}-q1`).getByRole('radio', { name: 'Mark as satisfactory' }).click();
+  await expect(page.locator('[data-save-state]')).toHaveAttribute('data-save-state', 'failed');
+  await expect(page.getByRole('navigation', { name: 'Questions' }).getByRole('button', { name: 'Question 1 - Satisfactory' })).toBeVisible();
+  expect(stored(sams.id).answers.find((answer: Stored) => answer.contentId === `${hygiene}-q1`).marks).toBeNull();
+
+  await page.getByRole('button', { name: 'Retry saving' }).click();
+  await expect(page.locator('[data-save-state]')).toHaveAttribute('data-save-state', 'saved');
+  expect(stored(sams.id).answers.find((answer: Stored) => answer.contentId === `${hygiene}-q1`).marks).toBe(1);
+});
+
+test('a paper submission: a marked sheet uploaded, then completion on its result and the feedback, without marks per question', async ({ page }) => {
+  const leos = handedIn(hygiene, LEO);
+  await signInTeacher(page);
+  await openGrading(page, hygiene, LEO, leos.id);
+  const paper = page.getByTestId('offline-feedback');
+  // The screen opens on the paper tab, with the student's document and its size.
+  await expect(paper).toContainText("Student's Submitted Documents");
+  await expect(paper).toContainText('Answer sheet.pdf1.2 MB');
+
+  // The marked sheet goes back to the student with the attempt.
+  await page.getByTestId('feedback-documents-input').setInputFiles({ name: 'Marked sheet.pdf', mimeType: 'application/pdf', buffer: Buffer.from('%PDF-1.4\n%%EOF\n') });
+  await expect(page.getByText('Successfully uploaded 1 feedback document')).toBeVisible();
+  await expect(paper).toContainText('Marked sheet.pdf');
+  await expect.poll(() => (stored(leos.id).offlineFeedbackDocuments ?? []).map((doc: Stored) => doc.fileName)).toEqual(['Marked sheet.pdf']);
+
+  const feedback = page.getByRole('region', { name: 'General Feedback' }).getByRole('textbox');
+  await feedback.click();
+  await feedback.pressSequentially('Clear answers on the sheet.');
+  app.platform.log.clear();
+  await page.getByRole('button', { name: 'Complete Marking' }).click();
+  await expect(paper.getByText('Assessment result is required')).toBeVisible();
+  expect(patches(leos.id)).toEqual([]);
+
+  await paper.getByRole('radio', { name: 'S - Satisfactory' }).click();
+  await page.getByRole('button', { name: 'Complete Marking' }).click();
+  const confirm = page.getByRole('alertdialog', { name: 'Complete Marking with Offline Document' });
+  await expect(confirm).toContainText('• The marking will be finalized and cannot be easily undone');
+  await confirm.getByRole('button', { name: 'I Understand, Complete Marking' }).click();
+  await expect(page.getByTestId('grading-veil')).toContainText('Marking submitted successfully!');
+  expect(patches(leos.id)[0].body).toMatchObject({ action: 'graded', isMarkingComplete: true, offlineDocumentResult: 'S' });
+  expect(stored(leos.id)).toMatchObject({ isMarkingComplete: true, offlineDocumentResult: 'S' });
 });

@@ -1,4 +1,5 @@
 import type { StoredRecord } from './demo-school.ts';
+import { OFFLINE_UPLOAD_IDS } from './formAssessments.ts';
 
 /** Student accounts beyond the demo student, in the English class only. */
 export const EXTRA_STUDENT_IDS = { noor: '65a0000000000000000000a2', leo: '65a0000000000000000000a3' } as const;
@@ -200,7 +201,8 @@ export function demoAssessments() {
     attempt(F, NOOR, { created: ISO(3), ...graded(4) }, taskMarks(F, 1, 0)),
     attempt(H, NOOR, { created: SECONDS(5), ...returned(6) }, taskMarks(H, 1, 1)),
     attempt(K, NOOR, { created: MILLIS(6), submitted: true, submittedAt: MILLIS(7), isMarkingComplete: true, ungraded: true }),
-    // Leo: safety satisfactory, food storage in progress, hygiene handed in, knife skills not started.
+    // Leo: safety satisfactory, food storage in progress, hygiene handed in online and on paper,
+    // knife skills not started.
     attempt(S, LEO, { created: ISO(4), ...graded(5) }, full),
     attempt(F, LEO, { created: SECONDS(6) }),
     attempt(H, LEO, {
@@ -208,6 +210,9 @@ export function demoAssessments() {
       submitted: true,
       submittedAt: ISO(8),
       answers: written({ [`${H}-q1`]: '<p>Clean apron and hair tied back.</p>', [`${H}-q2`]: '<p>Wash hands.</p>' }),
+      // Leo also handed in the paper version, a scanned answer sheet.
+      completedOfflineDocuments: [{ uploadId: OFFLINE_UPLOAD_IDS.forAll, fileName: 'Answer sheet.pdf', fileSize: 1_258_291, mimeType: 'application/pdf' }],
+      uploadIds: [OFFLINE_UPLOAD_IDS.forAll],
     }),
   ];
   return { assessments, groups, attempts };
