@@ -9,6 +9,7 @@ import {
   ConnectedTOCSidebar,
   ConnectedToastGenerator,
   ConnectedTopToolbar,
+  DrawingSessionProvider,
   NewReader,
   NotesProvider,
   ReaderBindingsProvider,
@@ -26,7 +27,7 @@ import { useStoreReaderBindings } from './useStoreReaderBindings';
 // The reader's chrome on the application store; one set for every book.
 const storeSlots: ReaderSlots = {
   // Selection first: the EPUB viewer's frames and the PDF pages both hand it their selections.
-  providers: [TextSelectionProvider, NotesProvider, EpubDocumentProvider, ReaderViewProvider],
+  providers: [TextSelectionProvider, NotesProvider, EpubDocumentProvider, DrawingSessionProvider, ReaderViewProvider],
   epubViewer: <ConnectedEPUBViewer />,
   readerView: <ConnectedReaderView />,
   toolbarToggleGuard: shouldSkipToolbarToggle,
