@@ -82,6 +82,12 @@ function go(driver, to) {
   }, to);
 }
 
+/** Goes to an address unless the program is there already, and waits for what shows it. */
+async function showAt(driver, to, readySelector) {
+  if ((await path(driver)) !== to) await go(driver, to);
+  await shown(driver, readySelector);
+}
+
 async function showHome({ driver }) {
   if ((await path(driver)) !== '/') await go(driver, '/');
   await waitForHome(driver, 45_000);
@@ -1093,6 +1099,37 @@ export const SCREENS = [
       const to = `/assessment/${FORM_ASSESSMENT_IDS.handling}/grade/preview/form`;
       if ((await path(driver)) !== to) await go(driver, to);
       await shown(driver, '[data-testid="assessment-form"][data-form-phase="ready"]');
+    },
+  },
+  {
+    // The teacher's overview of Personal Hygiene: handed in, marked and passed, returned.
+    name: 'grading-overview',
+    session: 'teacher',
+    widths: [800, 1100],
+    setup: ({ driver }) => showAt(driver, `/assessment/${DEMO_ASSESSMENT_IDS.hygiene}`, '[data-testid="grading-overview"] table button[data-tone]'),
+  },
+  {
+    // Noor's handed-in safety check being marked: the navigator with a group's frame, the questions.
+    name: 'grading-screen',
+    session: 'teacher',
+    widths: [800, 1100],
+    async setup({ driver }) {
+      const to = `/assessment/${DEMO_ASSESSMENT_IDS.safety}/grade/users/65a0000000000000000000a2/attempts/65a000000000000000000208`;
+      await showAt(driver, to, '[data-testid="grading-screen"] [data-grading-question="s-q1"] [data-testid="student-answer"]');
+      await driver.sleep(300);
+    },
+  },
+  {
+    // Leo's hygiene task handed in on paper: his sheet, the feedback upload, the result, then the
+    // general feedback and the completion below.
+    name: 'grading-paper',
+    session: 'teacher',
+    widths: [800, 1100],
+    async setup({ driver }) {
+      const to = `/assessment/${DEMO_ASSESSMENT_IDS.hygiene}/grade/users/65a0000000000000000000a3/attempts/65a00000000000000000020e`;
+      await showAt(driver, to, '[data-testid="offline-feedback"]');
+      await driver.executeScript(() => document.querySelector('[data-testid="grading-screen"] [role="tablist"]')?.scrollIntoView({ block: 'center' }));
+      await driver.sleep(300);
     },
   },
   {

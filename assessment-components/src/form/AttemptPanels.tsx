@@ -1,6 +1,6 @@
 import { Button, Collapsible, CollapsibleContent, CollapsibleTrigger, cn } from '@quillmere/ui';
 import { ChevronDown, FileText, Trash2, Upload } from 'lucide-react';
-import { useRef, useState, type ComponentType } from 'react';
+import { useRef, useState, type ComponentType, type ReactNode } from 'react';
 import { questionNumbers, type AttemptAnswer, type OfflineDocumentFile, type QuillmereAttempt, type UploadDoc } from '../model';
 import { HtmlView } from '../html/HtmlView';
 import { hasTextContent } from '../html/helpers';
@@ -34,7 +34,6 @@ export interface OfflineAlternativeProps {
 export function OfflineAlternative({ attempt, userRTO, busy, disabled, onUpload, onRemove }: OfflineAlternativeProps) {
   const { files, label } = offlineDownloads(attempt, userRTO);
   const completed = attempt?.completedOfflineDocuments ?? [];
-  const picker = useRef<HTMLInputElement>(null);
   const [message, setMessage] = useState<string | undefined>(undefined);
   return (
     <div className="qm-flex qm-flex-col qm-gap-4 qm-rounded-xl qm-border qm-bg-card qm-p-5">
@@ -61,27 +60,39 @@ export function OfflineAlternative({ attempt, userRTO, busy, disabled, onUpload,
         </p>
       )}
       <div className="qm-flex qm-flex-col qm-gap-2">
-        <Button variant="secondary" disabled={busy || disabled} onClick={() => picker.current?.click()} className="qm-self-start">
-          <Upload className="qm-h-4 qm-w-4" /> {busy ? 'Uploading completed documents...' : 'Upload Completed Documents'}
-        </Button>
-        <input
-          ref={picker}
-          type="file"
-          hidden
-          multiple
-          accept={COMPLETED_DOCUMENT_TYPES}
-          data-testid="completed-documents-input"
-          onChange={(event) => {
-            const chosen = [...(event.target.files ?? [])];
-            event.target.value = '';
-            if (chosen.length > 0) onUpload(chosen);
-          }}
-        />
+        <DocumentsUploadButton busy={busy} disabled={disabled} testId="completed-documents-input" onFiles={onUpload}>
+          {busy ? 'Uploading completed documents...' : 'Upload Completed Documents'}
+        </DocumentsUploadButton>
         {completed.map((doc) => (
           <CompletedDocument key={doc.uploadId} doc={doc} onRemove={disabled ? undefined : () => onRemove(doc.uploadId)} />
         ))}
       </div>
     </div>
+  );
+}
+
+/** A button that picks several paper documents (PDF, Word, audio, video) and hands them on. */
+export function DocumentsUploadButton({ busy, disabled = false, testId, onFiles, children }: { busy: boolean; disabled?: boolean; testId: string; onFiles: (files: File[]) => void; children: ReactNode }) {
+  const picker = useRef<HTMLInputElement>(null);
+  return (
+    <>
+      <Button variant="secondary" disabled={busy || disabled} onClick={() => picker.current?.click()} className="qm-self-start">
+        <Upload className="qm-h-4 qm-w-4" /> {children}
+      </Button>
+      <input
+        ref={picker}
+        type="file"
+        hidden
+        multiple
+        accept={COMPLETED_DOCUMENT_TYPES}
+        data-testid={testId}
+        onChange={(event) => {
+          const chosen = [...(event.target.files ?? [])];
+          event.target.value = '';
+          if (chosen.length > 0) onFiles(chosen);
+        }}
+      />
+    </>
   );
 }
 

@@ -154,7 +154,7 @@ export const QuestionSlot = memo(function QuestionSlot({ element, nested = false
 });
 
 /** Mounts its children once they come near the view, keeping their room until then. */
-export function MountWhenNear({ children, reserve = 400, margin = 100 }: { children: ReactNode; reserve?: number; margin?: number }) {
+export function MountWhenNear({ children, reserve = 400, margin = 100, questionId }: { children: ReactNode; reserve?: number; margin?: number; questionId?: string }) {
   const ref = useRef<HTMLDivElement>(null);
   const [near, setNear] = useState(typeof IntersectionObserver === 'undefined');
   useEffect(() => {
@@ -164,7 +164,12 @@ export function MountWhenNear({ children, reserve = 400, margin = 100 }: { child
     return () => observer.disconnect();
   }, [near, margin]);
   return (
-    <div ref={ref} style={near ? undefined : { minHeight: reserve }} className={near ? undefined : 'qm-animate-pulse qm-rounded-lg qm-bg-muted/50'}>
+    <div
+      ref={ref}
+      style={near ? undefined : { minHeight: reserve }}
+      data-question-placeholder={near ? undefined : questionId}
+      className={near ? undefined : 'qm-animate-pulse qm-rounded-lg qm-bg-muted/50'}
+    >
       {near && children}
     </div>
   );

@@ -63,6 +63,12 @@ export interface AssessmentGraderProps {
   handleFileUpload: (file: File) => Promise<UploadDoc>;
   moodleNavbarOffset?: boolean;
   navigate: NavigateFn;
+  /** The first question's number; the attempt's own setting, else 1. */
+  startingQuestionNumber?: number;
+  className?: string;
+  contentClassName?: string;
+  /** The marker's permissions, handed to the marking views. */
+  permissions?: string[];
 }
 
 export interface TeacherPreviewFormProps {

@@ -183,12 +183,16 @@ function SectionGrading(props: GradingComponentProps) {
             const Grading = definition?.gradingComponent ?? definition?.reviewComponent;
             if (!Grading) return null;
             const view = (
-              <MountWhenNear reserve={isDisplayType(child.type) ? 0 : 400}>
+              <MountWhenNear reserve={isDisplayType(child.type) ? 0 : 400} questionId={child.id}>
                 <Grading {...props} elementInstance={child} questionNumber={null} studentAnswer={byId.get(child.id)} answers={answers} unselectedIds={unselected} isInGroup />
               </MountWhenNear>
             );
             const skipped = unselected.has(child.id) || (child.type === 'FieldGroup' && practicalFieldsOf([child]).every((field) => unselected.has(field.id)) && practicalFieldsOf([child]).length > 0);
-            return <div key={child.id}>{skipped ? <Folded label="Not selected by the student, so it isn't marked">{view}</Folded> : view}</div>;
+            return (
+              <div key={child.id} data-grading-question={child.id}>
+                {skipped ? <Folded label="Not selected by the student, so it isn't marked">{view}</Folded> : view}
+              </div>
+            );
           })}
         </div>
       </InGroupContext.Provider>

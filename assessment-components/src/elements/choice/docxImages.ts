@@ -1,3 +1,5 @@
+import { sniffImage } from '../../report/docx/docxLayout';
+
 /** A picture for a document: its bytes, its type and its size fitted into a box. */
 export interface DocxImage {
   data: Uint8Array;
@@ -72,7 +74,8 @@ export async function fetchDocxImage(url: unknown, box: { width: number; height:
       data = new Uint8Array(await response.arrayBuffer());
       contentType = response.headers.get('content-type');
     }
-    const type = imageTypeOf(url, contentType);
+    // The first bytes tell the real kind; a JPEG served under a ".png" address stays a JPEG.
+    const type = sniffImage(data)?.type ?? imageTypeOf(url, contentType);
     const natural = await naturalSize(data, `image/${type === 'jpg' ? 'jpeg' : type}`);
     return { data, type, ...fitWithin(natural.width, natural.height, box) };
   } catch (error) {

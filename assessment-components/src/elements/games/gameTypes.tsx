@@ -186,7 +186,8 @@ export const hangmanDefinition: FormElementDefinition = {
 
 // ---- Word search ----
 
-const wordsOf = (element: ElementInstance) => (Array.isArray(element.correctAnswer) ? element.correctAnswer.filter((word): word is string => typeof word === 'string' && word !== '') : []);
+/** The words to find, as the question stores them. */
+export const wordsOf = (element: ElementInstance) => (Array.isArray(element.correctAnswer) ? element.correctAnswer.filter((word): word is string => typeof word === 'string' && word !== '') : []);
 
 /** The grid's size: `gridSize` (12 when unset, kept within 6..20), grown to the longest word. */
 export function wordSearchSize(element: ElementInstance): number {

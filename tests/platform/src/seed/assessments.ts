@@ -1,4 +1,5 @@
 import type { StoredRecord } from './demo-school.ts';
+import { OFFLINE_UPLOAD_IDS } from './formAssessments.ts';
 
 /** Student accounts beyond the demo student, in the English class only. */
 export const EXTRA_STUDENT_IDS = { noor: '65a0000000000000000000a2', leo: '65a0000000000000000000a3' } as const;
@@ -154,6 +155,9 @@ export function demoAssessments() {
       .map(([contentId, mark]) => ({ id: `answer_${contentId}_${serial}`, contentId, answer: 'My answer', marks: mark, notes: null }));
     return { id, assessmentId, userId, studentUserId: userId, answers, notes: null, submitted: false, isMarkingComplete: false, canRetry: false, ...state };
   };
+  // Handed-in answers waiting for a marker: what the student wrote, no marks yet.
+  const written = (answers: Record<string, unknown>) =>
+    Object.entries(answers).map(([contentId, answer], index) => ({ id: `answer_${contentId}_w${index}`, contentId, answer, marks: null, notes: null }));
   const SAM = '65a0000000000000000000a1';
   const { noor: NOOR, leo: LEO } = EXTRA_STUDENT_IDS;
   const full = { 's-q1': 1, 's-q2': 1, 's-q3a': 1, 's-q3b': 1, 's-q4': 1, 's-q5': 3 };
@@ -171,17 +175,45 @@ export function demoAssessments() {
     attempt(S, SAM, { created: SECONDS(7), ...returned(8) }, weak),
     attempt(S, SAM, { created: MILLIS(9) }),
     attempt(F, SAM, { created: ISO(2), ...graded(3), notes: '<p>Well done: clear and complete.</p>' }, taskMarks(F, 1, 1)),
-    attempt(H, SAM, { created: SECONDS(4), submitted: true, submittedAt: MILLIS(5) }),
+    attempt(H, SAM, {
+      created: SECONDS(4),
+      submitted: true,
+      submittedAt: MILLIS(5),
+      answers: written({
+        [`${H}-q1`]: '<p>I tie my hair back and take off my rings and watch.</p>',
+        [`${H}-q2`]: '<p>I wash my hands with soap for twenty seconds and dry them on a paper towel.</p>',
+      }),
+    }),
     // Noor: safety handed in, food storage not yet satisfactory, hygiene returned, knife skills
     // marked by an earlier system that left no grade.
-    attempt(S, NOOR, { created: MILLIS(2), submitted: true, submittedAt: MILLIS(3) }),
+    attempt(S, NOOR, {
+      created: MILLIS(2),
+      submitted: true,
+      submittedAt: MILLIS(3),
+      answers: written({
+        's-q1': '<p>A wet floor and a hot oven door.</p>',
+        's-q2': 'Green',
+        's-q3a': 'Personal protective equipment',
+        's-q3b': 'Gloves',
+        's-q4': '<p>On the wall beside the stove.</p>',
+      }),
+    }),
     attempt(F, NOOR, { created: ISO(3), ...graded(4) }, taskMarks(F, 1, 0)),
     attempt(H, NOOR, { created: SECONDS(5), ...returned(6) }, taskMarks(H, 1, 1)),
     attempt(K, NOOR, { created: MILLIS(6), submitted: true, submittedAt: MILLIS(7), isMarkingComplete: true, ungraded: true }),
-    // Leo: safety satisfactory, food storage in progress, hygiene handed in, knife skills not started.
+    // Leo: safety satisfactory, food storage in progress, hygiene handed in online and on paper,
+    // knife skills not started.
     attempt(S, LEO, { created: ISO(4), ...graded(5) }, full),
     attempt(F, LEO, { created: SECONDS(6) }),
-    attempt(H, LEO, { created: MILLIS(7), submitted: true, submittedAt: ISO(8) }),
+    attempt(H, LEO, {
+      created: MILLIS(7),
+      submitted: true,
+      submittedAt: ISO(8),
+      answers: written({ [`${H}-q1`]: '<p>Clean apron and hair tied back.</p>', [`${H}-q2`]: '<p>Wash hands.</p>' }),
+      // Leo also handed in the paper version, a scanned answer sheet.
+      completedOfflineDocuments: [{ uploadId: OFFLINE_UPLOAD_IDS.forAll, fileName: 'Answer sheet.pdf', fileSize: 1_258_291, mimeType: 'application/pdf' }],
+      uploadIds: [OFFLINE_UPLOAD_IDS.forAll],
+    }),
   ];
   return { assessments, groups, attempts };
 }

@@ -2,8 +2,6 @@ import { ClipboardList } from 'lucide-react';
 
 /** The screens this version of the client does not carry yet, and what each one is for. */
 const SCREENS = {
-  'grading-overview': ['Grading overview', 'The overview of every student’s attempts'],
-  grader: ['Marking', 'Marking an attempt'],
   'student-report': ['Student report', 'The student’s report'],
 } as const;
 

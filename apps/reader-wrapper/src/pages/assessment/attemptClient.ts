@@ -170,9 +170,10 @@ export function createAttemptClient({ apiOrigin, send }: AttemptClientOptions) {
       attemptId: string,
       studentUserId: string,
       updates: AttemptUpdates,
+      action?: AttemptAction,
     ): Promise<QuillmereAttempt | undefined> {
       const owner = requireStudentUserId(studentUserId);
-      const body = { ...updates, entity: 'Attempt', id: attemptId, studentUserId: owner };
+      const body = { ...updates, entity: 'Attempt', id: attemptId, ...(action ? { action } : {}), studentUserId: owner };
       return (await unwrap(await request(accessToken, 'PATCH', attemptPath(attemptId), body))) as QuillmereAttempt | undefined;
     },
 

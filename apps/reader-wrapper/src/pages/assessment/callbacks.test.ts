@@ -169,8 +169,11 @@ describe('marking', () => {
     queryClient.setQueryData(keys.attempts(SAFETY, NOOR), []);
     const callbacks = gradePageCallbacks(deps('teacher'), where, PEOPLE);
     expect(callbacks.studentName).toBe('Noor Haddad');
-    const saved = (await callbacks.updateFn({ isMarkingComplete: true, answers: [{ contentId: 's-q1', marks: 1, answer: 'x', isAutofilled: false }] })) as QuillmereAttempt;
+    env.platform.log.clear();
+    const saved = (await callbacks.updateFn({ isMarkingComplete: true, answers: [{ contentId: 's-q1', marks: 1, answer: 'x', isAutofilled: false }] }, 'graded')) as QuillmereAttempt;
     expect(saved).toMatchObject({ isMarkingComplete: true, finalGrade: 1, maxMarks: 6 });
+    const [patch] = env.platform.log.requests({ server: 'api' }).filter((entry) => entry.method === 'PATCH');
+    expect(patch.body).toMatchObject({ action: 'graded', isMarkingComplete: true });
     expect(isStale(keys.attempts(SAFETY, NOOR))).toBe(true);
   });
 });

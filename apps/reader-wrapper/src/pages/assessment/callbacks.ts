@@ -156,8 +156,9 @@ export function gradePageCallbacks(deps: PageDeps, route: { userId: string; atte
   const { client, queryClient, accessToken, assessmentId, go } = deps;
   const queryFn = () => client.searchAttempts(requireToken(accessToken), assessmentId, route.userId);
   const singleAttemptQueryFn = (attemptId: string) => client.getAttempt(requireToken(accessToken), attemptId);
-  const updateFn = async (updates: AttemptUpdates) => {
-    const saved = await client.patchAttempt(requireToken(accessToken), route.attemptId, route.userId, updates);
+  // The action travels with the changes, so the server knows when marking is completed ("graded").
+  const updateFn = async (updates: AttemptUpdates, action?: AttemptAction) => {
+    const saved = await client.patchAttempt(requireToken(accessToken), route.attemptId, route.userId, updates, action);
     await invalidateAttempt(queryClient, route.attemptId);
     return saved;
   };

@@ -1,5 +1,7 @@
 import {
   AssessmentFormContent,
+  AssessmentGrader,
+  ConsolidatedGradingView,
   AttemptSelection,
   TeacherPreviewForm,
   type AssessmentFormContentProps,
@@ -74,7 +76,7 @@ function GradingOverviewPage({ assessmentId }: { assessmentId: string }) {
   return (
     <AssessmentPageShell assessmentId={assessmentId}>
       {createError && <StatusLine failed>{createError}</StatusLine>}
-      {usersLoaded ? <ScreenStandIn screen="grading-overview" props={props} /> : <LoadingIcon position="relative" />}
+      {usersLoaded ? <ConsolidatedGradingView {...props} /> : <LoadingIcon position="relative" />}
     </AssessmentPageShell>
   );
 }
@@ -146,7 +148,7 @@ export function AssessmentGradePage() {
   };
   return (
     <AssessmentPageShell assessmentId={assessmentId}>
-      <ScreenStandIn screen="grader" props={props} />
+      {current.isPending ? <StatusLine>Loading assessment...</StatusLine> : <AssessmentGrader key={attemptId} {...props} />}
     </AssessmentPageShell>
   );
 }

@@ -1,0 +1,200 @@
+import { expect, test, type Page } from '@playwright/test';
+import { DEMO_ASSESSMENT_IDS, DEMO_CLOUD_IDS, EXTRA_STUDENT_IDS } from '@quillmere/test-platform/seed';
+import { dismissOpenInAppOffer, withReaderApp } from '../support/readerApp.ts';
+
+/**
+ * A trainer marks handed-in attempts in a browser build against the local platform: from the
+ * overview into an attempt, each mark stored as it is given, completion refused until every mark
+ * and the general feedback are there, then one "graded" update and the next student; a backup of
+ * another attempt refused; a failed save kept and sent again; a paper submission completed on
+ * its result; the newest handed-in attempt sent back as a draft.
+ */
+const app = withReaderApp(5204);
+
+const { hygiene, safety } = DEMO_ASSESSMENT_IDS;
+const SAM = '65a0000000000000000000a1';
+const { noor: NOOR, leo: LEO } = EXTRA_STUDENT_IDS;
+const english = (page: Page) => page.locator(`[data-testid="cloud-card"][data-cloud-id="${DEMO_CLOUD_IDS.english}"]`);
+
+type Stored = Record<string, any>;
+const attemptsOf = (assessmentId: string, userId: string) =>
+  app.platform
+    .store()
+    .all('attempts')
+    .filter((attempt) => attempt.assessmentId === assessmentId && attempt.userId === userId) as Stored[];
+const handedIn = (assessmentId: string, userId: string) => attemptsOf(assessmentId, userId).find((attempt) => attempt.submitted && !attempt.isMarkingComplete)!;
+const stored = (id: string) => app.platform.store().get('attempts', id) as Stored;
+const patches = (id: string) => app.platform.log.requests({ server: 'api', method: 'PATCH', path: `/api/ab/wc/attempt/${id}` });
+const question = (page: Page, id: string) => page.locator(`[data-grading-question="${id}"]`);
+
+async function signInTeacher(page: Page) {
+  await page.setViewportSize({ width: 1100, height: 900 });
+  await dismissOpenInAppOffer(page);
+  await page.goto(app.origin + '/');
+  await page.waitForURL((url) => url.origin === app.platform.urls.authority, { timeout: 30_000 });
+  await page.fill('input[name=email]', 'tara.teacher@demo-school.test');
+  await page.fill('input[name=password]', 'teacher-pass');
+  await page.click('button[type=submit]');
+  await expect(english(page)).toBeVisible({ timeout: 45_000 });
+}
+
+async function openGrading(page: Page, assessmentId: string, userId: string, attemptId: string) {
+  await page.goto(`${app.origin}/assessment/${assessmentId}/grade/users/${userId}/attempts/${attemptId}`);
+  await expect(page.getByTestId('grading-screen')).toBeVisible({ timeout: 20_000 });
+}
+
+test('a trainer marks an attempt from the overview, completes it, and moves to the next student', async ({ page }) => {
+  const sams = handedIn(hygiene, SAM);
+  const leos = handedIn(hygiene, LEO);
+  await signInTeacher(page);
+  await english(page).locator(`[data-testid="assessment-tile"][data-assessment-id="${hygiene}"] > button`).click();
+  const overview = page.getByTestId('grading-overview');
+  await expect(overview.getByRole('heading', { name: 'Student Attempts Overview' })).toBeVisible({ timeout: 20_000 });
+  const samRow = overview.locator(`tr[data-student="${SAM}"]`);
+  // Handed in, not yet graded: yellow; the newest is waiting, so no new attempt yet.
+  await expect(samRow.getByRole('button', { name: /^Attempt 1: Submitted: 5 Mar 2024$/ })).toHaveAttribute('data-tone', 'awaitingGrade');
+  await expect(samRow.getByRole('button', { name: 'New attempt for Sam Student' })).toBeDisabled();
+  // Noor's hygiene passed: no new attempt for her.
+  await expect(overview.locator(`tr[data-student="${NOOR}"]`).getByRole('button', { name: 'New attempt for Noor Haddad' })).toHaveText('Passed');
+  await expect(overview.locator(`tr[data-student="${NOOR}"]`).getByRole('button', { name: 'New attempt for Noor Haddad' })).toBeDisabled();
+  await samRow.getByRole('button', { name: /^Attempt 1/ }).click();
+
+  await expect(page).toHaveURL(`${app.origin}/assessment/${hygiene}/grade/users/${SAM}/attempts/${sams.id}`);
+  await expect(page.getByTestId('save-status-bar')).toContainText('Grading Sam Student');
+  const navigator = page.getByRole('navigation', { name: 'Questions' });
+  await expect(navigator.getByRole('button', { name: 'Question 1 - Unmarked' })).toBeVisible();
+  await expect(navigator.getByRole('button', { name: 'Question 2 - Unmarked' })).toBeVisible();
+
+  // Completing too early: the missing marks and the short feedback are both named, nothing is sent.
+  app.platform.log.clear();
+  await page.getByRole('button', { name: 'Complete Marking' }).click();
+  await expect(page.getByText('Please provide marks for all questions before completing marking (0 for unanswered questions)')).toBeVisible();
+  await expect(page.getByText('Please add general feedback (at least 8 characters)')).toBeVisible();
+  await expect(page.getByRole('alert').filter({ hasText: 'Marks are required for this question' })).toHaveCount(2);
+  expect(patches(sams.id)).toEqual([]);
+
+  // Each judgement is stored as it is given, after a fresh read.
+  await question(page, `${hygiene}-q1`).getByRole('radio', { name: 'Mark as satisfactory' }).click();
+  await expect.poll(() => stored(sams.id).answers.find((answer: Stored) => answer.contentId === `${hygiene}-q1`)?.marks).toBe(1);
+  await expect(navigator.getByRole('button', { name: 'Question 1 - Satisfactory' })).toHaveAttribute('data-status', 'satisfactory');
+  await question(page, `${hygiene}-q2`).getByRole('radio', { name: 'Mark as not yet satisfactory' }).click();
+  await expect.poll(() => stored(sams.id).answers.find((answer: Stored) => answer.contentId === `${hygiene}-q2`)?.marks).toBe(0);
+  await expect(navigator.getByRole('button', { name: 'Question 2 - Not Yet Satisfactory' })).toBeVisible();
+  await expect(page.getByRole('alert').filter({ hasText: 'Marks are required for this question' })).toHaveCount(0);
+
+  // Two letters in a paragraph are not feedback; a sentence is.
+  const feedback = page.getByRole('region', { name: 'General Feedback' }).getByRole('textbox');
+  await feedback.click();
+  await feedback.pressSequentially('Ok');
+  await page.getByRole('button', { name: 'Complete Marking' }).click();
+  await expect(page.getByText('Minimum 8 characters')).toBeVisible();
+  await feedback.pressSequentially(' for a start; dry your hands properly next time.');
+  expect(patches(sams.id).filter((entry) => (entry.body as Stored)?.action === 'graded')).toEqual([]);
+
+  app.platform.log.clear();
+  await page.getByRole('button', { name: 'Complete Marking' }).click();
+  await expect(page.getByTestId('grading-veil')).toContainText('Marking submitted successfully!');
+  await expect(page.getByTestId('grading-veil')).toContainText('Will proceed to next student');
+  const [graded] = patches(sams.id);
+  expect(graded.body).toMatchObject({ action: 'graded', isMarkingComplete: true, canRetry: false, studentUserId: SAM });
+  expect((graded.body as Stored).notes).toContain('dry your hands properly');
+  expect((graded.body as Stored).answers.map((answer: Stored) => [answer.contentId, answer.marks])).toEqual([
+    [`${hygiene}-q1`, 1],
+    [`${hygiene}-q2`, 0],
+  ]);
+  // The server grades it: one of two questions satisfactory, below the pass mark of 2.
+  expect(stored(sams.id)).toMatchObject({ isMarkingComplete: true, finalGrade: 1, passMark: 2 });
+
+  // Noor's hygiene is marked already, so Leo's attempt is next.
+  await expect(page).toHaveURL(`${app.origin}/assessment/${hygiene}/grade/users/${LEO}/attempts/${leos.id}`, { timeout: 10_000 });
+  await expect(page.getByTestId('save-status-bar')).toContainText('Grading Leo Park');
+});
+
+test('the navigator numbers groups and reaches a question; a backup of another attempt is refused', async ({ page }) => {
+  const noors = handedIn(safety, NOOR);
+  await signInTeacher(page);
+  await openGrading(page, safety, NOOR, noors.id);
+  const navigator = page.getByRole('navigation', { name: 'Questions' });
+  // Two questions in group 3 are framed under its number; group 4 holds one question, which takes the group's number.
+  await expect(navigator.getByRole('button')).toHaveText(['1', '2', 'a', 'b', '4', '5']);
+  await expect(navigator.getByRole('group', { name: 'Question 3' }).getByRole('button', { name: 'Question 3b - Unmarked' })).toBeVisible();
+  await navigator.getByRole('button', { name: 'Question 5 - Unmarked' }).click();
+  await expect(question(page, 's-q5')).toBeInViewport();
+  await expect(navigator.getByRole('button', { name: 'Question 5 - Unmarked' })).toHaveAttribute('aria-current', 'location');
+
+  // The allowed attempts are not used up: the notice stands in place of the retry switch.
+  await expect(page.getByText('Student will be allowed another attempt automatically')).toBeVisible();
+  await expect(page.getByRole('switch', { name: 'Allow another attempt' })).toHaveCount(0);
+
+  app.platform.log.clear();
+  const backup = { version: 1, exportedAt: '2024-03-04T10:00:00.000Z', attemptId: 'another-attempt', type: 'grading', answers: [{ contentId: 's-q1', marks: 1, notes: null }], overallNotes: 'Fine work.', canRetry: false, offlineDocumentResult: null };
+  await page.getByRole('button', { name: 'Backup options' }).click();
+  const chooser = page.waitForEvent('filechooser');
+  await page.getByRole('menuitem', { name: 'Restore from backup' }).click();
+  await (await chooser).setFiles({ name: 'grading-backup.json', mimeType: 'application/json', buffer: Buffer.from(JSON.stringify(backup)) });
+  await expect(page.getByText("This backup file belongs to a different student's attempt and cannot be restored here.")).toBeVisible();
+  await expect(page.getByRole('dialog', { name: 'Restore from backup' })).toHaveCount(0);
+  expect(patches(noors.id)).toEqual([]);
+});
+
+test("the overview sends the newest handed-in attempt back as a draft", async ({ page }) => {
+  const leos = handedIn(hygiene, LEO);
+  await signInTeacher(page);
+  await page.goto(`${app.origin}/assessment/${hygiene}`);
+  const row = page.getByTestId('grading-overview').locator(`tr[data-student="${LEO}"]`);
+  await row.getByRole('button', { name: /^Attempt 1/ }).hover();
+  await page.getByRole('tooltip').getByRole('button', { name: 'Revert to Draft' }).click();
+  const dialog = page.getByRole('alertdialog', { name: 'Revert to Draft?' });
+  await expect(dialog).toContainText('This will revert attempt #1 for Leo Park back to draft status.');
+  await dialog.getByRole('button', { name: 'Revert to Draft' }).click();
+  await expect(row.getByRole('button', { name: /^Attempt 1/ })).toHaveAttribute('data-tone', 'draft');
+  await expect.poll(() => stored(leos.id).submitted).toBe(false);
+});
+
+test('a failed save keeps the mark on screen, and "Retry saving" stores it', async ({ page }) => {
+  const sams = handedIn(hygiene, SAM);
+  await signInTeacher(page);
+  await openGrading(page, hygiene, SAM, sams.id);
+  app.platform.faults.add({ server: 'api', path: `/api/ab/wc/attempt/${sams.id}`, method: 'PATCH', action: { kind: 'status', status: 500 }, times: 1 });
+  await question(page, `${hygiene}-q1`).getByRole('radio', { name: 'Mark as satisfactory' }).click();
+  await expect(page.locator('[data-save-state]')).toHaveAttribute('data-save-state', 'failed');
+  await expect(page.getByRole('navigation', { name: 'Questions' }).getByRole('button', { name: 'Question 1 - Satisfactory' })).toBeVisible();
+  expect(stored(sams.id).answers.find((answer: Stored) => answer.contentId === `${hygiene}-q1`).marks).toBeNull();
+
+  await page.getByRole('button', { name: 'Retry saving' }).click();
+  await expect(page.locator('[data-save-state]')).toHaveAttribute('data-save-state', 'saved');
+  expect(stored(sams.id).answers.find((answer: Stored) => answer.contentId === `${hygiene}-q1`).marks).toBe(1);
+});
+
+test('a paper submission: a marked sheet uploaded, then completion on its result and the feedback, without marks per question', async ({ page }) => {
+  const leos = handedIn(hygiene, LEO);
+  await signInTeacher(page);
+  await openGrading(page, hygiene, LEO, leos.id);
+  const paper = page.getByTestId('offline-feedback');
+  // The screen opens on the paper tab, with the student's document and its size.
+  await expect(paper).toContainText("Student's Submitted Documents");
+  await expect(paper).toContainText('Answer sheet.pdf1.2 MB');
+
+  // The marked sheet goes back to the student with the attempt.
+  await page.getByTestId('feedback-documents-input').setInputFiles({ name: 'Marked sheet.pdf', mimeType: 'application/pdf', buffer: Buffer.from('%PDF-1.4\n%%EOF\n') });
+  await expect(page.getByText('Successfully uploaded 1 feedback document')).toBeVisible();
+  await expect(paper).toContainText('Marked sheet.pdf');
+  await expect.poll(() => (stored(leos.id).offlineFeedbackDocuments ?? []).map((doc: Stored) => doc.fileName)).toEqual(['Marked sheet.pdf']);
+
+  const feedback = page.getByRole('region', { name: 'General Feedback' }).getByRole('textbox');
+  await feedback.click();
+  await feedback.pressSequentially('Clear answers on the sheet.');
+  app.platform.log.clear();
+  await page.getByRole('button', { name: 'Complete Marking' }).click();
+  await expect(paper.getByText('Assessment result is required')).toBeVisible();
+  expect(patches(leos.id)).toEqual([]);
+
+  await paper.getByRole('radio', { name: 'S - Satisfactory' }).click();
+  await page.getByRole('button', { name: 'Complete Marking' }).click();
+  const confirm = page.getByRole('alertdialog', { name: 'Complete Marking with Offline Document' });
+  await expect(confirm).toContainText('• The marking will be finalized and cannot be easily undone');
+  await confirm.getByRole('button', { name: 'I Understand, Complete Marking' }).click();
+  await expect(page.getByTestId('grading-veil')).toContainText('Marking submitted successfully!');
+  expect(patches(leos.id)[0].body).toMatchObject({ action: 'graded', isMarkingComplete: true, offlineDocumentResult: 'S' });
+  expect(stored(leos.id)).toMatchObject({ isMarkingComplete: true, offlineDocumentResult: 'S' });
+});

@@ -1,0 +1,76 @@
+// Marking in the real program, as the demo teacher: from the assessment's overview into a
+// handed-in attempt; a judgement is stored as it is given, and a note typed just before leaving
+// the screen still reaches the platform.
+
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { By } from 'selenium-webdriver';
+import { makeHome, startShell } from './harness.mjs';
+import { startFixedPlatform } from './support/platform.mjs';
+import { installSignInStandIn } from './support/sign-in.mjs';
+import { waitUntil } from './session-helpers.mjs';
+import { importTypeScript } from './support/typescript.mjs';
+
+const { demoSchool } = await importTypeScript('tests/platform/src/seed/demo-school.ts');
+const { DEMO_ASSESSMENT_IDS } = await importTypeScript('tests/platform/src/seed/assessments.ts');
+const ENGLISH = '65a0000000000000000000c1';
+
+const TEACHER = demoSchool('').accounts.find((account) => account.email === 'tara.teacher@demo-school.test');
+const SAM = '65a0000000000000000000a1';
+const HYGIENE = DEMO_ASSESSMENT_IDS.hygiene;
+
+let platform;
+let home;
+let shell;
+
+before(async () => {
+  platform = await startFixedPlatform();
+  home = installSignInStandIn(makeHome(), { account: TEACHER });
+});
+after(async () => {
+  await shell?.stop();
+  await platform?.stop();
+  home?.remove();
+});
+
+const js = (driver, body, ...args) => driver.executeScript(body, ...args);
+const go = (driver, to) =>
+  js(driver, (address) => {
+    window.history.pushState({}, '', address);
+    window.dispatchEvent(new PopStateEvent('popstate'));
+  }, to);
+const storedAnswer = async (attemptId, contentId) => (await platform.records('attempts')).find((attempt) => attempt.id === attemptId)?.answers.find((answer) => answer.contentId === contentId);
+
+test('a teacher marks an answer and writes a note; both are stored, the note even when the screen is left at once', async () => {
+  const attempt = (await platform.records('attempts')).find((record) => record.assessmentId === HYGIENE && record.userId === SAM && record.submitted && !record.isMarkingComplete);
+  assert.ok(attempt, 'the seed holds a handed-in attempt of Sam');
+  shell = await startShell(home);
+  const { driver } = shell;
+  await waitUntil(driver, () => js(driver, (cloud) => !!document.querySelector(`[data-cloud-id="${cloud}"]`), ENGLISH), 45_000, 'the home page did not show');
+
+  // The assessment's page is the overview; its attempt cell opens the marking screen.
+  await go(driver, `/assessment/${HYGIENE}`);
+  const cell = `[data-testid="grading-overview"] tr[data-student="${SAM}"] button[data-tone]`;
+  await waitUntil(driver, () => js(driver, (css) => !!document.querySelector(css), cell), 30_000, 'the overview did not show');
+  await driver.findElement(By.css(cell)).click();
+  await waitUntil(driver, () => js(driver, () => !!document.querySelector('[data-testid="grading-screen"]')), 30_000, 'the marking screen did not open');
+  assert.equal(await js(driver, () => location.pathname), `/assessment/${HYGIENE}/grade/users/${SAM}/attempts/${attempt.id}`);
+
+  const first = `[data-grading-question="${HYGIENE}-q1"]`;
+  await waitUntil(driver, () => js(driver, (css) => !!document.querySelector(`${css} button[aria-label="Mark as satisfactory"]`), first), 20_000, 'the first question did not show');
+  await js(driver, (css) => document.querySelector(`${css} button[aria-label="Mark as satisfactory"]`).click(), first);
+  await waitUntil(driver, async () => (await storedAnswer(attempt.id, `${HYGIENE}-q1`))?.marks === 1, 15_000, 'the mark did not reach the platform');
+  const status = await js(driver, () => document.querySelector('nav[aria-label="Questions"] button[data-question-target]')?.getAttribute('aria-label'));
+  assert.equal(status, 'Question 1 - Satisfactory');
+
+  // A note typed and the screen left straight away, before the editor's pause has passed.
+  const editable = `${first} [contenteditable="true"]`;
+  await js(driver, (css) => document.querySelector(`${css} [data-testid="student-answer"]`)?.scrollIntoView({ block: 'start' }), first);
+  await waitUntil(driver, () => js(driver, (css) => !!document.querySelector(css), editable), 20_000, 'the notes editor did not start');
+  const editor = await driver.findElement(By.css(editable));
+  await editor.click();
+  await editor.sendKeys('Good order of steps.');
+  await go(driver, '/');
+  await waitUntil(driver, async () => ((await storedAnswer(attempt.id, `${HYGIENE}-q1`))?.notes ?? '').includes('Good order of steps.'), 15_000, 'the note was lost on leaving');
+  assert.equal((await storedAnswer(attempt.id, `${HYGIENE}-q1`)).marks, 1, 'the note kept the mark');
+});
