@@ -8,8 +8,9 @@
 //   same, with a newer version on the update endpoint), "signed-in" (the demo student, signed in
 //   through the stand-in browser), "teacher" (the demo teacher, the same way), "teacher-review"
 //   (the demo teacher, with a student's note waiting for review), "selection" (the demo student,
-//   with the selection practice books) or "epub-books" (the demo student, with the platform's
-//   EPUB test books in Year 9 English); the kinds are the runner's SESSIONS.
+//   with the selection practice books), "epub-books" (the demo student, with the platform's
+//   EPUB test books in Year 9 English) or "page-items" (the demo student, with items of every kind
+//   on page 2 of the demo PDF); the kinds are the runner's SESSIONS.
 // - `widths`: the window widths it is captured at; all of WIDTHS unless told.
 // - `areas`: the parts that must lie inside the window, {selector, axis}; axis "both" for bars,
 //   dialogs, sheets and pop-overs, "x" for a page that scrolls downwards.
@@ -38,6 +39,8 @@ const {
   SELECTION_EPUB_NOTE_ID,
   SELECTION_NOTE_ID,
   TYPES_ATTEMPT_IDS,
+  PAGE_ITEM_IDS,
+  PAGE_ITEMS_PAGE,
 } = await importTypeScript('tests/platform/src/seed/demo-school.ts');
 
 export const WIDTHS = [800, 1100, 1400];
@@ -1388,6 +1391,29 @@ export const SCREENS = [
       await shown(driver, `${CARD} [data-trainer-decision]`);
     },
     leave: leaveCard,
+  },
+  {
+    // Items of every kind over a PDF page: highlighter and pen lines, a shape, a text box, a
+    // picture, a clip's bar and round button, a note and a note's button, and the class's drawings.
+    name: 'page-items',
+    session: 'page-items',
+    widths: [800, 1100],
+    async setup(screen) {
+      const { driver } = screen;
+      const item = (id) => `[data-item-layer="${PAGE_ITEMS_PAGE}"] [data-annotation-id="${id}"]`;
+      await openReader(driver, DEMO_CLOUD_IDS.english, DEMO_BOOK_IDS.demoPdf, PAGE_ITEMS_PAGE);
+      await shown(driver, item(PAGE_ITEM_IDS.note));
+      await driver.wait(async () => (await centreCell(driver)) === PAGE_ITEMS_PAGE, 10_000, `the book is not on page ${PAGE_ITEMS_PAGE}`);
+      // The pen lines are drawn once their canvases have taken their size.
+      await driver.wait(
+        () => driver.executeScript((selector) => [...document.querySelectorAll(`${selector} canvas`)].every((canvas) => canvas.width > 0), `[data-item-layer="${PAGE_ITEMS_PAGE}"]`),
+        5_000,
+        'the pen lines were not drawn',
+      );
+    },
+    async leave(screen) {
+      await go(screen.driver, '/');
+    },
   },
   {
     // The first visit's offer of a tour over the home page, with its two choices.

@@ -62,6 +62,12 @@ const SESSIONS = {
     before: (p) => p.reset('epub-books'),
     after: (p) => p.reset(),
   },
+  // The demo student, with drawings, a text box, a picture, clips and notes on page 2 of the demo PDF.
+  'page-items': {
+    home: () => installSignInStandIn(makeHome({ captureOutput: true })),
+    before: (p) => p.reset('page-items'),
+    after: (p) => p.reset(),
+  },
   // A newer version waits on the update endpoint; the program offers it 10 s after it starts.
   'update-offered': {
     home: makeHome,

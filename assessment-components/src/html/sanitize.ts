@@ -1,5 +1,5 @@
 import createDOMPurify, { type Config, type DOMPurify } from 'dompurify';
-import { filterStyle } from './style.ts';
+import { filterStyle } from '@quillmere/annotations';
 
 /**
  * The two sanitising profiles for assessment HTML, each on its own sanitiser instance so that

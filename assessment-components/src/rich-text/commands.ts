@@ -14,7 +14,7 @@ import {
   type RangeSelection,
   type TextFormatType,
 } from 'lexical';
-import { parseStyle } from '../html/style.ts';
+import { parseStyle } from '@quillmere/annotations';
 import { CustomListNode, baseListType } from './nodes/CustomListNode.ts';
 import { FONT_SIZES, TEXT_COLORS, type CustomListType } from './theme.ts';
 

@@ -1,44 +1,12 @@
 import { $generateHtmlFromNodes, $generateNodesFromDOM } from '@lexical/html';
-import {
-  $createParagraphNode,
-  $createTextNode,
-  $getRoot,
-  $isDecoratorNode,
-  $isElementNode,
-  HISTORY_MERGE_TAG,
-  type LexicalEditor,
-  type LexicalNode,
-} from 'lexical';
+import { $createParagraphNode, $createTextNode, $getRoot, HISTORY_MERGE_TAG, type LexicalEditor } from 'lexical';
+import { $appendAsBlocks } from '@quillmere/annotations';
 import { htmlToPlainText } from '../html/helpers.ts';
 import { sanitizeHtml } from '../html/sanitize.ts';
 import { parseCleanHtml } from './paste.ts';
 
 /** Marks the update that loads stored HTML, which is neither an edit nor an undo step. */
 export const LOAD_TAG = 'qm-load-html';
-
-const isBlock = (node: LexicalNode) =>
-  ($isElementNode(node) || $isDecoratorNode(node)) && !node.isInline();
-
-/**
- * Appends `nodes` to the root: blocks as they come, and each run of loose inline nodes
- * (text at the top level, which the root cannot hold) gathered into a paragraph.
- */
-export function $appendAsBlocks(nodes: LexicalNode[]): void {
-  const root = $getRoot();
-  let paragraph: ReturnType<typeof $createParagraphNode> | null = null;
-  for (const node of nodes) {
-    if (isBlock(node)) {
-      paragraph = null;
-      root.append(node);
-    } else {
-      if (!paragraph) {
-        paragraph = $createParagraphNode();
-        root.append(paragraph);
-      }
-      paragraph.append(node);
-    }
-  }
-}
 
 function $plainParagraph(text: string): void {
   const paragraph = $createParagraphNode();

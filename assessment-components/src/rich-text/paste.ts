@@ -1,7 +1,7 @@
 import { $generateNodesFromDOM } from '@lexical/html';
 import type { LexicalEditor, LexicalNode } from 'lexical';
 import { sanitizeHtml } from '../html/sanitize.ts';
-import { filterStyle } from '../html/style.ts';
+import { filterStyle } from '@quillmere/annotations';
 
 const DROPPED_ON_PASTE = new Set(['font-family', 'font-size']);
 

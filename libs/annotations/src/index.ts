@@ -63,3 +63,8 @@ export { richNoteTheme, RICH_NOTE_CONTENT_CLASS } from './rich-text/theme';
 export { AnnotationRNDComponent, FRAME_Z, FRAME_Z_BELOW, type AnnotationRNDComponentProps } from './AnnotationRNDComponent';
 export { AnnotationStage, type AnnotationStageProps } from './AnnotationStage';
 export { AnnotationsContext, useAnnotationsContext, type AnnotationsContextValue } from './AnnotationsContext';
+export { parseStyle, formatStyle, filterStyle, mergeStyles } from './inlineStyle';
+export { ExtendedTextNode } from './rich-text/ExtendedTextNode';
+export { $appendAsBlocks } from './rich-text/blocks';
+export { nodes as richNoteNodes } from './rich-text/nodes';
+export { loadHtmlIntoEditor, exportEditorHtml, $loadNoteHtml } from './rich-text/noteHtml';

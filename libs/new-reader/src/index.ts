@@ -245,6 +245,8 @@ export { drawOffered } from './drawing/drawingAccess';
 export { useCUDChangeManager, type CUDChangeManager, type CUDChangeManagerOptions } from './items/useCUDChangeManager';
 export { itemsToShow, type ShowContext } from './items/showRule';
 export { bufferedUpdate, type PageItem } from './items/bufferedUpdate';
+export { ShapesRenderer, type ShapesRendererProps } from './items/ShapesRenderer';
+export { ConnectedShapesRenderer } from './items/ConnectedShapesRenderer';
 export { unitsPerPixel, itemAt, toggleInSelection, groupDragOffset, groupMoved, type Selection } from './items/multiSelect';
 export { SHEET_TYPES, DEFAULT_SHEET_FILTER, filterTypes, withTypes, afterUsersChanged, appliedFilter, toggleAll, toggleOne } from './sidebars/annotationFilter';
 export { sheetAnnotations, newMediaNote, noteError, commentToSend, timeAgo, MEDIA_NOTE_MAX, MEDIA_NOTE_COLOUR, type MediaNoteValues } from './sidebars/sheetNotes';

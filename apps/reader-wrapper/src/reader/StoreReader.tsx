@@ -4,6 +4,7 @@ import {
   ConnectedReaderView,
   ConnectedBottom,
   ConnectedPDFHighlightsRenderer,
+  ConnectedShapesRenderer,
   ConnectedEPUBViewer,
   EpubDocumentProvider,
   ConnectedTOCSidebar,
@@ -31,7 +32,8 @@ const storeSlots: ReaderSlots = {
   epubViewer: <ConnectedEPUBViewer />,
   readerView: <ConnectedReaderView />,
   toolbarToggleGuard: shouldSkipToolbarToggle,
-  pdfPageLayers: [ConnectedPDFHighlightsRenderer],
+  // The page items lie above the text highlights.
+  pdfPageLayers: [ConnectedPDFHighlightsRenderer, ConnectedShapesRenderer],
   topToolbar: <ConnectedTopToolbar />,
   bottomToolbar: <ConnectedBottom />,
   modals: <SelectionModalManager />,

@@ -6,7 +6,7 @@ import { TableCellNode, TableNode, TableRowNode } from '@lexical/table';
 import { TextNode, type Klass, type LexicalNode, type LexicalNodeReplacement } from 'lexical';
 import { AnnotationReferenceNode } from './AnnotationReferenceNode.ts';
 import { CustomListItemNode, CustomListNode, customListTypeFor } from './CustomListNode.ts';
-import { ExtendedTextNode } from './ExtendedTextNode.ts';
+import { ExtendedTextNode } from '@quillmere/annotations';
 
 /**
  * The node types of every assessment editor. Plain text, lists and list items are replaced by

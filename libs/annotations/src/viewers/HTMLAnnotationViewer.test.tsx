@@ -37,4 +37,13 @@ describe('HTMLAnnotationViewer', () => {
     expect(dialog.querySelector('script, [onmouseover]')).toBeNull();
     expect(dialog.querySelector<HTMLElement>('p')!.parentElement!.style.contain).toBe('paint');
   });
+
+  it.each([
+    { height: 60, label: true },
+    { height: 35, label: false },
+  ])('writes "Note" under the icon only when the button is tall enough ($height px)', ({ height, label }) => {
+    render(<HTMLAnnotationViewer data={{ html: stored, variant: 'Icon' }} width={height} height={height} scale={1} />);
+    const button = screen.getByRole('button', { name: 'Note' });
+    expect(button.textContent).toBe(label ? 'Note' : '');
+  });
 });

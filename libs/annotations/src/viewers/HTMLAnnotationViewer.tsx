@@ -19,6 +19,9 @@ export interface HTMLAnnotationViewerProps {
 // Paint containment keeps whatever a stored note's styles do inside its own box.
 const CONTAINED = { contain: 'paint' } as const;
 
+/** The height the note button needs for its icon with "Note" under it. */
+const ICON_WITH_LABEL_HEIGHT = 44;
+
 function NoteContent({ html, className }: { html: string; className?: string }) {
   return <div className={cn(RICH_NOTE_CONTENT_CLASS, className)} style={CONTAINED} dangerouslySetInnerHTML={{ __html: html }} />;
 }
@@ -29,16 +32,19 @@ export function HTMLAnnotationViewer({ data, width, height, editing = false }: H
   const [open, setOpen] = useState(false);
 
   if (data.variant === 'Icon') {
+    // On a small page the button has room for its icon only; it keeps its name.
+    const roomForLabel = height >= ICON_WITH_LABEL_HEIGHT;
     return (
       <Card className="qm-relative qm-overflow-hidden" style={{ width, height }}>
         <Button
           variant="ghost"
           className="qm-flex qm-h-full qm-w-full qm-flex-col qm-gap-1 qm-p-1 qm-text-xs"
           style={{ pointerEvents: 'auto' }}
+          aria-label={roomForLabel ? undefined : 'Note'}
           onClick={() => setOpen(true)}
         >
-          <FileText aria-hidden className="qm-h-5 qm-w-5" />
-          Note
+          <FileText aria-hidden className="qm-h-5 qm-w-5 qm-shrink-0" />
+          {roomForLabel && 'Note'}
         </Button>
         <InteractionPreventer enabled={editing} />
         <Dialog open={open} onOpenChange={setOpen}>

@@ -29,6 +29,18 @@ export function playerCanPlay(url: string): boolean {
 }
 
 const resolvePlayable = (src: string) => resolveVessaMediaUrl(src, playerMimeType(src));
+
+/**
+ * The player draws an audio element only for an address that ends in an audio file's extension;
+ * for any other it draws a video element, which shows no controls at all for a sound. A cached
+ * copy's address has no extension, so a sound's copy carries one in a fragment, which is never
+ * sent and which media elements ignore.
+ */
+const AUDIO_HINT = '#sound.mp3';
+function keepsAudioElement(original: string | undefined, shown: string | undefined): string | undefined {
+  if (!original || !shown || shown === original || shown.includes('#')) return shown;
+  return playerMimeType(original).startsWith('audio/') ? shown + AUDIO_HINT : shown;
+}
 // The player waits for the resolution, which is instant for a source already resolved.
 const notYet = () => undefined;
 
@@ -37,6 +49,7 @@ export function VessaPlayer({ src, ...rest }: VessaPlayerProps) {
   const inShell = fileCacheHost() !== undefined;
   const bytes = isMediaBytes(src) ? src : undefined;
   const bytesUrl = useObjectUrl(bytes);
-  const { url } = useResolvedUrl(singlePlayerUrl(src), inShell ? resolvePlayable : undefined, notYet);
-  return <ReactPlayer {...rest} src={bytes ? bytesUrl : url} />;
+  const original = singlePlayerUrl(src);
+  const { url } = useResolvedUrl(original, inShell ? resolvePlayable : undefined, notYet);
+  return <ReactPlayer {...rest} src={bytes ? bytesUrl : keepsAudioElement(original, url)} />;
 }

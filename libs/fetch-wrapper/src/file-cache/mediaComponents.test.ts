@@ -78,6 +78,14 @@ describe('VessaPlayer', () => {
     const disk = `http://127.0.0.1:9/f/${encodeURIComponent('/data/app/quillmere/clip.mp4')}`;
     await waitFor(() => expect(container.querySelector('video')?.getAttribute('src')).toBe(disk));
   });
+
+  it("keeps a sound's cached copy in an audio element, whose controls show", async () => {
+    fakeShell(cachedCopy('https://content.quillmere.com/media/tone.wav', 'wav'));
+    const { container } = render(createElement(VessaPlayer, { src: 'https://content.quillmere.com/media/tone.wav', controls: true }));
+    const disk = `http://127.0.0.1:9/f/${encodeURIComponent('/data/app/quillmere/tone.wav')}`;
+    await waitFor(() => expect(container.querySelector('audio')?.getAttribute('src')?.startsWith(`${disk}#`)).toBe(true));
+    expect(container.querySelector('video')).toBeNull();
+  });
 });
 
 describe('useObjectUrl', () => {

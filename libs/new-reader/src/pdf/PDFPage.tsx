@@ -160,7 +160,8 @@ export function PDFPage({
       onContextMenu={customTextSelection ? (event) => event.preventDefault() : undefined}
     >
       <div className="qm-pdf-page-template" style={{ position: 'absolute', inset: 0, background: 'white' }} />
-      <div ref={hostRef} className="pdfViewer qm-pdf-page-host" style={{ position: 'absolute', inset: 0 }} />
+      {/* The renderer's own covers (its loading picture) stay inside its drawing, under the layers. */}
+      <div ref={hostRef} className="pdfViewer qm-pdf-page-host" style={{ position: 'absolute', inset: 0, isolation: 'isolate' }} />
       {layers.map((Layer, index) => (
         <Layer
           key={index}

@@ -3,8 +3,10 @@ import { FIXTURE_FILES, PICTURE_BOOK_FILE } from '../fixtures/index.ts';
 import { SELECTION_NOTE_RECTS } from '../fixtures/pdf.ts';
 import { DEMO_ASSESSMENT_IDS, DEMO_GROUP_ID, demoAssessments, EXTRA_STUDENT_IDS } from './assessments.ts';
 import { FORM_ASSESSMENT_IDS, formAssessments } from './formAssessments.ts';
+import { pageItems } from './pageItems.ts';
 
 export { DEMO_ASSESSMENT_IDS, DEMO_GROUP_ID, EXTRA_STUDENT_IDS } from './assessments.ts';
+export { PAGE_ITEM_IDS, PAGE_ITEMS_NOTE_HTML, PAGE_ITEMS_PAGE } from './pageItems.ts';
 export { FORM_ASSESSMENT_IDS, FORM_ATTEMPT_IDS, OFFLINE_UPLOAD_IDS, TYPES_ASSESSMENT_ID, TYPES_ATTEMPT_IDS, TYPES_UPLOAD_IDS, TYPES_YOUTUBE_ID } from './formAssessments.ts';
 
 export type UserRole = 'Admin' | 'ResellerAdmin' | 'SchoolAdmin' | 'Teacher' | 'Student';
@@ -91,10 +93,11 @@ export const SELECTION_EPUB_COMMENT_ID = '65a0000000000000000000e6';
  * Extra records laid over the demo school for the tests that need them; "first-visit" leaves out
  * the accounts' answers to the guided tours' offer, where the school is seeded with them;
  * "drawing" gives every user's reading state of the demo PDF version "3", the annotation format
- * that drawing on its pages needs.
+ * that drawing on its pages needs; "page-items" lays drawings, a text box, a picture, clips and
+ * notes on page 2 of the demo PDF.
  */
-export type SeedPreset = 'epub-books' | 'selection' | 'first-visit' | 'drawing';
-export const SEED_PRESETS: readonly SeedPreset[] = ['epub-books', 'selection', 'first-visit', 'drawing'];
+export type SeedPreset = 'epub-books' | 'selection' | 'first-visit' | 'drawing' | 'page-items';
+export const SEED_PRESETS: readonly SeedPreset[] = ['epub-books', 'selection', 'first-visit', 'drawing', 'page-items'];
 
 /**
  * The long book's page starts as the reader's renderer generates them (1000 characters a page).
@@ -365,6 +368,19 @@ export function demoSchool(contentOrigin: string, options: DemoSchoolOptions = {
       version: '2',
       visibleInClouds: [DEMO_CLOUD_IDS.english],
     });
+  }
+  if (preset === 'page-items') {
+    annotations.push(
+      ...pageItems({
+        contentOrigin,
+        studentId: DEMO_STUDENT_ID,
+        teacherId: DEMO_TEACHER_ID,
+        classmateId: EXTRA_STUDENT_IDS.noor,
+        bookId: DEMO_BOOK_IDS.demoPdf,
+        cloudId: DEMO_CLOUD_IDS.english,
+        created: SEED_TIME,
+      }),
+    );
   }
   return {
     institution: { id: DEMO_INSTITUTION_ID, name: 'Demo School' },

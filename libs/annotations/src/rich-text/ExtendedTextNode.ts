@@ -6,7 +6,7 @@ import {
   type DOMConversionOutput,
   type LexicalNode,
 } from 'lexical';
-import { formatStyle, mergeStyles } from '../../html/style.ts';
+import { formatStyle, mergeStyles } from '../inlineStyle';
 
 /** The inline style properties that text keeps from imported HTML, in the order they are written. */
 const KEPT_STYLE_PROPERTIES = ['background-color', 'color', 'font-family', 'font-weight', 'font-size', 'text-decoration'];

@@ -1,0 +1,152 @@
+// Page items of the platform over a PDF page inside the real program: every kind is drawn where
+// it is stored, the clip loads through the program's loopback road, the note's link goes to the
+// system browser, and the round buttons of a clip and a note open their dialogs. WebKit's canvas,
+// media elements and link handling are the ones that count here.
+//
+// The web bundle carries the development build values, so the platform listens on its fixed ports.
+
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { By } from 'selenium-webdriver';
+import { makeHome, startShell } from './harness.mjs';
+import { startFixedPlatform } from './support/platform.mjs';
+import { installSignInStandIn } from './support/sign-in.mjs';
+import { openReader, setWindowWidth } from './support/reader.mjs';
+import { importTypeScript } from './support/typescript.mjs';
+
+const { DEMO_BOOK_IDS, DEMO_CLOUD_IDS, PAGE_ITEM_IDS, PAGE_ITEMS_PAGE } = await importTypeScript('tests/platform/src/seed/demo-school.ts');
+
+let platform;
+let home;
+let shell;
+
+before(async () => {
+  platform = await startFixedPlatform();
+  await platform.reset('page-items');
+  home = installSignInStandIn(makeHome());
+  shell = await startShell(home);
+  await setWindowWidth(shell.driver, 1100, 760);
+  await openReader(shell.driver, DEMO_CLOUD_IDS.english, DEMO_BOOK_IDS.demoPdf, PAGE_ITEMS_PAGE);
+  await shell.driver.wait(
+    () => shell.driver.executeScript((p, id) => !!document.querySelector(`[data-item-layer="${p}"] [data-annotation-id="${id}"]`), PAGE_ITEMS_PAGE, PAGE_ITEM_IDS.note),
+    45_000,
+    'the page items did not show',
+  );
+});
+after(async () => {
+  await shell?.stop();
+  home?.remove();
+  await platform?.stop();
+});
+
+const frameSelector = (id) => `[data-item-layer="${PAGE_ITEMS_PAGE}"] [data-annotation-id="${id}"]`;
+
+/** Brings an item's frame into the middle of the window. */
+const showFrame = (driver, id) =>
+  driver.executeScript((selector) => document.querySelector(selector)?.scrollIntoView({ block: 'center' }), frameSelector(id));
+
+test('every kind of item is drawn at its place on the page, the pen lines painted on their canvases', async () => {
+  const { driver } = shell;
+  const found = await driver.executeScript(
+    (ids, layerSelector, pageNumber) => {
+      const layer = document.querySelector(layerSelector);
+      const page = document.querySelector(`[data-pagenumber="${pageNumber}"]`).getBoundingClientRect();
+      const perPoint = page.width / 595;
+      const painted = (id) => {
+        const canvas = layer.querySelector(`[data-annotation-id="${id}"] canvas`);
+        if (!canvas || !canvas.width) return 0;
+        const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+        let count = 0;
+        for (let i = 3; i < pixels.length; i += 4) if (pixels[i] > 0) count++;
+        return count;
+      };
+      const box = (id) => layer.querySelector(`[data-annotation-id="${id}"]`)?.getBoundingClientRect();
+      const rect = box(ids.rectangle);
+      return {
+        missing: Object.values(ids).filter((id) => !layer.querySelector(`[data-annotation-id="${id}"]`)),
+        rectangle: rect && { dx: (rect.left - page.left) / perPoint, dy: (rect.top - page.top) / perPoint, w: rect.width / perPoint },
+        painted: { path: painted(ids.path), dot: painted(ids.dot), classmate: painted(ids.classmate) },
+        note: layer.querySelector(`[data-annotation-id="${ids.note}"]`)?.textContent ?? '',
+        frames: layer.querySelectorAll(`[data-annotation-id="${ids.note}"] iframe, [data-annotation-id="${ids.note}"] script`).length,
+        scriptRan: window.__noteScriptRan === true,
+        textBox: layer.querySelector(`[data-annotation-id="${ids.textBox}"]`)?.textContent ?? '',
+      };
+    },
+    PAGE_ITEM_IDS,
+    `[data-item-layer="${PAGE_ITEMS_PAGE}"]`,
+    PAGE_ITEMS_PAGE,
+  );
+  assert.deepEqual(found.missing, []);
+  assert.ok(Math.abs(found.rectangle.dx - 56) < 1 && Math.abs(found.rectangle.dy - 186) < 1 && Math.abs(found.rectangle.w - 240) < 1, JSON.stringify(found.rectangle));
+  // The canvas takes its size a moment after its frame holds still; the lines are drawn then.
+  let painted = found.painted;
+  for (let i = 0; i < 20 && Object.values(painted).some((n) => n === 0); i++) {
+    await new Promise((r) => setTimeout(r, 250));
+    painted = await driver.executeScript((ids, layerSelector) => {
+      const layer = document.querySelector(layerSelector);
+      const count = (id) => {
+        const canvas = layer.querySelector(`[data-annotation-id="${id}"] canvas`);
+        if (!canvas || !canvas.width) return 0;
+        const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+        let n = 0;
+        for (let i = 3; i < pixels.length; i += 4) if (pixels[i] > 0) n++;
+        return n;
+      };
+      return { path: count(ids.path), dot: count(ids.dot), classmate: count(ids.classmate) };
+    }, PAGE_ITEM_IDS, `[data-item-layer="${PAGE_ITEMS_PAGE}"]`);
+  }
+  assert.ok(Object.values(painted).every((n) => n > 0), `unpainted pen lines: ${JSON.stringify(painted)}`);
+  assert.match(found.note, /Roots and water/);
+  assert.equal(found.frames, 0, 'the note kept a script or a foreign frame');
+  assert.equal(found.scriptRan, false);
+  assert.match(found.textBox, /Photosynthesis needs light/);
+});
+
+test('the embedded sound loads through the loopback road into an audio element, with its length', async () => {
+  const { driver } = shell;
+  await showFrame(driver, PAGE_ITEM_IDS.audioBar);
+  const media = await driver.wait(
+    () =>
+      driver.executeScript((selector) => {
+        const element = document.querySelector(`${selector} audio, ${selector} video`);
+        return element && element.readyState >= 1 ? { tag: element.tagName, src: element.currentSrc || element.src, duration: element.duration } : null;
+      }, frameSelector(PAGE_ITEM_IDS.audioBar)),
+    20_000,
+    'the clip did not load',
+  );
+  // A video element would play the sound but show no controls in this web view.
+  assert.equal(media.tag, 'AUDIO');
+  assert.match(media.src, /^http:\/\/127\.0\.0\.1:\d+\//, media.src);
+  assert.ok(media.duration > 1.5 && media.duration < 2.5, `duration ${media.duration}`);
+});
+
+test("a note's link opens in the system browser", async () => {
+  const { driver } = shell;
+  await showFrame(driver, PAGE_ITEM_IDS.note);
+  const before = home.openedUrls().length;
+  await driver.findElement(By.css(`${frameSelector(PAGE_ITEM_IDS.note)} a[href="https://example.org/roots"]`)).click();
+  await driver.wait(() => home.openedUrls().length > before, 10_000, 'the system browser was not asked to open the link');
+  assert.ok(home.openedUrls().includes('https://example.org/roots'), JSON.stringify(home.openedUrls()));
+});
+
+test('the round buttons of a note and a clip open their dialogs', async () => {
+  const { driver } = shell;
+  await showFrame(driver, PAGE_ITEM_IDS.noteIcon);
+  for (const { id, name, text } of [
+    { id: PAGE_ITEM_IDS.noteIcon, name: /^Note$/, text: /Ask about roots in class\./ },
+    { id: PAGE_ITEM_IDS.audioIcon, name: /^Play: The tone$/, text: null },
+  ]) {
+    const button = await driver.findElement(By.css(`${frameSelector(id)} button`));
+    const label = (await button.getAttribute('aria-label')) || (await button.getText());
+    assert.match(label.trim(), name);
+    await button.click();
+    const dialog = await driver.wait(
+      () => driver.executeScript(() => document.querySelector('[role="dialog"]')?.textContent ?? null),
+      5_000,
+      `the dialog of ${label} did not open`,
+    );
+    if (text) assert.match(dialog, text);
+    await driver.actions().sendKeys('\uE00C').perform();
+    await driver.wait(() => driver.executeScript(() => !document.querySelector('[role="dialog"]')), 5_000, `the dialog of ${label} did not close`);
+  }
+});
