@@ -239,6 +239,9 @@ export {
 export { applyOverrides, moveBy, type Overrides, type PlacedItem } from './drawing/overrides';
 export { DrawingSessionProvider } from './drawing/DrawingSessionProvider';
 export { PenLayer, type PenLayerProps } from './drawing/PenLayer';
+export { DrawingPalette } from './drawing/DrawingPalette';
+export { DrawButton } from './drawing/DrawButton';
+export { drawOffered } from './drawing/drawingAccess';
 export { useCUDChangeManager, type CUDChangeManager, type CUDChangeManagerOptions } from './items/useCUDChangeManager';
 export { itemsToShow, type ShowContext } from './items/showRule';
 export { bufferedUpdate, type PageItem } from './items/bufferedUpdate';

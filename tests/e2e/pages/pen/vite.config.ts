@@ -3,13 +3,14 @@ import react from '@vitejs/plugin-react';
 import { fileURLToPath } from 'node:url';
 import { quillmereBuildValues } from '@quillmere/common/vite-plugin';
 
-/** Serves the pen layer's test page: two blank pages in a scrolling column, on the application store. */
+/** Serves the pen layer's test page: two blank pages in a scrolling column, on the application store, with the application's styles. */
 export function penPageConfig() {
   return {
     configFile: false,
     root: fileURLToPath(new URL('.', import.meta.url)),
     logLevel: 'warn',
     plugins: [react(), quillmereBuildValues()],
+    css: { postcss: fileURLToPath(new URL('../../../../apps/reader-wrapper/postcss.config.js', import.meta.url)) },
     optimizeDeps: { entries: ['index.html'], holdUntilCrawlEnd: true },
     server: { host: '127.0.0.1', port: 0 },
   } satisfies InlineConfig;
