@@ -24,14 +24,16 @@ fi
 cleanup() { [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null; }
 trap cleanup EXIT
 
-declare -A status
+# Each suite leaves its exit status in $results/<name>.rc, so that suites run in the background
+# count as well.
 run_suite() {
     local name=$1; shift
     echo "=== $name"
     local start=$SECONDS
     "$@"
-    status[$name]=$?
-    echo "=== $name finished in $((SECONDS - start)) s (exit ${status[$name]})"
+    local rc=$?
+    echo "$rc" >"$results/$name.rc"
+    echo "=== $name finished in $((SECONDS - start)) s (exit $rc)"
 }
 
 run_suite native ctest --test-dir build --output-on-failure --timeout 300 -j "$(nproc)" \
@@ -43,16 +45,23 @@ if compgen -G "libs/*/vitest.config.ts" >/dev/null || compgen -G "*/vitest.confi
         --outputFile.junit="$results/web-unit.xml"
 fi
 
-run_suite typecheck node scripts/typecheck.mjs "$results/typecheck.xml"
-
-# The linters, one test case per package (see scripts/lint.mjs).
-for linter in eslint boundaries knip clang-tidy clang-format; do
-    run_suite "$linter" node scripts/lint.mjs "$linter" "$results/$linter.xml"
-done
-
 if [[ -f tests/platform/run-tests.sh ]]; then
     run_suite platform tests/platform/run-tests.sh "$results/platform.xml"
 fi
+
+# The type check and the linters only read files. They run at the lowest priority beside the
+# end-to-end suites, which spend most of their time waiting on pages, and their output follows
+# those suites' output.
+static_log="$results/static-suites.log"
+(
+    run_suite typecheck node scripts/typecheck.mjs "$results/typecheck.xml"
+    # The linters, one test case per package (see scripts/lint.mjs).
+    for linter in eslint boundaries knip clang-tidy clang-format; do
+        run_suite "$linter" node scripts/lint.mjs "$linter" "$results/$linter.xml"
+    done
+) >"$static_log" 2>&1 &
+static_pid=$!
+renice -n 19 -p "$static_pid" >/dev/null
 
 if [[ -f tests/e2e/run-tests.sh ]]; then
     run_suite web-e2e tests/e2e/run-tests.sh "$results/web-e2e.xml"
@@ -62,8 +71,12 @@ if [[ -f tests/shell/run-tests.sh ]]; then
     run_suite shell-e2e tests/shell/run-tests.sh "$results/shell-e2e.xml"
 fi
 
+wait "$static_pid"
+cat "$static_log"
+
 missing=()
-for name in "${!status[@]}"; do
-    if [[ ${status[$name]} -ne 0 && ! -s "$results/$name.xml" ]]; then missing+=("$name"); fi
+for rc_file in "$results"/*.rc; do
+    name=$(basename "$rc_file" .rc)
+    if [[ $(cat "$rc_file") -ne 0 && ! -s "$results/$name.xml" ]]; then missing+=("$name"); fi
 done
 node scripts/summarize-junit.mjs "$results" "${missing[@]}"
