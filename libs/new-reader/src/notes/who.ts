@@ -28,7 +28,6 @@ export interface SavedWho {
 }
 
 export const isBoth = (who: Who) => who.mine && who.shared;
-export const isMineOnly = (who: Who) => who.mine && !who.shared;
 export const isSharedOnly = (who: Who) => who.shared && !who.mine;
 
 /**

@@ -6,6 +6,7 @@ import {
   describeGroup,
   formatWhen,
   groupNotifications,
+  pageOf,
   shortenQuote,
   targetLink,
   type Notification,
@@ -169,5 +170,17 @@ describe('bellView', () => {
   ])('%i active shows %s', (count, number, label) => {
     expect(bellNumber(count)).toBe(number);
     expect(bellLabel(count)).toBe(label);
+  });
+});
+
+describe('pageOf', () => {
+  it.each<[string, Parameters<typeof pageOf>[0], number | undefined]>([
+    ['the location first', { location: { pageNumber: 4 }, pageID_num: 9 }, 4],
+    ['the saved page number without a location', { pageID_num: 9 }, 9],
+    ['a location without a page', { location: {}, pageID_num: 2 }, 2],
+    ['page 0 is no page', { location: { pageNumber: 0 } }, undefined],
+    ['nothing', {}, undefined],
+  ])('%s', (_name, note, page) => {
+    expect(pageOf(note)).toBe(page);
   });
 });
