@@ -161,7 +161,10 @@ export function pipTops(tops: readonly number[], zoom: number): number[] {
   return placed;
 }
 
-const commentWords = (n: number) => (n === 0 ? '' : ` ${n} ${n === 1 ? 'comment' : 'comments'}.`);
+/** "1 comment", "3 comments"; nothing at 0. */
+export const commentCount = (n: number) => (n === 0 ? '' : `${n} ${n === 1 ? 'comment' : 'comments'}`);
+
+const commentWords = (n: number) => (n === 0 ? '' : ` ${commentCount(n)}.`);
 
 /** A marker's name, for screen readers and its title. */
 export function pipName(pip: ItemPip, item: LabelledItem, author: NamedPerson | null | undefined): string {

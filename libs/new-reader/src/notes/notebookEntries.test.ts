@@ -1,7 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import {
   authorName,
-  commentCount,
   entryAnnotation,
   notebookEmptyText,
   notebookEntries,
@@ -13,6 +12,7 @@ import {
   type NotebookComment,
   type NotebookEntry,
 } from './notebookEntries';
+import { commentCount } from './itemThreads';
 import { groupComments } from './threads';
 import { BOTH, NEITHER, type Who } from './who';
 

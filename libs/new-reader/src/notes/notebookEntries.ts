@@ -161,6 +161,3 @@ export function stripEmptyText(threads: number, load: LoadState, who: Who): stri
   if (who.shared && !who.mine) return 'Nothing shared with you on this page.';
   return '';
 }
-
-/** "1 comment", "3 comments"; nothing at 0. */
-export const commentCount = (n: number) => (n === 0 ? '' : `${n} ${n === 1 ? 'comment' : 'comments'}`);
