@@ -2,7 +2,7 @@ import assert from 'node:assert/strict';
 import { after, before, beforeEach, describe, it } from 'node:test';
 import { generateKeyPair, SignJWT } from 'jose';
 import { startPlatform, type Platform } from '../src/platform.ts';
-import { DEMO_BOOK_IDS, DEMO_CLOUD_IDS, EPUB_BOOK_IDS, LONG_BOOK_PAGES } from '../src/seed/demo-school.ts';
+import { DEMO_BOOK_IDS, DEMO_CLOUD_IDS, EPUB_BOOK_IDS, EXTRA_STUDENT_IDS, LONG_BOOK_PAGES } from '../src/seed/demo-school.ts';
 import { DICTIONARY_CHUNK_DELAY_MS, dictionaryText } from '../src/api/dictionary.ts';
 import { api, decodePayload, objectId, signIn, student, teacher } from './helpers.ts';
 
@@ -244,6 +244,48 @@ describe('sharing and review of notes', () => {
     assert.equal(rejected.status, 200);
     await api(platform, studentToken, 'PUT', `/api/v14/update/annotation?id=${a.id}`, { ...a, visibleInClouds: [DEMO_CLOUD_IDS.english], text: 'fixed' });
     assert.deepEqual(stored(a.id).moderation, { status: 'Pending' });
+  });
+
+  it('puts an approved note up for review again when its author changes its text, and forgets it out of every cloud', async () => {
+    const a = annotation(student(platform).id, { visibleInClouds: [DEMO_CLOUD_IDS.english] });
+    await api(platform, studentToken, 'POST', '/api/v14/add/annotation', a);
+    await api(platform, teacherToken, 'POST', `/api/v14/annotations/${a.id}/review`, { decision: 'approve', note: 'Good', expectedRevision: 0 });
+    assert.deepEqual(stored(a.id).moderation, { status: 'Approved', note: 'Good' });
+    await api(platform, studentToken, 'PUT', `/api/v14/update/annotation?id=${a.id}`, { ...a, text: 'changed' });
+    assert.deepEqual(stored(a.id).moderation, { status: 'Pending' });
+    await api(platform, studentToken, 'PUT', `/api/v14/update/annotation?id=${a.id}`, { ...a, text: 'changed', visibleInClouds: [] });
+    assert.equal(stored(a.id).moderation, undefined);
+  });
+
+  it('reviews nothing a teacher shares in a cloud they run', async () => {
+    const a = annotation(teacher(platform).id, { visibleInClouds: [DEMO_CLOUD_IDS.english] });
+    await api(platform, teacherToken, 'POST', '/api/v14/add/annotation', a);
+    await api(platform, teacherToken, 'PUT', `/api/v14/update/annotation?id=${a.id}`, { ...a, text: 'edited' });
+    assert.equal(stored(a.id).moderation, undefined);
+  });
+
+  it("hides a note waiting for review from the cloud's other students, and shows it once approved", async () => {
+    const noor = platform.seed.accounts.find((account) => account.id === EXTRA_STUDENT_IDS.noor)!;
+    const noorToken = (await signIn(platform, noor)).access_token;
+    const a = annotation(student(platform).id, { visibleInClouds: [DEMO_CLOUD_IDS.english] });
+    await api(platform, studentToken, 'POST', '/api/v14/add/annotation', a);
+    assert.deepEqual([await seen(noorToken, a.id), await seen(teacherToken, a.id), await seen(studentToken, a.id)], [false, true, true]);
+    await api(platform, teacherToken, 'POST', `/api/v14/annotations/${a.id}/review`, { decision: 'approve', expectedRevision: 0 });
+    assert.equal(await seen(noorToken, a.id), true);
+  });
+
+  it('shows a comment to whoever may see its note', async () => {
+    const comments = async (token: string) =>
+      ((await fullLoad(token, { commentOpts: { get: true } })).json.result.comments as { id: string }[]).map((c) => c.id);
+    const shared = annotation(student(platform).id, { visibleToCloudAdmins: [DEMO_CLOUD_IDS.english] });
+    const secret = annotation(student(platform).id);
+    const comment = (subjectId: string) => ({ id: objectId(), subjectId, subjectType: 'Annotation', text: 'Why?', version: '2' });
+    const onShared = comment(shared.id);
+    const onSecret = comment(secret.id);
+    for (const a of [shared, secret]) await api(platform, studentToken, 'POST', '/api/v14/add/annotation', a);
+    for (const c of [onShared, onSecret]) await api(platform, studentToken, 'POST', '/api/v14/add/comment', c);
+    const teacherSees = await comments(teacherToken);
+    assert.deepEqual([teacherSees.includes(onShared.id), teacherSees.includes(onSecret.id)], [true, false]);
   });
 
   it("shows a note shown to a cloud's teachers to its teachers", async () => {

@@ -185,13 +185,18 @@ export class RecordStore {
   /** Filters entries down to what the user may see; `since` keeps only writes after a mark. */
   visible(name: CollectionName, userId: string, since?: number): StoredRecord[] {
     const v = this.visibility(userId);
+    const noteVisible = (id: string) => {
+      const note = this.get('annotations', id);
+      return !!note && v.bookIds.has(String(note.book)) && (note.author === userId || v.shared(note));
+    };
     const test: Record<CollectionName, (r: StoredRecord, e: Entry) => boolean> = {
       users: (r) => v.userIds.has(r.id),
       books: (r) => v.bookIds.has(r.id),
       // A deleted cloud is still the member's to hear about in deltas.
       clouds: (r) => isMember(r, userId),
       annotations: (r) => v.bookIds.has(String(r.book)) && (r.author === userId || v.shared(r)),
-      comments: (r) => r.authorId === userId || v.shared(r),
+      // A comment is seen by whoever may see what it is about.
+      comments: (r) => r.authorId === userId || v.shared(r) || (r.subjectType === 'Annotation' && noteVisible(String(r.subjectId))),
       bookmarks: (r) => r.authorId === userId,
       tags: (r) => r.owner === userId,
       appStates: (_r, e) => e.owner === userId,
@@ -252,16 +257,16 @@ export class RecordStore {
       if (typeof record.book !== 'string' || record.book === '') refuse(400, 'annotation: book is required');
       // The server counts revisions so that a teacher's review of an older text is refused.
       if (held) record.revision = Number(held.revision ?? 0) + 1;
-      // Moderation is the server's: a student sharing with a cloud it was not shared in before puts
-      // the note up for review; otherwise it keeps what it had.
+      // Moderation is the server's. An author who does not run a cloud puts the note up for review
+      // there by sharing it with that cloud, or by changing its text while it is shared there; the
+      // feedback of an earlier review goes. A note in no cloud has nothing to review.
       delete record.moderation;
       const before = new Set(asStrings(held?.visibleInClouds));
-      const newlyShared = asStrings(record.visibleInClouds).some((id) => !before.has(id));
-      const sentBack = (held?.moderation as { status?: string } | undefined)?.status === 'Rejected';
-      const shared = asStrings(record.visibleInClouds).length > 0;
-      const resubmitted = sentBack && shared && (record.text ?? '') !== (held?.text ?? '');
-      if (this.account(userId)?.role === 'Student' && (newlyShared || resubmitted)) record.moderation = { status: 'Pending' };
-      else if (held?.moderation && asStrings(record.visibleInClouds).length > 0) record.moderation = held.moderation;
+      const clouds = asStrings(record.visibleInClouds);
+      const textChanged = !!held && (record.text ?? '') !== (held.text ?? '');
+      const reviewed = clouds.some((id) => !this.administersAll([id], userId) && (!before.has(id) || textChanged));
+      if (reviewed) record.moderation = { status: 'Pending' };
+      else if (held?.moderation && clouds.length > 0) record.moderation = held.moderation;
     } else {
       record.authorId = body.authorId || userId;
       if (name === 'comments' && !body.subjectId) refuse(400, 'comment: subjectId is required');
