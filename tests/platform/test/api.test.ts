@@ -288,6 +288,23 @@ describe('sharing and review of notes', () => {
     assert.deepEqual([teacherSees.includes(onShared.id), teacherSees.includes(onSecret.id)], [true, false]);
   });
 
+  it('lists the notes waiting for a teacher, longest waiting first, and approves all but those decided since', async () => {
+    const notes = [0, 1, 2].map(() => annotation(student(platform).id, { visibleInClouds: [DEMO_CLOUD_IDS.english] }));
+    for (const a of notes) await api(platform, studentToken, 'POST', '/api/v14/add/annotation', a);
+    const list = async (token: string) => ((await api(platform, token, 'GET', '/api/v14/annotations/review')).json.result as { id: string }[]).map((n) => n.id);
+    assert.deepEqual(await list(teacherToken), notes.map((a) => a.id));
+    assert.deepEqual(await list(studentToken), []);
+    await api(platform, teacherToken, 'POST', `/api/v14/annotations/${notes[0].id}/review`, { decision: 'reject', note: 'Why?', expectedRevision: 0 });
+    const all = await api(platform, teacherToken, 'POST', '/api/v14/annotations/review-all', {
+      ids: notes.map((a) => a.id),
+      expectedRevisions: Object.fromEntries(notes.map((a) => [a.id, 0])),
+      decision: 'approve',
+    });
+    assert.deepEqual(all.json.result, { approved: 2, skipped: 1 });
+    assert.deepEqual(stored(notes[0].id).moderation, { status: 'Rejected', note: 'Why?' });
+    assert.equal((await api(platform, studentToken, 'POST', '/api/v14/annotations/review-all', { ids: [notes[0].id], decision: 'approve' })).status, 403);
+  });
+
   it("shows a note shown to a cloud's teachers to its teachers", async () => {
     const a = annotation(student(platform).id, { visibleInClouds: [], visibleToCloudAdmins: [DEMO_CLOUD_IDS.english] });
     await api(platform, studentToken, 'POST', '/api/v14/add/annotation', a);

@@ -292,6 +292,7 @@ const routes: Route[] = [
       return synthesize(store, call.user, request, store.uploadsOrigin);
     },
   ],
+  ['GET', /^\/api\/v14\/annotations\/review$/, (store, call) => store.notesToReview(call.user)],
   ['POST', /^\/api\/v14\/annotations\/([^/]+)\/review$/, (store, call) => store.review(decodeURIComponent(call.params[0]), call.user, record(call.body))],
   [
     'POST',
@@ -303,6 +304,12 @@ const routes: Route[] = [
       let skipped = 0;
       for (const id of (body.ids as string[]) ?? []) {
         try {
+          // A note decided since the list was shown is left as it was decided.
+          const held = store.reviewable(id, call.user);
+          if ((held.moderation as { status?: string } | undefined)?.status !== 'Pending') {
+            skipped++;
+            continue;
+          }
           store.review(id, call.user, { id, decision: 'approve', expectedRevision: expected[id] ?? 0 });
           approved++;
         } catch (err) {

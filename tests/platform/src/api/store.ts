@@ -517,7 +517,17 @@ export class RecordStore {
     this.write('books', { ...book, options, updated: new Date(this.now()).toISOString() });
   }
 
-  review(id: string, reviewer: SeedAccount, body: StoredRecord | undefined): StoredRecord {
+  /** The notes waiting for this reviewer's decision, the longest waiting first. */
+  notesToReview(reviewer: SeedAccount): StoredRecord[] {
+    if (reviewer.role === 'Student') return [];
+    return this.all('annotations')
+      .filter((note) => !note.deleted && (note.moderation as { status?: string } | undefined)?.status === 'Pending')
+      .filter((note) => note.author !== reviewer.id && this.administersAll(asStrings(note.visibleInClouds), reviewer.id))
+      .sort((a, b) => String(a.updated ?? '').localeCompare(String(b.updated ?? '')));
+  }
+
+  /** The note, if the reviewer may decide it; refused otherwise. */
+  reviewable(id: string, reviewer: SeedAccount): StoredRecord {
     if (reviewer.role !== 'Teacher' && reviewer.role !== 'Admin' && reviewer.role !== 'SchoolAdmin') {
       refuse(403, 'Only teachers may review notes');
     }
@@ -525,8 +535,13 @@ export class RecordStore {
     if (!held || held.deleted) return refuse(404, `annotation ${id} not found`);
     // One decision covers every cloud the note is shared in, so the reviewer must run all of them.
     if (held.author === reviewer.id || !this.administersAll(asStrings(held.visibleInClouds), reviewer.id)) {
-      refuse(403, "Only the teachers of every cloud a note is shared in may review it");
+      refuse(403, 'Only the teachers of every cloud a note is shared in may review it');
     }
+    return held;
+  }
+
+  review(id: string, reviewer: SeedAccount, body: StoredRecord | undefined): StoredRecord {
+    const held = this.reviewable(id, reviewer);
     if (body?.decision !== 'approve' && body?.decision !== 'reject') return refuse(400, 'decision must be approve or reject');
     if (Number(body.expectedRevision ?? 0) !== Number(held.revision ?? 0)) {
       refuse(409, 'The note changed since it was shown; nothing was decided');
