@@ -292,6 +292,24 @@ const routes: Route[] = [
       return synthesize(store, call.user, request, store.uploadsOrigin);
     },
   ],
+  ['GET', /^\/api\/v14\/notifications$/, (store, call) => store.notifications.feed(call.user.id)],
+  [
+    'POST',
+    /^\/api\/v14\/notifications\/seen$/,
+    (store, call) => {
+      const bookId = record(call.body)?.bookId;
+      return { updated: store.notifications.seen(call.user.id, typeof bookId === 'string' && bookId ? bookId : undefined) };
+    },
+  ],
+  [
+    'POST',
+    /^\/api\/v14\/notifications\/read$/,
+    (store, call) => {
+      const annotationId = (record(call.body)?.target as { annotationId?: unknown } | undefined)?.annotationId;
+      if (typeof annotationId !== 'string' || !annotationId) refuse(400, 'target.annotationId is required');
+      return { updated: store.notifications.read(call.user.id, annotationId as string) };
+    },
+  ],
   ['GET', /^\/api\/v14\/annotations\/review$/, (store, call) => store.notesToReview(call.user)],
   ['POST', /^\/api\/v14\/annotations\/([^/]+)\/review$/, (store, call) => store.review(decodeURIComponent(call.params[0]), call.user, record(call.body))],
   [

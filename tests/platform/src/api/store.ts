@@ -2,6 +2,7 @@ import type { DemoSchool, SeedAccount, StoredRecord } from '../seed/demo-school.
 import { AssessmentService } from './assessments.ts';
 import { refuse } from './errors.ts';
 import { newObjectId } from './ids.ts';
+import { NotificationStore } from './notifications.ts';
 
 export type CollectionName =
   | 'users'
@@ -74,6 +75,7 @@ export class RecordStore {
   readonly accounts: SeedAccount[];
   readonly assessments: AssessmentService;
   readonly uploads = new Map<string, StoredUpload>();
+  readonly notifications = new NotificationStore(() => this.now());
   /** Where uploaded files are served: the content host's "/uploads/<id>.<extension>". */
   uploadsOrigin = '';
 
