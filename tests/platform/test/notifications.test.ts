@@ -1,13 +1,15 @@
 import assert from 'node:assert/strict';
 import { after, before, beforeEach, describe, it } from 'node:test';
 import type { Platform } from '../src/platform.ts';
-import { api, student } from './helpers.ts';
+import { DEMO_BOOK_IDS, DEMO_CLOUD_IDS } from '../src/seed/demo-school.ts';
+import { api, objectId, student } from './helpers.ts';
 import { startSignedInPlatform } from './inProcess.ts';
 
 let platform: Platform;
 let token: string;
+let teacherToken: string;
 
-before(async () => ({ platform, tokens: { student: token } } = await startSignedInPlatform()));
+before(async () => ({ platform, tokens: { student: token, teacher: teacherToken } } = await startSignedInPlatform()));
 after(() => platform.stop());
 beforeEach(() => platform.reset());
 
@@ -15,7 +17,11 @@ const inject = (userId: string, items: unknown[]) =>
   fetch(`${platform.urls.admin}/notifications`, { method: 'POST', headers: { 'content-type': 'application/json' }, body: JSON.stringify({ userId, items }) }).then(
     async (r) => ({ status: r.status, json: await r.json() }),
   );
-const feed = async () => (await api(platform, token, 'GET', '/api/v14/notifications')).json.result as { items: { id: string; seenAt?: string; readAt?: string }[]; activeCount: number };
+const feedOf = async (who: string) => (await api(platform, who, 'GET', '/api/v14/notifications')).json.result as {
+    items: { id: string; kind: string; seenAt?: string; readAt?: string; resolvedAt?: string; target?: Record<string, unknown>; summary?: Record<string, unknown> }[];
+    activeCount: number;
+  };
+const feed = () => feedOf(token);
 const daysAgo = (days: number) => new Date(Date.now() - days * 86_400_000).toISOString();
 
 describe('notifications', () => {
@@ -59,5 +65,42 @@ describe('notifications', () => {
       const r = await fetch(`${platform.urls.admin}/notifications`, { method: 'POST', body: JSON.stringify(body) });
       assert.equal(r.status, 400, JSON.stringify(body));
     }
+  });
+
+  const sharedNote = () => ({
+    id: objectId(),
+    authorID: student(platform).id,
+    bookID: DEMO_BOOK_IDS.demoPdf,
+    type: 'Text',
+    location: { pageNumber: 3 },
+    selectedText: 'photosynthesis',
+    text: 'Plants eat light?',
+    visibleInClouds: [DEMO_CLOUD_IDS.english],
+    data: { rects: [] },
+  });
+
+  it('gives the teachers a job when a student shares a note with the cloud, and the student the feedback', async () => {
+    const note = sharedNote();
+    await api(platform, token, 'POST', '/api/v14/add/annotation', note);
+    const [job] = (await feedOf(teacherToken)).items;
+    assert.equal(job.kind, 'NoteToReview');
+    assert.deepEqual(job.target, { cloudId: DEMO_CLOUD_IDS.english, bookId: DEMO_BOOK_IDS.demoPdf, bookTitle: job.target!.bookTitle, pageNumber: 3, annotationId: note.id });
+    assert.equal(typeof job.target!.bookTitle, 'string');
+
+    await api(platform, teacherToken, 'POST', `/api/v14/annotations/${note.id}/review`, { decision: 'reject', note: 'Say more', expectedRevision: 0 });
+    const teacherFeed = await feedOf(teacherToken);
+    assert.equal(teacherFeed.activeCount, 0);
+    assert.ok(teacherFeed.items.every((n) => n.resolvedAt));
+    const [sentBack] = (await feed()).items;
+    assert.equal(sentBack.kind, 'NoteSentBack');
+    assert.deepEqual(sentBack.summary, { quote: 'photosynthesis', text: 'Say more' });
+  });
+
+  it('ends the job when the student makes the note private again', async () => {
+    const note = sharedNote();
+    await api(platform, token, 'POST', '/api/v14/add/annotation', note);
+    assert.equal((await feedOf(teacherToken)).activeCount, 1);
+    await api(platform, token, 'PUT', `/api/v14/update/annotation?id=${note.id}`, { ...note, visibleInClouds: [] });
+    assert.equal((await feedOf(teacherToken)).activeCount, 0);
   });
 });

@@ -58,6 +58,14 @@ export class NotificationStore {
     return { items: kept, activeCount: items.filter(isActive).length };
   }
 
+  /** Nothing is left to do about a highlight: its jobs of this kind end, for everyone. */
+  resolve(annotationId: string, kind: string): void {
+    const at = new Date(this.now()).toISOString();
+    for (const items of this.byUser.values()) {
+      for (const n of items) if (!n.resolvedAt && n.kind === kind && n.target?.annotationId === annotationId) n.resolvedAt = at;
+    }
+  }
+
   /** Everything in the list that was shown (a book's list, or the whole feed) is now seen. */
   seen(userId: string, bookId?: string): number {
     const at = new Date(this.now()).toISOString();

@@ -279,7 +279,44 @@ export class RecordStore {
     record.created = held?.created ?? body.created ?? now;
     record.updated = body.updated ?? now;
     record.deleted = false;
-    return this.write(name, record);
+    const written = this.write(name, record);
+    if (name === 'annotations') this.noteReviewJobs(written, userId);
+    return written;
+  }
+
+  /** Where a notification about a note points, and what it quotes. */
+  private aboutNote(note: StoredRecord, cloudId: string | null, actor: SeedAccount | undefined) {
+    const book = this.get('books', String(note.book));
+    const location = note.location as { pageNumber?: number } | undefined;
+    return {
+      source: { collection: 'annotations', id: note.id },
+      actor: actor ? { id: actor.id, name: `${actor.firstName} ${actor.lastName}`.trim() } : undefined,
+      target: {
+        cloudId,
+        bookId: String(note.book),
+        bookTitle: typeof book?.title === 'string' ? book.title : null,
+        pageNumber: location?.pageNumber ?? (typeof note.pageID_num === 'number' ? note.pageID_num : null),
+        annotationId: note.id,
+      },
+      summary: { quote: typeof note.selectedText === 'string' ? note.selectedText : null, text: typeof note.text === 'string' ? note.text : null },
+    };
+  }
+
+  /**
+   * A note waiting for review is a job for the teachers of each cloud it waits in; the job ends
+   * when the note is decided, changed (a new job replaces it) or no longer shared there.
+   */
+  private noteReviewJobs(note: StoredRecord, authorId: string): void {
+    this.notifications.resolve(note.id, 'NoteToReview');
+    if ((note.moderation as { status?: string } | undefined)?.status !== 'Pending') return;
+    const author = this.account(authorId);
+    for (const cloudId of asStrings(note.visibleInClouds)) {
+      const cloud = this.get('clouds', cloudId);
+      if (!cloud || cloud.deleted || asStrings(cloud.admins).includes(authorId)) continue;
+      for (const adminId of asStrings(cloud.admins)) {
+        this.notifications.add(adminId, { kind: 'NoteToReview', groupKey: `review:${cloudId}:${String(note.book)}`, ...this.aboutNote(note, cloudId, author) });
+      }
+    }
   }
 
   /** Whether the user runs every one of the clouds (none deleted), and there is at least one. */
@@ -303,6 +340,7 @@ export class RecordStore {
       asStrings(note.visibleInClouds).some((cloudId) => this.administersAll([cloudId], userId));
     const held = removable ? note! : this.requireOwned(name, id, userId, ownerField, name.slice(0, -1));
     this.write(name, { ...held, deleted: true, updated: new Date(this.now()).toISOString() });
+    if (name === 'annotations') this.notifications.resolve(id, 'NoteToReview');
   }
 
   addCloud(body: StoredRecord | undefined, userId: string): StoredRecord {
@@ -552,6 +590,14 @@ export class RecordStore {
       status: body.decision === 'approve' ? 'Approved' : 'Rejected',
       ...(typeof body.note === 'string' ? { note: body.note } : {}),
     };
-    return this.write('annotations', { ...held, moderation, updated: new Date(this.now()).toISOString() });
+    const decided = this.write('annotations', { ...held, moderation, updated: new Date(this.now()).toISOString() });
+    this.notifications.resolve(id, 'NoteToReview');
+    if (moderation.status === 'Rejected') {
+      const cloudId = asStrings(held.visibleInClouds)[0] ?? null;
+      const about = this.aboutNote(decided, cloudId, reviewer);
+      const feedback = typeof body.note === 'string' ? body.note : null;
+      this.notifications.add(String(held.author), { kind: 'NoteSentBack', groupKey: `sentBack:${id}`, ...about, summary: { ...about.summary, text: feedback } });
+    }
+    return decided;
   }
 }
