@@ -1,8 +1,8 @@
 import assert from 'node:assert/strict';
 import { after, before, beforeEach, describe, it } from 'node:test';
 import type { Platform } from '../src/platform.ts';
-import { DEMO_BOOK_IDS, DEMO_CLOUD_IDS } from '../src/seed/demo-school.ts';
-import { api, objectId, student } from './helpers.ts';
+import { DEMO_BOOK_IDS, DEMO_CLOUD_IDS, EXTRA_STUDENT_IDS } from '../src/seed/demo-school.ts';
+import { api, objectId, signIn, student } from './helpers.ts';
 import { startSignedInPlatform } from './inProcess.ts';
 
 let platform: Platform;
@@ -102,5 +102,27 @@ describe('notifications', () => {
     assert.equal((await feedOf(teacherToken)).activeCount, 1);
     await api(platform, token, 'PUT', `/api/v14/update/annotation?id=${note.id}`, { ...note, visibleInClouds: [] });
     assert.equal((await feedOf(teacherToken)).activeCount, 0);
+  });
+
+  it('tells the author, earlier commenters and the cloud’s teachers about a comment', async () => {
+    const noor = platform.seed.accounts.find((account) => account.id === EXTRA_STUDENT_IDS.noor)!;
+    const noorToken = (await signIn(platform, noor)).access_token;
+    const note = sharedNote();
+    await api(platform, token, 'POST', '/api/v14/add/annotation', note);
+    await api(platform, teacherToken, 'POST', `/api/v14/annotations/${note.id}/review`, { decision: 'approve', expectedRevision: 0 });
+    const comment = (text: string) => ({ id: objectId(), subjectId: note.id, subjectType: 'Annotation', text, version: '2' });
+    const first = comment('Nice one');
+    await api(platform, noorToken, 'POST', '/api/v14/add/comment', first);
+    await api(platform, token, 'POST', '/api/v14/add/comment', comment('Thanks!'));
+
+    const kinds = async (who: string) => (await feedOf(who)).items.filter((n) => !n.resolvedAt).map((n) => [n.kind, n.target?.noteAuthorName]);
+    assert.deepEqual(await kinds(token), [['NoteComment', undefined]]);
+    assert.deepEqual(await kinds(noorToken), [['PostReply', undefined]]);
+    assert.deepEqual(await kinds(teacherToken), [
+      ['CloudComment', 'Sam Student'],
+      ['CloudComment', 'Sam Student'],
+    ]);
+    const [news] = (await feed()).items;
+    assert.deepEqual((news as { source?: unknown }).source, { collection: 'comments', id: first.id });
   });
 });

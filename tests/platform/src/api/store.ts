@@ -281,6 +281,7 @@ export class RecordStore {
     record.deleted = false;
     const written = this.write(name, record);
     if (name === 'annotations') this.noteReviewJobs(written, userId);
+    if (name === 'comments' && !held) this.commentNews(written, userId);
     return written;
   }
 
@@ -315,6 +316,38 @@ export class RecordStore {
       if (!cloud || cloud.deleted || asStrings(cloud.admins).includes(authorId)) continue;
       for (const adminId of asStrings(cloud.admins)) {
         this.notifications.add(adminId, { kind: 'NoteToReview', groupKey: `review:${cloudId}:${String(note.book)}`, ...this.aboutNote(note, cloudId, author) });
+      }
+    }
+  }
+
+  /**
+   * A new comment on a note is news for the note's author, for those who commented on it before,
+   * and, when a student wrote it, for the teachers of the clouds the note is shared with.
+   */
+  private commentNews(comment: StoredRecord, commenterId: string): void {
+    if (comment.subjectType !== 'Annotation') return;
+    const note = this.get('annotations', String(comment.subjectId));
+    if (!note || note.deleted) return;
+    const commenter = this.account(commenterId);
+    const cloudId = asStrings(note.visibleInClouds)[0] ?? asStrings(note.visibleToCloudAdmins)[0] ?? null;
+    const about = { ...this.aboutNote(note, cloudId, commenter), source: { collection: 'comments', id: comment.id } };
+    const mayHear = (userId: string) => userId !== commenterId && (note.author === userId || this.visibility(userId).shared(note));
+    const told = new Set<string>();
+    const tell = (userId: string, kind: string, extra: Record<string, unknown> = {}) => {
+      if (told.has(userId) || !mayHear(userId)) return;
+      told.add(userId);
+      this.notifications.add(userId, { kind, groupKey: `${kind}:${note.id}`, ...about, ...extra });
+    };
+    tell(String(note.author), 'NoteComment');
+    for (const earlier of this.all('comments')) {
+      if (earlier.id !== comment.id && !earlier.deleted && earlier.subjectId === note.id) tell(String(earlier.authorId), 'PostReply');
+    }
+    if (commenter?.role !== 'Student') return;
+    const noteAuthor = this.account(String(note.author));
+    const authorName = noteAuthor ? `${noteAuthor.firstName} ${noteAuthor.lastName}`.trim() : '';
+    for (const id of new Set([...asStrings(note.visibleInClouds), ...asStrings(note.visibleToCloudAdmins)])) {
+      for (const adminId of asStrings(this.get('clouds', id)?.admins)) {
+        tell(adminId, 'CloudComment', { target: { ...about.target, cloudId: id, noteAuthorName: adminId === note.author ? null : authorName } });
       }
     }
   }
