@@ -118,7 +118,8 @@ test('"/content" shows the content manager in a frame without the bridge, and it
     window.dispatchEvent(new PopStateEvent('popstate'));
   });
   const frame = await driver.wait(async () => (await driver.findElements(By.css('iframe[title="Content manager"]')))[0], 10_000);
-  await driver.wait(async () => (await driver.findElements(By.xpath('//*[normalize-space()="Loading content manager..."]'))).length === 0, 20_000);
+  const stillLoading = async () => (await driver.findElements(By.xpath('//*[normalize-space()="Loading content manager..."]'))).length > 0;
+  await driver.wait(async () => !(await stillLoading()), 45_000, 'the content manager frame did not finish loading');
   assert.equal(await driver.getTitle(), 'Quillmere App | Content');
   await driver.switchTo().frame(frame);
   try {

@@ -28,6 +28,7 @@ import {
 } from '@quillmere/ui';
 import { UserPlus, X } from 'lucide-react';
 import { useEffect, useMemo, useState } from 'react';
+import { usePendingAction } from '../hooks/usePendingAction';
 import { useForm, type Resolver } from 'react-hook-form';
 import { useDebouncedValue } from '../hooks/useDebouncedValue';
 import { SEARCH_PAUSE_MS } from '../model/search';
@@ -131,9 +132,8 @@ export function CloudFormModal({ userId, users, cloud, onClose, onCreated }: Clo
   const defaults = useMemo(() => initialCloudFormValues(userId, cloud), [userId, cloud]);
   const form = useForm<CloudFormValues>({ defaultValues: defaults, resolver, mode: 'onChange' });
   const { register, handleSubmit, watch, setValue, formState } = form;
-  const [failure, setFailure] = useState<string | undefined>(undefined);
   const [asking, setAsking] = useState<'cancel' | 'delete' | undefined>(undefined);
-  const [saving, setSaving] = useState(false);
+  const { busy: saving, failure, run } = usePendingAction();
   const members = watch('members');
   const admins = watch('admins');
   const addBookAdminOnly = watch('addBookAdminOnly');
@@ -147,41 +147,34 @@ export function CloudFormModal({ userId, users, cloud, onClose, onCreated }: Clo
   const others = members.filter((id) => id !== userId);
   const set = (field: 'members' | 'admins', ids: string[]) => setValue(field, ids, { shouldDirty: true, shouldValidate: true });
 
-  const save = handleSubmit(async (values) => {
-    setSaving(true);
-    setFailure(undefined);
-    const saved = normaliseCloudForm(values, userId);
-    try {
-      if (cloud) {
-        const body = cloudEditBody(cloud, saved);
-        qmLogger.log('Updating cloud:', JSON.stringify(body));
-        await actions.updateCloud(body);
-      }
-      else onCreated?.(await actions.createCloud(saved));
-      onClose();
-    } catch (error) {
-      qmLogger.error('Failed to create or update cloud:', error);
-      setFailure('Failed to create or update cloud. Please try again.');
-    } finally {
-      setSaving(false);
-    }
-  });
+  const save = handleSubmit((values) =>
+    run(
+      async () => {
+        const saved = normaliseCloudForm(values, userId);
+        if (cloud) {
+          const body = cloudEditBody(cloud, saved);
+          qmLogger.log('Updating cloud:', JSON.stringify(body));
+          await actions.updateCloud(body);
+        } else onCreated?.(await actions.createCloud(saved));
+        onClose();
+      },
+      'Failed to create or update cloud:',
+      'Failed to create or update cloud. Please try again.',
+    ),
+  );
 
   const remove = async () => {
     if (!cloud) return;
     setAsking(undefined);
-    setSaving(true);
-    setFailure(undefined);
-    try {
-      const result = (await actions.deleteCloud(cloud.id)) as { meta?: { requestStatus?: string } } | undefined;
-      if (result?.meta?.requestStatus === 'rejected') throw new Error('the delete was refused');
-      onClose();
-    } catch (error) {
-      qmLogger.error('Failed to delete cloud:', error);
-      setFailure('Failed to delete cloud. Please try again.');
-    } finally {
-      setSaving(false);
-    }
+    await run(
+      async () => {
+        const result = (await actions.deleteCloud(cloud.id)) as { meta?: { requestStatus?: string } } | undefined;
+        if (result?.meta?.requestStatus === 'rejected') throw new Error('the delete was refused');
+        onClose();
+      },
+      'Failed to delete cloud:',
+      'Failed to delete cloud. Please try again.',
+    );
   };
 
   const cancel = () => (formState.isDirty ? setAsking('cancel') : onClose());

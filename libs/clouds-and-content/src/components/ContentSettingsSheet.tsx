@@ -1,4 +1,3 @@
-import { qmLogger } from '@quillmere/common';
 import type { Book, Cloud } from '@quillmere/data';
 import {
   AlertDialog,
@@ -21,6 +20,7 @@ import {
   Textarea,
 } from '@quillmere/ui';
 import { useState } from 'react';
+import { usePendingAction } from '../hooks/usePendingAction';
 import { contentSettingsCloudIds, contentSettingsUpdate, cloudsHeading } from '../model/contentSettings';
 import { getImage, tileLabel, tileTypeOf } from '../model/tileModel';
 import { SelectClouds } from '../upload/UploadWizardDialog';
@@ -44,41 +44,33 @@ export function ContentSettingsSheet({ book, offered, known, user, onClose, onOp
   const [title, setTitle] = useState(book.title ?? '');
   const [description, setDescription] = useState(book.description ?? '');
   const [chosen, setChosen] = useState<string[]>(() => holding.filter((cloud) => offered.some((o) => o.id === cloud.id)).map((cloud) => cloud.id));
-  const [busy, setBusy] = useState(false);
-  const [failure, setFailure] = useState<string | undefined>(undefined);
+  const { busy, failure, run } = usePendingAction();
   const [asking, setAsking] = useState(false);
   const { update, setDeleted } = useUploadMutations(user);
   const cover = getImage(book);
 
-  const save = async () => {
-    setBusy(true);
-    setFailure(undefined);
-    try {
-      const cloudIds = contentSettingsCloudIds(chosen, holding.map((c) => c.id), offered.map((c) => c.id));
-      await update.mutateAsync({ bookId: book.id, body: contentSettingsUpdate(book, { title, description, cloudIds }, new Date()) });
-      refresh();
-      onClose();
-    } catch (error) {
-      qmLogger.error('Failed to update book settings:', error);
-      setFailure('Failed to update book settings. Please try again.');
-    } finally {
-      setBusy(false);
-    }
-  };
+  const save = () =>
+    run(
+      async () => {
+        const cloudIds = contentSettingsCloudIds(chosen, holding.map((c) => c.id), offered.map((c) => c.id));
+        await update.mutateAsync({ bookId: book.id, body: contentSettingsUpdate(book, { title, description, cloudIds }, new Date()) });
+        refresh();
+        onClose();
+      },
+      'Failed to update book settings:',
+      'Failed to update book settings. Please try again.',
+    );
   const remove = async () => {
     setAsking(false);
-    setBusy(true);
-    setFailure(undefined);
-    try {
-      await setDeleted.mutateAsync({ bookId: book.id, deleted: true });
-      refresh();
-      onClose();
-    } catch (error) {
-      qmLogger.error('Failed to delete book:', error);
-      setFailure('Failed to delete book. Please try again.');
-    } finally {
-      setBusy(false);
-    }
+    await run(
+      async () => {
+        await setDeleted.mutateAsync({ bookId: book.id, deleted: true });
+        refresh();
+        onClose();
+      },
+      'Failed to delete book:',
+      'Failed to delete book. Please try again.',
+    );
   };
 
   return (
