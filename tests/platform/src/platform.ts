@@ -191,7 +191,7 @@ export async function startPlatform(options: PlatformOptions = {}): Promise<Plat
       edition: `${EDITION_OAUTH_BASE}/authentication/callback`,
       browser: browserOrigins.map((o) => `${o}/authentication/callback`),
     },
-    users: seed.accounts.map(({ id, email, password, role, firstName, lastName }) => ({ id, email, password, role, firstName, lastName })),
+    users: store.accounts.map(({ id, email, password, role, firstName, lastName }) => ({ id, email, password, role, firstName, lastName })),
     books: Object.fromEntries(store.all('books').map((b) => [b.id, b.downloadURI])),
   });
 

@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import { after, before, beforeEach, describe, it } from 'node:test';
 import type { Platform } from '../src/platform.ts';
-import { DEMO_BOOK_IDS, DEMO_CLOUD_IDS, EXTRA_STUDENT_IDS } from '../src/seed/demo-school.ts';
+import { DEMO_BOOK_IDS, DEMO_CLOUD_IDS, DEMO_LIBRARIAN_ID, EXTRA_STUDENT_IDS } from '../src/seed/demo-school.ts';
 import { api, objectId, signIn, student } from './helpers.ts';
 import { startSignedInPlatform } from './inProcess.ts';
 
@@ -124,5 +124,23 @@ describe('notifications', () => {
     ]);
     const [news] = (await feed()).items;
     assert.deepEqual((news as { source?: unknown }).source, { collection: 'comments', id: first.id });
+  });
+
+  it('tells the people a note is shared with by name who may see its book, and ends it when they are taken off', async () => {
+    const tokenOf = async (id: string) => (await signIn(platform, platform.seed.accounts.find((account) => account.id === id)!)).access_token;
+    const [noorToken, leoToken, librarianToken] = await Promise.all([EXTRA_STUDENT_IDS.noor, EXTRA_STUDENT_IDS.leo, DEMO_LIBRARIAN_ID].map(tokenOf));
+    const note = { ...sharedNote(), visibleInClouds: [], visibleToUsers: [EXTRA_STUDENT_IDS.noor, DEMO_LIBRARIAN_ID] };
+    await api(platform, token, 'POST', '/api/v14/add/annotation', note);
+    // Saved again with the same list: nobody hears twice.
+    await api(platform, token, 'PUT', `/api/v14/update/annotation?id=${note.id}`, { ...note, text: 'Still light?' });
+    const noorFeed = await feedOf(noorToken);
+    assert.deepEqual(
+      noorFeed.items.map((n) => [n.kind, (n as { actor?: { name: string } }).actor?.name, n.target?.cloudId, n.target?.annotationId]),
+      [['NoteShared', 'Sam Student', DEMO_CLOUD_IDS.english, note.id]],
+    );
+    // Leo was not named; the librarian is in no cloud that holds the book.
+    assert.deepEqual([(await feedOf(leoToken)).items, (await feedOf(librarianToken)).items], [[], []]);
+    await api(platform, token, 'PUT', `/api/v14/update/annotation?id=${note.id}`, { ...note, visibleToUsers: [] });
+    assert.equal((await feedOf(noorToken)).activeCount, 0);
   });
 });

@@ -58,10 +58,11 @@ export class NotificationStore {
     return { items: kept, activeCount: items.filter(isActive).length };
   }
 
-  /** Nothing is left to do about a highlight: its jobs of this kind end, for everyone. */
-  resolve(annotationId: string, kind: string): void {
+  /** Nothing is left to do about a highlight: its items of this kind end, for everyone or for one user. */
+  resolve(annotationId: string, kind: string, userId?: string): void {
     const at = new Date(this.now()).toISOString();
-    for (const items of this.byUser.values()) {
+    const lists = userId === undefined ? [...this.byUser.values()] : [this.list(userId)];
+    for (const items of lists) {
       for (const n of items) if (!n.resolvedAt && n.kind === kind && n.target?.annotationId === annotationId) n.resolvedAt = at;
     }
   }

@@ -76,6 +76,8 @@ export class RecordStore {
   readonly assessments: AssessmentService;
   readonly uploads = new Map<string, StoredUpload>();
   readonly notifications = new NotificationStore(() => this.now());
+  /** Who was sent each note and comment ("<collection>:<id>"), so that losing sight of one reaches their deltas. */
+  private readonly sentTo = new Map<string, Set<string>>();
   /** Where uploaded files are served: the content host's "/uploads/<id>.<extension>". */
   uploadsOrigin = '';
 
@@ -210,10 +212,21 @@ export class RecordStore {
       attempts: () => false,
       uploads: () => false,
     };
-    return this.entries(name)
-      .filter((e) => (since === undefined ? !e.record.deleted : e.stamp > since))
-      .filter((e) => test[name](e.record, e))
-      .map((e) => e.record);
+    const tracked = name === 'annotations' || name === 'comments';
+    const out: StoredRecord[] = [];
+    for (const e of this.entries(name)) {
+      if (since === undefined ? e.record.deleted : e.stamp <= since) continue;
+      const key = `${name}:${e.record.id}`;
+      if (test[name](e.record, e)) {
+        out.push(e.record);
+        if (tracked) this.sentTo.set(key, (this.sentTo.get(key) ?? new Set()).add(userId));
+      } else if (since !== undefined && this.sentTo.get(key)?.delete(userId)) {
+        // Gone from the user's view since their last load: the client drops its copy. Only those
+        // who were sent the record hear its id.
+        out.push({ id: e.record.id, deleted: true, updated: e.record.updated });
+      }
+    }
+    return out;
   }
 
   schoolClouds(userId: string): StoredRecord[] {
@@ -280,7 +293,17 @@ export class RecordStore {
     record.updated = body.updated ?? now;
     record.deleted = false;
     const written = this.write(name, record);
-    if (name === 'annotations') this.noteReviewJobs(written, userId);
+    if (name === 'annotations') {
+      // Who may see a note's comments follows the note: when its sharing or review changes, its
+      // comments go out again in the deltas (or leave them, for those who lose sight of the note).
+      const seenBy = (r: StoredRecord | undefined) =>
+        JSON.stringify([r?.visibleInClouds, r?.visibleToUsers, r?.visibleToCloudAdmins, (r?.moderation as { status?: string } | undefined)?.status]);
+      if (held && seenBy(held) !== seenBy(written)) {
+        for (const c of this.all('comments')) if (c.subjectId === id && c.subjectType === 'Annotation') this.write('comments', c);
+      }
+      this.noteReviewJobs(written, userId);
+      this.noteSharedNews(written, held, userId);
+    }
     if (name === 'comments' && !held) this.commentNews(written, userId);
     return written;
   }
@@ -317,6 +340,22 @@ export class RecordStore {
       for (const adminId of asStrings(cloud.admins)) {
         this.notifications.add(adminId, { kind: 'NoteToReview', groupKey: `review:${cloudId}:${String(note.book)}`, ...this.aboutNote(note, cloudId, author) });
       }
+    }
+  }
+
+  /**
+   * People a note is newly shared with by name hear of it when they may see its book; for someone
+   * taken off the list again the news ends.
+   */
+  private noteSharedNews(note: StoredRecord, held: StoredRecord | undefined, authorId: string): void {
+    const before = new Set(asStrings(held?.visibleToUsers));
+    const now = new Set(asStrings(note.visibleToUsers));
+    for (const userId of before) if (!now.has(userId)) this.notifications.resolve(note.id, 'NoteShared', userId);
+    const author = this.account(authorId);
+    for (const userId of now) {
+      if (before.has(userId) || userId === authorId || !this.visibility(userId).bookIds.has(String(note.book))) continue;
+      const cloudId = this.cloudsOf(userId).find((c) => cloudBookIds(c).includes(String(note.book)))?.id ?? null;
+      this.notifications.add(userId, { kind: 'NoteShared', groupKey: `NoteShared:${note.id}`, ...this.aboutNote(note, cloudId, author) });
     }
   }
 
@@ -373,7 +412,7 @@ export class RecordStore {
       asStrings(note.visibleInClouds).some((cloudId) => this.administersAll([cloudId], userId));
     const held = removable ? note! : this.requireOwned(name, id, userId, ownerField, name.slice(0, -1));
     this.write(name, { ...held, deleted: true, updated: new Date(this.now()).toISOString() });
-    if (name === 'annotations') this.notifications.resolve(id, 'NoteToReview');
+    if (name === 'annotations') for (const kind of ['NoteToReview', 'NoteShared']) this.notifications.resolve(id, kind);
   }
 
   addCloud(body: StoredRecord | undefined, userId: string): StoredRecord {

@@ -86,9 +86,18 @@ export const SELECTION_COMMENT_ID = '65a0000000000000000000e3';
 export const SELECTION_EPUB_NOTE_ID = '65a0000000000000000000e5';
 export const SELECTION_EPUB_COMMENT_ID = '65a0000000000000000000e6';
 
+/**
+ * The "notes" preset: a teacher who runs only the Reading Club, which Noor joins; a cloud run by
+ * the student Sam; and Noor's note on the demo PDF shared with Year 9 English and the Reading
+ * Club, waiting for review in both.
+ */
+export const NOTES_TEACHER_ID = '65a0000000000000000000b3';
+export const STUDENT_CLOUD_ID = '65a0000000000000000000c4';
+export const TWO_CLOUD_NOTE_ID = '65a000000000000000000501';
+
 /** Extra records laid over the demo school for the tests that need them. */
-export type SeedPreset = 'epub-books' | 'selection';
-export const SEED_PRESETS: readonly SeedPreset[] = ['epub-books', 'selection'];
+export type SeedPreset = 'epub-books' | 'selection' | 'notes';
+export const SEED_PRESETS: readonly SeedPreset[] = ['epub-books', 'selection', 'notes'];
 
 /**
  * The long book's page starts as the reader's renderer generates them (1000 characters a page).
@@ -167,6 +176,19 @@ export function demoSchool(contentOrigin: string, options: DemoSchoolOptions = {
       userScopes: ['U_PopulateSchoolClouds'],
     },
   ];
+  if (preset === 'notes') {
+    accounts.push({
+      id: NOTES_TEACHER_ID,
+      email: 'rosa.reed@demo-school.test',
+      password: 'teacher-pass',
+      firstName: 'Rosa',
+      lastName: 'Reed',
+      role: 'Teacher',
+      institution: DEMO_INSTITUTION_ID,
+      permissions: ALL_MODULES,
+      userScopes: [],
+    });
+  }
   const book = (id: string, title: string, file: string, folder: 'books' | 'media', extra: Record<string, unknown>) => ({
     ...base(id),
     title,
@@ -260,8 +282,26 @@ export function demoSchool(contentOrigin: string, options: DemoSchoolOptions = {
         ...Object.values(FORM_ASSESSMENT_IDS).map((id) => ({ id, type: 'VETAssessment' })),
       ],
     }),
-    cloud(DEMO_CLOUD_IDS.readingClub, 'Reading Club', [DEMO_BOOK_IDS.demoPdf, ...(options.pictureBook ? [DEMO_BOOK_IDS.pictureBook] : [])]),
+    cloud(
+      DEMO_CLOUD_IDS.readingClub,
+      'Reading Club',
+      [DEMO_BOOK_IDS.demoPdf, ...(options.pictureBook ? [DEMO_BOOK_IDS.pictureBook] : [])],
+      [],
+      preset === 'notes'
+        ? { members: [DEMO_STUDENT_ID, DEMO_TEACHER_ID, EXTRA_STUDENT_IDS.noor, NOTES_TEACHER_ID], admins: [DEMO_TEACHER_ID, NOTES_TEACHER_ID] }
+        : {},
+    ),
   ];
+  if (preset === 'notes') {
+    clouds.push(
+      cloud(STUDENT_CLOUD_ID, 'Sam’s Book Circle', [DEMO_BOOK_IDS.demoPdf], [], {
+        type: 'User',
+        members: [DEMO_STUDENT_ID, EXTRA_STUDENT_IDS.noor],
+        admins: [DEMO_STUDENT_ID],
+        persistent: false,
+      }),
+    );
+  }
   const annotations: StoredRecord[] = [
     {
       ...base('65a0000000000000000000e1'),
@@ -342,6 +382,28 @@ export function demoSchool(contentOrigin: string, options: DemoSchoolOptions = {
       text: 'Good: the full stop belongs to it.',
       version: '2',
       visibleInClouds: [DEMO_CLOUD_IDS.english],
+    });
+  }
+  if (preset === 'notes') {
+    annotations.push({
+      ...base(TWO_CLOUD_NOTE_ID),
+      type: 'Text',
+      author: EXTRA_STUDENT_IDS.noor,
+      book: DEMO_BOOK_IDS.demoPdf,
+      bookType: 'PDF',
+      color: '#8ED1FC',
+      location: { pageNumber: 3 },
+      selectedText: 'Leaves',
+      text: 'Both groups should read this page.',
+      data: { rects: [{ x: 78, y: 125, width: 48, height: 16 }], scaleWithPage: true },
+      visibleInClouds: [DEMO_CLOUD_IDS.english, DEMO_CLOUD_IDS.readingClub],
+      visibleToCloudAdmins: [],
+      visibleToUsers: [],
+      moderation: { status: 'Pending' },
+      revision: 1,
+      version: '2',
+      tags: [],
+      options: { type: null, status: null },
     });
   }
   return {
