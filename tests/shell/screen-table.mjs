@@ -895,6 +895,22 @@ export const SCREENS = [
     leave: (screen) => closeSheet(screen, 'Table of contents'),
   },
   {
+    // The teacher's note on page 3, shared with Year 9 English, is listed in the Reading Club too.
+    name: 'notebook',
+    session: 'signed-in',
+    areas: [...BARS, SHEET],
+    async setup(screen) {
+      await readerWithBars(screen);
+      await press(screen.driver, await topBarButton(screen.driver, 'Notebook'));
+      await shown(screen.driver, '[data-qm-sidebar] [data-notebook-entry]');
+    },
+    async check({ driver }) {
+      const pages = await driver.executeScript(() => [...document.querySelectorAll('[data-qm-sidebar] section h3')].map((h) => h.textContent));
+      return pages.includes('Page 3') ? [] : [`the notebook lists pages ${JSON.stringify(pages)}, without the teacher's note on page 3`];
+    },
+    leave: (screen) => closeSheet(screen, 'Notebook'),
+  },
+  {
     name: 'print',
     session: 'signed-in',
     areas: [DIALOG],

@@ -82,6 +82,7 @@ export { usePDFFindController } from './search/usePDFFindController';
 export { pdfQuery, pdfFindEvent, onlyHighlightAllChanged, type PdfFindEvent, type PdfFindType } from './search/pdfFind';
 export { SidebarContainer, type SidebarContainerProps } from './sidebars/SidebarContainer';
 export { ConnectedBookmarkSidebar } from './sidebars/ConnectedBookmarkSidebar';
+export { ConnectedNotebookSidebar } from './notes/ConnectedNotebookSidebar';
 export { BookmarksSidebar, type BookmarksSidebarProps } from './sidebars/BookmarksSidebar';
 export { BookmarksList, type BookmarksListProps } from './sidebars/BookmarksList';
 export { sortBookmarks, bookmarkLabel } from './sidebars/bookmarkOrder';

@@ -1,6 +1,7 @@
 import {
   AnnotationCard,
   ConnectedBookmarkSidebar,
+  ConnectedNotebookSidebar,
   ConnectedReaderView,
   ConnectedBottom,
   ConnectedPDFHighlightsRenderer,
@@ -36,6 +37,7 @@ const storeSlots: ReaderSlots = {
   modals: <SelectionModalManager />,
   sidebars: (
     <>
+      <ConnectedNotebookSidebar />
       <ConnectedBookmarkSidebar />
       <ConnectedTOCSidebar />
       <ReaderTourHost />

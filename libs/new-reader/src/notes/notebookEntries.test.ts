@@ -59,10 +59,10 @@ describe('notebookEntries', () => {
       },
     };
     const annotations = [
-      hl('p3-later', 0, 0, { cfi: '/4/8' }),
-      hl('p3-first', 0, 0, { cfi: '/4/2' }),
-      hl('p1', 0, 0, { cfi: '/6/2' }),
-      hl('unplaced', 1, 0, { cfi: '/bad' }),
+      hl('p3-later', 0, 0, { location: { pageNumber: 0, range: '/4/8' } }),
+      hl('p3-first', 0, 0, { location: { pageNumber: 0, range: '/4/2' } }),
+      hl('p1', 0, 0, { location: { pageNumber: 0, range: '/6/2' } }),
+      hl('unplaced', 1, 0, { location: { pageNumber: 1, range: '/bad' } }),
       hl('no-cfi', 1, 0),
     ];
     const entries = notebookEntries(annotations, [], new Map(), placing);

@@ -7,7 +7,8 @@ export interface NotebookAnnotation extends ThreadSubject {
   author?: string;
   selectedText?: string | null;
   created?: string;
-  cfi?: string | null;
+  /** An EPUB highlight's place is the CFI range in `location.range`. */
+  location?: { pageNumber?: number | null; range?: string | null } | null;
   options?: { type?: string | null; status?: string | null } | null;
   data?: ThreadSubject['data'] & { text?: unknown; url?: unknown };
 }
@@ -33,17 +34,20 @@ export interface EpubPlacing {
   compareCfi(a: string, b: string): number;
 }
 
+/** The CFI range of an EPUB highlight, if it has one. */
+export const cfiOf = (annotation: NotebookAnnotation) => annotation.location?.range || undefined;
+
 function epubThreads<A extends NotebookAnnotation, C extends NotebookComment>(
   annotations: readonly A[],
   comments: ReadonlyMap<string, C[]>,
   placing: EpubPlacing,
 ): Thread<A, C>[] {
   const threads = annotations
-    .filter((a) => !a.deleted && isTextHighlight(a) && !!a.cfi)
+    .filter((a) => !a.deleted && isTextHighlight(a) && !!cfiOf(a))
     .map((annotation) => {
       let page: number | undefined;
       try {
-        page = placing.pageOfCfi(annotation.cfi!);
+        page = placing.pageOfCfi(cfiOf(annotation)!);
       } catch {
         page = undefined;
       }
@@ -52,7 +56,7 @@ function epubThreads<A extends NotebookAnnotation, C extends NotebookComment>(
     });
   const cfiOrder = (a: A, b: A) => {
     try {
-      return placing.compareCfi(a.cfi!, b.cfi!);
+      return placing.compareCfi(cfiOf(a)!, cfiOf(b)!);
     } catch {
       return 0;
     }
