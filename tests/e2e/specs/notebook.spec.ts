@@ -64,6 +64,8 @@ test('lists the book’s notes by page, finds them by their words and takes the 
   await expect(notebook(page)).toBeHidden();
   await expect(textLayer(page, 3)).toBeInViewport();
   await expect(page).toHaveURL(/[?&]p=3(&|$)/);
+  // The note's card opens on it.
+  await expect(page.locator('#annotation-popover')).toContainText('Remember this chapter for the quiz.');
 });
 
 test('a list filter applied to the pages hides the others’ notes there, and the notebook button says so', async ({ page }) => {

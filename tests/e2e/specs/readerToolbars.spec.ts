@@ -94,6 +94,7 @@ test('Print is offered for the printable book and opens the "Print PDF" dialog',
   // The demo student has the "Immersive" module, so reader view's action leads.
   expect(await bar.getByRole('button').evaluateAll((all) => all.map((b) => b.getAttribute('aria-label')))).toEqual([
     'Immersive Reader',
+    'Notebook',
     'Bookmarks',
     'Print',
     'Search',
