@@ -11,7 +11,7 @@ import { By, Key } from 'selenium-webdriver';
 import { makeHome, startShell } from './harness.mjs';
 import { startFixedPlatform } from './support/platform.mjs';
 import { installSignInStandIn } from './support/sign-in.mjs';
-import { waitForHome } from './support/reader.mjs';
+import { press, waitForHome } from './support/reader.mjs';
 import { importTypeScript } from './support/typescript.mjs';
 
 const { DEMO_BOOK_IDS, DEMO_CLOUD_IDS, EPUB_BOOK_IDS } = await importTypeScript('tests/platform/src/seed/demo-school.ts');
@@ -72,20 +72,6 @@ async function tapBook(driver, fraction) {
     return { x: Math.round(box.left + box.width * f), y: Math.round(box.top + box.height / 2) };
   }, fraction);
   await driver.actions().move({ ...spot, origin: 'viewport' }).click().perform();
-}
-
-/** Presses an element with the pointer at its centre, as a reader does, once it is on screen (bars slide in). */
-async function press(driver, element) {
-  let centre;
-  await driver.wait(async () => {
-    centre = await driver.executeScript((e) => {
-      const box = e.getBoundingClientRect();
-      const inside = box.top >= 0 && box.left >= 0 && box.bottom <= innerHeight && box.right <= innerWidth;
-      return inside ? { x: Math.round(box.left + box.width / 2), y: Math.round(box.top + box.height / 2) } : null;
-    }, element);
-    return centre !== null;
-  }, 5_000, 'the element did not come on screen');
-  await driver.actions().move({ ...centre, origin: 'viewport' }).click().perform();
 }
 
 async function pressKeyInBook(driver, key) {

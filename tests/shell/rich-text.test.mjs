@@ -8,6 +8,7 @@ import assert from 'node:assert/strict';
 import { By, Key } from 'selenium-webdriver';
 import { makeHome, startShell } from './harness.mjs';
 import { bundlePageWithStyles, injectBundle, injectStyles } from './support/bundle.mjs';
+import { press } from './support/reader.mjs';
 import { importTypeScript } from './support/typescript.mjs';
 
 const { richTextPageStyles } = await importTypeScript('tests/e2e/pages/rich-text/styles.ts');
@@ -39,14 +40,10 @@ after(async () => {
 const richEditor = (driver) => driver.findElement(By.css('[data-question="rich"] [contenteditable="true"]'));
 const toolbarButton = (driver, scope, label) => driver.findElement(By.css(`${scope} [role="toolbar"] button[aria-label="${label}"], ${scope}[role="toolbar"] button[aria-label="${label}"]`));
 
-/** Presses an element with the pointer at its centre, as a pupil clicks it. */
-async function press(driver, element) {
-  const centre = await driver.executeScript((e) => {
-    e.scrollIntoView({ block: 'center' });
-    const box = e.getBoundingClientRect();
-    return { x: Math.round(box.left + box.width / 2), y: Math.round(box.top + box.height / 2) };
-  }, element);
-  await driver.actions().move({ x: centre.x, y: centre.y, origin: 'viewport' }).click().perform();
+/** Presses an element with the pointer at its centre, as a pupil clicks it, once it is scrolled to. */
+async function pressInView(driver, element) {
+  await driver.executeScript((e) => e.scrollIntoView({ block: 'center' }), element);
+  await press(driver, element);
 }
 
 const chord = (driver, ...keys) => {
@@ -78,13 +75,13 @@ const activeIsInside = (driver, selector) =>
 test('typing, Tab and lists in the rich-text editor export the stored HTML', async () => {
   const { driver } = shell;
   const editor = await richEditor(driver);
-  await press(driver, editor);
+  await pressInView(driver, editor);
   await editor.sendKeys('Rain falls');
   // Tab in a paragraph stays in the editor.
   await editor.sendKeys(Key.TAB);
   assert.equal(await activeIsInside(driver, '[data-question="rich"] [data-rich-text-editor]'), true, 'Tab left the editor');
   await editor.sendKeys(Key.ENTER);
-  await press(driver, await toolbarButton(driver, '[data-question="rich"]', 'Bullet list'));
+  await pressInView(driver, await toolbarButton(driver, '[data-question="rich"]', 'Bullet list'));
   await editor.sendKeys('streams', Key.ENTER, 'rivers');
   await editor.sendKeys(Key.TAB);
   await driver.wait(
@@ -120,7 +117,7 @@ test('HTML pasted from the clipboard keeps its colour and loses its font, handle
   });
   await chord(driver, Key.CONTROL, 'c');
   const editor = await richEditor(driver);
-  await press(driver, editor);
+  await pressInView(driver, editor);
   await editor.sendKeys(Key.chord(Key.CONTROL, Key.END), Key.ENTER);
   await chord(driver, Key.CONTROL, 'v');
   const html = await reportWith(driver, 'rich', 'blue words');
@@ -138,11 +135,11 @@ test('HTML pasted from the clipboard keeps its colour and loses its font, handle
 test('the shared toolbar formats the blank that has focus', async () => {
   const { driver } = shell;
   const blank = await driver.findElement(By.css('[data-blank-editor="form-answer-0"] [contenteditable="true"]'));
-  await press(driver, blank);
+  await pressInView(driver, blank);
   await blank.sendKeys('sea');
   await blank.sendKeys(Key.chord(Key.CONTROL, 'a'));
   const bold = await driver.findElement(By.css('[data-shared-toolbar="true"][role="toolbar"] button[aria-label="Bold"]'));
-  await press(driver, bold);
+  await pressInView(driver, bold);
   const html = await reportWith(driver, 'form-answer-0', '<strong');
   assert.match(html, /<strong class="qm-text-base qm-font-bold"[^>]*>sea<\/strong>/);
   assert.equal(await activeIsInside(driver, '[data-blank-editor="form-answer-0"]'), true, 'the blank lost focus to the toolbar');

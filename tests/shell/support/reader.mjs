@@ -96,14 +96,33 @@ export async function tapPage(driver, position) {
 }
 
 /**
- * Presses an element with the pointer at its centre. WebKit's WebDriver takes an element whose own
+ * Presses an element with the pointer at its centre, as a reader does: once it is wholly on screen
+ * (bars slide in), has stopped moving (shelves fill in as their lists arrive) and is what the
+ * pointer would hit there (nothing lies over it). WebKit's WebDriver takes an element whose own
  * overflow is hidden for one that is not shown, so its element click and text refuse parts of the
  * bars that a reader sees; the pointer and the page's own text go by what is on screen.
  */
-export async function press(driver, element) {
-  const centre = await driver.executeScript((e) => {
-    const box = e.getBoundingClientRect();
-    return { x: Math.round(box.left + box.width / 2), y: Math.round(box.top + box.height / 2) };
-  }, element);
+export async function press(driver, element, timeout = 10_000) {
+  let seen;
+  let centre = null;
+  await driver
+    .wait(async () => {
+      seen = await driver.executeScript((e) => {
+        const box = e.getBoundingClientRect();
+        const x = Math.round(box.left + box.width / 2);
+        const y = Math.round(box.top + box.height / 2);
+        const inside = box.width > 0 && box.height > 0 && box.top >= 0 && box.left >= 0 && box.bottom <= innerHeight && box.right <= innerWidth;
+        const hit = inside ? document.elementFromPoint(x, y) : null;
+        const what = hit ? `${hit.tagName.toLowerCase()}${hit.id ? `#${hit.id}` : ''} "${(hit.textContent ?? '').trim().slice(0, 40)}"` : null;
+        return { x, y, inside, onTop: hit !== null && (hit === e || e.contains(hit)), what };
+      }, element);
+      const settled = seen.inside && seen.onTop && centre !== null && centre.x === seen.x && centre.y === seen.y;
+      centre = { x: seen.x, y: seen.y };
+      return settled;
+    }, timeout)
+    .catch(() => {
+      const where = seen.inside ? `at (${seen.x}, ${seen.y}) the pointer would hit ${seen.what}` : 'it is not wholly on screen';
+      assert.fail(`the element could not be pressed: ${where}`);
+    });
   await clickAt(driver, centre);
 }
