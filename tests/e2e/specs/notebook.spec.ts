@@ -95,3 +95,23 @@ test('a list filter applied to the pages hides the others’ notes there, and th
   await expect(drawn(page, TEACHER_NOTE_ID)).toHaveCount(1);
   await expect(button.locator('[data-filtered-dot]')).toHaveCount(0);
 });
+
+test('after a note chosen in a narrow window, its card leaves on Escape and the bars work as before', async ({ page }) => {
+  await page.setViewportSize({ width: 800, height: 600 });
+  await openBook(page);
+  await page.locator('.qm-pdf-grid-cell[data-position="1"]').click({ position: { x: 200, y: 300 } });
+  await page.getByRole('button', { name: 'Notebook', exact: true }).click();
+  await notebook(page).getByRole('button', { name: /Chapter 1: Plants/ }).click();
+  await expect(page.locator('#annotation-popover')).toContainText('Remember this chapter for the quiz.');
+  await page.keyboard.press('Escape');
+  await expect(page.locator('#annotation-popover')).toHaveCount(0);
+  // Choosing the note put the bars away; a tap brings them back (leaving the card claims the
+  // very next tap for a second, so that tap waits that out).
+  const settings = page.locator('.bottom-toolbar button[aria-label="Display settings"]');
+  await expect(async () => {
+    await page.locator('.qm-pdf-grid-cell[data-position="3"]').click({ position: { x: 200, y: 400 } });
+    await expect(settings).toBeVisible({ timeout: 1500 });
+  }).toPass({ timeout: 10_000 });
+  await settings.click();
+  await expect(page.getByTestId('pdf-settings')).toBeVisible();
+});
