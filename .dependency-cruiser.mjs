@@ -20,8 +20,13 @@ export const LAYERS = [
   },
   { name: 'state', packages: ['state'], why: 'the store' },
   {
+    name: 'items',
+    packages: ['annotations'],
+    why: 'the page-item library (item frames, viewers, the rich-text item editor), which the reader mounts',
+  },
+  {
     name: 'feature',
-    packages: ['clouds-and-content', 'new-reader', 'assessment-components', 'annotations', 'tour', 'feedback-ui'],
+    packages: ['clouds-and-content', 'new-reader', 'assessment-components', 'tour', 'feedback-ui'],
     why: 'screens and their logic; features never import one another',
   },
   { name: 'app', packages: ['reader-wrapper'], why: 'the application frame' },

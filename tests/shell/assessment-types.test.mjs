@@ -107,6 +107,8 @@ test('reorder by keyboard, drag a word and a knob, solve the numbers puzzle; med
     const frame = await js(driver, () => document.querySelector('iframe[title="YouTube video"]')?.getAttribute('src'));
     assert.match(frame, new RegExp(`/embed/youtube\\.html\\?v=${TYPES_YOUTUBE_ID}$`));
 
+    // "Saved" stands for the last save; the one after the knob's turn waits for the changes to stop.
+    await waitUntil(driver, async () => (await storedAnswer('t-mixer-adjust'))?.board?.channels?.[0]?.gain === 80, 15_000, 'the last change was not saved');
     await waitUntil(driver, async () => (await saveState(driver)) === 'saved', 15_000, 'the answers were not saved');
     assert.deepEqual((await storedAnswer('t-sequence')).map((item) => item.id), ['p2', 'p1', 'p3', 'p4']);
     assert.deepEqual(await storedAnswer('t-wordsearch'), { foundWords: ['WALL'], solved: false });

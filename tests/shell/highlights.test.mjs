@@ -139,6 +139,101 @@ test('with the add held back 2 s, a colour then a note and leaving the card send
   await backHome(driver);
 });
 
+/** A fresh school, then the card open on "photosynthesis" selected with the mouse on the demo book's page 3. */
+async function cardOnSelection(driver, fault) {
+  await startAtHome(driver);
+  await platform.reset('selection');
+  if (fault) await platform.addFault(fault);
+  await openAt(driver, DEMO_PDF, 3, 'photosynthesis');
+  await mouseSelect(driver, 3, 'photosynthesis');
+  await cardShown(driver);
+}
+
+/**
+ * The card's "Open in Immersive Reader" pressed: reader view opens at the page labelled `label` with `word` marked,
+ * the card closes without making a highlight, and reader view closes again.
+ */
+async function openedInReaderView(driver, label, word) {
+  await (await cardButton(driver, 'Open in Immersive Reader')).click();
+  let shown;
+  await driver
+    .wait(async () => {
+      shown = await driver.executeScript(() => {
+        const region = document.querySelector('[data-testid="reader-view"] [role="region"][aria-label^="Page "]');
+        const marked = typeof CSS !== 'undefined' && CSS.highlights ? [...(CSS.highlights.get('qm-reader-target') ?? [])].map((r) => r.toString()) : [];
+        return region && { label: region.getAttribute('aria-label'), marked };
+      });
+      return shown?.marked.includes(word);
+    }, 20_000)
+    .catch(() => assert.fail(`reader view should open with "${word}" marked; it shows ${JSON.stringify(shown)}`));
+  assert.match(shown.label, new RegExp(`^Page ${label} of `));
+  await cardShown(driver, false);
+  assert.equal(await saves('POST'), 0, 'opening reader view made a highlight');
+  await (await driver.findElement(By.css('[data-testid="reader-view"] button[aria-label="Close Immersive Reader"]'))).click();
+  await driver.wait(async () => (await driver.findElements(By.css('[data-testid="reader-view"]'))).length === 0, 5_000, 'reader view stayed open');
+}
+
+const cardButton = (driver, label) => driver.findElement(By.css(`${CARD} button[aria-label="${label}"]`));
+
+test('Listen on the card reads the selection with a cloud voice, and Stop listening ends it', async () => {
+  const { driver } = shell;
+  // The first recording is held back, so the card shows it is listening until it is stopped.
+  await cardOnSelection(driver, { server: 'api', path: '/api/v14/speech/synthesize', method: 'POST', times: 1, action: { kind: 'delay', ms: 5000 } });
+  const since = await platform.mark();
+  await (await cardButton(driver, 'Listen')).click();
+  await driver.wait(async () => (await driver.findElements(By.css(`${CARD} button[aria-label="Stop listening"]`))).length === 1, 5_000, 'Listen did not turn into Stop listening');
+  await (await cardButton(driver, 'Stop listening')).click();
+  await driver.wait(async () => (await driver.findElements(By.css(`${CARD} button[aria-label="Listen"]`))).length === 1, 5_000, 'Stop listening did not turn back into Listen');
+
+  // Unhindered, the word is read to its end and the card offers Listen again by itself. The
+  // page's plays are recorded, to tell a recording heard from one that failed.
+  await driver.executeScript(() => {
+    const play = HTMLMediaElement.prototype.play;
+    window.__qmTestPlays = { play, plays: [] };
+    HTMLMediaElement.prototype.play = function () {
+      const started = play.call(this);
+      // The source set last: the one chosen before it may still show as current.
+      const entry = { src: this.src, ok: undefined };
+      window.__qmTestPlays.plays.push(entry);
+      started.then(
+        () => (entry.ok = true),
+        () => (entry.ok = false),
+      );
+      return started;
+    };
+  });
+  await (await cardButton(driver, 'Listen')).click();
+  await driver.wait(
+    async () => (await platform.requests({ server: 'api', method: 'POST', path: '/api/v14/speech/synthesize', since })).some((r) => r.status === 200),
+    15_000,
+    'no recording was answered',
+  );
+  await driver.wait(async () => (await driver.findElements(By.css(`${CARD} button[aria-label="Listen"]`))).length === 1, 15_000, 'the card still says it is listening');
+  const plays = await driver.executeScript(() => {
+    HTMLMediaElement.prototype.play = window.__qmTestPlays.play;
+    return window.__qmTestPlays.plays;
+  });
+  assert.ok(plays.some((p) => p.ok && p.src.includes('/speech/')), `no recording played: ${JSON.stringify(plays)}`);
+  const fetched = await platform.requests({ server: 'content', path: '/speech/*', since });
+  assert.ok(fetched.some((r) => r.status === 200 || r.status === 206), `the recording was not fetched: ${JSON.stringify(fetched)}`);
+  const sent = await platform.requests({ server: 'api', method: 'POST', path: '/api/v14/speech/synthesize', since });
+  // The whole sentence is asked for, so read aloud's recordings of the page are the same ones.
+  assert.ok(sent.length >= 1 && sent.every((r) => r.details.text.includes('Leaves turn light into sugar by photosynthesis.')), JSON.stringify(sent.map((r) => r.details)));
+  await pressAway(driver, 3);
+  await cardShown(driver, false);
+  assert.equal(await saves('POST'), 0, 'listening made a highlight');
+  await backHome(driver);
+});
+
+test('Open in Immersive Reader on the card opens reader view at the selection, marked, and closes the card', async () => {
+  const { driver } = shell;
+  await cardOnSelection(driver);
+  // The book's third page is printed "1", after two front pages.
+  await openedInReaderView(driver, '1', 'photosynthesis');
+  assert.equal(await driver.executeScript(() => window.getSelection().toString()), '', 'the selection stayed');
+  await backHome(driver);
+});
+
 test('a pen: a long press selects "well-known", its handles can cross, and a colour saves the selection', async () => {
   const { driver } = shell;
   await startAtHome(driver);
@@ -196,8 +291,8 @@ test('a pen: a long press selects "well-known", its handles can cross, and a col
   await backHome(driver);
 });
 
-test('an EPUB highlight stores the page before the one it is on, and its card follows the text when the font grows', async () => {
-  const { driver } = shell;
+/** A fresh school, then "estuary" selected with the mouse on the selection EPUB's second page, laid out at 1100 px. */
+async function selectInEpub(driver) {
   await startAtHome(driver);
   await platform.reset('selection');
   await setWindowWidth(driver, 1100);
@@ -218,6 +313,12 @@ test('an EPUB highlight stores the page before the one it is on, and its card fo
     `page ${page} did not show "${word}" at rest`,
   );
   await epubMouseSelect(driver, word);
+  return { word, page };
+}
+
+test('an EPUB highlight stores the page before the one it is on, and its card follows the text when the font grows', async () => {
+  const { driver } = shell;
+  const { word, page } = await selectInEpub(driver);
   await driver.findElement(By.css('#annotation-popover button[aria-label="Highlight blue"]')).click();
   await driver.wait(async () => (await saves('POST')) === 1, 10_000, 'no highlight was posted');
   const body = (await storedAnnotations()).find((a) => a.book === SELECTION_BOOK_IDS.epub && a.selectedText === word);
@@ -251,5 +352,15 @@ test('an EPUB highlight stores the page before the one it is on, and its card fo
   assert.equal(await driver.findElement(By.css(CARD)).getAttribute('data-note-id'), body.id);
   await driver.actions().sendKeys('\uE00C').perform();
   await cardShown(driver, false);
+  await backHome(driver);
+});
+
+test('Open in Immersive Reader on an EPUB selection opens reader view at the reader’s page of its place', async () => {
+  const { driver } = shell;
+  const { word, page } = await selectInEpub(driver);
+  await cardShown(driver);
+  await openedInReaderView(driver, String(page), word);
+  const frameSelection = await driver.executeScript(() => document.querySelector('.epub-container iframe')?.contentWindow?.getSelection()?.toString() ?? '');
+  assert.equal(frameSelection, '', "the selection stayed in the book's frame");
   await backHome(driver);
 });

@@ -73,7 +73,8 @@ test('the internal link on the first page of the demo book lands on its third pa
   await link.click();
   await driver.wait(async () => (await centreCell(driver)) === 3, 10_000, 'the link did not move to page 3');
   await driver.wait(async () => (await placeInAddress(driver)) === '3', 5_000, 'the place in the address is not 3');
-  assert.match((await textLayerOf(driver, 3)) ?? '', /photosynthesis/);
+  // The page is there at once; its text layer follows once the page is drawn.
+  await driver.wait(async () => /photosynthesis/.test((await textLayerOf(driver, 3)) ?? ''), 15_000, 'page 3 has no "photosynthesis" in its text');
   await backHome(driver);
 });
 

@@ -55,14 +55,15 @@ async function openInReaderView(driver) {
   await openReader(driver, DEMO_CLOUD_IDS.readingClub, DEMO_BOOK_IDS.demoPdf, 3);
   await driver.wait(async () => (await textLayerOf(driver, 3))?.length > 0, 30_000, 'the book did not open');
   // The bars are pinned at this width; the button is pressed once it stands still in the window.
+  // (A script's undefined comes back as null, so "not in the window" is an empty text.)
   let last;
   await driver.wait(
     async () => {
       const now = await inPage(driver, () => {
         const rect = document.querySelector('.top-toolbar button[aria-label="Immersive Reader"]')?.getBoundingClientRect();
-        return rect && rect.top >= 0 && rect.left >= 0 && rect.right <= innerWidth && rect.bottom <= innerHeight ? `${rect.left},${rect.top}` : undefined;
+        return rect && rect.top >= 0 && rect.left >= 0 && rect.right <= innerWidth && rect.bottom <= innerHeight ? `${rect.left},${rect.top}` : '';
       });
-      const still = now !== undefined && now === last;
+      const still = now !== '' && now === last;
       last = now;
       return still;
     },

@@ -52,6 +52,17 @@ const PINNED_FROM = 1028;
 
 const BARS = [AREAS.topBar, AREAS.bottomBar];
 const { dialog: DIALOG, popover: POPOVER, sheet: SHEET } = AREAS;
+
+/** Waits for the tour card titled `title`, and for it and the cut-out to settle. */
+async function tourCardShown(driver, title) {
+  await driver.wait(
+    async () => (await driver.executeScript(() => document.querySelector('[data-tour-ui="card"] h2')?.textContent ?? '')).endsWith(title),
+    15_000,
+    'the tour card did not show',
+  );
+  // The card and the cut-out have settled once the card keeps its place for a moment.
+  await driver.sleep(400);
+}
 const ANNOTATION_CARD = { selector: CARD, axis: 'both' };
 
 const readerPath = `/read/${DEMO_CLOUD_IDS.readingClub}/${DEMO_BOOK_IDS.demoPdf}`;
@@ -749,7 +760,7 @@ export const SCREENS = [
     },
   },
   {
-    // The help tab's list of tours over the home page; with no book open, none applies yet.
+    // The help tab's list of tours over the home page: the tours, then the pieces by area.
     name: 'tours-list',
     session: 'signed-in',
     widths: [800, 1100],
@@ -764,6 +775,24 @@ export const SCREENS = [
     async leave({ driver }) {
       await driver.actions().sendKeys(Key.ESCAPE).perform();
       await gone(driver, '[data-tour-ui="list"]');
+    },
+  },
+  {
+    // The first card of the home page's own tour from the help tab: the tour's cloud cut out.
+    name: 'tour-library',
+    session: 'signed-in',
+    widths: [800, 1100],
+    areas: [AREAS.homeBar, { selector: '[data-tour-ui="card"]', axis: 'both' }],
+    async setup(screen) {
+      const { driver } = screen;
+      await showHome(screen);
+      await press(driver, await shown(driver, 'button[aria-label="Help and tours"]'));
+      await press(driver, await shown(driver, '[role="menuitem"]:first-child'));
+      await tourCardShown(driver, 'Your clouds');
+    },
+    async leave({ driver }) {
+      await driver.actions().sendKeys(Key.ESCAPE).perform();
+      await gone(driver, '[data-tour-ui="card"]');
     },
   },
   {
@@ -959,13 +988,7 @@ export const SCREENS = [
       await press(driver, await shown(driver, 'button[aria-label="Help and tours"]'));
       await press(driver, await shown(driver, '[role="menuitem"]:last-child'));
       await press(driver, await shown(driver, '[data-tour-ui="list"] button[aria-label="Start: The reader"]'));
-      await driver.wait(
-        async () => (await driver.executeScript(() => document.querySelector('[data-tour-ui="card"] h2')?.textContent ?? '')).endsWith('The top bar'),
-        15_000,
-        'the tour card did not show',
-      );
-      // The card and the cut-out have settled once the card keeps its place for a moment.
-      await driver.sleep(400);
+      await tourCardShown(driver, 'The top bar');
     },
     async leave({ driver }) {
       await driver.actions().sendKeys(Key.ESCAPE).perform();
@@ -1381,5 +1404,16 @@ export const SCREENS = [
       await shown(driver, `${CARD} [data-trainer-decision]`);
     },
     leave: leaveCard,
+  },
+  {
+    // The first visit's offer of a tour over the home page, with its two choices.
+    name: 'tour-offer',
+    session: 'first-visit',
+    widths: [800, 1100],
+    areas: [AREAS.homeBar, { selector: '[data-tour-ui="offer"]', axis: 'both' }],
+    async setup(screen) {
+      await showHome(screen);
+      await shown(screen.driver, '[data-tour-ui="offer"]');
+    },
   },
 ];

@@ -50,6 +50,12 @@ const SESSIONS = {
     before: (p) => p.reset('selection'),
     after: (p) => p.reset(),
   },
+  // The demo student's first visit: the tours' offer is not answered yet.
+  'first-visit': {
+    home: () => installSignInStandIn(makeHome({ captureOutput: true })),
+    before: (p) => p.reset('first-visit'),
+    after: (p) => p.reset(),
+  },
   // The EPUB test books join Year 9 English while it runs.
   'epub-books': {
     home: () => installSignInStandIn(makeHome({ captureOutput: true })),

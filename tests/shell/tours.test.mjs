@@ -1,6 +1,7 @@
-// The guided tours in the real program, signed in as the demo student on "Demo Reader": the help
-// tab, the list of tours, a run of "The reader" with its keys, and the state kept on the device
-// and in the platform's app states across a restart.
+// The guided tours in the real program, signed in as the demo student on a first visit: the offer
+// of a tour, "Getting started" from the account menu, from the clouds into "Demo Reader"; the help tab, the list of tours, a run of
+// "The reader" with its keys, and the state kept on the device and in the platform's app states
+// across a restart.
 //
 // The web bundle carries the development build values, so the platform listens on its fixed ports.
 
@@ -22,6 +23,8 @@ let shell;
 
 before(async () => {
   platform = await startFixedPlatform();
+  // A first visit: the student has not answered the tours' offer yet.
+  await platform.reset('first-visit');
   home = makeHome({ captureOutput: true });
   installSignInStandIn(home);
   shell = await startShell(home);
@@ -73,6 +76,84 @@ async function menuItem(driver, name) {
 test('no open-in-app prompt shows inside the program', async () => {
   await waitForHome(shell.driver, 45_000);
   assert.equal(await inPage(shell.driver, () => document.querySelectorAll('[data-first-visit-prompt]').length), 0);
+});
+
+test('the first-visit offer on the home page: the help tab waits, and a choice starts its tour and is kept', async () => {
+  const { driver } = shell;
+  await waitForHome(driver, 45_000);
+  const offer = await driver.wait(async () => (await driver.findElements(By.css('[data-tour-ui="offer"]')))[0], 20_000, 'no offer of a tour on the first visit');
+  assert.match(await offer.getText(), /^Take a quick tour\?\s*A minute or two, pointing things out on the screen\. Pick one: the other is there later/);
+  const choices = await offer.findElements(By.css('.qm-tour-choice .qm-tour-list-title'));
+  assert.deepEqual(await Promise.all(choices.map((choice) => choice.getText())), ['Getting started', 'What’s new in 2027']);
+  assert.equal((await driver.findElements(By.css('button[aria-label="Help and tours"]'))).length, 0, 'the help tab waits while the offer shows');
+
+  await press(driver, choices[0]);
+  await waitForCard(driver, (shown) => shown?.title.endsWith('Welcome'), 'the chosen tour did not start');
+  assert.equal((await driver.findElements(By.css('[data-tour-ui="offer"]'))).length, 0);
+  await driver.actions().sendKeys(Key.ESCAPE).perform();
+  await waitForCard(driver, (shown) => shown === null, 'Esc did not end the tour');
+  await driver.wait(async () => (await driver.findElements(By.css('button[aria-label="Help and tours"]'))).length === 1, 5_000, 'the help tab did not come back');
+  assert.equal((await driver.findElements(By.css('[data-tour-ui="offer"]'))).length, 0, 'the offer stays answered');
+  assert.equal((await storedTours(driver))?.offer?.answer, 'started');
+  await driver
+    .wait(async () => (await platform.records('appStates')).some((record) => record.tags?.realm === 'TourState' && record.state?.offer?.answer === 'started'), 10_000)
+    .catch(() => assert.fail('the answer was not synced'));
+});
+
+const nextButton = (driver) => driver.findElement(By.xpath('//*[@data-tour-ui="card"]//button[normalize-space()="Next"]'));
+
+/** The box of the cut-out and the names and cloud of the element it is cut around, padded by 8 px. */
+const cutOutAround = (driver) =>
+  inPage(driver, () => {
+    const hole = document.querySelector('.qm-tour-cutout')?.getBoundingClientRect();
+    if (!hole) return null;
+    const inside = [...document.querySelectorAll('[data-tour]')].find((element) => {
+      const box = element.getBoundingClientRect();
+      return box.width > 0 && Math.abs(box.left - 8 - hole.left) < 1 && Math.abs(box.top - 8 - hole.top) < 1 && Math.abs(box.width + 16 - hole.width) < 1;
+    });
+    return inside ? { names: inside.getAttribute('data-tour'), cloud: inside.closest('[data-cloud-id]')?.getAttribute('data-cloud-id') ?? null } : { names: null };
+  });
+
+test('"Getting started" from the account menu: the clouds, then on into the first PDF', async () => {
+  const { driver } = shell;
+  await waitForHome(driver, 45_000);
+  await press(driver, await driver.findElement(By.css('button[aria-label="Account menu"]')));
+  await press(driver, await menuItem(driver, 'Tours'));
+  const list = await driver.wait(async () => (await driver.findElements(By.css('[role="dialog"][data-tour-ui="list"]')))[0], 5_000, 'the account menu did not open the tours');
+  assert.match(await list.getText(), /My clouds/);
+  await press(driver, await list.findElement(By.css('button[aria-label="Start: Getting started"]')));
+
+  const welcome = await waitForCard(driver, (shown) => shown?.title.endsWith('Welcome'), 'the welcome card did not show');
+  const [, count] = /^1 of (\d+)$/.exec(welcome.count) ?? assert.fail(`the welcome card counts "${welcome.count}"`);
+  await press(driver, await nextButton(driver));
+  await waitForCard(driver, (shown) => shown?.title.endsWith('Your clouds') && shown.count === `2 of ${count}`, 'the clouds card did not follow');
+  // The tour's cloud is the first holding a PDF that can be opened; the tour later opens it there.
+  let around;
+  await driver.wait(async () => (around = await cutOutAround(driver))?.cloud, 5_000).catch(() => assert.fail(`the cut-out is not around a cloud: ${JSON.stringify(around)}`));
+  assert.match(around.names, /\blibrary\.cloud\b/);
+  assert.ok([DEMO_CLOUD_IDS.english, DEMO_CLOUD_IDS.readingClub].includes(around.cloud), `the tour's cloud ${around.cloud} holds the demo PDF`);
+
+  // On through the home page's cards to "Into a book", each step counted in turn.
+  let shown = await card(driver);
+  for (let step = 2; !shown.title.endsWith('Into a book'); step += 1) {
+    assert.ok(step < Number(count), `no "Into a book" before the reader; at ${JSON.stringify(shown)}`);
+    await press(driver, await nextButton(driver));
+    shown = await waitForCard(driver, (now) => now?.count === `${step + 1} of ${count}`, `Next did not move on from step ${step}`);
+  }
+  const at = Number(/^(\d+) of/.exec(shown.count)[1]);
+  assert.equal(await inPage(driver, () => document.querySelector('[data-tour-ui="card"]').textContent.includes('Select Next to open “Demo Reader” and check out the reader.')), true);
+
+  await press(driver, await nextButton(driver));
+  await waitForCard(driver, (now) => now?.title.endsWith('The top bar') && now.count === `${at + 1} of ${count}`, 'the tour did not go on in the book');
+  assert.equal(await inPage(driver, () => location.pathname), `/read/${around.cloud}/${DEMO_BOOK_IDS.demoPdf}`);
+  await driver.actions().sendKeys(Key.ESCAPE).perform();
+  await waitForCard(driver, (now) => now === null, 'Esc did not end the tour');
+  const local = await storedTours(driver);
+  assert.ok(local?.pieces?.['library.cloud']?.finished, `the clouds piece is finished: ${JSON.stringify(local)}`);
+  assert.ok(local.pieces['reader.basics']?.dismissed, 'the reader piece it was closed in is dismissed');
+
+  await press(driver, await driver.findElement(By.css('[data-tour~="reader.back"]')));
+  await waitForHome(driver, 20_000);
 });
 
 test('the reader tour from the help tab: counts, Back and Esc, kept on the device and synced, across a restart', async () => {

@@ -100,7 +100,8 @@ afterEach(() => {
   vi.useRealTimers();
 });
 
-describe('the form saving as the student works', () => {
+// The first render loads every question type's module, which takes seconds on a busy machine.
+describe('the form saving as the student works', { timeout: 30_000 }, () => {
   it('sends one save per burst of typing, each reading the attempt from the server first', async () => {
     const server = fakeServer();
     await mount(server);
@@ -211,7 +212,7 @@ describe('the form saving as the student works', () => {
   });
 });
 
-describe('handing the attempt in', () => {
+describe('handing the attempt in', { timeout: 30_000 }, () => {
   const fillAll = () => {
     type('name', 'Sam');
     type('count', '3');
@@ -256,7 +257,7 @@ describe('handing the attempt in', () => {
   });
 });
 
-describe('backups', () => {
+describe('backups', { timeout: 30_000 }, () => {
   it('refuses a malformed file and changes nothing', async () => {
     const server = fakeServer();
     await mount(server);

@@ -212,4 +212,22 @@ export { useTranslateLanguages, useTranslation, useTranslations } from './reader
 export { hasModule } from './readerView/modules';
 export { tourHostArea, READER_VIEW_TOUR_AREA, type ReaderViewTourActions } from './readerView/tourHost';
 export { readerTourPieces, readerViewTourPieces } from './tours/readerTourPieces';
-export { ReaderTourHost, readerTourHost } from './tours/ReaderTourHost';
+export { ReaderTourHost, readerTourHost, subscribeReaderTourHosts } from './tours/ReaderTourHost';
+export {
+  DrawingSessionContext,
+  useDrawingSession,
+  inactiveSession,
+  type DrawingSessionValue,
+  type DrawTool,
+  type AreaStyle,
+  type AreaShape,
+  type PendingItem,
+  type Point,
+} from './drawing/session';
+export { applyOverrides, moveBy, type Overrides, type PlacedItem } from './drawing/overrides';
+export { useCUDChangeManager, type CUDChangeManager, type CUDChangeManagerOptions } from './items/useCUDChangeManager';
+export { itemsToShow, type ShowContext } from './items/showRule';
+export { bufferedUpdate, type PageItem } from './items/bufferedUpdate';
+export { unitsPerPixel, itemAt, toggleInSelection, groupDragOffset, groupMoved, type Selection } from './items/multiSelect';
+export { SHEET_TYPES, DEFAULT_SHEET_FILTER, filterTypes, withTypes, afterUsersChanged, appliedFilter, toggleAll, toggleOne } from './sidebars/annotationFilter';
+export { sheetAnnotations, newMediaNote, noteError, commentToSend, timeAgo, MEDIA_NOTE_MAX, MEDIA_NOTE_COLOUR, type MediaNoteValues } from './sidebars/sheetNotes';

@@ -3,6 +3,7 @@ import { useState } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { clearTourRegistry, registerTourPieces, registerTours } from './registry';
 import { tourStorageKey } from './state';
+import { TourHelp } from './TourHelp';
 import { TourProvider, useTour } from './TourProvider';
 import type { TourEvent } from './types';
 import { useTourHost } from './useTourHost';
@@ -144,5 +145,65 @@ describe('a tour run', () => {
     fireEvent.click(screen.getByRole('button', { name: 'Carry on with the tour' }));
     await settle();
     expect(title()).toContain('Step a');
+  });
+});
+
+describe('the help tab', () => {
+  afterEach(cleanup);
+
+  // The reader's bar asks for the tab above it; the tab learns of the reader once it registers,
+  // which happens after the tab has rendered.
+  const pageTours = [{ area: 'reader' as const, run: 'r', label: 'Tour of the reader', bottom: 88 }];
+  const tabBottom = () => screen.getByRole('button', { name: 'Help and tours' }).style.bottom;
+
+  function Reader() {
+    useTourHost('reader', {});
+    return null;
+  }
+
+  it('moves above the page’s bar when an area registered with the provider comes, and back when it goes', async () => {
+    const view = render(
+      <TourProvider userId="u1" context={context} remoteLoaded pageTours={pageTours}>
+        <TourHelp />
+      </TourProvider>,
+    );
+    expect(tabBottom()).toBe('16px');
+    view.rerender(
+      <TourProvider userId="u1" context={context} remoteLoaded pageTours={pageTours}>
+        <Reader />
+        <TourHelp />
+      </TourProvider>,
+    );
+    expect(tabBottom()).toBe('88px');
+    view.rerender(
+      <TourProvider userId="u1" context={context} remoteLoaded pageTours={pageTours}>
+        <TourHelp />
+      </TourProvider>,
+    );
+    expect(tabBottom()).toBe('16px');
+  });
+
+  it('moves when an area of an outside registry comes or goes', async () => {
+    let reader: { actions: unknown } | undefined;
+    const listeners = new Set<() => void>();
+    const subscribe = (listener: () => void) => {
+      listeners.add(listener);
+      return () => listeners.delete(listener);
+    };
+    const set = (entry: typeof reader) =>
+      act(() => {
+        reader = entry;
+        listeners.forEach((listener) => listener());
+      });
+    render(
+      <TourProvider userId="u1" context={context} remoteLoaded pageTours={pageTours} hostSource={(area) => (area === 'reader' ? reader : undefined)} subscribeHostSource={subscribe}>
+        <TourHelp />
+      </TourProvider>,
+    );
+    expect(tabBottom()).toBe('16px');
+    set({ actions: {} });
+    expect(tabBottom()).toBe('88px');
+    set(undefined);
+    expect(tabBottom()).toBe('16px');
   });
 });

@@ -1,5 +1,5 @@
 import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
-import { noteRunning, registeredHost, type TourHostEntry, type TourHostSource } from './hosts';
+import { noteRunning, registeredHost, subscribeRegisteredHosts, type TourHostEntry, type TourHostSource, type TourHostSubscribe } from './hosts';
 import { passes, planDetour, planRun, resolveBody, type PlanOptions } from './plan';
 import { scrollToShow } from './placement';
 import { getTourPiece } from './registry';
@@ -36,6 +36,8 @@ export interface TourProviderProps {
   pageTours?: readonly PageTour[];
   /** Areas that keep their own host registry. */
   hostSource?: TourHostSource;
+  /** Tells when an area of `hostSource` comes or goes. */
+  subscribeHostSource?: TourHostSubscribe;
   children?: ReactNode;
 }
 
@@ -94,7 +96,7 @@ let runCounter = 0;
 export { useTour, type TourApi } from './tourContext';
 
 export function TourProvider(props: TourProviderProps) {
-  const { userId, remoteState, remoteLoaded, pageTours = [], children } = props;
+  const { userId, remoteState, remoteLoaded, pageTours = [], subscribeHostSource, children } = props;
   const [state, setState] = useState<TourState>(() => (userId && readLocalTourState(userId)) || emptyTourState());
   const [run, setRunState] = useState<TourRun | undefined>();
   const [listOpen, setListOpen] = useState(false);
@@ -108,6 +110,16 @@ export function TourProvider(props: TourProviderProps) {
 
   const hostOf = useCallback((area: TourArea): TourHostEntry | undefined => registeredHost(area) ?? latest.current.props.hostSource?.(area), []);
   const mounted = useCallback((area: TourArea) => !!hostOf(area), [hostOf]);
+  // What reads `mounted` while rendering (the help tab's height, the paused pill) renders again
+  // when an area comes or goes: the areas register in effects, after this provider rendered.
+  const [, setHostsChanged] = useState(0);
+  useEffect(() => {
+    const changed = () => setHostsChanged((count) => count + 1);
+    const stops = [subscribeRegisteredHosts(changed), subscribeHostSource?.(changed)];
+    // Areas of children register before this effect runs.
+    changed();
+    return () => stops.forEach((stop) => stop?.());
+  }, [subscribeHostSource]);
   const contextNow = useCallback((): TourContext => {
     const library = hostOf('library')?.facts;
     const book = hostOf('reader')?.facts;

@@ -9,13 +9,24 @@ export interface TourHostEntry {
 /** Looks an area up outside the provider (areas that keep their own host registry). */
 export type TourHostSource = (area: TourArea) => TourHostEntry | undefined;
 
+/** Calls the listener whenever an area comes or goes; gives back the way to stop. */
+export type TourHostSubscribe = (listener: () => void) => () => void;
+
 const registered = new Map<TourArea, TourHostEntry>();
+const listeners = new Set<() => void>();
 
 export const registeredHost = (area: TourArea) => registered.get(area);
 
+export const subscribeRegisteredHosts: TourHostSubscribe = (listener) => {
+  listeners.add(listener);
+  return () => listeners.delete(listener);
+};
+
 export function setRegisteredHost(area: TourArea, entry: TourHostEntry | undefined, previous?: TourHostEntry): void {
+  const before = registered.get(area);
   if (entry) registered.set(area, entry);
-  else if (!previous || registered.get(area) === previous) registered.delete(area);
+  else if (!previous || before === previous) registered.delete(area);
+  if (registered.get(area) !== before) for (const listener of [...listeners]) listener();
 }
 
 // The end of the last run, for `tourShowing`.

@@ -7,7 +7,7 @@ export { allTourPieces, allTours, checkTourRegistry, getTour, getTourPiece, regi
 export { planRun } from './plan';
 export { placeCard, scrollToShow } from './placement';
 export { tourTarget } from './targets';
-export { ignoreTourCard, tourShowing, type TourHostEntry, type TourHostSource } from './hosts';
+export { ignoreTourCard, tourShowing, type TourHostEntry, type TourHostSource, type TourHostSubscribe } from './hosts';
 export { useTourHost } from './useTourHost';
 export { TourProvider, useTour, type TourApi, type TourBaseContext, type TourProviderProps } from './TourProvider';
 export { EdgeTab, TourHelp } from './TourHelp';

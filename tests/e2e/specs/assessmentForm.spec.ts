@@ -3,7 +3,7 @@ import { readFileSync } from 'node:fs';
 import type { Platform } from '@quillmere/test-platform';
 import type { FaultAction } from '@quillmere/test-platform/in-process';
 import { DEMO_CLOUD_IDS, FORM_ASSESSMENT_IDS, FORM_ATTEMPT_IDS } from '@quillmere/test-platform/seed';
-import { withReaderApp } from '../support/readerApp.ts';
+import { dismissOpenInAppOffer, withReaderApp } from '../support/readerApp.ts';
 
 type LoggedRequest = ReturnType<Platform['log']['requests']>[number];
 
@@ -21,6 +21,7 @@ const DRAFT: string = FORM_ATTEMPT_IDS.handlingDraft;
 const attemptUrl = (id: string) => `/api/ab/wc/attempt/${id}`;
 
 async function signIn(page: Page, email = 'sam.student@demo-school.test', password = 'student-pass') {
+  await dismissOpenInAppOffer(page);
   await page.goto(app.origin + '/');
   await page.waitForURL((url) => url.origin === app.platform.urls.authority, { timeout: 30_000 });
   await page.fill('input[name=email]', email);

@@ -1,6 +1,6 @@
 import { expect, test, type Page } from '@playwright/test';
 import { DEMO_CLOUD_IDS, TYPES_ATTEMPT_IDS, TYPES_YOUTUBE_ID } from '@quillmere/test-platform/seed';
-import { withReaderApp } from '../support/readerApp.ts';
+import { dismissOpenInAppOffer, withReaderApp } from '../support/readerApp.ts';
 
 /**
  * The question types beyond plain inputs, answered in a browser build against the local
@@ -12,6 +12,7 @@ const app = withReaderApp(5197);
 const DRAFT: string = TYPES_ATTEMPT_IDS.draft;
 
 async function signIn(page: Page) {
+  await dismissOpenInAppOffer(page);
   await page.goto(app.origin + '/');
   await page.waitForURL((url) => url.origin === app.platform.urls.authority, { timeout: 30_000 });
   await page.fill('input[name=email]', 'sam.student@demo-school.test');
@@ -152,10 +153,11 @@ test('the puzzles: hangman solved, a word found both ways, a countdown target hi
   for (const key of ['75', '×', '4', '+', '6']) await press(key);
   await expect(countdown.getByRole('button', { name: '(' })).toBeDisabled();
   await expect(countdown.getByText('🎉 Spot on! You hit the target!')).toBeVisible();
+  // "Saved" stands for the last save; the one after the countdown's keys waits for them to stop.
+  await expect.poll(() => stored('t-countdown'), { timeout: 10_000 }).toMatchObject({ target: 306, numbers: [75, 25, 4, 6, 2, 9], expression: '75 × 4 + 6', result: 306, solved: true });
   await saved(page);
   expect(stored('t-hangman')).toEqual({ guessedLetters: [...'POLENSAC'], solved: true, failed: false, wrongGuessCount: 0 });
   expect(stored('t-wordsearch')).toEqual({ foundWords: ['WALL', 'NUCLEUS'], solved: false });
-  expect(stored('t-countdown')).toMatchObject({ target: 306, numbers: [75, 25, 4, 6, 2, 9], expression: '75 × 4 + 6', result: 306, solved: true });
 });
 
 test('the media load: pictures from the content host and from a plain address, the local clip, YouTube through the embed page', async ({ page }) => {

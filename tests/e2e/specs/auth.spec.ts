@@ -65,7 +65,7 @@ test.beforeAll(async () => {
   await vite.listen();
   const port = new URL(vite.resolvedUrls!.local[0]).port;
   origin = `http://localhost:${port}`;
-  platform = await startPlatform({ browserOrigins: [origin], accessTokenTtlSeconds: 20 });
+  platform = await startPlatform({ browserOrigins: [origin], accessTokenTtlSeconds: 20, tourOfferAnswered: true });
 });
 test.afterAll(async () => {
   await vite?.close();

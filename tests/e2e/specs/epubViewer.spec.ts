@@ -167,6 +167,9 @@ test('search counts a word in every chapter, folds quotes and fractions, wraps, 
   await expect(counter).toHaveText('1 of 2', { timeout: 20_000 });
   await field.press('Enter');
   await expect(counter).toHaveText('2 of 2');
+  // Showing the match in another chapter leaves the focus in the field, so Enter steps on.
+  await expect(shownFrame(page).locator('h1')).toHaveText(`Chapter ${LONG_BOOK_WORDS.straight.chapter}`);
+  await expect(field).toBeFocused();
   await field.press('Enter');
   await expect(counter).toHaveText('1 of 2');
   await field.fill('1/2');

@@ -11,7 +11,7 @@ let vite: ViteDevServer;
 let origin: string;
 
 test.beforeAll(async () => {
-  platform = await startPlatform({ browserOrigins: [] });
+  platform = await startPlatform({ browserOrigins: [], tourOfferAnswered: true });
   // The build-values plugin reads these when the server starts.
   process.env.QM_API_ORIGIN = platform.urls.api;
   process.env.QM_AUTHORITY = platform.urls.authority;

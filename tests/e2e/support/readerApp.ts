@@ -18,7 +18,8 @@ export function withReaderApp(port: number): ReaderApp {
   const app = { origin: `http://localhost:${port}` } as ReaderApp;
   let vite: ViteDevServer | undefined;
   test.beforeAll(async () => {
-    app.platform = await startPlatform({ browserOrigins: [app.origin] });
+    // The accounts have answered the tours' first-visit offer, so that it is not over the home page.
+    app.platform = await startPlatform({ browserOrigins: [app.origin], tourOfferAnswered: true });
     // The build-values plugin reads these when the server starts.
     process.env.QM_API_ORIGIN = app.platform.urls.api;
     process.env.QM_AUTHORITY = app.platform.urls.authority;
@@ -40,11 +41,17 @@ export function withReaderApp(port: number): ReaderApp {
   return app;
 }
 
+/**
+ * In a computer's browser the app offers to open the desktop program in a card at the bottom;
+ * tests about the pages give the offer its "Not now" for the tab before the app starts.
+ */
+export async function dismissOpenInAppOffer(page: Page) {
+  await page.addInitScript(() => sessionStorage.setItem('quillmere.openInApp.dismissed', '1'));
+}
+
 /** Signs a demo account in through the platform's sign-in page and waits for the home page's clouds. */
 export async function signInAs(page: Page, app: ReaderApp, email: string, password: string) {
-  // In a computer's browser the app offers to open the desktop program in a card at the bottom;
-  // these tests are about the pages, so the offer has had its "Not now" for this tab.
-  await page.addInitScript(() => sessionStorage.setItem('quillmere.openInApp.dismissed', '1'));
+  await dismissOpenInAppOffer(page);
   await page.goto(app.origin + '/');
   await page.waitForURL((url) => url.origin === app.platform.urls.authority, { timeout: 30_000 });
   await page.fill('input[name=email]', email);

@@ -5,7 +5,8 @@
  * QM_UPDATES_PORT (4330, the HTTPS update endpoint a development build checks), and
  * QM_UPDATE_PROGRAM names the file that the good update packages install;
  * QM_TOKEN_TTL sets the access tokens' lifetime in seconds; QM_VERBOSE=1 logs every request;
- * QM_PICTURE_BOOK=1 adds the large picture book (about 100 MB) to the Reading Club.
+ * QM_PICTURE_BOOK=1 adds the large picture book (about 100 MB) to the Reading Club;
+ * QM_TOUR_OFFER_ANSWERED=1 seeds every account's answer to the guided tours' first-visit offer.
  */
 import { readFileSync } from 'node:fs';
 import { startPlatform } from './platform.ts';
@@ -25,6 +26,7 @@ const platform = await startPlatform({
   accessTokenTtlSeconds: port('QM_TOKEN_TTL', 3600),
   verbose: process.env.QM_VERBOSE === '1',
   pictureBook: process.env.QM_PICTURE_BOOK === '1',
+  tourOfferAnswered: process.env.QM_TOUR_OFFER_ANSWERED === '1',
 });
 
 const lines = [

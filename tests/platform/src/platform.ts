@@ -39,6 +39,8 @@ export interface PlatformOptions {
   updateProgram?: Buffer;
   /** Seeds the large picture book (about 100 MB, made on first use) for benchmarks. */
   pictureBook?: boolean;
+  /** Seeds every account's answer to the guided tours' first-visit offer (see `demoSchool`). */
+  tourOfferAnswered?: boolean;
 }
 
 export interface PlatformUrls {
@@ -140,7 +142,7 @@ export async function startPlatform(options: PlatformOptions = {}): Promise<Plat
     updates: `https://127.0.0.1:${updatesPort}`,
   };
 
-  const school = (preset?: SeedPreset) => demoSchool(urls.content, { pictureBook: options.pictureBook, preset });
+  const school = (preset?: SeedPreset) => demoSchool(urls.content, { pictureBook: options.pictureBook, tourOfferAnswered: options.tourOfferAnswered, preset });
   const seed = school();
   const newStore = (preset?: SeedPreset) => Object.assign(new RecordStore(school(preset)), { uploadsOrigin: urls.content });
   let store = newStore();

@@ -350,6 +350,22 @@ describe('sharing and review of notes', () => {
     assert.equal(stored(shared.id).deleted, true);
   });
 
+  it("lets a teacher change a student's note shown to them, which stays the student's and shared as it was", async () => {
+    const s = student(platform);
+    const shared = annotation(s.id, { visibleInClouds: [DEMO_CLOUD_IDS.english] });
+    const own = annotation(s.id, { visibleInClouds: [] });
+    for (const a of [shared, own]) await api(platform, studentToken, 'POST', '/api/v14/add/annotation', a);
+    const moved = { ...shared, text: 'moved by the teacher', author: teacher(platform).id, visibleInClouds: [] };
+    const res = await api(platform, teacherToken, 'PUT', `/api/v14/update/annotation?id=${shared.id}`, moved);
+    assert.equal(res.status, 200);
+    assert.equal(stored(shared.id).text, 'moved by the teacher');
+    assert.equal(stored(shared.id).author, s.id);
+    assert.deepEqual(stored(shared.id).visibleInClouds, [DEMO_CLOUD_IDS.english]);
+    // A note the student kept to themselves is not the teacher's to change.
+    assert.equal((await api(platform, teacherToken, 'PUT', `/api/v14/update/annotation?id=${own.id}`, { ...own, text: 'x' })).status, 403);
+    assert.equal(stored(own.id).text, own.text);
+  });
+
   it('refuses a review by a teacher who does not run every cloud the note is shared in', async () => {
     const other = (await api(platform, studentToken, 'POST', '/api/v14/add/cloud', { name: 'Own group' })).json.result.id as string;
     const a = annotation(student(platform).id, { visibleInClouds: [DEMO_CLOUD_IDS.english, other] });

@@ -21,6 +21,8 @@ export async function startPlatformProcess({ ports = {}, env = {} } = {}) {
   const child = spawn(tsxBinary, [join(repo, 'tests/platform/src/main.ts')], {
     env: {
       ...process.env,
+      // The accounts have answered the tours' first-visit offer unless a test asks otherwise.
+      QM_TOUR_OFFER_ANSWERED: '1',
       ...env,
       QM_API_PORT: String(api),
       QM_IDP_PORT: String(idp),

@@ -1,5 +1,6 @@
+import { libraryTourHost, libraryTourPieces, subscribeLibraryTourHost } from '@quillmere/clouds-and-content';
 import { trackEvent } from '@quillmere/common';
-import { readerTourHost, readerTourPieces, readerViewTourPieces } from '@quillmere/new-reader';
+import { readerTourHost, readerTourPieces, readerViewTourPieces, subscribeReaderTourHosts } from '@quillmere/new-reader';
 import { appStatesActions, appStatesSelectors, authSelectors, useAppDispatch, useAppSelector } from '@quillmere/state';
 import {
   checkTourRegistry,
@@ -24,14 +25,14 @@ import { APP_TOURS, PAGE_TOURS } from './tours';
 
 let registered = false;
 
-/** The reader's and reader view's pieces and the tours, once for the page. */
+/** The library's, reader's and reader view's pieces and the tours, once for the page. */
 function registerAppTours(): void {
   if (registered) return;
   registered = true;
-  // The reader's pieces are written against the reader's own copy of the engine's shapes.
-  registerTourPieces([...readerTourPieces, ...readerViewTourPieces] as unknown as TourPiece[]);
+  // The areas write their pieces against their own copies of the engine's shapes.
+  registerTourPieces([...libraryTourPieces, ...readerTourPieces, ...readerViewTourPieces] as unknown as TourPiece[]);
   registerTours(APP_TOURS);
-  const problems = checkTourRegistry().filter((problem) => !/: no piece library\./.test(problem));
+  const problems = checkTourRegistry();
   if (problems.length && import.meta.env.DEV) console.warn('Tour registry:', problems);
 }
 
@@ -48,6 +49,12 @@ function platformOf(): TourPlatform {
   if (/android/i.test(agent)) return 'android';
   if (/iphone|ipad|ipod/i.test(agent)) return 'ios';
   return 'desktop';
+}
+
+/** The home page's and the reader's tour areas coming and going. */
+function subscribeTourAreas(listener: () => void): () => void {
+  const stops = [subscribeLibraryTourHost(listener), subscribeReaderTourHosts(listener)];
+  return () => stops.forEach((stop) => stop());
 }
 
 const widthOf = (px: number): TourWidth => (px <= 767 ? 'phone' : px <= 1023 ? 'tablet' : 'desktop');
@@ -117,7 +124,7 @@ export function AppTours({ children }: { children: ReactNode }) {
     [user.role, permissions, width, online],
   );
 
-  const hostSource = useCallback((area: TourArea) => readerTourHost(area), []);
+  const hostSource = useCallback((area: TourArea) => libraryTourHost(area) ?? readerTourHost(area), []);
   const goTo = useCallback((route: string) => void navigate(route), [navigate]);
 
   return (
@@ -131,6 +138,7 @@ export function AppTours({ children }: { children: ReactNode }) {
       onEvent={recordTourEvent}
       pageTours={PAGE_TOURS}
       hostSource={hostSource}
+      subscribeHostSource={subscribeTourAreas}
     >
       {children}
       {userId && <TourHelp />}

@@ -1,4 +1,5 @@
 import { createShellHost, qmLogger } from '@quillmere/common';
+import { installLocalStore, setAccessTokenProvider, setOidcAuthorityUrl, setOnAuthFailure, subscribeToOnlineState } from '@quillmere/fetch-wrapper';
 import { invoke, listen, openUrl } from '@quillmere/vessa-api';
 import type { AppHost } from './appHost';
 import { confirmDiscardChanges } from './DiscardChangesDialog';
@@ -14,14 +15,9 @@ export async function createShellAppHost(authority: string): Promise<AppHost> {
   let clearAllTables: AppHost['auth']['clearAllTables'];
   let pendingChanges: AppHost['auth']['pendingChanges'];
   try {
-    const wrapper = await import('@quillmere/fetch-wrapper');
-    wrapper.setOidcAuthorityUrl(authority);
-    fetchWrapper = {
-      setOnAuthFailure: wrapper.setOnAuthFailure,
-      setAccessTokenProvider: wrapper.setAccessTokenProvider,
-      subscribeToOnlineState: wrapper.subscribeToOnlineState,
-    };
-    const local = wrapper.installLocalStore();
+    setOidcAuthorityUrl(authority);
+    fetchWrapper = { setOnAuthFailure, setAccessTokenProvider, subscribeToOnlineState };
+    const local = installLocalStore();
     clearAllTables = local.clearAllTables;
     pendingChanges = { ...local.session, confirmDiscard: confirmDiscardChanges };
   } catch (error) {

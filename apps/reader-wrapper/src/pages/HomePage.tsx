@@ -1,6 +1,7 @@
 import { CloudsPage } from '@quillmere/clouds-and-content';
 import { useQuillmereAuth } from '@quillmere/common';
 import { App } from '@quillmere/rest-client';
+import { TourOffer, useTour } from '@quillmere/tour';
 import { useCallback } from 'react';
 import { appVersion } from '../environment';
 import type { Refresh } from '../frame/useRefresh';
@@ -15,5 +16,6 @@ export function HomePage({ refresh }: { refresh: Refresh }) {
   const { logout } = useQuillmereAuth();
   const retry = useCallback(() => refresh(), [refresh]);
   const signOut = useCallback(() => void logout(), [logout]);
-  return <CloudsPage refresh={retry} logout={signOut} uploadFile={uploadFile} version={appVersion} />;
+  const { openList } = useTour();
+  return <CloudsPage refresh={retry} logout={signOut} uploadFile={uploadFile} version={appVersion} openTours={openList} tourOffer={TourOffer} />;
 }

@@ -32,6 +32,8 @@ export interface BookListProps {
   onAddContent?: (cloud: CloudWithBooks) => void;
   /** Opens the content settings sheet of one of the user's uploads. */
   onContentSettings?: (book: Book) => void;
+  /** A cloud a guided tour shows open for now, whatever the saved layout says. */
+  tourCloudId?: string;
 }
 
 function SortableCard({ id, movable, name, children }: { id: string; movable: boolean; name: string; children: (tab: React.ReactNode) => React.ReactNode }) {
@@ -58,7 +60,7 @@ function SortableCard({ id, movable, name, children }: { id: string; movable: bo
 }
 
 /** The page's cards with the heading, collapsing, and the Reorder mode. */
-export function BookList({ clouds, user, users, settings, selectedCloudId, layout, layoutCanChange, updateCloudsPage, pageActions, onEditCloud, onAddContent, onContentSettings }: BookListProps) {
+export function BookList({ clouds, user, users, settings, selectedCloudId, layout, layoutCanChange, updateCloudsPage, pageActions, onEditCloud, onAddContent, onContentSettings, tourCloudId }: BookListProps) {
   const displayName = useCloudDisplayName();
   const [collapsed, setCollapsed] = useState<Set<string>>(() => new Set(layout.collapsedCloudIds ?? []));
   const [arranging, setArranging] = useState(false);
@@ -161,7 +163,7 @@ export function BookList({ clouds, user, users, settings, selectedCloudId, layou
         <SortableContext items={ids} strategy={verticalListSortingStrategy}>
           <ul className="qm-flex qm-flex-col qm-gap-4">
             {clouds.map((cloud) => {
-              const expanded = !collapsed.has(cloud.id);
+              const expanded = !collapsed.has(cloud.id) || cloud.id === tourCloudId;
               const empty = cloud.bookData.length === 0 && !(cloud.resources ?? []).some((r) => r.type !== 'Book');
               const movable = arranging && offer.cloudsCanMove && (!expanded || empty);
               return (

@@ -23,7 +23,7 @@ import {
 import { Alert, AlertDescription, Button } from '@quillmere/ui';
 import { openUrl } from '@quillmere/vessa-api';
 import { RefreshCw } from 'lucide-react';
-import { useCallback, useEffect, useMemo, useRef, useState as useReactState, type ReactNode } from 'react';
+import { useCallback, useEffect, useMemo, useRef, useState as useReactState, type ComponentType, type ReactNode } from 'react';
 import { useLocation, useNavigate, useSearchParams } from 'react-router';
 import { useCloudsPageLayout } from '../hooks/useCloudsPageLayout';
 import { contentStatus } from '../model/contentStatus';
@@ -31,6 +31,8 @@ import { pageClouds } from '../model/groupFilterSortClouds';
 import { isbnRoute, launchInteractive, tileTarget } from '../model/launch';
 import type { CloudWithBooks } from '../model/specialClouds';
 import { tileTypeOf } from '../model/tileModel';
+import { LIBRARY_FIRST_VISIT_TOURS } from '../model/libraryTour';
+import { useLibraryTourHost } from '../tours/useLibraryTourHost';
 import { HOME_SCROLL_CONTAINER_ID } from '../assessments/openAssessment';
 import type { KnownUser } from '../assessments/classProgress';
 import type { Cloud } from '@quillmere/data';
@@ -55,8 +57,20 @@ export interface CloudsPageProps {
   uploadFile?: (request: unknown) => Promise<unknown>;
   /** The web client's version, shown by the page's settings. */
   version?: string;
+  /** Opens the list of guided tours, from the account menu. */
+  openTours?: () => void;
+  /** The first-visit offer of tours, shown once the page has a book to show. */
+  tourOffer?: ComponentType<{ choices: readonly TourOfferChoice[]; when: boolean }>;
   children?: ReactNode;
 }
+
+export interface TourOfferChoice {
+  run: string;
+  title: string;
+  description: string;
+}
+
+const FIRST_VISIT_CHOICES: TourOfferChoice[] = LIBRARY_FIRST_VISIT_TOURS.map(({ id, title, description }) => ({ run: id, title, description }));
 
 // The assessment pages bring the user back to this container's scroll, under this id.
 const PAGE_CONTAINER_ID = HOME_SCROLL_CONTAINER_ID;
@@ -68,7 +82,7 @@ interface RouteState {
 }
 
 /** The home page: the user's clouds with their books and resources. */
-export function CloudsPage({ refresh: frameRefresh, logout = () => {}, uploadFile, version = '', children }: CloudsPageProps) {
+export function CloudsPage({ refresh: frameRefresh, logout = () => {}, uploadFile, version = '', openTours, tourOffer: TourOffer, children }: CloudsPageProps) {
   const dispatch = useAppDispatch();
   const navigate = useNavigate();
   const location = useLocation();
@@ -238,6 +252,8 @@ export function CloudsPage({ refresh: frameRefresh, logout = () => {}, uploadFil
   }, [isbn, books.length, serverClouds.length, navigate]); // eslint-disable-line react-hooks/exhaustive-deps -- tried again only when clouds or books arrive, not on every new list of the same records
 
   const showClouds = load.show && status === 'loaded';
+  const tourCloudId = useLibraryTourHost(clouds, showClouds);
+  const hasBook = clouds.some((cloud) => cloud.bookData.length > 0);
   const restored = useRef(false);
   useEffect(() => {
     if (restored.current || !showClouds || !scrollPlace.cloudId) return;
@@ -281,6 +297,7 @@ export function CloudsPage({ refresh: frameRefresh, logout = () => {}, uploadFil
         updateCloudsPage={updateCloudsPage}
         onEditCloud={(cloud) => setCloudForm({ cloud: cloudMap[cloud.id] ?? cloud })}
         onContentSettings={setSettingsBook}
+        tourCloudId={tourCloudId}
         onAddContent={(cloud) => setWizard({ cloudId: cloud.id === MY_CONTENT_CLOUD_ID ? undefined : cloud.id })}
         pageActions={(arranging) => (
           <CloudsPageActions
@@ -310,6 +327,7 @@ export function CloudsPage({ refresh: frameRefresh, logout = () => {}, uploadFil
               onSelectCloud={selectCloud}
               onChooseItem={chooseItem}
               toggleSettings={() => setSettingsOpen((open) => !open)}
+              openTours={openTours}
               logout={logout}
               fullName={[user.firstName, user.lastName].filter(Boolean).join(' ')}
               email={user.email}
@@ -367,6 +385,7 @@ export function CloudsPage({ refresh: frameRefresh, logout = () => {}, uploadFil
             />
           )}
           <ConnectedToastGenerator />
+          {TourOffer && <TourOffer choices={FIRST_VISIT_CHOICES} when={showClouds && hasBook} />}
         </ActionsContext.Provider>
       </StateContext.Provider>
     </AuthContext.Provider>

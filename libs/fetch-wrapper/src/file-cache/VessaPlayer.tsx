@@ -23,6 +23,11 @@ export function singlePlayerUrl(src: PlayerSource | undefined): string | undefin
   return (src as { src: string }).src;
 }
 
+/** Whether the media player can play a link (files of the common types, and the sites it knows). */
+export function playerCanPlay(url: string): boolean {
+  return ReactPlayer.canPlay?.(url) ?? false;
+}
+
 const resolvePlayable = (src: string) => resolveVessaMediaUrl(src, playerMimeType(src));
 // The player waits for the resolution, which is instant for a source already resolved.
 const notYet = () => undefined;

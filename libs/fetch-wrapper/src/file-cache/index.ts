@@ -25,6 +25,6 @@ export {
 export { getCachedVessaMediaUrl, resolveVessaMediaUrl } from './mediaUrls';
 export { imageMimeType, playerMimeType } from './mediaTypes';
 export { VessaImage, type VessaImageProps } from './VessaImage';
-export { VessaPlayer, singlePlayerUrl, type VessaPlayerProps } from './VessaPlayer';
+export { VessaPlayer, singlePlayerUrl, playerCanPlay, type VessaPlayerProps } from './VessaPlayer';
 export { useObjectUrl, type MediaBytes } from './useObjectUrl';
 export { useIsBookCached, type BookCachedState } from './useIsBookCached';

@@ -22,6 +22,7 @@ import { SelectionStream } from '../selection/SelectionStream';
 import { useTextSelection, type SelectionState } from '../selection/TextSelectionContext';
 import { useEpubDocumentContext, type ShownEpubSection } from './EpubDocumentContext';
 import { EpubViewer } from './EpubViewer';
+import { sectionTakesFocus } from './sectionFocus';
 import { EPUB_THEMES, isEpubTheme } from './themes';
 
 export interface ConnectedEPUBViewerProps {
@@ -165,7 +166,9 @@ export function ConnectedEPUBViewer({ readerViewOpen: readerViewOpenProp, filter
             control={control}
             epubPages={readerData.bookOptions?.epubPages}
             setLocation={context.setLocation}
-            onSectionChange={(frameWindow) => frameWindow.focus()}
+            onSectionChange={(frameWindow) => {
+              if (sectionTakesFocus(document.activeElement, boxRef.current)) frameWindow.focus();
+            }}
             onShownSection={onShownSection}
             onFindController={context.setFindController}
             onToggleToolbars={(show) =>

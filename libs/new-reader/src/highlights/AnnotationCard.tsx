@@ -17,7 +17,7 @@ import {
   useAppSelector,
   usersSelectors,
 } from '@quillmere/state';
-import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { useSearchParams } from 'react-router';
 import type { Contents } from 'epubjs';
 import { getType, maxDictionaryQueryLength } from '../core/constants';
@@ -34,7 +34,10 @@ import { useTextSelection } from '../selection/TextSelectionContext';
 import { copyText } from '../toolbars/copyText';
 import { skipNextToolbarToggle } from '../toolbars/toolbarToggleGuard';
 import { AUDIENCE_MENU_ATTRIBUTE } from '../notes/AudienceMenu';
-import { CardBody, type CardMode } from './CardBody';
+import { hasModule } from '../readerView/modules';
+import { useTTS } from '../readerView/readAloud/useTTS';
+import { useReaderView, useReaderViewOffered } from '../readerView/ReaderViewProvider';
+import { CardBody, type CardMode, type ListenControls } from './CardBody';
 import { CardComments } from './CardComments';
 import { besideArea, contentsOfCfi, epubBoxesOnScreen } from './epubHighlight';
 import { authorLabel, clipboardQuote, sharingLabel } from './cardLabels';
@@ -46,6 +49,7 @@ import { drawableRects, rectsOnScreen, unionBox } from './rects';
 import type { DecisionResult } from './TrainerDecision';
 import { useEpubSelectionSnapshot } from './useEpubSelectionSnapshot';
 import { usePdfSelectionSnapshot } from './usePdfSelectionSnapshot';
+import { quotePdfPage, readerViewTarget } from './quotePlace';
 import { useFollowReference } from './useFollowReference';
 
 const EMPTY_FORM: HighlightForm = { note: '', colour: DEFAULT_COLOUR, audience: 'private' };
@@ -264,6 +268,14 @@ export function AnnotationCard() {
   const mode: CardMode | undefined = snapshot ? (createdId ? 'making' : 'new') : existing ? (editing ? 'editing' : 'open') : undefined;
   const open = mode !== undefined && !!userId && !!bookId;
 
+  // ---- Listening and reader view ----
+
+  const quote = snapshot?.text ?? existing?.selectedText ?? '';
+  const quotePage = quotePdfPage(isPdf, snapshot?.pageNumber, existing?.location?.pageNumber);
+  const listenAllowed = hasModule(user.permissions, 'TTS');
+  const readerView = useReaderView();
+  const readerViewOffered = useReaderViewOffered(bookType, user.permissions);
+
   // ---- Leaving ----
 
   const leave = useCallback(() => {
@@ -448,12 +460,19 @@ export function AnnotationCard() {
     setEditing(!editing);
   };
 
-  const quote = snapshot?.text ?? existing?.selectedText ?? '';
   const onCopy = async () => {
     await copyText(clipboardQuote(quote));
     trackEvent('Webapp/CopyBookTextClicked');
     dispatch(jobsActions.addJob({ id: jobId(), description: 'Copied to Clipboard' }));
     leave();
+  };
+
+  const onOpenReaderView = () => {
+    const target = readerViewTarget({ isEpub, pdfPage: quotePage, cfi: epubCfi, pageOfCfi, quote });
+    if (target) readerView.openAt(target);
+    else readerView.setOpen(true);
+    leave();
+    emptySelections();
   };
 
   const onDelete = () => {
@@ -507,6 +526,46 @@ export function AnnotationCard() {
   const shownModeration = decided && existing && decided.id === existing.id ? { status: decided.status, note: decided.note } : existing?.moderation;
   const audience = existing && mode === 'open' ? audienceOf(existing, openCloudId) : form.audience;
   const sheet = placement.kind === 'sheet';
+  const cardBody = (listen: ListenControls | undefined) => (
+    <CardBody
+      mode={mode}
+      form={form}
+      highlight={existing}
+      moderation={shownModeration}
+      canEdit={canEdit}
+      canRemove={canRemove}
+      isStudent={isStudent}
+      audience={audience}
+      audienceOptions={audienceOptions(hasTeachers, audience, openCloudId)}
+      authorLabel={existing ? authorLabel(existing.author, userId, users) : 'You'}
+      sharingLabel={existing ? sharingLabel(existing, audienceOf(existing, openCloudId), openCloudId, cloud?.name) : ''}
+      reviewer={!mine && isTeacherHere}
+      mine={mine}
+      reviewable={reviewable}
+      decide={decide}
+      confirmDelete={confirmDelete}
+      commentCount={highlightComments.length}
+      showComments={showComments}
+      onToggleComments={isEpub && existing ? () => setShowComments((shown) => !shown) : undefined}
+      comments={
+        isEpub && existing && showComments ? (
+          <CardComments highlightId={existing.id} comments={comments} userId={userId} users={users} send={sendComment} />
+        ) : undefined
+      }
+      defineEnabled={defineEnabled}
+      onNoteChange={onNoteChange}
+      onNoteEnter={leave}
+      onColour={onColour}
+      onAudience={onAudience}
+      onToggleEditing={toggleEditing}
+      onBookmark={onBookmark}
+      onDefine={onDefine}
+      onCopy={() => void onCopy()}
+      listen={listen}
+      onOpenReaderView={readerViewOffered ? onOpenReaderView : undefined}
+      onDelete={onDelete}
+    />
+  );
 
   return (
     <>
@@ -548,45 +607,22 @@ export function AnnotationCard() {
         }}
         onClick={(event) => event.stopPropagation()}
       >
-        <CardBody
-          mode={mode}
-          form={form}
-          highlight={existing}
-          moderation={shownModeration}
-          canEdit={canEdit}
-          canRemove={canRemove}
-          isStudent={isStudent}
-          audience={audience}
-          audienceOptions={audienceOptions(hasTeachers, audience, openCloudId)}
-          authorLabel={existing ? authorLabel(existing.author, userId, users) : 'You'}
-          sharingLabel={existing ? sharingLabel(existing, audienceOf(existing, openCloudId), openCloudId, cloud?.name) : ''}
-          reviewer={!mine && isTeacherHere}
-          mine={mine}
-          reviewable={reviewable}
-          decide={decide}
-          confirmDelete={confirmDelete}
-          commentCount={highlightComments.length}
-          showComments={showComments}
-          onToggleComments={isEpub && existing ? () => setShowComments((shown) => !shown) : undefined}
-          comments={
-            isEpub && existing && showComments ? (
-              <CardComments highlightId={existing.id} comments={comments} userId={userId} users={users} send={sendComment} />
-            ) : undefined
-          }
-          defineEnabled={defineEnabled}
-          onNoteChange={onNoteChange}
-          onNoteEnter={leave}
-          onColour={onColour}
-          onAudience={onAudience}
-          onToggleEditing={toggleEditing}
-          onBookmark={onBookmark}
-          onDefine={onDefine}
-          onCopy={() => void onCopy()}
-          onDelete={onDelete}
-        />
+        {listenAllowed ? (
+          <CardListen text={quote} page={quotePage}>
+            {cardBody}
+          </CardListen>
+        ) : (
+          cardBody(undefined)
+        )}
       </div>
     </>
   );
+}
+
+/** Listen's voices and the book's language are looked up only while a card is open. */
+function CardListen({ text, page, children }: { text: string; page: number | undefined; children(listen: ListenControls): ReactNode }) {
+  const { handleListen, handleStopAudio, playingAudio } = useTTS({ disabled: false, text, page });
+  return children({ playing: playingAudio, onListen: handleListen, onStop: handleStopAudio });
 }
 
 /** The selection's text as the page now shows it (empty once focus went into the note). */

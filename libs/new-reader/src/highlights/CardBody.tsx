@@ -1,6 +1,6 @@
 import { colorOptions, type TextAnnotation } from '@quillmere/data';
 import { Button, cn, Textarea } from '@quillmere/ui';
-import { BookmarkPlus, BookOpenText, Check, Copy, MessageSquare, Pencil, Trash2 } from 'lucide-react';
+import { BookmarkPlus, BookOpenText, Check, Copy, MessageSquare, Pencil, ScrollText, Square, Trash2, Volume2 } from 'lucide-react';
 import { useEffect, useRef, type ReactNode } from 'react';
 import type { Audience } from '../notes/audience';
 import { AudienceMenu } from '../notes/AudienceMenu';
@@ -12,6 +12,13 @@ import { TrainerDecision, type DecisionResult } from './TrainerDecision';
 
 /** A new selection, one whose highlight is being made, an open highlight, and one being edited. */
 export type CardMode = 'new' | 'making' | 'open' | 'editing';
+
+/** The quote being listened to, or not; `onListen` is missing while there is nothing to say. */
+export interface ListenControls {
+  playing: boolean;
+  onListen?(): void;
+  onStop(): void;
+}
 
 export interface CardBodyProps {
   mode: CardMode;
@@ -45,6 +52,10 @@ export interface CardBodyProps {
   onBookmark(): void;
   onDefine(): void;
   onCopy(): void;
+  /** Listen to the quote; no Listen action without it. */
+  listen?: ListenControls;
+  /** Opens reader view at the quote; no such action without it. */
+  onOpenReaderView?(): void;
   onDelete(): void;
 }
 
@@ -152,7 +163,7 @@ export function CardBody(props: CardBodyProps) {
 
       {props.reviewable && <TrainerDecision status={props.moderation?.status} decide={props.decide} />}
 
-      <div className="qm-flex qm-items-center qm-gap-1 qm-border-t qm-pt-2">
+      <div className="qm-flex qm-flex-wrap qm-items-center qm-gap-1 qm-border-t qm-pt-2">
         {!isNew && canEdit && (
           <Button type="button" size="sm" variant="ghost" onClick={props.onToggleEditing} className="qm-gap-1.5 qm-px-2">
             {mode === 'editing' ? <Check aria-hidden className="qm-h-4 qm-w-4" /> : <Pencil aria-hidden className="qm-h-4 qm-w-4" />}
@@ -187,9 +198,24 @@ export function CardBody(props: CardBodyProps) {
         <ActionButton label="Copy text" onClick={props.onCopy}>
           <Copy aria-hidden className="qm-h-4 qm-w-4" />
         </ActionButton>
+        {props.listen &&
+          (props.listen.playing ? (
+            <ActionButton label="Stop listening" onClick={props.listen.onStop}>
+              <Square aria-hidden className="qm-h-4 qm-w-4" />
+            </ActionButton>
+          ) : (
+            <ActionButton label="Listen" disabled={!props.listen.onListen} onClick={() => props.listen?.onListen?.()}>
+              <Volume2 aria-hidden className="qm-h-4 qm-w-4" />
+            </ActionButton>
+          ))}
+        {props.onOpenReaderView && (
+          <ActionButton label="Open in Immersive Reader" onClick={props.onOpenReaderView}>
+            <ScrollText aria-hidden className="qm-h-4 qm-w-4" />
+          </ActionButton>
+        )}
         <span className="qm-flex-1" />
         {!isNew && props.canRemove && (
-          <span className="qm-flex qm-items-center qm-gap-1.5">
+          <span className="qm-ml-auto qm-flex qm-items-center qm-gap-1.5">
             {props.confirmDelete && <span className="qm-text-xs qm-font-medium qm-text-destructive">{ownNote ? 'Delete?' : "Remove student's note?"}</span>}
             <ActionButton
               label={

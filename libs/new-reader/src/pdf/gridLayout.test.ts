@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { baseScale, mostCommon } from './cellSizes';
-import { GridLayout, resizeScrollOffset, zoomScrollOffset, type GridLayoutInput } from './gridLayout';
+import { GridLayout, resizedAlongOffset, resizeScrollOffset, zoomScrollOffset, type GridLayoutInput } from './gridLayout';
 
 const portrait = { width: 800, height: 1000 };
 const landscape = { width: 1000, height: 800 };
@@ -120,5 +120,28 @@ describe('resizeScrollOffset', () => {
   it('never answers an offset before the start, and nothing for a strip that had no length', () => {
     expect(resizeScrollOffset({ ...widen, previousScroll: -200, newMargin: 0 })).toBe(0);
     expect(resizeScrollOffset({ ...widen, previousScroll: 0, oldLength: 0 })).toBeUndefined();
+  });
+});
+
+describe('resizedAlongOffset', () => {
+  // Six pages, the third landscape, 16 px gutters that stay 16 px: half-size pages in an 800 px
+  // viewer, then pages at 0.6 in a 1100 px viewer.
+  const measured = new Map([1, 2, 3, 4, 5, 6].map((p) => [p, p === 3 ? landscape : portrait]));
+  const before = layout({ count: 6, measured, viewScale: 0.5, viewer: { width: 800, height: 600 } });
+  const after = layout({ count: 6, measured, viewScale: 0.6, viewer: { width: 1100, height: 700 } });
+
+  it.each([1, 2, 3, 6])('page %i, centred, stays centred', (position) => {
+    expect(resizedAlongOffset(before, after, before.scrollOffsetOf(position))).toBe(Math.max(0, Math.round(after.scrollOffsetOf(position))));
+  });
+
+  it('keeps a point a quarter into a page a quarter into it, at the centre', () => {
+    // The centre 100 px into page 4 (400 px wide); after, 120 px into it (480 px wide).
+    const scroll = before.offset(4) + before.leadingMargin + 100 - 400;
+    expect(resizedAlongOffset(before, after, scroll)).toBe(Math.round(after.offset(4) + after.leadingMargin + 120 - 550));
+  });
+
+  it('never answers an offset before the start, and nothing for a strip that had no length', () => {
+    expect(resizedAlongOffset(before, after, -300)).toBe(0);
+    expect(resizedAlongOffset(layout({ count: 0 }), after, 0)).toBeUndefined();
   });
 });

@@ -68,6 +68,10 @@ export class GridLayout {
     };
   }
 
+  get flow(): Flow {
+    return this.input.flow;
+  }
+
   get leadingMargin(): number {
     return this.input.flow === 'Horizontal' ? this.margins.left : this.margins.top;
   }
@@ -187,4 +191,21 @@ export function resizeScrollOffset(args: {
   if (args.oldLength <= 0) return undefined;
   const factor = args.newLength / args.oldLength;
   return Math.max(0, Math.round((args.previousScroll + args.oldCentre) * factor + args.newMargin - args.newCentre));
+}
+
+/**
+ * The scroll offset along the flow that keeps the point at the viewer's centre where it was on
+ * its page after the strip was laid out again for a viewer of another size: the same page, the
+ * same share of the way into it, at the new centre. Pages scale with the viewer and the gutters
+ * between them do not, so scaling the whole strip would move a page by its share of the gutters.
+ * `previousScroll` is the old offset, margin included. Answers none when there was no strip.
+ */
+export function resizedAlongOffset(previous: GridLayout, next: GridLayout, previousScroll: number): number | undefined {
+  if (previous.contentLength <= 0) return undefined;
+  const position = previous.positionAt(previousScroll);
+  const start = previous.offset(position) + previous.leadingMargin;
+  const length = previous.cellLength(position);
+  const share = length > 0 ? (previousScroll + previous.viewerLength / 2 - start) / length : 0.5;
+  const target = next.offset(position) + next.leadingMargin + share * next.cellLength(position) - next.viewerLength / 2;
+  return Math.max(0, Math.round(target));
 }

@@ -3,7 +3,7 @@ import type { DocumentControlActions } from '@quillmere/data';
 import type { PDFLinkService } from './pdfViewerLib';
 import type { Flow } from './cellSizes';
 import type { GridLayout } from './gridLayout';
-import { resizeScrollOffset, zoomScrollOffset } from './gridLayout';
+import { resizedAlongOffset, resizeScrollOffset, zoomScrollOffset } from './gridLayout';
 import type { ScrollPosition } from './useZoom';
 import type { Point } from './zoomInput';
 import { isClampedJump, isTakeOverKey } from './takeOver';
@@ -164,26 +164,29 @@ export function usePDFGridNavigation({
   // Zoom: keep the point under the origin still. The same zoom at a new scale means the viewer
   // changed size (the window, or pinned bars) and the pages were fitted to it again: the page at
   // the centre stays at the centre, wherever the pointer last zoomed.
-  const previousLengths = useRef({ width: 0, height: 0, viewScale, zoom, margins: layout.margins, viewer: layout.viewer });
+  const previousLengths = useRef({ width: 0, height: 0, viewScale, zoom, margins: layout.margins, viewer: layout.viewer, layout });
   useLayoutEffect(() => {
     const element = viewportRef.current;
     const width = flow === 'Horizontal' ? layout.contentLength : layout.contentCross;
     const height = flow === 'Horizontal' ? layout.contentCross : layout.contentLength;
     const previous = previousLengths.current;
-    previousLengths.current = { width, height, viewScale, zoom, margins: layout.margins, viewer: layout.viewer };
+    previousLengths.current = { width, height, viewScale, zoom, margins: layout.margins, viewer: layout.viewer, layout };
     if (!element || !takenOver.current || previous.viewScale === viewScale) return;
     const lengths = { width, height };
     const from = scrolled.current ?? { left: element.scrollLeft, top: element.scrollTop };
+    const alongSide = flow === 'Horizontal' ? 'left' : 'top';
     const offset = (side: 'left' | 'top', size: 'width' | 'height') =>
       previous.zoom === zoom
-        ? resizeScrollOffset({
-            previousScroll: from[side] - previous.margins[side],
-            oldLength: previous[size],
-            newLength: lengths[size],
-            newMargin: layout.margins[side],
-            oldCentre: previous.viewer[size] / 2,
-            newCentre: layout.viewer[size] / 2,
-          })
+        ? side === alongSide && previous.layout.flow === flow
+          ? resizedAlongOffset(previous.layout, layout, from[side])
+          : resizeScrollOffset({
+              previousScroll: from[side] - previous.margins[side],
+              oldLength: previous[size],
+              newLength: lengths[size],
+              newMargin: layout.margins[side],
+              oldCentre: previous.viewer[size] / 2,
+              newCentre: layout.viewer[size] / 2,
+            })
         : zoomScrollOffset({
             previousScroll: prevScrollPosition.current[side],
             oldLength: previous[size],

@@ -15,6 +15,17 @@ export interface ReaderViewTourActions {
 export const READER_VIEW_TOUR_AREA = 'readerView';
 
 const hosted = new Map<string, ReaderViewTourActions>();
+const listeners = new Set<() => void>();
+
+/** Calls the listener whenever one of the reader's tour areas opens or closes. */
+export function subscribeTourHostAreas(listener: () => void): () => void {
+  listeners.add(listener);
+  return () => listeners.delete(listener);
+}
+
+export function tourHostsChanged(): void {
+  for (const listener of [...listeners]) listener();
+}
 
 /**
  * The tour host areas open now, by name. The tour engine looks an area up when a step needs it;
@@ -28,8 +39,11 @@ export function tourHostArea(name: string): ReaderViewTourActions | undefined {
 export function useReaderViewTourHost(actions: ReaderViewTourActions): void {
   useEffect(() => {
     hosted.set(READER_VIEW_TOUR_AREA, actions);
+    tourHostsChanged();
     return () => {
-      if (hosted.get(READER_VIEW_TOUR_AREA) === actions) hosted.delete(READER_VIEW_TOUR_AREA);
+      if (hosted.get(READER_VIEW_TOUR_AREA) !== actions) return;
+      hosted.delete(READER_VIEW_TOUR_AREA);
+      tourHostsChanged();
     };
   }, [actions]);
 }

@@ -11,11 +11,11 @@ describe('a toolbar container', () => {
     vi.useRealTimers();
   });
 
-  it('slides out, and leaves the page only once the slide is over', () => {
+  it('stands open from the start when open as it appears, then slides out, and leaves the page only once the slide is over', () => {
     const { container, rerender } = render(<ToolbarContainer isOpen className="top-toolbar">bar</ToolbarContainer>);
-    act(() => void vi.advanceTimersByTime(20));
     const bar = container.querySelector<HTMLElement>('.top-toolbar')!;
     expect(bar.dataset.state).toBe('open');
+    expect(bar.style.transform).toBe('translateY(0)');
     rerender(<ToolbarContainer isOpen={false} className="top-toolbar">bar</ToolbarContainer>);
     expect(bar.dataset.state).toBe('closed');
     expect(bar.style.transform).toBe('translateY(-100%)');
@@ -23,6 +23,10 @@ describe('a toolbar container', () => {
     expect(container.querySelector('.top-toolbar')).not.toBeNull();
     act(() => void vi.advanceTimersByTime(1));
     expect(container.querySelector('.top-toolbar')).toBeNull();
+    rerender(<ToolbarContainer isOpen className="top-toolbar">bar</ToolbarContainer>);
+    expect(container.querySelector<HTMLElement>('.top-toolbar')!.style.transform).toBe('translateY(-100%)');
+    act(() => void vi.advanceTimersByTime(20));
+    expect(container.querySelector<HTMLElement>('.top-toolbar')!.dataset.state).toBe('open');
   });
 
   it('is not in the page while closed, and slides a bottom bar downwards', () => {

@@ -3,7 +3,7 @@ import { useEffect, useMemo, useRef } from 'react';
 import { useDocumentWithExtras } from '../core/DocumentWithExtrasContext';
 import { usePinnedToolbars } from '../toolbars/usePinnedToolbars';
 import { useReaderView } from '../readerView/ReaderViewProvider';
-import { tourHostArea } from '../readerView/tourHost';
+import { subscribeTourHostAreas, tourHostArea, tourHostsChanged } from '../readerView/tourHost';
 import { practiceNotes } from './practiceNotes';
 import type { ReaderBookFacts } from './readerTourTypes';
 import { READER_TOUR_AREA, type ReaderTourActions } from './readerTourPieces';
@@ -27,6 +27,9 @@ export function readerTourHost(area: string): { actions: unknown; facts?: unknow
   }
   return undefined;
 }
+
+/** Calls the listener whenever the reader or reader view opens or closes for the tours. */
+export const subscribeReaderTourHosts = subscribeTourHostAreas;
 
 const typeOf = (type: string | undefined): ReaderBookFacts['type'] => (type === 'PDF' ? 'pdf' : type === 'EPUB' ? 'epub' : 'other');
 
@@ -90,8 +93,11 @@ export function ReaderTourHost() {
     if (!known) return undefined;
     const entry: HostEntry = { actions, facts };
     mounted = entry;
+    tourHostsChanged();
     return () => {
-      if (mounted === entry) mounted = undefined;
+      if (mounted !== entry) return;
+      mounted = undefined;
+      tourHostsChanged();
     };
   }, [known, actions, facts]);
   return null;

@@ -107,7 +107,7 @@ export class RecordStore {
     load('bookmarks', seed.bookmarks);
     load('comments', seed.comments);
     load('tags', seed.tags);
-    load('appStates', seed.appStates);
+    for (const { owner, ...appState } of seed.appStates) this.write('appStates', appState, owner);
     load('assessments', seed.assessments);
     load('assessmentGroups', seed.assessmentGroups);
     load('uploads', seed.uploads);
@@ -264,10 +264,19 @@ export class RecordStore {
     const id = this.requireId(body, what);
     const held = this.get(name, id);
     if (mode === 'update' && !held) refuse(404, `${what} ${id} not found`);
-    if (held && held[ownerField] !== userId) refuse(403, `${what} ${id} belongs to another user`);
+    // A teacher may change a student's annotation they can see (moving an item on the page, say);
+    // it stays the student's, shared as the student shared it.
+    const teacherEdit = name === 'annotations' && !!held && !held.deleted && held.author !== userId && this.teacherMayEdit(held, userId);
+    if (held && held[ownerField] !== userId && !teacherEdit) refuse(403, `${what} ${id} belongs to another user`);
     const record: StoredRecord = { ...body, id };
+    if (teacherEdit) {
+      for (const field of ['author', 'authorID', 'visibleToUsers', 'visibleInClouds', 'visibleToCloudAdmins']) {
+        if (field in held!) record[field] = held![field];
+        else delete record[field];
+      }
+    }
     if (name === 'annotations') {
-      record.author = body.author ?? body.authorID ?? userId;
+      record.author = record.author ?? body.authorID ?? userId;
       record.book = body.book ?? body.bookID;
       if (typeof record.book !== 'string' || record.book === '') refuse(400, 'annotation: book is required');
       // The server counts revisions so that a teacher's review of an older text is refused.
@@ -287,7 +296,7 @@ export class RecordStore {
       if (name === 'comments' && !body.subjectId) refuse(400, 'comment: subjectId is required');
       if (name === 'bookmarks' && !body.bookId) refuse(400, 'bookmark: bookId is required');
     }
-    if (record[ownerField] !== userId) refuse(403, `${what}: cannot save a record for another user`);
+    if (record[ownerField] !== userId && !teacherEdit) refuse(403, `${what}: cannot save a record for another user`);
     const now = new Date(this.now()).toISOString();
     record.created = held?.created ?? body.created ?? now;
     record.updated = body.updated ?? now;
@@ -389,6 +398,13 @@ export class RecordStore {
         tell(adminId, 'CloudComment', { target: { ...about.target, cloudId: id, noteAuthorName: adminId === note.author ? null : authorName } });
       }
     }
+  }
+
+  /** A teacher may edit a student's annotation on a book of their clouds that is shown to them. */
+  private teacherMayEdit(note: StoredRecord, userId: string): boolean {
+    if (this.account(userId)?.role !== 'Teacher' || this.account(String(note.author))?.role !== 'Student') return false;
+    const v = this.visibility(userId);
+    return v.bookIds.has(String(note.book)) && v.shared(note);
   }
 
   /** Whether the user runs every one of the clouds (none deleted), and there is at least one. */

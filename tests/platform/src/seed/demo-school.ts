@@ -35,7 +35,8 @@ export interface DemoSchool {
   bookmarks: StoredRecord[];
   comments: StoredRecord[];
   tags: StoredRecord[];
-  appStates: StoredRecord[];
+  /** App states with the account each belongs to. */
+  appStates: (StoredRecord & { owner: string })[];
   assessments: StoredRecord[];
   assessmentGroups: StoredRecord[];
   /** Attempts without their server copies; `ungraded` marks one left without a grade. */
@@ -95,9 +96,12 @@ export const NOTES_TEACHER_ID = '65a0000000000000000000b3';
 export const STUDENT_CLOUD_ID = '65a0000000000000000000c4';
 export const TWO_CLOUD_NOTE_ID = '65a000000000000000000501';
 
-/** Extra records laid over the demo school for the tests that need them. */
-export type SeedPreset = 'epub-books' | 'selection' | 'notes';
-export const SEED_PRESETS: readonly SeedPreset[] = ['epub-books', 'selection', 'notes'];
+/**
+ * Extra records laid over the demo school for the tests that need them; "first-visit" leaves out
+ * the accounts' answers to the guided tours' offer, where the school is seeded with them.
+ */
+export type SeedPreset = 'epub-books' | 'selection' | 'notes' | 'first-visit';
+export const SEED_PRESETS: readonly SeedPreset[] = ['epub-books', 'selection', 'notes', 'first-visit'];
 
 /**
  * The long book's page starts as the reader's renderer generates them (1000 characters a page).
@@ -113,11 +117,27 @@ const ALL_MODULES = ['WebReader', 'WebApp', 'Drawing', 'Media', 'HTML', 'HTML_LE
 
 const base = (id: string) => ({ id, created: SEED_TIME, updated: SEED_TIME, deleted: false });
 
+/** An account's tour state in which the first-visit offer was answered "Don't show again". */
+const tourOfferAnswer = (owner: string) => ({
+  ...base(`7a7e${owner.slice(4)}`),
+  owner,
+  tags: { realm: 'TourState' },
+  state: { pieces: {}, offer: { answer: 'never', at: SEED_TIME } },
+  date: SEED_TIME,
+  version: '3',
+});
+
 export interface DemoSchoolOptions {
   /** Adds the large picture book (about 100 MB) to the Reading Club. */
   pictureBook?: boolean;
   /** A seed of its own for a group of tests (the EPUB test books). */
   preset?: SeedPreset;
+  /**
+   * Every account has already answered the guided tours' first-visit offer ("Don't show again"),
+   * so that tests about other screens do not find it over the home page; the "first-visit"
+   * preset leaves the answers out.
+   */
+  tourOfferAnswered?: boolean;
 }
 
 /**
@@ -415,7 +435,7 @@ export function demoSchool(contentOrigin: string, options: DemoSchoolOptions = {
     bookmarks: [],
     comments,
     tags: [],
-    appStates: [],
+    appStates: options.tourOfferAnswered && preset !== 'first-visit' ? accounts.map((account) => tourOfferAnswer(account.id)) : [],
     assessments: [...assessments, ...forms.assessments],
     assessmentGroups: groups,
     attempts: [...attempts, ...forms.attempts],

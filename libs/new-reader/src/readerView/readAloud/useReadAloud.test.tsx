@@ -256,6 +256,35 @@ describe('read aloud with a device voice', () => {
     await settle(NEXT_PAGE_WAIT_MS);
     expect(hook().status).toBe('idle');
   });
+  it.each([
+    ['a page follows it', [true, true], 'A later page begins.', 'playing'],
+    ['it is the last page', [true, false], undefined, 'idle'],
+  ])('goes past a page with nothing to read at once when %s', async (_, answers, spokenNext, status) => {
+    const asked: boolean[] = [];
+    const { synth, hook, rerender } = setUp({ onEndOfText: () => (asked.push(answers[asked.length] ?? false), asked.at(-1)!) });
+    await settle(2000);
+    act(() => hook().play());
+    await settle();
+    for (let i = 0; i < 3; i++) {
+      act(() => synth.finish());
+      await settle();
+    }
+    expect(asked).toEqual([true]);
+    // A picture page: no blocks at all.
+    rerender([]);
+    act(() => hook().pageTurned());
+    act(() => hook().resumeAtTop(true));
+    await settle();
+    expect(asked).toEqual(answers);
+    if (spokenNext) {
+      rerender([['r1', spokenNext]]);
+      act(() => hook().pageTurned());
+      act(() => hook().resumeAtTop());
+      await settle();
+      expect(synth.spoken.at(-1)).toBe(spokenNext);
+    }
+    expect(hook().status).toBe(status);
+  });
 });
 
 describe('read aloud with a cloud voice', () => {

@@ -531,12 +531,16 @@ export function useReadAloud(options: ReadAloudOptions) {
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, []);
 
-  /** The next page's text is in: read on from its top, or ask for the page after when it has nothing to read. */
-  const resumeAtTop = useCallback(() => {
+  /**
+   * The next page's text is in: read on from its top, or ask for the page after when it has
+   * nothing to read (a picture page, or one that only carries on an earlier paragraph).
+   */
+  const resumeAtTop = useCallback((nothingToRead = false) => {
     if (statusRef.current !== 'playing' || place.current) return;
     const first = blocksIn(flowRef.current)[0];
     if (!first) {
       if (!waiting.current) return;
+      if (nothingToRead) return endOfText(run.current);
       return void later(RECHECK_MS, () => resumeAtTop());
     }
     void speakFrom({ key: first.dataset.block!, offset: 0 });

@@ -2,6 +2,8 @@ import { areaLogger, trackEvent } from '@quillmere/common';
 import { useQueryClient } from '@tanstack/react-query';
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { useDocumentWithExtras } from '../../core/DocumentWithExtrasContext';
+import { useEpubDocument } from '../../epub/EpubDocumentContext';
+import { epubLanguage } from '../language/bookLanguage';
 import { useBookLanguage } from '../language/useBookLanguage';
 import { useReaderView } from '../ReaderViewProvider';
 import { findWholeText } from '../text/findText';
@@ -29,8 +31,10 @@ async function pageText(doc: PdfTextDocument, page: number): Promise<string> {
  */
 export function useTTS({ disabled, text, page }: { disabled: boolean; text: string; page?: number }) {
   const { settings } = useReaderView();
-  const { lang } = useBookLanguage();
   const { pdfDocument, type } = useDocumentWithExtras();
+  // An EPUB is read in its own tagged language, as reader view reads it.
+  const epub = useEpubDocument();
+  const { lang } = useBookLanguage(type === 'EPUB' ? epubLanguage(epub?.book as never) : undefined);
   const queryClient = useQueryClient();
   const client = useSpeechClient();
   const clientRef = useRef(client);

@@ -166,10 +166,12 @@ export const ReaderColumn = forwardRef<ReaderColumnHandle, ReaderColumnProps>(fu
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [pageKey]);
   const hasBlocks = blocks.length > 0;
+  // A page that came with no text at all says so too, so that reading goes on past it.
+  const arrivedEmpty = !hasBlocks && items.some((item) => item.kind === 'empty');
   useEffect(() => {
-    if (hasBlocks) readAloud.resumeAtTop();
+    if (hasBlocks || arrivedEmpty) readAloud.resumeAtTop(!hasBlocks);
     // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [pageKey, hasBlocks]);
+  }, [pageKey, hasBlocks, arrivedEmpty]);
 
   const showRange = useCallback(
     (range: Range) => {

@@ -47,7 +47,8 @@ export interface ColumnReadAloud {
   /** Start here next time (a passage opened at, a range shown). */
   startFrom(range: Range): void;
   pageTurned(): void;
-  resumeAtTop(): void;
+  /** The new page's text is in; `nothingToRead` when it came with none at all. */
+  resumeAtTop(nothingToRead?: boolean): void;
 }
 
 export type UseColumnReadAloud = (options: ColumnReadAloudOptions) => ColumnReadAloud;
