@@ -1,3 +1,4 @@
+import { HttpError } from '@quillmere/fetch-wrapper';
 import { describe, expect, it } from 'vitest';
 import { createNotificationsApi } from './api';
 
@@ -8,7 +9,7 @@ interface Sent {
   body?: unknown;
 }
 
-function fakeServer(status: number, answer: unknown, token: string | null = 'tok') {
+function fakeServer(status: number, answer: unknown, token: string | null = 'tok', { throwsRefusals = false } = {}) {
   const sent: Sent[] = [];
   const api = createNotificationsApi({
     origin: 'https://api.test',
@@ -20,7 +21,10 @@ function fakeServer(status: number, answer: unknown, token: string | null = 'tok
         headers: init.headers as Record<string, string>,
         body: init.body === undefined ? undefined : JSON.parse(String(init.body)),
       });
-      return new Response(answer === undefined ? 'not json' : JSON.stringify(answer), { status });
+      const text = answer === undefined ? 'not json' : JSON.stringify(answer);
+      // The program's transport throws on a refusal, carrying the answer's text.
+      if (throwsRefusals && status >= 400) throw new HttpError(status, text);
+      return new Response(text, { status });
     },
   });
   return { api, sent };
@@ -77,6 +81,7 @@ describe('notifications api', () => {
     ['an OK answer carrying an error', 200, { error: 'Feed unavailable' }, 'Feed unavailable'],
   ])('fails on %s', async (_name, status, answer, message) => {
     await expect(fakeServer(status, answer).api.feed()).rejects.toThrow(message);
+    await expect(fakeServer(status, answer, 'tok', { throwsRefusals: true }).api.feed()).rejects.toThrow(message);
   });
 
   it('sends no authorization without a token', async () => {

@@ -1,3 +1,4 @@
+import { isHttpError } from '@quillmere/fetch-wrapper';
 import { isActiveNotification, type Notification } from './parts';
 
 export interface NotificationFeed {
@@ -41,15 +42,37 @@ export interface NotificationsApi {
 
 const BASE = '/api/v14';
 
+const parsed = (text: string): unknown => {
+  try {
+    return JSON.parse(text) as unknown;
+  } catch {
+    return undefined;
+  }
+};
+
+const errorOf = (body: unknown): unknown => (body && typeof body === 'object' ? (body as { error?: unknown }).error : undefined);
+
+const refusal = (status: number, body: unknown) => {
+  const error = errorOf(body);
+  return new Error(typeof error === 'string' && error ? error : `Request failed (${status})`);
+};
+
 async function call(transport: NotificationsTransport, path: string, init: RequestInit = {}): Promise<unknown> {
   const token = transport.token();
   const headers: Record<string, string> = { Accept: 'application/json' };
   if (token) headers.Authorization = `Bearer ${token}`;
   if (init.body !== undefined) headers['Content-Type'] = 'application/json';
-  const response = await transport.fetch(`${transport.origin}${BASE}${path}`, { ...init, headers });
-  const body: unknown = await response.json().catch(() => undefined);
-  const error = (body as { error?: unknown } | undefined)?.error;
-  if (!response.ok) throw new Error(typeof error === 'string' && error ? error : `Request failed (${response.status})`);
+  let response: Response;
+  try {
+    response = await transport.fetch(`${transport.origin}${BASE}${path}`, { ...init, headers });
+  } catch (failure) {
+    // Inside the program the transport turns a refusal into an error that carries the answer.
+    if (isHttpError(failure)) throw refusal(failure.status, parsed(failure.body));
+    throw failure;
+  }
+  const body = parsed(await response.text().catch(() => ''));
+  if (!response.ok) throw refusal(response.status, body);
+  const error = errorOf(body);
   if (error) throw new Error(String(error));
   return body && typeof body === 'object' && 'result' in body ? (body as { result: unknown }).result : body;
 }

@@ -2,7 +2,11 @@ import { act, renderHook } from '@testing-library/react';
 import { afterEach, describe, expect, it } from 'vitest';
 import { notificationsUi, setNotesReviewOpen, useNotificationsUi } from './uiState';
 
-afterEach(() => notificationsUi.forUser(`reset-${Math.random()}`));
+afterEach(() => {
+  notificationsUi.forUser(undefined);
+  notificationsUi.setReviewOpen(false);
+  notificationsUi.setPanelOpen(false);
+});
 
 describe('the notifications interface state', () => {
   it('is one copy for every component, and opening the review closes the list', () => {
@@ -23,5 +27,15 @@ describe('the notifications interface state', () => {
     expect(notificationsUi.get().reviewOpen).toBe(true);
     notificationsUi.forUser('u2');
     expect(notificationsUi.get()).toEqual({ panelOpen: false, reviewOpen: false, reviewCloudId: undefined });
+    notificationsUi.setPanelOpen(true);
+    notificationsUi.forUser(undefined);
+    expect(notificationsUi.get().panelOpen).toBe(false);
+  });
+
+  it('keeps the dialog opened before the first user was known', () => {
+    notificationsUi.forUser(undefined);
+    setNotesReviewOpen(true, 'c');
+    notificationsUi.forUser('u1');
+    expect(notificationsUi.get()).toMatchObject({ reviewOpen: true, reviewCloudId: 'c' });
   });
 });

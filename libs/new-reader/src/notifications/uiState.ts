@@ -33,11 +33,16 @@ export const notificationsUi = {
   setReviewOpen(open: boolean, cloudId?: string) {
     set(open ? { panelOpen: false, reviewOpen: true, reviewCloudId: cloudId } : { ...state, reviewOpen: false, reviewCloudId: undefined });
   },
-  /** The next person to sign in on this window starts with everything closed. */
+  /**
+   * The next person to sign in on this window starts with everything closed. The first user seen
+   * keeps what was opened before any component knew who it was for (a dialog opened from a
+   * button that does not read the feed).
+   */
   forUser(userId: string | undefined) {
     if (userId === owner) return;
+    const switched = owner !== undefined;
     owner = userId;
-    set(CLOSED);
+    if (switched) set(CLOSED);
   },
 };
 

@@ -4,6 +4,7 @@ import { useDocumentWithExtras } from '../core/DocumentWithExtrasContext';
 import { useWho } from '../notes/useWho';
 import { isBoth } from '../notes/who';
 import { useReaderBindings } from '../core/readerBindings';
+import { NotificationBell } from '../notifications/NotificationBell';
 import { useReaderView, useReaderViewOffered } from '../readerView/ReaderViewProvider';
 import { SearchBar } from '../search/SearchBar';
 import { ToolbarContainer } from './ToolbarContainer';
@@ -64,6 +65,7 @@ export function ConnectedTopToolbar() {
           readerViewOpen={readerView.open}
           onAction={onAction}
           filtered={!isBoth(who)}
+          bell={bookId ? <NotificationBell bookId={bookId} /> : null}
         />
       )}
     </ToolbarContainer>

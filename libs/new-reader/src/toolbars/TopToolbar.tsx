@@ -1,6 +1,6 @@
 import { Button, Popover, PopoverContent, PopoverTrigger, Tooltip, TooltipContent, TooltipProvider, TooltipTrigger } from '@quillmere/ui';
 import { ArrowLeft, Bookmark, BookOpenText, Ellipsis, NotebookPen, Printer, Search, type LucideIcon } from 'lucide-react';
-import { useState } from 'react';
+import { useState, type ReactNode } from 'react';
 import { Link } from 'react-router';
 import { offeredTopToolbarActions, type TopToolbarActionId } from './topToolbarActions';
 
@@ -32,6 +32,8 @@ export interface TopToolbarProps {
   onAction(id: TopToolbarActionId): void;
   /** The book's Mine / Shared with me filter hides somebody's annotations: the notebook button carries a dot. */
   filtered?: boolean;
+  /** The notification bell for this book, before the actions. */
+  bell?: ReactNode;
 }
 
 const TOURS: Partial<Record<TopToolbarActionId, string>> = {
@@ -129,7 +131,7 @@ function Placeholder() {
 }
 
 /** The reader's top bar: the way back to the clouds, the book's title and the book's actions. */
-export function TopToolbar({ title, type, printable, loading, narrow, readerViewOffered = false, readerViewOpen = false, onAction, filtered = false }: TopToolbarProps) {
+export function TopToolbar({ title, type, printable, loading, narrow, readerViewOffered = false, readerViewOpen = false, onAction, filtered = false, bell }: TopToolbarProps) {
   const actions = offeredTopToolbarActions({ type, printable, readerView: readerViewOffered });
   let end;
   // The book's type and options may not be known yet, so the placeholders do not count its actions.
@@ -147,7 +149,10 @@ export function TopToolbar({ title, type, printable, loading, narrow, readerView
           </Link>
         </Button>
         <h1 className="qm-m-0 qm-min-w-0 qm-flex-1 qm-truncate qm-text-center qm-text-base qm-font-semibold">{title || 'Unknown'}</h1>
-        <div className="qm-flex qm-items-center qm-gap-1">{end}</div>
+        <div className="qm-flex qm-items-center qm-gap-1">
+          {bell}
+          {end}
+        </div>
       </div>
     </TooltipProvider>
   );

@@ -89,12 +89,13 @@ export const SELECTION_EPUB_COMMENT_ID = '65a0000000000000000000e6';
 
 /**
  * The "notes" preset: a teacher who runs only the Reading Club, which Noor joins; a cloud run by
- * the student Sam; and Noor's note on the demo PDF shared with Year 9 English and the Reading
- * Club, waiting for review in both.
+ * the student Sam; Noor's note on the demo PDF shared with Year 9 English and the Reading Club,
+ * waiting for review in both; and Leo's note waiting in Year 9 English.
  */
 export const NOTES_TEACHER_ID = '65a0000000000000000000b3';
 export const STUDENT_CLOUD_ID = '65a0000000000000000000c4';
 export const TWO_CLOUD_NOTE_ID = '65a000000000000000000501';
+export const ENGLISH_PENDING_NOTE_ID = '65a000000000000000000502';
 
 /**
  * Extra records laid over the demo school for the tests that need them; "first-visit" leaves out
@@ -405,26 +406,41 @@ export function demoSchool(contentOrigin: string, options: DemoSchoolOptions = {
     });
   }
   if (preset === 'notes') {
-    annotations.push({
-      ...base(TWO_CLOUD_NOTE_ID),
+    // Students' notes on the demo PDF, shared with whole clouds and waiting for a teacher there.
+    const pendingNote = (id: string, author: string, fields: Record<string, unknown>) => ({
+      ...base(id),
       type: 'Text',
-      author: EXTRA_STUDENT_IDS.noor,
+      author,
       book: DEMO_BOOK_IDS.demoPdf,
       bookType: 'PDF',
-      color: '#8ED1FC',
-      location: { pageNumber: 3 },
-      selectedText: 'Leaves',
-      text: 'Both groups should read this page.',
-      data: { rects: [{ x: 78, y: 125, width: 48, height: 16 }], scaleWithPage: true },
-      visibleInClouds: [DEMO_CLOUD_IDS.english, DEMO_CLOUD_IDS.readingClub],
       visibleToCloudAdmins: [],
       visibleToUsers: [],
       moderation: { status: 'Pending' },
-      revision: 1,
       version: '2',
       tags: [],
       options: { type: null, status: null },
+      ...fields,
     });
+    annotations.push(
+      pendingNote(TWO_CLOUD_NOTE_ID, EXTRA_STUDENT_IDS.noor, {
+        color: '#8ED1FC',
+        location: { pageNumber: 3 },
+        selectedText: 'Leaves',
+        text: 'Both groups should read this page.',
+        data: { rects: [{ x: 78, y: 125, width: 48, height: 16 }], scaleWithPage: true },
+        visibleInClouds: [DEMO_CLOUD_IDS.english, DEMO_CLOUD_IDS.readingClub],
+        revision: 1,
+      }),
+      pendingNote(ENGLISH_PENDING_NOTE_ID, EXTRA_STUDENT_IDS.leo, {
+        color: '#FF6900',
+        location: { pageNumber: 1 },
+        selectedText: 'Quillmere Demo Reader',
+        text: 'I think this is the title page, so the book starts on the next one.',
+        data: { rects: [{ x: 72, y: 72, width: 200, height: 24 }], scaleWithPage: true },
+        visibleInClouds: [DEMO_CLOUD_IDS.english],
+        revision: 2,
+      }),
+    );
   }
   return {
     institution: { id: DEMO_INSTITUTION_ID, name: 'Demo School' },
