@@ -97,11 +97,17 @@ test('the bells list the injected news: everything at home, the open book’s in
   await expect(list).toBeHidden();
   await expect(page).toHaveURL(new RegExp(`/read/${DEMO_CLOUD_IDS.english}/${DEMO_BOOK_IDS.demoPdf}\\?p=3&note=${TEACHER_NOTE_ID}&comment=c-newer`));
   await expect(page.locator('.qm-pdf-grid-cell[data-position="3"] .textLayer')).toBeInViewport({ timeout: 30_000 });
+  // The link opens the note's card, and with it open the replies about it are read.
+  await expect(page.locator('#annotation-popover')).toContainText('Remember this chapter for the quiz.');
+  await expect.poll(() => notifications.feed(DEMO_STUDENT_ID).items.filter((item) => item.readAt).length).toBe(2);
+  await page.keyboard.press('Escape');
+  await expect(page.locator('#annotation-popover')).toBeHidden();
 
-  const readerBell = page.getByRole('toolbar', { name: 'Book' }).getByRole('button', { name: 'Notifications (3 new)' });
+  const readerBell = page.getByRole('toolbar', { name: 'Book' }).getByRole('button', { name: 'Notifications (1 new)' });
   await readerBell.click();
   const inBook = page.getByRole('dialog', { name: 'Notifications for this book' });
-  await expect(inBook.locator('[data-notification-row]')).toHaveCount(2);
+  await expect(inBook.locator('[data-notification-row]')).toHaveText([/^Your note received feedback/, /^2 replies to you/]);
+  await expect(inBook.getByRole('region', { name: 'Earlier' })).toContainText('2 replies to you');
   await inBook.getByRole('link', { name: '1 more in your other books: see them on your clouds' }).click();
   await expect(page.getByTestId('cloud-card').first()).toBeVisible();
 });

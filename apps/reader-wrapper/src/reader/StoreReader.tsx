@@ -10,6 +10,7 @@ import {
   ConnectedTOCSidebar,
   ConnectedToastGenerator,
   ConnectedTopToolbar,
+  DeepLinks,
   NewReader,
   NotesProvider,
   ReaderBindingsProvider,
@@ -44,6 +45,7 @@ const storeSlots: ReaderSlots = {
     </>
   ),
   toasts: <ConnectedToastGenerator />,
+  deepLinks: <DeepLinks />,
   floating: <AnnotationCard />,
 };
 
