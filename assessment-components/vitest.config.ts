@@ -14,5 +14,7 @@ export default defineConfig({
     environment: 'jsdom',
     include: ['src/**/*.test.{ts,tsx}'],
     setupFiles: ['./src/test/setup.ts'],
+    // A file's first editor or form render loads its modules, which takes seconds on a busy machine.
+    testTimeout: 15000,
   },
 });

@@ -186,3 +186,47 @@ test('a cloud voice reads the page: its audio plays and the word highlight moves
   await closeBook(driver);
 });
 
+
+test('a click on a word while a device voice reads goes on from that word', async () => {
+  const { driver } = shell;
+  await platform.addFault({ server: 'api', path: '/api/v14/speech/synthesize', action: { kind: 'status', status: 404, body: { error: 'Not found' } } });
+  try {
+    await openInReaderView(driver);
+    // Utterances here end at once; held instead, the first sentence is still being read at the click.
+    await inPage(driver, () => {
+      window.__speak = speechSynthesis.speak;
+      speechSynthesis.speak = (utterance) => void window.__spoken.push(utterance.text);
+    });
+    await press(driver, await readAloudButton(driver));
+    await driver.wait(async () => (await inPage(driver, () => window.__spoken.length)) >= 1, 10_000, 'the device voice did not start');
+    // The third word of the last paragraph shown, and what is left of its sentence from there.
+    const spot = await inPage(driver, () => {
+      const block = [...document.querySelectorAll('[data-testid="reader-view"] p[data-block]')].at(-1);
+      const walker = document.createTreeWalker(block, NodeFilter.SHOW_TEXT);
+      const nodes = [];
+      for (let node = walker.nextNode(); node; node = walker.nextNode()) nodes.push(node);
+      const text = nodes.map((n) => n.data).join('');
+      const third = [...text.matchAll(/\S+/g)][2];
+      const end = text.slice(third.index).search(/[.!?]/);
+      let at = third.index + 1;
+      const node = nodes.find((n) => (at < n.data.length ? true : ((at -= n.data.length), false)));
+      const range = document.createRange();
+      range.setStart(node, at);
+      range.setEnd(node, at + 1);
+      const rect = range.getBoundingClientRect();
+      return { x: Math.round(rect.left + rect.width / 2), y: Math.round(rect.top + rect.height / 2), rest: text.slice(third.index, third.index + end + 1) };
+    });
+    await driver.actions().move({ x: spot.x, y: spot.y, origin: 'viewport' }).click().perform();
+    await driver
+      .wait(async () => (await inPage(driver, () => window.__spoken.at(-1))) === spot.rest, 5_000)
+      .catch(async () => assert.fail(`reading did not move to "${spot.rest}": ${JSON.stringify(await inPage(driver, () => window.__spoken))}`));
+    assert.equal(await inPage(driver, () => [...(CSS.highlights.get('qm-read-sentence') ?? [])][0]?.toString()), spot.rest);
+    await press(driver, await button(driver, view, 'Stop reading aloud'));
+  } finally {
+    await inPage(driver, () => {
+      if (window.__speak) speechSynthesis.speak = window.__speak;
+    });
+    await platform.clearFaults();
+  }
+  await closeBook(driver);
+});

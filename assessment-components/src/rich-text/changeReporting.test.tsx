@@ -101,6 +101,20 @@ describe.each([
     expect(onChange).toHaveBeenCalledTimes(2);
   });
 
+  it('an update that changes nothing after loading reports nothing, though the stored HTML is written differently', () => {
+    // The editor writes a template's HTML its own way (classes, no trailing spaces); a plugin that
+    // starts later and marks nodes dirty must not make that look like the student's answer.
+    for (const defaultValue of ['<p>Where it goes: </p><p>Why: </p>', '<p>Dear</p>']) {
+      const onChange = vi.fn();
+      const { unmount } = render(editorWith({ defaultValue, onChange }));
+      act(() => editor.update(() => $getRoot().getChildren().forEach((child) => child.markDirty()), { discrete: true }));
+      wait(1000);
+      expect(onChange).not.toHaveBeenCalled();
+      unmount();
+      expect(onChange).not.toHaveBeenCalled();
+    }
+  });
+
   it('loads the first HTML it is given once; later values never replace what was loaded or typed', () => {
     const onChange = vi.fn();
     const { rerender } = render(editorWith({ defaultValue: '', onChange }));

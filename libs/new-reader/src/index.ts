@@ -212,6 +212,19 @@ export { TranslateApiProvider, sessionTranslateApi } from './readerView/translat
 export { useTranslateLanguages, useTranslation, useTranslations } from './readerView/translate/queries';
 export { hasModule } from './readerView/modules';
 export { tourHostArea, READER_VIEW_TOUR_AREA, type ReaderViewTourActions } from './readerView/tourHost';
+export {
+  AnnotationSaveQueue,
+  flushWhenLeaving,
+  SAVE_DELAY_MS,
+  RETRY_DELAYS_MS,
+  type SaveQueueApi,
+  type SaveQueueOptions,
+  type SaveQueueTimers,
+  type ServerState,
+} from './drawing/saveQueue';
+export { emptyHistory, pushEntry, takeUndo, takeRedo, rekeyHistory, HISTORY_LIMIT, type History, type HistoryEntry, type HistoryChange } from './drawing/history';
+export { PEN_COLOURS, PEN_WIDTHS, DEFAULT_PEN_WIDTH, AREA_COLOURS } from './drawing/palette';
+export { STROKE_LINGER_MS, PALM_REJECT_MS, PINCH_THRESHOLD } from './drawing/inputRules';
 export { readerTourPieces, readerViewTourPieces } from './tours/readerTourPieces';
 export { ReaderTourHost, readerTourHost, subscribeReaderTourHosts } from './tours/ReaderTourHost';
 export {
@@ -226,6 +239,8 @@ export {
   type Point,
 } from './drawing/session';
 export { applyOverrides, moveBy, type Overrides, type PlacedItem } from './drawing/overrides';
+export { DrawingSessionProvider } from './drawing/DrawingSessionProvider';
+export { PenLayer, type PenLayerProps } from './drawing/PenLayer';
 export { useCUDChangeManager, type CUDChangeManager, type CUDChangeManagerOptions } from './items/useCUDChangeManager';
 export { itemsToShow, type ShowContext } from './items/showRule';
 export { bufferedUpdate, type PageItem } from './items/bufferedUpdate';

@@ -158,3 +158,44 @@ test('cloud trouble with no device voice stops reading and says why', async ({ p
   await expect(readerView(page).getByText('Read aloud stopped: there’s no voice on this device that can read this.')).toBeVisible();
   await expect(bar(page)).toHaveCount(0);
 });
+
+/** Clicks the middle of the first `word` in the reader view's text. */
+async function clickWord(page: Page, word: string) {
+  const box = await page.evaluate((target) => {
+    for (const block of document.querySelectorAll('[data-testid="reader-view"] [data-block]')) {
+      const walker = document.createTreeWalker(block, NodeFilter.SHOW_TEXT);
+      for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+        const at = (node as Text).data.search(new RegExp(`\\b${target}\\b`));
+        if (at < 0) continue;
+        const range = document.createRange();
+        range.setStart(node, at);
+        range.setEnd(node, at + target.length);
+        const rect = range.getBoundingClientRect();
+        return { x: rect.left + rect.width / 2, y: rect.top + rect.height / 2 };
+      }
+    }
+    return undefined;
+  }, word);
+  await page.mouse.click(box!.x, box!.y);
+}
+
+test('a click on a word reads its whole sentence from that word, while playing and while paused', async ({ page }) => {
+  await deviceVoices(page, [{ name: 'Stand-in', lang: 'en-US' }]);
+  await openAt(page, 1);
+  await readerView(page).getByRole('button', { name: 'Read aloud' }).click();
+  await expect.poll(() => synthesized().length).toBeGreaterThan(0);
+  await clickWord(page, 'sweet');
+  const words = await spokenWords(page, 1200);
+  expect(words.slice(0, 3)).toEqual(['sweet', 'as', 'it']);
+  // The whole sentence is asked for, so it meets the same recording as a read from its start.
+  expect(synthesized().map((r) => r.details?.text)).toContainEqual(expect.stringMatching(/^Each village keeps its own wells, .* of old stones\.$/));
+
+  // Paused, a click moves the place and shows the word; Play reads on from there.
+  await bar(page).getByRole('button', { name: 'Pause' }).click();
+  await clickWord(page, 'Children');
+  await expect.poll(() => spokenWords(page, 100)).toEqual(['Children']);
+  await expect(bar(page).getByRole('button', { name: 'Play' })).toBeVisible();
+  await bar(page).getByRole('button', { name: 'Play' }).click();
+  expect((await spokenWords(page, 800)).slice(0, 3)).toEqual(['Children', 'learn', 'early']);
+  expect(await page.evaluate(() => window.__spoken)).toEqual([]);
+});

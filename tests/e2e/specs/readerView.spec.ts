@@ -57,7 +57,8 @@ test('translating a page of 30 paragraphs sends two requests, of 25 and 5 texts,
   await translateInto(page, 'French');
   await expect(blocks(page).nth(29)).toHaveText('[fr] Paragraph 30: a river word and where it comes from.');
   await expect(readerView(page).getByText('Translated into French')).toBeVisible();
-  expect(translateRequests().map((r) => (r.details?.texts as string[]).length)).toEqual([25, 5]);
+  // The two requests go out together, so either may be logged first.
+  expect(translateRequests().map((r) => (r.details?.texts as string[]).length).sort((a, b) => b - a)).toEqual([25, 5]);
   expect(translateRequests()[0].details).toMatchObject({ target: 'fr', cache: true });
 
   // The page's blocks are fetched once per session: the original and back again asks for nothing.

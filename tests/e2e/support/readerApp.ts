@@ -12,12 +12,15 @@ export interface ReaderApp {
 /**
  * Starts the local platform and the application's Vite server around the tests of a file, with
  * the platform back to its seeded records before each test. Each test file gives the app its own
- * port, so that files can run side by side. The answer is filled in when the servers are up.
+ * port, which each parallel worker moves by a thousand, so that files can run side by side. The
+ * answer is filled in when the servers are up.
  */
 export function withReaderApp(port: number): ReaderApp {
-  const app = { origin: `http://localhost:${port}` } as ReaderApp;
+  const app = {} as ReaderApp;
   let vite: ViteDevServer | undefined;
   test.beforeAll(async () => {
+    const workerPort = port + 1000 * test.info().parallelIndex;
+    app.origin = `http://localhost:${workerPort}`;
     // The accounts have answered the tours' first-visit offer, so that it is not over the home page.
     app.platform = await startPlatform({ browserOrigins: [app.origin], tourOfferAnswered: true });
     // The build-values plugin reads these when the server starts.
@@ -29,7 +32,7 @@ export function withReaderApp(port: number): ReaderApp {
       // The app's configuration loads the build-values plugin from its package, in TypeScript.
       configLoader: 'runner',
       logLevel: 'warn',
-      server: { host: '127.0.0.1', port, strictPort: true },
+      server: { host: '127.0.0.1', port: workerPort, strictPort: true },
     });
     await vite.listen();
   });

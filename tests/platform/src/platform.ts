@@ -7,7 +7,7 @@ import { listen, readJson, sendJson, setCorsHeaders, type Handler, type RunningS
 import { CLIENT_IDS, DEFAULT_BROWSER_ORIGINS, DESKTOP_OAUTH_BASE, EDITION_OAUTH_BASE, SCOPE } from './identity/clients.ts';
 import { createIdentity } from './identity/provider.ts';
 import { createApiHandler } from './api/server.ts';
-import { RecordStore, type CollectionName } from './api/store.ts';
+import { RecordStore, type CollectionName, type PlatformSwitches } from './api/store.ts';
 import { createAccessTokenVerifier } from './api/tokens.ts';
 import { identityFaults, type IdentityPreset } from './presets.ts';
 import { seedAnnotations, type AnnotationSeed } from './seed/annotations.ts';
@@ -88,6 +88,8 @@ export interface Platform {
   writeAnswerNotes(attemptId: string, contentId: string, notes: string | null): void;
   /** Adds many annotations of one user over several books; answers their ids. */
   seedAnnotations(seed: AnnotationSeed): string[];
+  /** Turns the store's test behaviours on or off until the next reset; answers them all. */
+  setSwitches(change: Partial<PlatformSwitches>): PlatformSwitches;
   /** Back to the seeded records, with no faults, no releases and an empty log; a preset adds its records. */
   reset(preset?: SeedPreset): void;
   stop(): Promise<void>;
@@ -182,6 +184,8 @@ export async function startPlatform(options: PlatformOptions = {}): Promise<Plat
     updateHost.clear();
   };
 
+  const setSwitches = (change: Partial<PlatformSwitches>) => Object.assign(store.switches, change);
+
   const addAnnotations = (seed: AnnotationSeed) => seedAnnotations(seed).map((record) => store.write('annotations', record).id);
 
   const config = () => ({
@@ -262,6 +266,10 @@ export async function startPlatform(options: PlatformOptions = {}): Promise<Plat
         const added = items.map((item) => store.notifications.add(body.userId as string, item as StoredNotification));
         return sendJson(res, 201, { ids: added.map((n) => n.id) });
       }
+      if (route === 'POST switches') {
+        const body = ((await readJson(req)) ?? {}) as Record<string, unknown>;
+        return sendJson(res, 200, { switches: setSwitches(switchesFrom(body)) });
+      }
       if (route === 'POST attempts' && parts[2] === 'answers' && parts[4] === 'notes') {
         const body = ((await readJson(req)) ?? {}) as { notes?: unknown };
         const notes = typeof body.notes === 'string' ? body.notes : null;
@@ -306,9 +314,21 @@ export async function startPlatform(options: PlatformOptions = {}): Promise<Plat
     },
     writeAnswerNotes: (attemptId, contentId, notes) => void store.assessments.writeAnswerNotes(attemptId, contentId, notes),
     seedAnnotations: addAnnotations,
+    setSwitches,
     reset,
     stop: async () => {
       await Promise.all(servers.map((s) => s.close()));
     },
   };
+}
+
+/** The switches an admin call names, each checked for its kind; anything else is refused. */
+function switchesFrom(body: Record<string, unknown>): Partial<PlatformSwitches> {
+  const change: Partial<PlatformSwitches> = {};
+  for (const [name, value] of Object.entries(body)) {
+    if (name === 'refuseHeldAdds' && typeof value === 'boolean') change.refuseHeldAdds = value;
+    else if (name === 'uploadLimitBytes' && typeof value === 'number' && Number.isInteger(value) && value >= 0) change.uploadLimitBytes = value;
+    else throw new Error(`unknown switch or value: ${name}`);
+  }
+  return change;
 }

@@ -16,6 +16,8 @@ export type FaultAction =
   | { kind: 'delay'; ms: number }
   /** The server makes the change and keeps it, then closes the connection without the answer. */
   | { kind: 'applyThenDrop' }
+  /** The server makes the change and keeps it, then its answer is replaced by this status (504 by default), as a gateway that gave up waiting. */
+  | { kind: 'applyThenStatus'; status?: number }
   /** The server makes the change at once and holds its answer back for `ms`. */
   | { kind: 'applyThenHold'; ms: number };
 
@@ -220,6 +222,18 @@ function interceptAnswer(res: http.ServerResponse, deliver: (send: () => void) =
   }) as typeof res.end;
 }
 
+/** Lets the server answer, then sends the status instead of its answer (the headers it set, CORS among them, stay). */
+function replaceAnswer(res: http.ServerResponse, status: number): void {
+  const text = JSON.stringify({ error: `Status ${status} from the test platform` });
+  const end = res.end.bind(res) as (chunk?: unknown) => http.ServerResponse;
+  const writeHead = res.writeHead.bind(res) as (code: number, headers?: http.OutgoingHttpHeaders) => http.ServerResponse;
+  res.writeHead = (() => writeHead(status, { 'Content-Type': 'application/json', 'Content-Length': Buffer.byteLength(text) })) as typeof res.writeHead;
+  res.end = (() => {
+    if (!res.headersSent) res.writeHead(status);
+    return end(text);
+  }) as typeof res.end;
+}
+
 async function applyAction(action: FaultAction, res: http.ServerResponse, beforeAnswer: () => void): Promise<boolean> {
   switch (action.kind) {
     case 'delay':
@@ -230,6 +244,9 @@ async function applyAction(action: FaultAction, res: http.ServerResponse, before
       return false;
     case 'applyThenHold':
       interceptAnswer(res, (send) => void sleep(action.ms).then(send));
+      return false;
+    case 'applyThenStatus':
+      replaceAnswer(res, action.status ?? 504);
       return false;
     case 'drop':
       res.socket?.destroy();

@@ -137,6 +137,25 @@ describe('changes and deltas', () => {
     assert.equal(platform.store().all('annotations').filter((x) => x.id === a.id).length, 1);
   });
 
+  it('under the held-adds switch, refuses an add of an id it holds, deleted or not, with 409', async () => {
+    const a = annotation(student(platform).id);
+    const add = () => api(platform, studentToken, 'POST', '/api/v14/add/annotation', a);
+    const switched = await fetch(`${platform.urls.admin}/switches`, { method: 'POST', body: JSON.stringify({ refuseHeldAdds: true }) });
+    assert.deepEqual((await switched.json()).switches.refuseHeldAdds, true);
+    assert.equal((await add()).status, 200);
+    const again = await add();
+    assert.equal(again.status, 409);
+    assert.equal(typeof again.json.error, 'string');
+    await api(platform, studentToken, 'DELETE', `/api/v14/delete/annotation?id=${a.id}`);
+    assert.equal((await add()).status, 409, 'a deleted id is not made again');
+    assert.equal(platform.store().get('annotations', a.id)!.deleted, true);
+    const unknown = await fetch(`${platform.urls.admin}/switches`, { method: 'POST', body: JSON.stringify({ refuseHeldAdds: 'yes' }) });
+    assert.equal(unknown.status, 400);
+    platform.reset();
+    assert.equal((await add()).status, 200);
+    assert.equal((await add()).status, 200, 'a reset turns the switch off');
+  });
+
   it('shows a note shared with a class to the teacher, and a private one to nobody else', async () => {
     const s = student(platform);
     const shared = annotation(s.id, { visibleInClouds: [DEMO_CLOUD_IDS.english] });
@@ -437,5 +456,16 @@ describe('seed presets', () => {
     assert.deepEqual(samClouds.clouds.find((c: { id: string }) => c.id === STUDENT_CLOUD_ID).admins, [student(platform).id]);
     platform.reset();
     assert.equal(platform.store().get('annotations', TWO_CLOUD_NOTE_ID), undefined);
+  });
+
+  it('"drawing" gives each user a reading state of version "3" for the demo PDF, which the reader’s own writes replace', async () => {
+    platform.reset('drawing');
+    const states = async (token: string) => (await fullLoad(token, { appStateOpts: { get: true } })).json.result.appStates as { tags: object; version: string; state: object }[];
+    const tags = { webComponent: 'Reader', realm: 'ViewState', bookId: DEMO_BOOK_IDS.demoPdf };
+    for (const token of [studentToken, teacherToken]) assert.deepEqual((await states(token)).map((s) => [s.tags, s.version]), [[tags, '3']]);
+    await api(platform, studentToken, 'PUT', `/api/v14/update/app_state?currentDateMs=${Date.now()}`, [{ tags, state: { location: '4' }, date: new Date().toISOString(), version: '3' }]);
+    assert.deepEqual((await states(studentToken)).map((s) => s.state), [{ location: '4' }]);
+    platform.reset();
+    assert.deepEqual(await states(studentToken), []);
   });
 });

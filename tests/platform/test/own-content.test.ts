@@ -88,6 +88,24 @@ describe('uploads of own content', () => {
     }
   });
 
+  it('serves an uploaded clip under its own extension with byte ranges, and refuses one over the cap with 413', async () => {
+    const clip = Buffer.from('1a45dfa3' + '00'.repeat(60), 'hex');
+    const sent = await upload(studentToken, clip, { mimeType: 'video/webm', fileExtension: 'webm', qmsResourceType: 'Bookbytes' }, 'clip.webm');
+    const made = await createItem(studentToken, { title: 'Clip', cloudIds: [], bookbytesUploadId: sent.json.result.userUploadId });
+    const uri = String(platform.store().get('books', made.json.result.id)!.downloadURI);
+    assert.match(uri, /^http:\/\/localhost:\d+\/uploads\/[0-9a-f]{24}\.webm$/);
+    const part = await fetch(uri, { headers: { range: 'bytes=0-3' } });
+    assert.equal(part.status, 206);
+    assert.equal(part.headers.get('content-range'), `bytes 0-3/${clip.length}`);
+    assert.deepEqual(Buffer.from(await part.arrayBuffer()), clip.subarray(0, 4));
+
+    platform.setSwitches({ uploadLimitBytes: clip.length - 1 });
+    const before = platform.store().uploads.size;
+    const refused = await upload(studentToken, clip, { mimeType: 'video/webm', fileExtension: 'webm', qmsResourceType: 'Bookbytes' }, 'clip.webm');
+    assert.equal(refused.status, 413);
+    assert.equal(platform.store().uploads.size, before);
+  });
+
   it('a website item keeps its address and lives in My Content alone without clouds', async () => {
     const made = await createItem(studentToken, { title: 'Museum', type: 'Media', cloudIds: [], downloadURI: 'https://museum.example.test/' });
     assert.equal(made.status, 200);

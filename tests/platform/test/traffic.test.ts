@@ -75,6 +75,14 @@ describe('faults that lose the answer of a change the server made', () => {
     assert.ok(Date.now() - started >= 390);
   });
 
+  it('applyThenStatus keeps the change and answers 504 in place of the server’s answer', async () => {
+    platform.faults.add({ server: 'api', path: ADD, action: { kind: 'applyThenStatus' }, times: 1 });
+    const answer = await api(platform, token, 'POST', ADD, bookmark('aaaaaaaaaaaaaaaaaaaaaa03'));
+    assert.equal(answer.status, 504);
+    assert.equal(typeof answer.json.error, 'string');
+    assert.equal(platform.store().get('bookmarks', 'aaaaaaaaaaaaaaaaaaaaaa03')?.text, 'kept');
+  });
+
   it('status faults carry the standard status text', async () => {
     platform.faults.add({ server: 'api', path: PATH, action: { kind: 'status', status: 503 } });
     const response = await fetch(`${platform.urls.api}${PATH}`, { headers: { Authorization: `Bearer ${token}` } });

@@ -11,6 +11,7 @@ import {
   ConnectedToastGenerator,
   ConnectedTopToolbar,
   DeepLinks,
+  DrawingSessionProvider,
   NewReader,
   NotesProvider,
   ReaderBindingsProvider,
@@ -28,7 +29,7 @@ import { useStoreReaderBindings } from './useStoreReaderBindings';
 // The reader's chrome on the application store; one set for every book.
 const storeSlots: ReaderSlots = {
   // Selection first: the EPUB viewer's frames and the PDF pages both hand it their selections.
-  providers: [TextSelectionProvider, NotesProvider, EpubDocumentProvider, ReaderViewProvider],
+  providers: [TextSelectionProvider, NotesProvider, EpubDocumentProvider, DrawingSessionProvider, ReaderViewProvider],
   epubViewer: <ConnectedEPUBViewer />,
   readerView: <ConnectedReaderView />,
   toolbarToggleGuard: shouldSkipToolbarToggle,

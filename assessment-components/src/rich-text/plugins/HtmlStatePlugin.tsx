@@ -25,7 +25,7 @@ interface HtmlStatePluginProps {
 /**
  * Loads the first HTML the editor is given and reports its changes. A change is reported
  * `debounceMs` after the last edit, and only when the exported HTML differs from the last one
- * reported (at first the starting HTML). A pending report is sent at once when the editor
+ * reported (at first the starting HTML as the editor exports it). A pending report is sent at once when the editor
  * loses focus or goes away, or when the form is about to read every answer, so the last edits
  * before leaving a question are never lost.
  */
@@ -52,11 +52,18 @@ export function HtmlStatePlugin({ defaultValue, debounceMs, onChange }: HtmlStat
     report();
   }, [report]);
 
+  // What the editor exports right after a load stands for the loaded HTML: the editor writes HTML
+  // its own way (its classes, no trailing spaces), so the HTML as given would differ from the
+  // first export even without an edit.
+  useEffect(() => {
+    lastReported.current = exportEditorHtml(editor);
+  }, [editor]);
+
   useEffect(() => {
     if (settled.current || !hasContent(defaultValue)) return;
     settled.current = true;
-    lastReported.current = defaultValue;
     loadHtmlIntoEditor(editor, defaultValue);
+    lastReported.current = exportEditorHtml(editor);
   }, [editor, defaultValue]);
 
   useEffect(

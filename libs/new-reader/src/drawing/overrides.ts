@@ -1,4 +1,5 @@
 import type { Rect } from '@quillmere/data';
+import { round2 } from './strokeGeometry';
 
 /** The little of an annotation that laying changes over a page needs to know. */
 export interface PlacedItem {
@@ -37,9 +38,13 @@ export function applyOverrides<T extends PlacedItem>(annotations: readonly T[], 
   return shown;
 }
 
-/** The item moved by (dx, dy) in item units; an item without a rectangle stays where it is. */
-export function moveBy<T extends PlacedItem>(item: T, dx: number, dy: number): T {
+/**
+ * The item moved by (dx, dy) in item units, rounded to hundredths and stamped as changed now. Only
+ * the rectangle moves (a drawing's points are relative to it); an item without one, or no movement
+ * at all, is answered as it is.
+ */
+export function moveBy<T extends PlacedItem>(item: T, dx: number, dy: number, now: string = new Date().toISOString()): T {
   const rect = (item.data as { rect?: Rect } | null | undefined)?.rect;
-  if (!rect) return item;
-  return { ...item, data: { ...item.data, rect: { ...rect, x: rect.x + dx, y: rect.y + dy } } };
+  if (!rect || (dx === 0 && dy === 0)) return item;
+  return { ...item, clientUpdated: now, data: { ...item.data, rect: { ...rect, x: round2(rect.x + dx), y: round2(rect.y + dy) } } };
 }

@@ -67,8 +67,10 @@ export interface DrawingSessionValue<T extends PlacedItem = PlacedItem> {
   setTextCloser(close: () => void): void;
   dropTextCloser(close: () => void): void;
   closeOpenText(): void;
-  updateText(id: string, anno: T): void;
-  endTextEdit(id: string): void;
+  /** The open box's text as typed so far: saved in the background, no undo step of its own. */
+  updateText(anno: T): void;
+  /** The box closes with what it holds, or null when it ended empty (a new empty box is never kept). */
+  endTextEdit(id: string, anno: T | null): void;
   /** Changes the server has not acknowledged yet. */
   unsaved: number;
   /** Of those, how many failed. */

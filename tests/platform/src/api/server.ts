@@ -379,6 +379,7 @@ routes.push(
       if (!file) return refuse(400, 'the form field "file" is required');
       const bytes = Buffer.from(await file.arrayBuffer());
       if (bytes.length === 0) refuse(400, 'the file is empty');
+      if (bytes.length > store.switches.uploadLimitBytes) refuse(413, `the file is larger than ${store.switches.uploadLimitBytes} bytes`);
       const saved = store.saveUpload({ owner: call.user.id, bytes, mimeType, fileExtension, resourceType, fileName: file.name });
       return { userUploadId: saved.id };
     },

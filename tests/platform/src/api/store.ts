@@ -69,6 +69,15 @@ export interface StoredUpload {
 }
 
 /** The platform's records, in memory, with a server clock that only moves forward. */
+export interface PlatformSwitches {
+  /** An add of an id the server already holds, deleted or not, is refused with 409, as the real server does. */
+  refuseHeldAdds: boolean;
+  /** Uploads larger than this are refused with 413. */
+  uploadLimitBytes: number;
+}
+
+export const DEFAULT_SWITCHES: PlatformSwitches = { refuseHeldAdds: false, uploadLimitBytes: 524_288_000 };
+
 export class RecordStore {
   private collections = new Map<CollectionName, Map<string, Entry>>();
   private clock = 0;
@@ -80,6 +89,8 @@ export class RecordStore {
   private readonly sentTo = new Map<string, Set<string>>();
   /** Where uploaded files are served: the content host's "/uploads/<id>.<extension>". */
   uploadsOrigin = '';
+  /** Behaviours a test turns on; a reset gives a new store with the defaults. */
+  readonly switches: PlatformSwitches = { ...DEFAULT_SWITCHES };
 
   constructor(seed: DemoSchool) {
     this.accounts = seed.accounts;
@@ -264,6 +275,7 @@ export class RecordStore {
     const id = this.requireId(body, what);
     const held = this.get(name, id);
     if (mode === 'update' && !held) refuse(404, `${what} ${id} not found`);
+    if (mode === 'add' && held && this.switches.refuseHeldAdds) refuse(409, `${what} ${id} already exists`);
     // A teacher may change a student's annotation they can see (moving an item on the page, say);
     // it stays the student's, shared as the student shared it.
     const teacherEdit = name === 'annotations' && !!held && !held.deleted && held.author !== userId && this.teacherMayEdit(held, userId);

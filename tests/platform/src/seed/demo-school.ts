@@ -99,10 +99,12 @@ export const ENGLISH_PENDING_NOTE_ID = '65a000000000000000000502';
 
 /**
  * Extra records laid over the demo school for the tests that need them; "first-visit" leaves out
- * the accounts' answers to the guided tours' offer, where the school is seeded with them.
+ * the accounts' answers to the guided tours' offer, where the school is seeded with them;
+ * "drawing" gives every user's reading state of the demo PDF version "3", the annotation format
+ * that drawing on its pages needs.
  */
-export type SeedPreset = 'epub-books' | 'selection' | 'notes' | 'first-visit';
-export const SEED_PRESETS: readonly SeedPreset[] = ['epub-books', 'selection', 'notes', 'first-visit'];
+export type SeedPreset = 'epub-books' | 'selection' | 'notes' | 'first-visit' | 'drawing';
+export const SEED_PRESETS: readonly SeedPreset[] = ['epub-books', 'selection', 'notes', 'first-visit', 'drawing'];
 
 /**
  * The long book's page starts as the reader's renderer generates them (1000 characters a page).
@@ -451,7 +453,19 @@ export function demoSchool(contentOrigin: string, options: DemoSchoolOptions = {
     bookmarks: [],
     comments,
     tags: [],
-    appStates: options.tourOfferAnswered && preset !== 'first-visit' ? accounts.map((account) => tourOfferAnswer(account.id)) : [],
+    appStates: [
+      ...(options.tourOfferAnswered && preset !== 'first-visit' ? accounts.map((account) => tourOfferAnswer(account.id)) : []),
+      ...(preset === 'drawing'
+        ? accounts.map((account, index) => ({
+            ...base(`65a00000000000000000e10${index}`),
+            owner: account.id,
+            tags: { webComponent: 'Reader', realm: 'ViewState', bookId: DEMO_BOOK_IDS.demoPdf },
+            state: {},
+            version: '3',
+            date: SEED_TIME,
+          }))
+        : []),
+    ],
     assessments: [...assessments, ...forms.assessments],
     assessmentGroups: groups,
     attempts: [...attempts, ...forms.attempts],

@@ -15,7 +15,7 @@ import type { PlatformVoice } from './voices';
 /** Inside the program the device's voices speak on the device, whatever they report. */
 const isLocal = (voice: PlatformVoice) => isVessa() || voice.localService;
 
-const ANNOUNCED: Record<ReadAloudStatus, string> = { playing: 'Reading aloud', paused: 'Read aloud paused', idle: 'Read aloud stopped' };
+const ANNOUNCED: Record<ReadAloudStatus, string> = { playing: 'Reading aloud', paused: 'Reading paused', idle: 'Read aloud stopped' };
 
 /** What a reader-view column shows and does for read aloud: its button, its bar, and the handle's actions. */
 export function useColumnReadAloudImpl(options: ColumnReadAloudOptions): ColumnReadAloud {

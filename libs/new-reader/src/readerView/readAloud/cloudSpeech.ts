@@ -93,7 +93,8 @@ export function createCloudSpeech(fetchSentence: SentenceFetch, audio: HTMLAudio
           const to = options.to;
           const stopMs = to === undefined ? undefined : marks.find((m) => m.start >= to)?.timeMs;
           const startS = startMs / 1000;
-          let lastTime = -1;
+          // Where the play window starts is no move: a stream that only reports that position has stalled.
+          let lastTime = startS;
           let lastWord = -2;
           const onTime = () => {
             if (audio.currentTime !== lastTime) {

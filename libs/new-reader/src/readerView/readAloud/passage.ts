@@ -103,8 +103,15 @@ export function speakPassage(text: string, options: PassageOptions): () => void 
         options.onError(error);
       },
     });
+    // The next part is fetched ahead in the voice that will read it, which may be another language's.
     const ahead = parts[index + 1];
-    if (ahead && !otherLanguage(ahead.sentence, options.lang)) options.cloud.prefetch(ahead.sentence, voice.cloudId, false);
+    if (!ahead) return;
+    void voiceFor(ahead).then(
+      (next) => {
+        if (!cancelled && !useFallback && next.kind === 'cloud') options.cloud.prefetch(ahead.sentence, next.cloudId, false);
+      },
+      () => {},
+    );
   };
 
   void speak(0);

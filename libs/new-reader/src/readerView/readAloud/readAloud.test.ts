@@ -1,10 +1,12 @@
 // @vitest-environment node
 import { describe, expect, it } from 'vitest';
-import { passageParts } from './passage';
+import type { CloudSpeech } from './cloudSpeech';
+import type { DeviceSpeech } from './deviceSpeech';
+import { passageParts, speakPassage } from './passage';
 import { nextSentence, previousSentenceStart, wholeSentence, wordIndexAt, wordMarks } from './segments';
 import { readSynthesized, readVoices, statusTrouble, type SpeechMark } from './speechApi';
 import { troubleOfError } from './useReadAloud';
-import { allVoices, chosenVoice, cloudVoicesFor, deviceVoiceId, privateVoice, voicesFor, type PlatformVoice, type ReadAloudVoice } from './voices';
+import { allVoices, chosenVoice, cloudVoice, cloudVoicesFor, deviceVoice, deviceVoiceId, privateVoice, voicesFor, type PlatformVoice, type ReadAloudVoice } from './voices';
 
 const device = (name: string, lang: string, extra: Partial<PlatformVoice> = {}): PlatformVoice => ({ voiceURI: '', name, lang, localService: true, default: false, ...extra });
 
@@ -162,5 +164,71 @@ describe('passageParts', () => {
     ['white space and punctuation between sentences give nothing', { start: 39, end: 41 }, []],
   ])('%s', (_name, range, expected) => {
     expect(passageParts(text, range, 'en')).toEqual(expected);
+  });
+});
+
+describe('speakPassage with a sentence in another language', () => {
+  const text = 'Mr. Smith went home. Je prépare souvent les repas. The end came.';
+  const amelia = cloudVoice({ id: 'c1', name: 'Amelia', lang: 'en-US' });
+  const camille = cloudVoice({ id: 'fr1', name: 'Camille', lang: 'fr-FR' });
+  const kal = deviceVoice({ voiceURI: '', name: 'kal', lang: 'en-US', localService: false, default: true }, false);
+  const amelie = deviceVoice({ voiceURI: 'amelie', name: 'Amélie', lang: 'fr-FR', localService: true, default: false }, true);
+
+  /** Engines that say at once what they are given, as "<voice>: <text>"; the cloud fails while `cloudFails`. */
+  async function listen(voice: ReadAloudVoice, french: { cloud?: ReadAloudVoice; device?: ReadAloudVoice }, cloudFails = false) {
+    const said: string[] = [];
+    const ahead: string[] = [];
+    const asked: string[] = [];
+    const cloud = {
+      unlock: () => {},
+      prefetch: (sentence: string, voiceId: string) => void ahead.push(`${voiceId}: ${sentence}`),
+      speak: (sentence, options) => {
+        said.push(`${options.voiceId}: ${sentence}`);
+        queueMicrotask(() => (cloudFails ? options.onError('unavailable:limit') : options.onEnd()));
+      },
+      cancel: () => {},
+      audio: {} as HTMLAudioElement,
+    } satisfies CloudSpeech;
+    const device = {
+      available: true,
+      voices: () => [],
+      onVoicesChanged: () => () => {},
+      speak: (sentence, options) => {
+        said.push(`${options.voice?.name}: ${sentence}`);
+        queueMicrotask(options.onEnd);
+      },
+      cancel: () => {},
+    } satisfies DeviceSpeech;
+    await new Promise<void>((resolve, reject) =>
+      speakPassage(text, {
+        range: { start: 0, end: text.length },
+        lang: 'en',
+        rate: 1,
+        voice,
+        fallback: kal,
+        voiceOf: async (lang, kind) => {
+          asked.push(`${lang} ${kind}`);
+          return kind === 'cloud' ? (french.cloud ?? french.device) : french.device;
+        },
+        cloud,
+        device,
+        onEnd: resolve,
+        onError: reject,
+      }),
+    );
+    return { said, ahead, asked };
+  }
+
+  it.each([
+    ['a cloud voice: the language’s cloud voice, each sentence fetched ahead in its own voice', amelia, { cloud: camille, device: amelie }, false, ['c1', 'fr1', 'c1'], ['fr1: Je prépare souvent les repas.', 'c1: The end came.']],
+    ['a cloud voice, no voice for the language: the passage’s voice', amelia, {}, false, ['c1', 'c1', 'c1'], ['c1: Je prépare souvent les repas.', 'c1: The end came.']],
+    ['a device voice: the language’s device voice', kal, { cloud: camille, device: amelie }, false, ['kal', 'Amélie', 'kal'], []],
+    ['a cloud voice that fails: the fallback, then the language’s device voice', amelia, { cloud: camille, device: amelie }, true, ['c1', 'kal', 'Amélie', 'kal'], []],
+  ])('%s', async (_, voice, french, cloudFails, voices, ahead) => {
+    const heard = await listen(voice, french, cloudFails);
+    expect(heard.said.map((line) => line.split(':')[0])).toEqual(voices);
+    expect(heard.said.at(-1)).toMatch(/: The end came\.$/);
+    expect(heard.ahead).toEqual(ahead);
+    if (voice.kind === 'device') expect(heard.asked).toEqual(['fr device']);
   });
 });

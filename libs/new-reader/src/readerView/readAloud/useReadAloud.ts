@@ -126,6 +126,7 @@ export function useReadAloud(options: ReadAloudOptions) {
   const run = useRef(0);
   const place = useRef<Place | undefined>(undefined);
   const startAt = useRef<Place | undefined>(undefined);
+  /** What is being read: the spoken word, or, for a voice without word events, its sentence's start. */
   const word = useRef<Range | undefined>(undefined);
   const waiting = useRef<{ since: number } | undefined>(undefined);
   const timers = useRef(new Set<ReturnType<typeof setTimeout>>());
@@ -378,9 +379,12 @@ export function useReadAloud(options: ReadAloudOptions) {
     return device ? deviceVoice(device, isLocal(device)) : undefined;
   };
 
+  /** For a voice without word events the sentence stands for the word: following and "Back to the reading" go by its start. */
   const keepSentenceInView = (block: HTMLElement, stretch: Word) => {
     const range = rangeIn(block, stretch.start, Math.min(stretch.end, stretch.start + 1) || stretch.end);
-    if (range) keepInView(range);
+    if (!range) return;
+    word.current = range;
+    keepInView(range);
   };
 
   /** The first line on screen: the first block reaching more than 8 px below the top, and its first word at or below the top. */
@@ -484,7 +488,10 @@ export function useReadAloud(options: ReadAloudOptions) {
     const doc = document as Document & { caretRangeFromPoint?(x: number, y: number): Range | null };
     const range = doc.caretRangeFromPoint?.(point.x, point.y);
     const to = range && placeOfRange(range);
-    if (to) jump(to);
+    if (!to) return;
+    // The reader chose a word on screen: they are with the reading again.
+    setFollowing(true);
+    jump(to);
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, []);
 
