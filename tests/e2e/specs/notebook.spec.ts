@@ -70,7 +70,7 @@ test('lists the book’s notes by page, finds them by their words and takes the 
 
 test('a list filter applied to the pages hides the others’ notes there, and the notebook button says so', async ({ page }) => {
   await openBook(page);
-  const button = page.getByRole('button', { name: 'Notebook', exact: true });
+  const button = page.getByRole('toolbar', { name: 'Book' }).getByRole('button', { name: /^Notebook/ });
   await button.click();
   await notebook(page).getByRole('button', { name: 'Shared with me (1)' }).click();
   await expect(rows(page)).toHaveCount(1);
@@ -80,6 +80,7 @@ test('a list filter applied to the pages hides the others’ notes there, and th
   await page.keyboard.press('Escape');
   await expect(notebook(page)).toBeHidden();
   await expect(button.locator('[data-filtered-dot]')).toHaveCount(1);
+  await expect(button).toHaveAccessibleName('Notebook (the pages are filtered)');
 
   // The teacher's note is not drawn on page 3 any more; the student's own still is on page 1.
   await expect(drawn(page, OWN_NOTE_ID)).toHaveCount(1);

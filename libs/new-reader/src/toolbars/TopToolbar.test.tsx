@@ -70,7 +70,7 @@ describe('the top toolbar', () => {
     const dots = (bar: HTMLElement) => [...bar.querySelectorAll('[data-filtered-dot]')].map((dot) => dot.parentElement?.getAttribute('aria-label'));
     expect(dots(show({}).bar)).toEqual([]);
     cleanup();
-    expect(dots(show({ filtered: true }).bar)).toEqual(['Notebook']);
+    expect(dots(show({ filtered: true }).bar)).toEqual(['Notebook (the pages are filtered)']);
     cleanup();
     expect(dots(show({ filtered: true, narrow: true }).bar)).toEqual(['More actions']);
   });

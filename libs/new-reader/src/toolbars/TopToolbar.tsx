@@ -42,7 +42,6 @@ const TOURS: Partial<Record<TopToolbarActionId, string>> = {
   search: 'reader.searchButton',
 };
 
-const FILTERED_NOTE = 'Some annotations are hidden by the Mine / Shared with me filter';
 
 function FilteredDot() {
   return <span aria-hidden data-filtered-dot="" className="qm-absolute qm-right-1.5 qm-top-1.5 qm-size-2 qm-rounded-full qm-bg-primary qm-ring-2 qm-ring-background" />;
@@ -74,8 +73,7 @@ function ActionButton({ id, onAction, readerViewOpen, filtered }: ActionsProps &
           variant="ghost"
           size="icon"
           className={dot ? 'qm-relative' : undefined}
-          aria-label={label}
-          aria-description={dot ? FILTERED_NOTE : undefined}
+          aria-label={dot ? `${label} (the pages are filtered)` : label}
           aria-pressed={pressed}
           data-tour={tour}
           onClick={() => onAction(id)}
@@ -84,7 +82,7 @@ function ActionButton({ id, onAction, readerViewOpen, filtered }: ActionsProps &
           {dot ? <FilteredDot /> : null}
         </Button>
       </TooltipTrigger>
-      <TooltipContent>{dot ? `${tooltip} (filtered)` : tooltip}</TooltipContent>
+      <TooltipContent>{dot ? `${tooltip}: the pages are filtered` : tooltip}</TooltipContent>
     </Tooltip>
   );
 }
