@@ -108,6 +108,20 @@ describe('NotificationBell', () => {
     expect(within(again).queryByText('New')).toBeNull();
   });
 
+  it('opened again, shows as new only what the server has not seen, not the copy loaded before', async () => {
+    const unseen = note('NoteComment', about('b1'));
+    platform.feed('token-sam', [unseen]);
+    renderOnPlatform(platform, <NotificationBell />);
+    await openBell();
+    await waitFor(() => expect(platform.calls('POST', '/notifications/seen')).toHaveLength(1));
+    act(() => notificationsUi.setPanelOpen(false));
+
+    platform.feed('token-sam', [{ ...unseen, seenAt: new Date().toISOString() }]);
+    const again = await openBell();
+    await waitFor(() => expect(platform.calls('POST', '/notifications/seen')).toHaveLength(2));
+    expect(within(again).queryByText('New')).toBeNull();
+  });
+
   it.each([
     ['in a book', 'b1', 'Nothing new in this book.'],
     ['on the clouds page', undefined, 'Nothing new.'],

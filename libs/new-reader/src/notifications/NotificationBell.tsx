@@ -95,16 +95,19 @@ const unseenIds = (groups: readonly NotificationGroup[]) => groups.flatMap((grou
  * list is a pop-over, or a sheet across a phone's width; a row goes where its news is dealt with.
  */
 export function NotificationBell({ bookId, className, icon, panelClassName, tourTarget }: NotificationBellProps) {
-  const { items, activeCount, failed, panelOpen, setPanelOpen, refresh } = useNotifications();
+  const { items, activeCount, failed, updatedAt, panelOpen, setPanelOpen, refresh } = useNotifications();
   const phone = useMediaQuery(PHONE_QUERY);
   const view = useMemo(() => bellView(items, activeCount, bookId), [items, activeCount, bookId]);
   const label = bellLabel(view.count);
 
+  // What the feed loaded on opening has not seen stays new while the list is open; the copy held
+  // from before may be older than what the server now knows.
+  const [openedAt, setOpenedAt] = useState(0);
   const [held, setHeld] = useState<ReadonlySet<string>>(() => new Set());
   useEffect(() => {
     if (!panelOpen) setHeld((prev) => (prev.size ? new Set() : prev));
-    else setHeld((prev) => new Set([...prev, ...unseenIds(view.fresh)]));
-  }, [panelOpen, view.fresh]);
+    else if (updatedAt >= openedAt) setHeld((prev) => new Set([...prev, ...unseenIds(view.fresh)]));
+  }, [panelOpen, view.fresh, updatedAt, openedAt]);
   const isNew = (group: NotificationGroup) => group.isNew || group.items.some((item) => held.has(item.id));
 
   const close = () => setPanelOpen(false);
@@ -112,7 +115,13 @@ export function NotificationBell({ bookId, className, icon, panelClassName, tour
   const empty = view.fresh.length === 0 && view.earlier.length === 0;
 
   return (
-    <Popover open={panelOpen} onOpenChange={(open) => setPanelOpen(open, bookId)}>
+    <Popover
+      open={panelOpen}
+      onOpenChange={(open) => {
+        if (open) setOpenedAt(Date.now());
+        setPanelOpen(open, bookId);
+      }}
+    >
       {phone ? <PopoverAnchor className="qm-pointer-events-none qm-fixed qm-inset-x-0 qm-top-0 qm-h-14" /> : null}
       <PopoverTrigger asChild>
         <Button type="button" variant="ghost" size="icon" className={cn('qm-relative', className)} aria-label={label} title={label} data-tour={tourTarget}>

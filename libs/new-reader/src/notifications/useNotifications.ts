@@ -94,6 +94,8 @@ export interface NotificationsState {
   activeCount: number;
   /** The first load failed and nothing was loaded before. */
   failed: boolean;
+  /** When the feed shown was loaded (milliseconds since the epoch), 0 before it was. */
+  updatedAt: number;
   panelOpen: boolean;
   /** Opens the bell's list (fetching the feed afresh, then telling the server it was seen) or closes it. */
   setPanelOpen(open: boolean, bookId?: string): void;
@@ -157,6 +159,7 @@ export function useNotifications(): NotificationsState {
     items: feed.data?.items ?? NO_ITEMS,
     activeCount: feed.data?.activeCount ?? 0,
     failed: feed.isError && feed.data === undefined,
+    updatedAt: feed.dataUpdatedAt,
     panelOpen: ui.panelOpen,
     setPanelOpen,
     reviewOpen: ui.reviewOpen,
