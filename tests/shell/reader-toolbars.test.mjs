@@ -242,3 +242,31 @@ test('at 800 px with the bars out, a page typed into the page box of a vertical 
     await chooseDisplaySetting(driver, 'Page Flow', 'Horizontal');
   }
 });
+
+test('Notebook lists the teacher’s note shared with the class, finds it by its words, and takes the reader to its page', async () => {
+  const { driver } = shell;
+  await setWindowWidth(driver, 1100);
+  await pressTopToolbarButton(driver, 'Notebook');
+  const sheet = await driver.wait(async () => (await driver.findElements(By.css('[data-qm-sidebar][data-tour="reader.notebook"]')))[0], 10_000, 'the notebook did not open');
+  const rows = () => driver.executeScript(() => [...document.querySelectorAll('[data-qm-sidebar] [data-notebook-entry]')].map((row) => row.innerText.replace(/\s+/g, ' ').trim()));
+  await driver.wait(async () => (await rows()).length > 0, 10_000, 'the notebook listed nothing');
+  assert.ok((await rows()).some((row) => row.includes('Tara Teacher Remember this chapter for the quiz.')), JSON.stringify(await rows()));
+
+  const search = await sheet.findElement(By.css('input[aria-label="Search notes and comments"]'));
+  await search.sendKeys('QUIZ remember');
+  await driver.wait(async () => (await rows()).length === 1, 5_000, 'the search did not narrow the list to the note');
+  await search.sendKeys(' nowhere');
+  await driver.wait(async () => (await rows()).length === 0, 5_000, 'a word found nowhere still listed the note');
+  assert.equal(await textOf(driver, await sheet.findElement(By.css('[role="status"]'))), 'Nothing matches your search.');
+  await retype(driver, search, 'quiz');
+  await driver.wait(async () => (await rows()).length === 1, 5_000);
+
+  await press(driver, await sheet.findElement(By.css('[data-notebook-entry]')));
+  await driver.wait(async () => (await driver.findElements(By.css('[data-qm-sidebar]'))).length === 0, 5_000, 'choosing the note left the sheet open');
+  await driver.wait(async () => (await centreCell(driver)) === 3, 10_000, 'the note’s page 3 is not shown');
+  // The note's card opens on it; Escape leaves it, as the next tests need the pages bare.
+  const card = await driver.wait(async () => (await driver.findElements(By.css('#annotation-popover')))[0], 10_000, 'the note’s card did not open');
+  assert.match(await textOf(driver, card), /Remember this chapter for the quiz\./);
+  await driver.actions().sendKeys(Key.ESCAPE).perform();
+  await driver.wait(async () => (await driver.findElements(By.css('#annotation-popover'))).length === 0, 5_000, 'Escape left the card open');
+});

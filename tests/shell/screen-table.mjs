@@ -32,12 +32,15 @@ const {
   DEMO_ASSESSMENT_IDS,
   DEMO_BOOK_IDS,
   DEMO_CLOUD_IDS,
+  ENGLISH_PENDING_NOTE_ID,
   EPUB_BOOK_IDS,
+  EXTRA_STUDENT_IDS,
   FORM_ASSESSMENT_IDS,
   FORM_ATTEMPT_IDS,
   SELECTION_BOOK_IDS,
   SELECTION_EPUB_NOTE_ID,
   SELECTION_NOTE_ID,
+  TWO_CLOUD_NOTE_ID,
   TYPES_ATTEMPT_IDS,
   PAGE_ITEM_IDS,
   PAGE_ITEMS_PAGE,
@@ -360,6 +363,11 @@ async function pressWhenStill(driver, trigger, label) {
     return still;
   }, 5_000, `the ${label} button kept moving`);
   await press(driver, trigger);
+}
+
+async function closePopover({ driver }) {
+  await driver.actions().sendKeys(Key.ESCAPE).perform();
+  await gone(driver, '[data-radix-popper-content-wrapper]');
 }
 
 async function closePanel({ driver }) {
@@ -933,6 +941,22 @@ export const SCREENS = [
     leave: (screen) => closeSheet(screen, 'Table of contents'),
   },
   {
+    // The teacher's note on page 3, shared with Year 9 English, is listed in the Reading Club too.
+    name: 'notebook',
+    session: 'signed-in',
+    areas: [...BARS, SHEET],
+    async setup(screen) {
+      await readerWithBars(screen);
+      await press(screen.driver, await topBarButton(screen.driver, 'Notebook'));
+      await shown(screen.driver, '[data-qm-sidebar] [data-notebook-entry]');
+    },
+    async check({ driver }) {
+      const pages = await driver.executeScript(() => [...document.querySelectorAll('[data-qm-sidebar] section h3')].map((h) => h.textContent));
+      return pages.includes('Page 3') ? [] : [`the notebook lists pages ${JSON.stringify(pages)}, without the teacher's note on page 3`];
+    },
+    leave: (screen) => closeSheet(screen, 'Notebook'),
+  },
+  {
     name: 'print',
     session: 'signed-in',
     areas: [DIALOG],
@@ -1453,6 +1477,73 @@ export const SCREENS = [
     },
   },
   {
+    // The teacher's clouds with students' notes waiting: "To review" on the cards they wait in.
+    name: 'home-to-review',
+    session: 'teacher-notes',
+    widths: [800, 1100],
+    areas: [AREAS.homeBar, AREAS.cloudCards],
+    async setup(screen) {
+      await showHome(screen);
+      await shown(screen.driver, `${ENGLISH_CARD} [data-to-review]`);
+    },
+  },
+  {
+    // The teacher's bell over the clouds: students' notes waiting, comments on the cloud's
+    // notes, and what was read earlier; the cards whose notes wait carry "To review".
+    name: 'notifications',
+    session: 'teacher-notes',
+    widths: [800, 1100],
+    areas: [AREAS.homeBar, POPOVER],
+    async setup(screen) {
+      const { driver } = screen;
+      await showHome(screen);
+      await shown(driver, `${ENGLISH_CARD} [data-to-review]`);
+      await press(driver, await driver.findElement(By.css('[data-qm-home-bar] button[aria-label^="Notifications"]')));
+      await shown(driver, '[data-radix-popper-content-wrapper] [data-notification-row]');
+    },
+    async check({ driver }) {
+      const rows = await driver.executeScript(() => document.querySelectorAll('[data-radix-popper-content-wrapper] [data-notification-row]').length);
+      return rows === 6 ? [] : [`the bell lists ${rows} rows, not the five new groups and the one read earlier`];
+    },
+    leave: closePopover,
+  },
+  {
+    // The review of the students' notes, opened from Year 9 English's "To review".
+    name: 'notes-review',
+    session: 'teacher-notes',
+    widths: [800, 1100],
+    areas: [DIALOG],
+    async setup(screen) {
+      const { driver } = screen;
+      await showHome(screen);
+      await press(driver, await shown(driver, `${ENGLISH_CARD} [data-to-review]`));
+      await driver.wait(
+        async () => (await driver.findElements(By.css('[data-notes-review] [data-review-note]'))).length === 2,
+        10_000,
+        'the two notes waiting in Year 9 English are not listed',
+      );
+    },
+    leave: closeDialog,
+  },
+  {
+    // The bell inside the book: only the book's news, and a line for the rest.
+    name: 'notifications-reader',
+    session: 'teacher-notes',
+    widths: [800, 1100],
+    areas: [AREAS.topBar, POPOVER],
+    async setup(screen) {
+      const { driver } = screen;
+      await readerWithBars(screen);
+      await press(driver, await driver.findElement(By.css('.top-toolbar button[aria-label^="Notifications"]')));
+      await shown(driver, '[data-radix-popper-content-wrapper] [data-notification-row]');
+    },
+    async check({ driver }) {
+      const foot = await driver.executeScript(() => document.querySelector('[data-radix-popper-content-wrapper] a[href="/"]')?.textContent ?? '');
+      return foot === '1 more in your other books: see them on your clouds' ? [] : [`the list ends with "${foot}"`];
+    },
+    leave: closePopover,
+  },
+  {
     // The first visit's offer of a tour over the home page, with its two choices.
     name: 'tour-offer',
     session: 'first-visit',
@@ -1464,3 +1555,37 @@ export const SCREENS = [
     },
   },
 ];
+
+const hoursAgo = (hours) => new Date(Date.now() - hours * 3_600_000).toISOString();
+
+/**
+ * The demo teacher's news for the bell screens, as the platform would have made it: the two notes
+ * waiting in Year 9 English (and Noor's in the Reading Club too), students' comments, and a
+ * comment read earlier. Hours ago, so that the times read the same however long a run takes.
+ */
+export function teacherNews() {
+  const { noor, leo } = EXTRA_STUDENT_IDS;
+  const people = { noor: { id: noor, name: 'Noor Haddad' }, leo: { id: leo, name: 'Leo Park' }, sam: { id: '65a0000000000000000000a1', name: 'Sam Student' } };
+  const demo = (cloudId, pageNumber, annotationId, more = {}) => ({ cloudId, bookId: DEMO_BOOK_IDS.demoPdf, bookTitle: 'Demo Reader', pageNumber, annotationId, ...more });
+  const news = (kind, hours, actor, source, target, quote, more = {}) => ({ kind, createdAt: hoursAgo(hours), actor, source, target, summary: { quote }, ...more });
+  const job = (cloudId, hours, actor, noteId, page, quote) =>
+    news('NoteToReview', hours, actor, { collection: 'annotations', id: noteId }, demo(cloudId, page, noteId), quote, { groupKey: `review:${cloudId}:${DEMO_BOOK_IDS.demoPdf}` });
+  const comment = (id) => ({ collection: 'comments', id });
+  const { english, readingClub, science } = DEMO_CLOUD_IDS;
+  return [
+    job(english, 2, people.leo, ENGLISH_PENDING_NOTE_ID, 1, 'Quillmere Demo Reader'),
+    job(english, 3, people.noor, TWO_CLOUD_NOTE_ID, 3, 'Leaves'),
+    job(readingClub, 3, people.noor, TWO_CLOUD_NOTE_ID, 3, 'Leaves'),
+    news('CloudComment', 4, people.noor, comment('screen-comment-1'), demo(english, 1, ENGLISH_PENDING_NOTE_ID, { noteAuthorName: 'Leo Park' }), 'Quillmere Demo Reader'),
+    news('PostReply', 5, people.sam, comment('screen-comment-2'), demo(english, 3, '65a0000000000000000000e1'), 'Chapter 1: Plants'),
+    news(
+      'CloudComment',
+      6,
+      people.leo,
+      comment('screen-comment-3'),
+      { cloudId: science, bookId: DEMO_BOOK_IDS.numberedPdf, bookTitle: 'Numbered Pages', pageNumber: 2, annotationId: 'screen-note', noteAuthorName: 'Noor Haddad' },
+      'Page two',
+    ),
+    news('NoteComment', 20, people.leo, comment('screen-comment-4'), demo(english, 3, '65a0000000000000000000e1'), 'Chapter 1: Plants', { readAt: hoursAgo(19), seenAt: hoursAgo(19) }),
+  ];
+}

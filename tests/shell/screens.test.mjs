@@ -17,7 +17,7 @@ import { BOOK_TEXT, BRAND_FAMILIES, SCREEN_SCROLLERS, screenFindings } from './s
 import { compareWithBaseline, holdStill, restPointer, stableShot, waitForSettled, writeCapture } from './support/screens.mjs';
 import { installSignInStandIn } from './support/sign-in.mjs';
 import { importTypeScript } from './support/typescript.mjs';
-import { HEIGHTS, SCREENS, WIDTHS } from './screen-table.mjs';
+import { HEIGHTS, SCREENS, teacherNews, WIDTHS } from './screen-table.mjs';
 
 /** The demo teacher's account, which the stand-in browser signs in instead of the student. */
 const { demoSchool } = await importTypeScript('tests/platform/src/seed/demo-school.ts');
@@ -42,6 +42,16 @@ const SESSIONS = {
   'teacher-review': {
     home: () => signedInAs(TEACHER),
     before: (p) => p.reset('selection'),
+    after: (p) => p.reset(),
+  },
+  // The demo teacher with two students' notes waiting for review in Year 9 English and news in
+  // the bell.
+  'teacher-notes': {
+    home: () => signedInAs(TEACHER),
+    before: async (p) => {
+      await p.reset('notes');
+      await p.notify(TEACHER.id, teacherNews());
+    },
     after: (p) => p.reset(),
   },
   // The demo student, with the selection practice books in Year 9 English.

@@ -2,6 +2,7 @@ import { brandAssetsFor, buildValues, OpenInAppPrompt, trackEvent, useAnalytics,
 import '@quillmere/common/open-in-app.css';
 import { FeedbackUI } from '@quillmere/feedback-ui';
 import { LoadingIcon } from '@quillmere/component-library';
+import { NotesReviewDialog } from '@quillmere/new-reader';
 import { applicationActions, applicationSelectors, authSelectors, useAppDispatch, useAppSelector } from '@quillmere/state';
 import { useCallback, type CSSProperties } from 'react';
 import { useNavigate } from 'react-router';
@@ -70,6 +71,7 @@ export function App() {
       <AppTours>
         <FrameRoutes refreshing={refreshing} refresh={refresh} />
       </AppTours>
+      {user && <NotesReviewDialog />}
       {user && <OpenInAppPrompt />}
       {user && <FeedbackButton email={user.email ?? ''} />}
     </div>

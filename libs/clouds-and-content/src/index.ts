@@ -38,6 +38,6 @@ export { ScrollShelf } from './components/ScrollShelf';
 export { CoverImage } from './components/CoverImage';
 export { ConfirmationPopoverButton } from './components/ConfirmationPopoverButton';
 export { cloudDisplayName } from './components/cloudDisplayName';
-export { useAuth, useState, useCloudsAndContentActions, type CloudsAndContentActions } from './components/contexts';
+export { useAuth, useState, useCloudsAndContentActions, type CloudsAndContentActions, type NotesToReview } from './components/contexts';
 export { useCloudsPageLayout } from './hooks/useCloudsPageLayout';
 export * from './assessments';

@@ -91,9 +91,12 @@ test('Print is offered for the printable book and opens the "Print PDF" dialog',
   await openDemoReader(page);
   const bar = topToolbar(page);
   await expect(bar.getByRole('button', { name: 'Print' })).toBeVisible();
-  // The demo student has the "Immersive" module, so reader view's action leads.
+  // The book's notification bell comes first; the demo student has the "Immersive" module, so
+  // reader view's action leads the actions.
   expect(await bar.getByRole('button').evaluateAll((all) => all.map((b) => b.getAttribute('aria-label')))).toEqual([
+    'Notifications',
     'Immersive Reader',
+    'Notebook',
     'Bookmarks',
     'Print',
     'Search',

@@ -16,6 +16,7 @@ import { Traffic, type FaultRule, type LogFilter, type ServerName } from './traf
 import { makeUpdateFixtures, type UpdatePackage } from './updates/fixtures.ts';
 import { ensureUpdateKeys, type UpdateKeys } from './updates/keys.ts';
 import { createUpdateHost, type Release } from './updates/server.ts';
+import type { StoredNotification } from './api/notifications.ts';
 
 export interface PlatformOptions {
   /** 0 (the default) picks a free port. */
@@ -196,7 +197,7 @@ export async function startPlatform(options: PlatformOptions = {}): Promise<Plat
       edition: `${EDITION_OAUTH_BASE}/authentication/callback`,
       browser: browserOrigins.map((o) => `${o}/authentication/callback`),
     },
-    users: seed.accounts.map(({ id, email, password, role, firstName, lastName }) => ({ id, email, password, role, firstName, lastName })),
+    users: store.accounts.map(({ id, email, password, role, firstName, lastName }) => ({ id, email, password, role, firstName, lastName })),
     books: Object.fromEntries(store.all('books').map((b) => [b.id, b.downloadURI])),
   });
 
@@ -254,6 +255,16 @@ export async function startPlatform(options: PlatformOptions = {}): Promise<Plat
           return sendJson(res, 400, { error: 'count, userId and bookIds are required' });
         }
         return sendJson(res, 201, { ids: addAnnotations({ count, userId: body.userId, bookIds: body.bookIds, textLength: body.textLength, from: body.from }) });
+      }
+      if (route === 'POST notifications') {
+        // Puts rows into a user's feed as they are, `createdAt` included, for tests of the bell.
+        const body = ((await readJson(req)) ?? {}) as { userId?: unknown; items?: unknown };
+        const items = Array.isArray(body.items) ? (body.items as { kind?: unknown }[]) : undefined;
+        if (typeof body.userId !== 'string' || !items || items.some((item) => typeof item?.kind !== 'string')) {
+          return sendJson(res, 400, { error: 'userId and items, each with a kind, are required' });
+        }
+        const added = items.map((item) => store.notifications.add(body.userId as string, item as StoredNotification));
+        return sendJson(res, 201, { ids: added.map((n) => n.id) });
       }
       if (route === 'POST switches') {
         const body = ((await readJson(req)) ?? {}) as Record<string, unknown>;

@@ -2,7 +2,7 @@ import assert from 'node:assert/strict';
 import { after, before, beforeEach, describe, it } from 'node:test';
 import { generateKeyPair, SignJWT } from 'jose';
 import { startPlatform, type Platform } from '../src/platform.ts';
-import { DEMO_BOOK_IDS, DEMO_CLOUD_IDS, EPUB_BOOK_IDS, LONG_BOOK_PAGES } from '../src/seed/demo-school.ts';
+import { DEMO_BOOK_IDS, DEMO_CLOUD_IDS, EPUB_BOOK_IDS, EXTRA_STUDENT_IDS, LONG_BOOK_PAGES, NOTES_TEACHER_ID, STUDENT_CLOUD_ID, TWO_CLOUD_NOTE_ID } from '../src/seed/demo-school.ts';
 import { DICTIONARY_CHUNK_DELAY_MS, dictionaryText } from '../src/api/dictionary.ts';
 import { api, decodePayload, objectId, signIn, student, teacher } from './helpers.ts';
 
@@ -265,6 +265,95 @@ describe('sharing and review of notes', () => {
     assert.deepEqual(stored(a.id).moderation, { status: 'Pending' });
   });
 
+  it('puts an approved note up for review again when its author changes its text, and forgets it out of every cloud', async () => {
+    const a = annotation(student(platform).id, { visibleInClouds: [DEMO_CLOUD_IDS.english] });
+    await api(platform, studentToken, 'POST', '/api/v14/add/annotation', a);
+    await api(platform, teacherToken, 'POST', `/api/v14/annotations/${a.id}/review`, { decision: 'approve', note: 'Good', expectedRevision: 0 });
+    assert.deepEqual(stored(a.id).moderation, { status: 'Approved', note: 'Good' });
+    await api(platform, studentToken, 'PUT', `/api/v14/update/annotation?id=${a.id}`, { ...a, text: 'changed' });
+    assert.deepEqual(stored(a.id).moderation, { status: 'Pending' });
+    await api(platform, studentToken, 'PUT', `/api/v14/update/annotation?id=${a.id}`, { ...a, text: 'changed', visibleInClouds: [] });
+    assert.equal(stored(a.id).moderation, undefined);
+  });
+
+  it('reviews nothing a teacher shares in a cloud they run', async () => {
+    const a = annotation(teacher(platform).id, { visibleInClouds: [DEMO_CLOUD_IDS.english] });
+    await api(platform, teacherToken, 'POST', '/api/v14/add/annotation', a);
+    await api(platform, teacherToken, 'PUT', `/api/v14/update/annotation?id=${a.id}`, { ...a, text: 'edited' });
+    assert.equal(stored(a.id).moderation, undefined);
+  });
+
+  it("hides a note waiting for review from the cloud's other students, and shows it once approved", async () => {
+    const noor = platform.seed.accounts.find((account) => account.id === EXTRA_STUDENT_IDS.noor)!;
+    const noorToken = (await signIn(platform, noor)).access_token;
+    const a = annotation(student(platform).id, { visibleInClouds: [DEMO_CLOUD_IDS.english] });
+    await api(platform, studentToken, 'POST', '/api/v14/add/annotation', a);
+    assert.deepEqual([await seen(noorToken, a.id), await seen(teacherToken, a.id), await seen(studentToken, a.id)], [false, true, true]);
+    await api(platform, teacherToken, 'POST', `/api/v14/annotations/${a.id}/review`, { decision: 'approve', expectedRevision: 0 });
+    assert.equal(await seen(noorToken, a.id), true);
+  });
+
+  it('tells those who lose sight of a note in their deltas, and nobody who never saw it', async () => {
+    const noor = platform.seed.accounts.find((account) => account.id === EXTRA_STUDENT_IDS.noor)!;
+    const noorToken = (await signIn(platform, noor)).access_token;
+    const leo = platform.seed.accounts.find((account) => account.id === EXTRA_STUDENT_IDS.leo)!;
+    const leoToken = (await signIn(platform, leo)).access_token;
+    const a = annotation(student(platform).id, { visibleInClouds: [DEMO_CLOUD_IDS.english], text: 'first' });
+    const comment = { id: objectId(), subjectId: a.id, subjectType: 'Annotation', text: 'Agreed', version: '2' };
+    await api(platform, studentToken, 'POST', '/api/v14/add/annotation', a);
+    await api(platform, teacherToken, 'POST', `/api/v14/annotations/${a.id}/review`, { decision: 'approve', expectedRevision: 0 });
+    await api(platform, teacherToken, 'POST', '/api/v14/add/comment', comment);
+    // Noor loads the approved note and its comment; Leo loads nothing.
+    assert.equal(await seen(noorToken, a.id), true);
+    await fullLoad(noorToken, { commentOpts: { get: true } });
+    const mark = platform.store().now();
+    // A change of text puts the note back up for review: it leaves the other students' view.
+    await api(platform, studentToken, 'PUT', `/api/v14/update/annotation?id=${a.id}`, { ...a, text: 'second' });
+    const delta = async (token: string) => (await api(platform, token, 'GET', `/api/v14/delta/all?millisec=${mark}&upToVersion=3`)).json.result;
+    const noorDelta = await delta(noorToken);
+    assert.deepEqual(
+      [noorDelta.annotation, noorDelta.comment].map((list: { id: string; deleted: boolean; text?: string }[]) => list.map(({ id, deleted, text }) => ({ id, deleted, text }))),
+      [[{ id: a.id, deleted: true, text: undefined }], [{ id: comment.id, deleted: true, text: undefined }]],
+    );
+    const leoDelta = await delta(leoToken);
+    assert.deepEqual([leoDelta.annotation, leoDelta.comment], [[], []]);
+    // The teacher still sees both, as they are now; a later delta does not repeat the tombstone.
+    const teacherDelta = await delta(teacherToken);
+    assert.deepEqual(teacherDelta.annotation.map((n: { text: string; deleted: boolean }) => [n.text, n.deleted]), [['second', false]]);
+    assert.deepEqual((await delta(noorToken)).annotation, []);
+  });
+
+  it('shows a comment to whoever may see its note', async () => {
+    const comments = async (token: string) =>
+      ((await fullLoad(token, { commentOpts: { get: true } })).json.result.comments as { id: string }[]).map((c) => c.id);
+    const shared = annotation(student(platform).id, { visibleToCloudAdmins: [DEMO_CLOUD_IDS.english] });
+    const secret = annotation(student(platform).id);
+    const comment = (subjectId: string) => ({ id: objectId(), subjectId, subjectType: 'Annotation', text: 'Why?', version: '2' });
+    const onShared = comment(shared.id);
+    const onSecret = comment(secret.id);
+    for (const a of [shared, secret]) await api(platform, studentToken, 'POST', '/api/v14/add/annotation', a);
+    for (const c of [onShared, onSecret]) await api(platform, studentToken, 'POST', '/api/v14/add/comment', c);
+    const teacherSees = await comments(teacherToken);
+    assert.deepEqual([teacherSees.includes(onShared.id), teacherSees.includes(onSecret.id)], [true, false]);
+  });
+
+  it('lists the notes waiting for a teacher, longest waiting first, and approves all but those decided since', async () => {
+    const notes = [0, 1, 2].map(() => annotation(student(platform).id, { visibleInClouds: [DEMO_CLOUD_IDS.english] }));
+    for (const a of notes) await api(platform, studentToken, 'POST', '/api/v14/add/annotation', a);
+    const list = async (token: string) => ((await api(platform, token, 'GET', '/api/v14/annotations/review')).json.result as { id: string }[]).map((n) => n.id);
+    assert.deepEqual(await list(teacherToken), notes.map((a) => a.id));
+    assert.deepEqual(await list(studentToken), []);
+    await api(platform, teacherToken, 'POST', `/api/v14/annotations/${notes[0].id}/review`, { decision: 'reject', note: 'Why?', expectedRevision: 0 });
+    const all = await api(platform, teacherToken, 'POST', '/api/v14/annotations/review-all', {
+      ids: notes.map((a) => a.id),
+      expectedRevisions: Object.fromEntries(notes.map((a) => [a.id, 0])),
+      decision: 'approve',
+    });
+    assert.deepEqual(all.json.result, { approved: 2, skipped: 1 });
+    assert.deepEqual(stored(notes[0].id).moderation, { status: 'Rejected', note: 'Why?' });
+    assert.equal((await api(platform, studentToken, 'POST', '/api/v14/annotations/review-all', { ids: [notes[0].id], decision: 'approve' })).status, 403);
+  });
+
   it("shows a note shown to a cloud's teachers to its teachers", async () => {
     const a = annotation(student(platform).id, { visibleInClouds: [], visibleToCloudAdmins: [DEMO_CLOUD_IDS.english] });
     await api(platform, studentToken, 'POST', '/api/v14/add/annotation', a);
@@ -349,6 +438,24 @@ describe('seed presets', () => {
     assert.equal(admin.status, 400);
     platform.reset();
     assert.deepEqual((await englishBooks()).cloud, [DEMO_BOOK_IDS.demoEpub, DEMO_BOOK_IDS.demoPdf]);
+  });
+
+  it('"notes" adds a teacher of the Reading Club only, a cloud a student runs, and a note waiting in two clouds', async () => {
+    platform.reset('notes');
+    const rosa = platform.store().accounts.find((account) => account.id === NOTES_TEACHER_ID)!;
+    assert.ok(rosa, 'the preset seeds its teacher');
+    const rosaToken = (await signIn(platform, rosa)).access_token;
+    const { result } = (await fullLoad(rosaToken, { cloudOpts: { get: true }, annotationOpts: { get: true } })).json;
+    assert.deepEqual(result.clouds.map((c: { id: string }) => c.id), [DEMO_CLOUD_IDS.readingClub]);
+    // She sees the note waiting in her cloud, but may not decide it alone: it waits in English too.
+    assert.ok(result.annotations.some((a: { id: string }) => a.id === TWO_CLOUD_NOTE_ID));
+    const review = await api(platform, rosaToken, 'POST', `/api/v14/annotations/${TWO_CLOUD_NOTE_ID}/review`, { decision: 'approve', expectedRevision: 1 });
+    assert.equal(review.status, 403);
+    const samClouds = (await fullLoad(studentToken, { cloudOpts: { get: true } })).json.result;
+    assert.equal(samClouds.cloudPermissions[STUDENT_CLOUD_ID] !== undefined, true);
+    assert.deepEqual(samClouds.clouds.find((c: { id: string }) => c.id === STUDENT_CLOUD_ID).admins, [student(platform).id]);
+    platform.reset();
+    assert.equal(platform.store().get('annotations', TWO_CLOUD_NOTE_ID), undefined);
   });
 
   it('"drawing" gives each user a reading state of version "3" for the demo PDF, which the reader’s own writes replace', async () => {

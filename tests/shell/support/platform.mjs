@@ -73,6 +73,9 @@ export async function startPlatformProcess({ ports = {}, env = {} } = {}) {
     clearReleases: () => adminJson('updates', { method: 'DELETE' }),
     /** Adds a fault rule (see the platform's README). */
     addFault: (rule) => adminJson('faults', { method: 'POST', headers: { 'content-type': 'application/json' }, body: JSON.stringify(rule) }),
+    /** Puts rows into a user's notification feed as they are, `createdAt` included. */
+    notify: (userId, items) =>
+      adminJson('notifications', { method: 'POST', headers: { 'content-type': 'application/json' }, body: JSON.stringify({ userId, items }) }),
     /** The records of a collection as the platform holds them now. */
     records: async (collection) => (await adminJson(`records/${collection}`)).records,
     /** Back to the seeded records; a preset ("epub-books", "selection") adds its records. */

@@ -1,8 +1,9 @@
-import { CloudsPage } from '@quillmere/clouds-and-content';
+import { CloudsPage, type NotesToReview } from '@quillmere/clouds-and-content';
 import { useQuillmereAuth } from '@quillmere/common';
+import { NotificationBell, setNotesReviewOpen, toReviewByCloud, useNotifications } from '@quillmere/new-reader';
 import { App } from '@quillmere/rest-client';
 import { TourOffer, useTour } from '@quillmere/tour';
-import { useCallback } from 'react';
+import { useCallback, useMemo } from 'react';
 import { appVersion } from '../environment';
 import type { Refresh } from '../frame/useRefresh';
 
@@ -12,10 +13,25 @@ import type { Refresh } from '../frame/useRefresh';
  */
 const uploadFile = (request: unknown) => App.uploadFile(request as Parameters<typeof App.uploadFile>[0]);
 
+const openReview = (cloudId: string) => setNotesReviewOpen(true, cloudId);
+
 export function HomePage({ refresh }: { refresh: Refresh }) {
   const { logout } = useQuillmereAuth();
   const retry = useCallback(() => refresh(), [refresh]);
   const signOut = useCallback(() => void logout(), [logout]);
   const { openList } = useTour();
-  return <CloudsPage refresh={retry} logout={signOut} uploadFile={uploadFile} version={appVersion} openTours={openList} tourOffer={TourOffer} />;
+  const { items } = useNotifications();
+  const notesToReview = useMemo<NotesToReview>(() => ({ waiting: toReviewByCloud(items), open: openReview }), [items]);
+  return (
+    <CloudsPage
+      refresh={retry}
+      logout={signOut}
+      uploadFile={uploadFile}
+      version={appVersion}
+      openTours={openList}
+      tourOffer={TourOffer}
+      bell={<NotificationBell tourTarget="library.notifications" />}
+      notesToReview={notesToReview}
+    />
+  );
 }

@@ -1,6 +1,7 @@
 import {
   AnnotationCard,
   ConnectedBookmarkSidebar,
+  ConnectedNotebookSidebar,
   ConnectedReaderView,
   ConnectedBottom,
   ConnectedPDFHighlightsRenderer,
@@ -10,6 +11,7 @@ import {
   ConnectedTOCSidebar,
   ConnectedToastGenerator,
   ConnectedTopToolbar,
+  DeepLinks,
   DrawingSessionProvider,
   NewReader,
   NotesProvider,
@@ -39,12 +41,14 @@ const storeSlots: ReaderSlots = {
   modals: <SelectionModalManager />,
   sidebars: (
     <>
+      <ConnectedNotebookSidebar />
       <ConnectedBookmarkSidebar />
       <ConnectedTOCSidebar />
       <ReaderTourHost />
     </>
   ),
   toasts: <ConnectedToastGenerator />,
+  deepLinks: <DeepLinks />,
   floating: <AnnotationCard />,
 };
 

@@ -3,8 +3,8 @@ import { horizontalListSortingStrategy, rectSortingStrategy, SortableContext, us
 import { CSS } from '@dnd-kit/utilities';
 import type { Book } from '@quillmere/data';
 import { Button, cn, DropdownMenu, DropdownMenuContent, DropdownMenuItem, DropdownMenuTrigger, ToggleGroup, ToggleGroupItem } from '@quillmere/ui';
-import { ChevronDown, ChevronRight, Cloud, GripVertical, MoreHorizontal, Pencil, Plus } from 'lucide-react';
-import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
+import { BookCheck, ChevronDown, ChevronRight, Cloud, GripVertical, MoreHorizontal, Pencil, Plus } from 'lucide-react';
+import { useCallback, useContext, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { CardAssessments } from '../assessments/CardAssessments';
 import type { KnownUser } from '../assessments/classProgress';
 import { TeacherOverview } from '../assessments/TeacherOverview';
@@ -16,7 +16,9 @@ import {
   emptyCardText,
   mayAddContent,
   mayViewClassProgress,
+  notesToReviewIn,
   studentsText,
+  toReviewLabel,
   visibleBooks,
   type CardUser,
 } from '../model/cardModel';
@@ -24,7 +26,7 @@ import { BOOK_DRAG_INSTRUCTIONS, createPickupEchoFilter, dragAnnouncements } fro
 import { moveCloud } from '../model/layout';
 import { isMyContent, isMyPurchasesCard, type CloudWithBooks } from '../model/specialClouds';
 import { useCloudDisplayName } from './cloudDisplayName';
-import { useCloudsAndContentActions } from './contexts';
+import { NotesToReviewContext, useCloudsAndContentActions } from './contexts';
 import { horizontalOnly, useDragSensors } from './dnd';
 import { ScrollShelf } from './ScrollShelf';
 import { Tile, type TileSize } from './Tile';
@@ -96,6 +98,8 @@ export function CloudBookList(props: CloudBookListProps) {
   } = props;
   const actions = useCloudsAndContentActions();
   const name = useCloudDisplayName()(cloud);
+  const review = useContext(NotesToReviewContext);
+  const toReview = arranging ? 0 : notesToReviewIn(cloud, user, review?.waiting);
   const mayReorderBooks = arranging && canChangeBookOrder(cloud, user) && !isMyContent(cloud);
   const shown = useMemo(
     () => (mayReorderBooks ? cloud.bookData : visibleBooks(cloud, cards, hideItemsInOtherClouds)),
@@ -239,7 +243,28 @@ export function CloudBookList(props: CloudBookListProps) {
             </Button>
           )}
           {/* Under the name: past the chevron and the cloud icon. */}
-          {summaryText && <p className={cn('qm-pb-1 qm-pr-2 qm-text-sm qm-text-muted-foreground', empty ? 'qm-pl-9' : 'qm-pl-[3.75rem]')}>{summaryText}</p>}
+          {toReview > 0 && review ? (
+            <div className={cn('qm-flex qm-flex-wrap qm-items-center qm-gap-x-3 qm-gap-y-1 qm-pb-1 qm-pr-2', empty ? 'qm-pl-9' : 'qm-pl-[3.75rem]')}>
+              {summaryText && <p className="qm-text-sm qm-text-muted-foreground">{summaryText}</p>}
+              <Button
+                variant="outline"
+                size="sm"
+                className="qm-h-6 qm-gap-1 qm-rounded-full qm-px-2 qm-text-xs [&_svg]:qm-size-3.5"
+                aria-label={toReviewLabel(toReview, name)}
+                title={toReviewLabel(toReview, name)}
+                data-to-review=""
+                onClick={() => review.open(cloud.id)}
+              >
+                <BookCheck aria-hidden />
+                To review
+                <span aria-hidden className="qm-rounded-full qm-bg-primary qm-px-1.5 qm-text-[0.6875rem] qm-font-semibold qm-leading-4 qm-text-primary-foreground">
+                  {toReview}
+                </span>
+              </Button>
+            </div>
+          ) : (
+            summaryText && <p className={cn('qm-pb-1 qm-pr-2 qm-text-sm qm-text-muted-foreground', empty ? 'qm-pl-9' : 'qm-pl-[3.75rem]')}>{summaryText}</p>
+          )}
         </div>
         {classProgress && !arranging && (
           <ToggleGroup

@@ -4,7 +4,7 @@ import { Provider } from 'react-redux';
 import { MemoryRouter, Route, Routes } from 'react-router';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { book, cloud } from '../model/fixtures.test-helper';
-import { CloudsPage } from './CloudsPage';
+import { CloudsPage, type CloudsPageProps } from './CloudsPage';
 
 const json = (body: unknown, status = 200) => new Response(JSON.stringify(body), { status, headers: { 'Content-Type': 'application/json' } });
 
@@ -57,12 +57,12 @@ async function seed(store: ReturnType<typeof platform>['store'], role = 'Teacher
   await store.dispatch(booksActions.asyncActions.getConnectedBooks());
 }
 
-function renderPage(store: ReturnType<typeof platform>['store']) {
+function renderPage(store: ReturnType<typeof platform>['store'], props: CloudsPageProps = {}) {
   return render(
     <Provider store={store}>
       <MemoryRouter initialEntries={['/']}>
         <Routes>
-          <Route path="/" element={<CloudsPage />} />
+          <Route path="/" element={<CloudsPage {...props} />} />
           <Route path="/read/:cloudId/:bookId" element={<p>reader route</p>} />
         </Routes>
       </MemoryRouter>
@@ -130,5 +130,18 @@ describe('CloudsPage', () => {
     // The opening is recorded after the route has changed, later still on a busy machine.
     await waitFor(() => expect(sent.some((request) => request.path === '/api/v14/user_activity')).toBe(true), { timeout: 5_000 });
     expect(store.getState().CloudsAndContentState.scrollPosition.cloudId).toBe('c2');
+  });
+
+  it('puts the bell in the top bar and "To review" on the cards of the clouds the user teaches', async () => {
+    const { store } = platform({ layout: {} });
+    await seed(store);
+    const open = vi.fn();
+    renderPage(store, { bell: <button type="button">Bell here</button>, notesToReview: { waiting: { c1: 2, c2: 1 }, open } });
+    const review = await screen.findByRole('button', { name: '2 student notes to review in English' });
+    expect(screen.getByRole('button', { name: 'Bell here' }).closest('[data-qm-home-bar]')).not.toBeNull();
+    // Not an admin of Science: its waiting note is not this user's to review.
+    expect(screen.queryByRole('button', { name: /to review in Science/ })).toBeNull();
+    fireEvent.click(review);
+    expect(open).toHaveBeenCalledWith('c1');
   });
 });

@@ -47,7 +47,7 @@ import { UploadWizardDialog } from '../upload/UploadWizardDialog';
 import { createUploadQueryClient, UploadQueryClientContext, useUploadMutations } from '../upload/useUploadMutations';
 import type { SearchItem } from '../model/search';
 import { MY_CONTENT_CLOUD_ID } from '../model/specialClouds';
-import { ActionsContext, AuthContext, StateContext, type CloudsAndContentActions } from './contexts';
+import { ActionsContext, AuthContext, NotesToReviewContext, StateContext, type CloudsAndContentActions, type NotesToReview } from './contexts';
 
 export interface CloudsPageProps {
   /** The frame's refresh of users, clouds and books; without one the page asks for the three itself. */
@@ -61,6 +61,10 @@ export interface CloudsPageProps {
   openTours?: () => void;
   /** The first-visit offer of tours, shown once the page has a book to show. */
   tourOffer?: ComponentType<{ choices: readonly TourOfferChoice[]; when: boolean }>;
+  /** The notification bell, for the top bar. */
+  bell?: ReactNode;
+  /** Students' notes waiting for the user's review, for the cloud cards' "To review". */
+  notesToReview?: NotesToReview;
   children?: ReactNode;
 }
 
@@ -82,7 +86,7 @@ interface RouteState {
 }
 
 /** The home page: the user's clouds with their books and resources. */
-export function CloudsPage({ refresh: frameRefresh, logout = () => {}, uploadFile, version = '', openTours, tourOffer: TourOffer, children }: CloudsPageProps) {
+export function CloudsPage({ refresh: frameRefresh, logout = () => {}, uploadFile, version = '', openTours, tourOffer: TourOffer, bell, notesToReview, children }: CloudsPageProps) {
   const dispatch = useAppDispatch();
   const navigate = useNavigate();
   const location = useLocation();
@@ -317,32 +321,35 @@ export function CloudsPage({ refresh: frameRefresh, logout = () => {}, uploadFil
     <AuthContext.Provider value={{ email: user.email, firstName: user.firstName, lastName: user.lastName, accessToken: user.access_token }}>
       <StateContext.Provider value={{ permissions: { canAddCloud: !!cloudRights.canAddCloud }, version }}>
         <ActionsContext.Provider value={actions}>
-          <div className="qm-flex qm-h-full qm-flex-col">
-            <TopNavBar
-              cards={clouds}
-              refresh={refresh}
-              refreshing={refreshing}
-              layout={settings.layout}
-              setLayout={(next) => dispatch(homeSettingsActions.updateHomeSettings({ layout: next }))}
-              onSelectCloud={selectCloud}
-              onChooseItem={chooseItem}
-              toggleSettings={() => setSettingsOpen((open) => !open)}
-              openTours={openTours}
-              logout={logout}
-              fullName={[user.firstName, user.lastName].filter(Boolean).join(' ')}
-              email={user.email}
-              version={version}
-              notify={actions.notify}
-            />
-            <div
-              id={PAGE_CONTAINER_ID}
-              className="qm-min-h-0 qm-flex-1 qm-overflow-y-auto qm-bg-gray-500/5 qm-bg-no-repeat qm-p-4 sm:qm-p-6"
-              style={{ backgroundImage: 'url(/images/clouds-background.png)', backgroundPosition: 'bottom center', backgroundSize: 'max(1200px, 100%) auto' }}
-            >
-              {body}
-              {children}
+          <NotesToReviewContext.Provider value={notesToReview}>
+            <div className="qm-flex qm-h-full qm-flex-col">
+              <TopNavBar
+                cards={clouds}
+                refresh={refresh}
+                refreshing={refreshing}
+                layout={settings.layout}
+                setLayout={(next) => dispatch(homeSettingsActions.updateHomeSettings({ layout: next }))}
+                onSelectCloud={selectCloud}
+                onChooseItem={chooseItem}
+                toggleSettings={() => setSettingsOpen((open) => !open)}
+                openTours={openTours}
+                logout={logout}
+                fullName={[user.firstName, user.lastName].filter(Boolean).join(' ')}
+                email={user.email}
+                version={version}
+                bell={bell}
+                notify={actions.notify}
+              />
+              <div
+                id={PAGE_CONTAINER_ID}
+                className="qm-min-h-0 qm-flex-1 qm-overflow-y-auto qm-bg-gray-500/5 qm-bg-no-repeat qm-p-4 sm:qm-p-6"
+                style={{ backgroundImage: 'url(/images/clouds-background.png)', backgroundPosition: 'bottom center', backgroundSize: 'max(1200px, 100%) auto' }}
+              >
+                {body}
+                {children}
+              </div>
             </div>
-          </div>
+          </NotesToReviewContext.Provider>
           <SettingsModal
             open={settingsOpen}
             onClose={() => setSettingsOpen(false)}

@@ -31,6 +31,14 @@ export interface CloudsAndContentActions {
   notify: (name: string, description: string) => void;
 }
 
+/** Students' notes waiting for this teacher, by cloud, and the way to review a cloud's. */
+export interface NotesToReview {
+  waiting: Readonly<Record<string, number>>;
+  open(cloudId: string): void;
+}
+
+export const NotesToReviewContext = createContext<NotesToReview | undefined>(undefined);
+
 export const AuthContext = createContext<CloudsAuth | undefined>(undefined);
 export const StateContext = createContext<CloudsState | undefined>(undefined);
 export const ActionsContext = createContext<CloudsAndContentActions | undefined>(undefined);

@@ -8,7 +8,9 @@ import {
   emptyCardText,
   mayAddContent,
   mayViewClassProgress,
+  notesToReviewIn,
   reorderOffer,
+  toReviewLabel,
   visibleBooks,
 } from './cardModel';
 import { book, cloud } from './fixtures.test-helper';
@@ -99,6 +101,19 @@ describe('card rights', () => {
     expect(mayViewClassProgress(assessedCloud, student)).toBe(false);
     expect(mayViewClassProgress({ ...assessedCloud, name: 'My Purchases' }, teacher)).toBe(false);
     expect(mayViewClassProgress(cloud('d', 'D'), teacher)).toBe(false);
+  });
+
+  it.each([
+    ['a teacher of the cloud', adminOnly, teacher, 2],
+    ['a student of the cloud, even with news about it', adminOnly, student, 0],
+    ['a teacher elsewhere', open, teacher, 0],
+  ])('notes to review: %s', (_name, c, user, count) => {
+    expect(notesToReviewIn(c, user, { a: 2, o: 4 })).toBe(count);
+  });
+
+  it('names the notes to review with the cloud', () => {
+    expect(toReviewLabel(1, 'Year 9')).toBe('1 student note to review in Year 9');
+    expect(toReviewLabel(3, 'Year 9')).toBe('3 student notes to review in Year 9');
   });
 
   it.each([

@@ -88,6 +88,13 @@ export function emptyCardText(cloud: Pick<Cloud, 'id'>, mayAddContent: boolean):
 
 const isAdminOf = (cloud: Pick<Cloud, 'admins'>, user: CardUser) => !!user.id && (cloud.admins ?? []).includes(user.id);
 
+/** Students' notes waiting in this cloud, for its teachers: the number on its "To review". */
+export function notesToReviewIn(cloud: Pick<Cloud, 'id' | 'admins'>, user: CardUser, waiting: Readonly<Record<string, number>> | undefined): number {
+  return isAdminOf(cloud, user) ? (waiting?.[cloud.id] ?? 0) : 0;
+}
+
+export const toReviewLabel = (count: number, cloudName: string) => `${plural(count, 'student note', 'student notes')} to review in ${cloudName}`;
+
 export function mayAddContent(cloud: Cloud, user: CardUser): boolean {
   if (isMyContent(cloud)) return user.role !== 'Student';
   if (cloud.permissions?.canAddContent && ['Admin', 'ResellerAdmin', 'SchoolAdmin'].includes(user.role ?? '')) return true;

@@ -1,3 +1,4 @@
+import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { useEffect, type ReactNode } from 'react';
 import { render } from '@testing-library/react';
 import { Provider } from 'react-redux';
@@ -61,12 +62,15 @@ export function renderInReader(
   { store, seed = { type: 'PDF', location: '1' }, onSaveViewState = vi.fn() }: { store: QuillmereStore; seed?: ReaderSeed; onSaveViewState?(state: ViewState): void },
 ) {
   let latest: DocumentWithExtrasValue | undefined;
+  const queries = new QueryClient({ defaultOptions: { queries: { retry: false } } });
   const result = render(
     <Provider store={store}>
-      <Reader onSaveViewState={onSaveViewState}>
-        <Seed {...seed} onContext={(value) => (latest = value)} />
-        {ui}
-      </Reader>
+      <QueryClientProvider client={queries}>
+        <Reader onSaveViewState={onSaveViewState}>
+          <Seed {...seed} onContext={(value) => (latest = value)} />
+          {ui}
+        </Reader>
+      </QueryClientProvider>
     </Provider>,
   );
   return { ...result, context: () => latest! };

@@ -29,10 +29,12 @@ describe('the connected top toolbar', () => {
     vi.unstubAllGlobals();
   });
 
-  it("opens the bookmarks sidebar, print mode and the search, which takes the bar's place", () => {
+  it("opens the notebook and the bookmarks sidebar, print mode and the search, which takes the bar's place", () => {
     screenWidth(1100);
     show();
     expect(screen.getByRole('heading').textContent).toBe('Plants');
+    fireEvent.click(screen.getByRole('button', { name: 'Notebook' }));
+    expect(app().annotationsSidebarOpen).toBe(true);
     fireEvent.click(screen.getByRole('button', { name: 'Bookmarks' }));
     expect(app().bookmarksSidebarOpen).toBe(true);
     fireEvent.click(screen.getByRole('button', { name: 'Print' }));

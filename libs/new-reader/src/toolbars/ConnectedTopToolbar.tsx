@@ -1,7 +1,10 @@
 import { trackEvent, useMediaQuery } from '@quillmere/common';
 import { applicationActions, readerActions, readerSelectors, searchActions, searchSelectors, useAppDispatch, useAppSelector } from '@quillmere/state';
 import { useDocumentWithExtras } from '../core/DocumentWithExtrasContext';
+import { useWho } from '../notes/useWho';
+import { isBoth } from '../notes/who';
 import { useReaderBindings } from '../core/readerBindings';
+import { NotificationBell } from '../notifications/NotificationBell';
 import { useReaderView, useReaderViewOffered } from '../readerView/ReaderViewProvider';
 import { SearchBar } from '../search/SearchBar';
 import { ToolbarContainer } from './ToolbarContainer';
@@ -21,6 +24,7 @@ export function ConnectedTopToolbar() {
   const readerView = useReaderView();
   const { userPermissions } = useReaderBindings();
   const readerViewOffered = useReaderViewOffered(toolbarState.type, userPermissions);
+  const { who } = useWho();
 
   const onAction = (id: TopToolbarActionId) => {
     switch (id) {
@@ -30,8 +34,11 @@ export function ConnectedTopToolbar() {
         readerView.setOpen(opening);
         break;
       }
+      case 'notebook':
+        dispatch(applicationActions.updateApplication({ annotationsSidebarOpen: true, bookmarksSidebarOpen: false }));
+        break;
       case 'bookmarks':
-        dispatch(applicationActions.updateApplication({ bookmarksSidebarOpen: true }));
+        dispatch(applicationActions.updateApplication({ bookmarksSidebarOpen: true, annotationsSidebarOpen: false }));
         break;
       case 'print':
         dispatch(readerActions.updateReaderData({ printMode: true }));
@@ -57,6 +64,8 @@ export function ConnectedTopToolbar() {
           readerViewOffered={readerViewOffered}
           readerViewOpen={readerView.open}
           onAction={onAction}
+          filtered={!isBoth(who)}
+          bell={bookId ? <NotificationBell bookId={bookId} /> : null}
         />
       )}
     </ToolbarContainer>

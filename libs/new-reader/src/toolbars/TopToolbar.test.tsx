@@ -27,11 +27,11 @@ describe('the top toolbar', () => {
   });
 
   it.each<[string | undefined, boolean, string[]]>([
-    ['PDF', true, ['Bookmarks', 'Print', 'Search']],
-    ['PDF', false, ['Bookmarks', 'Search']],
+    ['PDF', true, ['Notebook', 'Bookmarks', 'Print', 'Search']],
+    ['PDF', false, ['Notebook', 'Bookmarks', 'Search']],
     // Only the PDF viewer prints.
-    ['EPUB', true, ['Bookmarks', 'Search']],
-    ['EPUB', false, ['Bookmarks', 'Search']],
+    ['EPUB', true, ['Notebook', 'Bookmarks', 'Search']],
+    ['EPUB', false, ['Notebook', 'Bookmarks', 'Search']],
     ['PLAYER', false, []],
     ['IMAGE', true, []],
     // A book that failed to open has no type.
@@ -62,8 +62,17 @@ describe('the top toolbar', () => {
 
   it('passes each action of the bar on by its name', () => {
     const { onAction } = show({ printable: true });
-    for (const name of ['Bookmarks', 'Print', 'Search']) fireEvent.click(screen.getByRole('button', { name }));
-    expect(onAction.mock.calls).toEqual([['bookmarks'], ['print'], ['search']]);
+    for (const name of ['Notebook', 'Bookmarks', 'Print', 'Search']) fireEvent.click(screen.getByRole('button', { name }));
+    expect(onAction.mock.calls).toEqual([['notebook'], ['bookmarks'], ['print'], ['search']]);
+  });
+
+  it('marks the notebook button, and More actions, while the Mine / Shared with me filter hides somebody', () => {
+    const dots = (bar: HTMLElement) => [...bar.querySelectorAll('[data-filtered-dot]')].map((dot) => dot.parentElement?.getAttribute('aria-label'));
+    expect(dots(show({}).bar)).toEqual([]);
+    cleanup();
+    expect(dots(show({ filtered: true }).bar)).toEqual(['Notebook (the pages are filtered)']);
+    cleanup();
+    expect(dots(show({ filtered: true, narrow: true }).bar)).toEqual(['More actions']);
   });
 
   it('shows placeholders where the actions go while the book loads', () => {

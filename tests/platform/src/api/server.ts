@@ -292,6 +292,25 @@ const routes: Route[] = [
       return synthesize(store, call.user, request, store.uploadsOrigin);
     },
   ],
+  ['GET', /^\/api\/v14\/notifications$/, (store, call) => store.notifications.feed(call.user.id)],
+  [
+    'POST',
+    /^\/api\/v14\/notifications\/seen$/,
+    (store, call) => {
+      const bookId = record(call.body)?.bookId;
+      return { updated: store.notifications.seen(call.user.id, typeof bookId === 'string' && bookId ? bookId : undefined) };
+    },
+  ],
+  [
+    'POST',
+    /^\/api\/v14\/notifications\/read$/,
+    (store, call) => {
+      const annotationId = (record(call.body)?.target as { annotationId?: unknown } | undefined)?.annotationId;
+      if (typeof annotationId !== 'string' || !annotationId) refuse(400, 'target.annotationId is required');
+      return { updated: store.notifications.read(call.user.id, annotationId as string) };
+    },
+  ],
+  ['GET', /^\/api\/v14\/annotations\/review$/, (store, call) => store.notesToReview(call.user)],
   ['POST', /^\/api\/v14\/annotations\/([^/]+)\/review$/, (store, call) => store.review(decodeURIComponent(call.params[0]), call.user, record(call.body))],
   [
     'POST',
@@ -303,6 +322,12 @@ const routes: Route[] = [
       let skipped = 0;
       for (const id of (body.ids as string[]) ?? []) {
         try {
+          // A note decided since the list was shown is left as it was decided.
+          const held = store.reviewable(id, call.user);
+          if ((held.moderation as { status?: string } | undefined)?.status !== 'Pending') {
+            skipped++;
+            continue;
+          }
           store.review(id, call.user, { id, decision: 'approve', expectedRevision: expected[id] ?? 0 });
           approved++;
         } catch (err) {

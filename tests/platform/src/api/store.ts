@@ -2,6 +2,7 @@ import type { DemoSchool, SeedAccount, StoredRecord } from '../seed/demo-school.
 import { AssessmentService } from './assessments.ts';
 import { refuse } from './errors.ts';
 import { newObjectId } from './ids.ts';
+import { NotificationStore } from './notifications.ts';
 
 export type CollectionName =
   | 'users'
@@ -83,6 +84,9 @@ export class RecordStore {
   readonly accounts: SeedAccount[];
   readonly assessments: AssessmentService;
   readonly uploads = new Map<string, StoredUpload>();
+  readonly notifications = new NotificationStore(() => this.now());
+  /** Who was sent each note and comment ("<collection>:<id>"), so that losing sight of one reaches their deltas. */
+  private readonly sentTo = new Map<string, Set<string>>();
   /** Where uploaded files are served: the content host's "/uploads/<id>.<extension>". */
   uploadsOrigin = '';
   /** Behaviours a test turns on; a reset gives a new store with the defaults. */
@@ -196,13 +200,18 @@ export class RecordStore {
   /** Filters entries down to what the user may see; `since` keeps only writes after a mark. */
   visible(name: CollectionName, userId: string, since?: number): StoredRecord[] {
     const v = this.visibility(userId);
+    const noteVisible = (id: string) => {
+      const note = this.get('annotations', id);
+      return !!note && v.bookIds.has(String(note.book)) && (note.author === userId || v.shared(note));
+    };
     const test: Record<CollectionName, (r: StoredRecord, e: Entry) => boolean> = {
       users: (r) => v.userIds.has(r.id),
       books: (r) => v.bookIds.has(r.id),
       // A deleted cloud is still the member's to hear about in deltas.
       clouds: (r) => isMember(r, userId),
       annotations: (r) => v.bookIds.has(String(r.book)) && (r.author === userId || v.shared(r)),
-      comments: (r) => r.authorId === userId || v.shared(r),
+      // A comment is seen by whoever may see what it is about.
+      comments: (r) => r.authorId === userId || v.shared(r) || (r.subjectType === 'Annotation' && noteVisible(String(r.subjectId))),
       bookmarks: (r) => r.authorId === userId,
       tags: (r) => r.owner === userId,
       appStates: (_r, e) => e.owner === userId,
@@ -214,10 +223,21 @@ export class RecordStore {
       attempts: () => false,
       uploads: () => false,
     };
-    return this.entries(name)
-      .filter((e) => (since === undefined ? !e.record.deleted : e.stamp > since))
-      .filter((e) => test[name](e.record, e))
-      .map((e) => e.record);
+    const tracked = name === 'annotations' || name === 'comments';
+    const out: StoredRecord[] = [];
+    for (const e of this.entries(name)) {
+      if (since === undefined ? e.record.deleted : e.stamp <= since) continue;
+      const key = `${name}:${e.record.id}`;
+      if (test[name](e.record, e)) {
+        out.push(e.record);
+        if (tracked) this.sentTo.set(key, (this.sentTo.get(key) ?? new Set()).add(userId));
+      } else if (since !== undefined && this.sentTo.get(key)?.delete(userId)) {
+        // Gone from the user's view since their last load: the client drops its copy. Only those
+        // who were sent the record hear its id.
+        out.push({ id: e.record.id, deleted: true, updated: e.record.updated });
+      }
+    }
+    return out;
   }
 
   schoolClouds(userId: string): StoredRecord[] {
@@ -273,16 +293,16 @@ export class RecordStore {
       if (typeof record.book !== 'string' || record.book === '') refuse(400, 'annotation: book is required');
       // The server counts revisions so that a teacher's review of an older text is refused.
       if (held) record.revision = Number(held.revision ?? 0) + 1;
-      // Moderation is the server's: a student sharing with a cloud it was not shared in before puts
-      // the note up for review; otherwise it keeps what it had.
+      // Moderation is the server's. An author who does not run a cloud puts the note up for review
+      // there by sharing it with that cloud, or by changing its text while it is shared there; the
+      // feedback of an earlier review goes. A note in no cloud has nothing to review.
       delete record.moderation;
       const before = new Set(asStrings(held?.visibleInClouds));
-      const newlyShared = asStrings(record.visibleInClouds).some((id) => !before.has(id));
-      const sentBack = (held?.moderation as { status?: string } | undefined)?.status === 'Rejected';
-      const shared = asStrings(record.visibleInClouds).length > 0;
-      const resubmitted = sentBack && shared && (record.text ?? '') !== (held?.text ?? '');
-      if (this.account(userId)?.role === 'Student' && (newlyShared || resubmitted)) record.moderation = { status: 'Pending' };
-      else if (held?.moderation && asStrings(record.visibleInClouds).length > 0) record.moderation = held.moderation;
+      const clouds = asStrings(record.visibleInClouds);
+      const textChanged = !!held && (record.text ?? '') !== (held.text ?? '');
+      const reviewed = clouds.some((id) => !this.administersAll([id], userId) && (!before.has(id) || textChanged));
+      if (reviewed) record.moderation = { status: 'Pending' };
+      else if (held?.moderation && clouds.length > 0) record.moderation = held.moderation;
     } else {
       record.authorId = body.authorId || userId;
       if (name === 'comments' && !body.subjectId) refuse(400, 'comment: subjectId is required');
@@ -293,7 +313,103 @@ export class RecordStore {
     record.created = held?.created ?? body.created ?? now;
     record.updated = body.updated ?? now;
     record.deleted = false;
-    return this.write(name, record);
+    const written = this.write(name, record);
+    if (name === 'annotations') {
+      // Who may see a note's comments follows the note: when its sharing or review changes, its
+      // comments go out again in the deltas (or leave them, for those who lose sight of the note).
+      const seenBy = (r: StoredRecord | undefined) =>
+        JSON.stringify([r?.visibleInClouds, r?.visibleToUsers, r?.visibleToCloudAdmins, (r?.moderation as { status?: string } | undefined)?.status]);
+      if (held && seenBy(held) !== seenBy(written)) {
+        for (const c of this.all('comments')) if (c.subjectId === id && c.subjectType === 'Annotation') this.write('comments', c);
+      }
+      this.noteReviewJobs(written, userId);
+      this.noteSharedNews(written, held, userId);
+    }
+    if (name === 'comments' && !held) this.commentNews(written, userId);
+    return written;
+  }
+
+  /** Where a notification about a note points, and what it quotes. */
+  private aboutNote(note: StoredRecord, cloudId: string | null, actor: SeedAccount | undefined) {
+    const book = this.get('books', String(note.book));
+    const location = note.location as { pageNumber?: number } | undefined;
+    return {
+      source: { collection: 'annotations', id: note.id },
+      actor: actor ? { id: actor.id, name: `${actor.firstName} ${actor.lastName}`.trim() } : undefined,
+      target: {
+        cloudId,
+        bookId: String(note.book),
+        bookTitle: typeof book?.title === 'string' ? book.title : null,
+        pageNumber: location?.pageNumber ?? (typeof note.pageID_num === 'number' ? note.pageID_num : null),
+        annotationId: note.id,
+      },
+      summary: { quote: typeof note.selectedText === 'string' ? note.selectedText : null, text: typeof note.text === 'string' ? note.text : null },
+    };
+  }
+
+  /**
+   * A note waiting for review is a job for the teachers of each cloud it waits in; the job ends
+   * when the note is decided, changed (a new job replaces it) or no longer shared there.
+   */
+  private noteReviewJobs(note: StoredRecord, authorId: string): void {
+    this.notifications.resolve(note.id, 'NoteToReview');
+    if ((note.moderation as { status?: string } | undefined)?.status !== 'Pending') return;
+    const author = this.account(authorId);
+    for (const cloudId of asStrings(note.visibleInClouds)) {
+      const cloud = this.get('clouds', cloudId);
+      if (!cloud || cloud.deleted || asStrings(cloud.admins).includes(authorId)) continue;
+      for (const adminId of asStrings(cloud.admins)) {
+        this.notifications.add(adminId, { kind: 'NoteToReview', groupKey: `review:${cloudId}:${String(note.book)}`, ...this.aboutNote(note, cloudId, author) });
+      }
+    }
+  }
+
+  /**
+   * People a note is newly shared with by name hear of it when they may see its book; for someone
+   * taken off the list again the news ends.
+   */
+  private noteSharedNews(note: StoredRecord, held: StoredRecord | undefined, authorId: string): void {
+    const before = new Set(asStrings(held?.visibleToUsers));
+    const now = new Set(asStrings(note.visibleToUsers));
+    for (const userId of before) if (!now.has(userId)) this.notifications.resolve(note.id, 'NoteShared', userId);
+    const author = this.account(authorId);
+    for (const userId of now) {
+      if (before.has(userId) || userId === authorId || !this.visibility(userId).bookIds.has(String(note.book))) continue;
+      const cloudId = this.cloudsOf(userId).find((c) => cloudBookIds(c).includes(String(note.book)))?.id ?? null;
+      this.notifications.add(userId, { kind: 'NoteShared', groupKey: `NoteShared:${note.id}`, ...this.aboutNote(note, cloudId, author) });
+    }
+  }
+
+  /**
+   * A new comment on a note is news for the note's author, for those who commented on it before,
+   * and, when a student wrote it, for the teachers of the clouds the note is shared with.
+   */
+  private commentNews(comment: StoredRecord, commenterId: string): void {
+    if (comment.subjectType !== 'Annotation') return;
+    const note = this.get('annotations', String(comment.subjectId));
+    if (!note || note.deleted) return;
+    const commenter = this.account(commenterId);
+    const cloudId = asStrings(note.visibleInClouds)[0] ?? asStrings(note.visibleToCloudAdmins)[0] ?? null;
+    const about = { ...this.aboutNote(note, cloudId, commenter), source: { collection: 'comments', id: comment.id } };
+    const mayHear = (userId: string) => userId !== commenterId && (note.author === userId || this.visibility(userId).shared(note));
+    const told = new Set<string>();
+    const tell = (userId: string, kind: string, extra: Record<string, unknown> = {}) => {
+      if (told.has(userId) || !mayHear(userId)) return;
+      told.add(userId);
+      this.notifications.add(userId, { kind, groupKey: `${kind}:${note.id}`, ...about, ...extra });
+    };
+    tell(String(note.author), 'NoteComment');
+    for (const earlier of this.all('comments')) {
+      if (earlier.id !== comment.id && !earlier.deleted && earlier.subjectId === note.id) tell(String(earlier.authorId), 'PostReply');
+    }
+    if (commenter?.role !== 'Student') return;
+    const noteAuthor = this.account(String(note.author));
+    const authorName = noteAuthor ? `${noteAuthor.firstName} ${noteAuthor.lastName}`.trim() : '';
+    for (const id of new Set([...asStrings(note.visibleInClouds), ...asStrings(note.visibleToCloudAdmins)])) {
+      for (const adminId of asStrings(this.get('clouds', id)?.admins)) {
+        tell(adminId, 'CloudComment', { target: { ...about.target, cloudId: id, noteAuthorName: adminId === note.author ? null : authorName } });
+      }
+    }
   }
 
   /** A teacher may edit a student's annotation on a book of their clouds that is shown to them. */
@@ -324,6 +440,7 @@ export class RecordStore {
       asStrings(note.visibleInClouds).some((cloudId) => this.administersAll([cloudId], userId));
     const held = removable ? note! : this.requireOwned(name, id, userId, ownerField, name.slice(0, -1));
     this.write(name, { ...held, deleted: true, updated: new Date(this.now()).toISOString() });
+    if (name === 'annotations') for (const kind of ['NoteToReview', 'NoteShared']) this.notifications.resolve(id, kind);
   }
 
   addCloud(body: StoredRecord | undefined, userId: string): StoredRecord {
@@ -540,7 +657,17 @@ export class RecordStore {
     this.write('books', { ...book, options, updated: new Date(this.now()).toISOString() });
   }
 
-  review(id: string, reviewer: SeedAccount, body: StoredRecord | undefined): StoredRecord {
+  /** The notes waiting for this reviewer's decision, the longest waiting first. */
+  notesToReview(reviewer: SeedAccount): StoredRecord[] {
+    if (reviewer.role === 'Student') return [];
+    return this.all('annotations')
+      .filter((note) => !note.deleted && (note.moderation as { status?: string } | undefined)?.status === 'Pending')
+      .filter((note) => note.author !== reviewer.id && this.administersAll(asStrings(note.visibleInClouds), reviewer.id))
+      .sort((a, b) => String(a.updated ?? '').localeCompare(String(b.updated ?? '')));
+  }
+
+  /** The note, if the reviewer may decide it; refused otherwise. */
+  reviewable(id: string, reviewer: SeedAccount): StoredRecord {
     if (reviewer.role !== 'Teacher' && reviewer.role !== 'Admin' && reviewer.role !== 'SchoolAdmin') {
       refuse(403, 'Only teachers may review notes');
     }
@@ -548,8 +675,13 @@ export class RecordStore {
     if (!held || held.deleted) return refuse(404, `annotation ${id} not found`);
     // One decision covers every cloud the note is shared in, so the reviewer must run all of them.
     if (held.author === reviewer.id || !this.administersAll(asStrings(held.visibleInClouds), reviewer.id)) {
-      refuse(403, "Only the teachers of every cloud a note is shared in may review it");
+      refuse(403, 'Only the teachers of every cloud a note is shared in may review it');
     }
+    return held;
+  }
+
+  review(id: string, reviewer: SeedAccount, body: StoredRecord | undefined): StoredRecord {
+    const held = this.reviewable(id, reviewer);
     if (body?.decision !== 'approve' && body?.decision !== 'reject') return refuse(400, 'decision must be approve or reject');
     if (Number(body.expectedRevision ?? 0) !== Number(held.revision ?? 0)) {
       refuse(409, 'The note changed since it was shown; nothing was decided');
@@ -558,6 +690,14 @@ export class RecordStore {
       status: body.decision === 'approve' ? 'Approved' : 'Rejected',
       ...(typeof body.note === 'string' ? { note: body.note } : {}),
     };
-    return this.write('annotations', { ...held, moderation, updated: new Date(this.now()).toISOString() });
+    const decided = this.write('annotations', { ...held, moderation, updated: new Date(this.now()).toISOString() });
+    this.notifications.resolve(id, 'NoteToReview');
+    if (moderation.status === 'Rejected') {
+      const cloudId = asStrings(held.visibleInClouds)[0] ?? null;
+      const about = this.aboutNote(decided, cloudId, reviewer);
+      const feedback = typeof body.note === 'string' ? body.note : null;
+      this.notifications.add(String(held.author), { kind: 'NoteSentBack', groupKey: `sentBack:${id}`, ...about, summary: { ...about.summary, text: feedback } });
+    }
+    return decided;
   }
 }

@@ -90,14 +90,24 @@ export const SELECTION_EPUB_NOTE_ID = '65a0000000000000000000e5';
 export const SELECTION_EPUB_COMMENT_ID = '65a0000000000000000000e6';
 
 /**
+ * The "notes" preset: a teacher who runs only the Reading Club, which Noor joins; a cloud run by
+ * the student Sam; Noor's note on the demo PDF shared with Year 9 English and the Reading Club,
+ * waiting for review in both; and Leo's note waiting in Year 9 English.
+ */
+export const NOTES_TEACHER_ID = '65a0000000000000000000b3';
+export const STUDENT_CLOUD_ID = '65a0000000000000000000c4';
+export const TWO_CLOUD_NOTE_ID = '65a000000000000000000501';
+export const ENGLISH_PENDING_NOTE_ID = '65a000000000000000000502';
+
+/**
  * Extra records laid over the demo school for the tests that need them; "first-visit" leaves out
  * the accounts' answers to the guided tours' offer, where the school is seeded with them;
  * "drawing" gives every user's reading state of the demo PDF version "3", the annotation format
  * that drawing on its pages needs; "page-items" lays drawings, a text box, a picture, clips and
  * notes on page 2 of the demo PDF.
  */
-export type SeedPreset = 'epub-books' | 'selection' | 'first-visit' | 'drawing' | 'page-items';
-export const SEED_PRESETS: readonly SeedPreset[] = ['epub-books', 'selection', 'first-visit', 'drawing', 'page-items'];
+export type SeedPreset = 'epub-books' | 'selection' | 'notes' | 'first-visit' | 'drawing' | 'page-items';
+export const SEED_PRESETS: readonly SeedPreset[] = ['epub-books', 'selection', 'notes', 'first-visit', 'drawing', 'page-items'];
 
 /**
  * The long book's page starts as the reader's renderer generates them (1000 characters a page).
@@ -192,6 +202,19 @@ export function demoSchool(contentOrigin: string, options: DemoSchoolOptions = {
       userScopes: ['U_PopulateSchoolClouds'],
     },
   ];
+  if (preset === 'notes') {
+    accounts.push({
+      id: NOTES_TEACHER_ID,
+      email: 'rosa.reed@demo-school.test',
+      password: 'teacher-pass',
+      firstName: 'Rosa',
+      lastName: 'Reed',
+      role: 'Teacher',
+      institution: DEMO_INSTITUTION_ID,
+      permissions: ALL_MODULES,
+      userScopes: [],
+    });
+  }
   const book = (id: string, title: string, file: string, folder: 'books' | 'media', extra: Record<string, unknown>) => ({
     ...base(id),
     title,
@@ -285,8 +308,26 @@ export function demoSchool(contentOrigin: string, options: DemoSchoolOptions = {
         ...Object.values(FORM_ASSESSMENT_IDS).map((id) => ({ id, type: 'VETAssessment' })),
       ],
     }),
-    cloud(DEMO_CLOUD_IDS.readingClub, 'Reading Club', [DEMO_BOOK_IDS.demoPdf, ...(options.pictureBook ? [DEMO_BOOK_IDS.pictureBook] : [])]),
+    cloud(
+      DEMO_CLOUD_IDS.readingClub,
+      'Reading Club',
+      [DEMO_BOOK_IDS.demoPdf, ...(options.pictureBook ? [DEMO_BOOK_IDS.pictureBook] : [])],
+      [],
+      preset === 'notes'
+        ? { members: [DEMO_STUDENT_ID, DEMO_TEACHER_ID, EXTRA_STUDENT_IDS.noor, NOTES_TEACHER_ID], admins: [DEMO_TEACHER_ID, NOTES_TEACHER_ID] }
+        : {},
+    ),
   ];
+  if (preset === 'notes') {
+    clouds.push(
+      cloud(STUDENT_CLOUD_ID, 'Sam’s Book Circle', [DEMO_BOOK_IDS.demoPdf], [], {
+        type: 'User',
+        members: [DEMO_STUDENT_ID, EXTRA_STUDENT_IDS.noor],
+        admins: [DEMO_STUDENT_ID],
+        persistent: false,
+      }),
+    );
+  }
   const annotations: StoredRecord[] = [
     {
       ...base('65a0000000000000000000e1'),
@@ -379,6 +420,43 @@ export function demoSchool(contentOrigin: string, options: DemoSchoolOptions = {
         bookId: DEMO_BOOK_IDS.demoPdf,
         cloudId: DEMO_CLOUD_IDS.english,
         created: SEED_TIME,
+      }),
+    );
+  }
+  if (preset === 'notes') {
+    // Students' notes on the demo PDF, shared with whole clouds and waiting for a teacher there.
+    const pendingNote = (id: string, author: string, fields: Record<string, unknown>) => ({
+      ...base(id),
+      type: 'Text',
+      author,
+      book: DEMO_BOOK_IDS.demoPdf,
+      bookType: 'PDF',
+      visibleToCloudAdmins: [],
+      visibleToUsers: [],
+      moderation: { status: 'Pending' },
+      version: '2',
+      tags: [],
+      options: { type: null, status: null },
+      ...fields,
+    });
+    annotations.push(
+      pendingNote(TWO_CLOUD_NOTE_ID, EXTRA_STUDENT_IDS.noor, {
+        color: '#8ED1FC',
+        location: { pageNumber: 3 },
+        selectedText: 'Leaves',
+        text: 'Both groups should read this page.',
+        data: { rects: [{ x: 78, y: 125, width: 48, height: 16 }], scaleWithPage: true },
+        visibleInClouds: [DEMO_CLOUD_IDS.english, DEMO_CLOUD_IDS.readingClub],
+        revision: 1,
+      }),
+      pendingNote(ENGLISH_PENDING_NOTE_ID, EXTRA_STUDENT_IDS.leo, {
+        color: '#FF6900',
+        location: { pageNumber: 1 },
+        selectedText: 'Quillmere Demo Reader',
+        text: 'I think this is the title page, so the book starts on the next one.',
+        data: { rects: [{ x: 72, y: 72, width: 200, height: 24 }], scaleWithPage: true },
+        visibleInClouds: [DEMO_CLOUD_IDS.english],
+        revision: 2,
       }),
     );
   }
