@@ -102,6 +102,23 @@ test('an untouched sequence sends no save; a keyboard move saves the new order',
   expect((stored('t-image-sequence') as { id: string }[]).map((item) => item.id)).toEqual(['s3', 's1', 's2']);
 });
 
+test('a mouse drag of an item by its handle onto the third place saves the new order', async ({ page }) => {
+  await signIn(page);
+  await openForm(page);
+  const sequence = question(page, 't-sequence');
+  await sequence.getByRole('button', { name: 'Move item 4' }).scrollIntoViewIfNeeded();
+  const from = (await sequence.getByRole('button', { name: 'Move item 1' }).boundingBox())!;
+  const onto = (await sequence.getByRole('button', { name: 'Move item 3' }).boundingBox())!;
+  await page.mouse.move(from.x + from.width / 2, from.y + from.height / 2);
+  await page.mouse.down();
+  // Past the sensor's 5 px start distance, then over the third item in small steps.
+  await page.mouse.move(from.x + from.width / 2, from.y + from.height / 2 + 10, { steps: 3 });
+  await page.mouse.move(onto.x + onto.width / 2, onto.y + onto.height / 2 + 4, { steps: 12 });
+  await page.mouse.up();
+  await saved(page);
+  await expect.poll(() => (stored('t-sequence') as { id: string }[] | undefined)?.map((item) => item.id)).toEqual(['p2', 'p3', 'p1', 'p4']);
+});
+
 test('the puzzles: hangman solved, a word found both ways, a countdown target hit', async ({ page }) => {
   await signIn(page);
   await openForm(page);
