@@ -1,6 +1,6 @@
 // The question types beyond plain inputs in the real program: a sequence reordered from the
-// keyboard, a word-search word and a console knob dragged with the pointer, a numbers puzzle
-// solved; the pictures and the local clip load in the web view, YouTube plays through the web
+// keyboard and then with the pointer, a word-search word and a console knob dragged with the
+// pointer, a numbers puzzle solved; the pictures and the local clip load in the web view, YouTube plays through the web
 // app's embed page; and every answer is back after a restart.
 
 import { test, before, after } from 'node:test';
@@ -61,6 +61,11 @@ test('reorder by keyboard, drag a word and a knob, solve the numbers puzzle; med
       await new Promise((resolve) => setTimeout(resolve, 200));
     }
     await waitUntil(driver, async () => (await sequenceOrder(driver)).join() === 'p2,p1,p3,p4', 10_000, 'the keyboard did not move the step');
+    // Then the last step dragged by its handle with the pointer onto the first place.
+    const handleAt = (place) => driver.findElement(By.css(`${question('t-sequence')} button[aria-label="Move item ${place}"]`));
+    const [lastStep, firstStep] = [await handleAt(4), await handleAt(1)];
+    await driver.actions({ async: true }).move({ origin: lastStep }).press().move({ origin: lastStep, y: -8, duration: 100 }).move({ origin: firstStep, y: -4, duration: 400 }).release().perform();
+    await waitUntil(driver, async () => (await sequenceOrder(driver)).join() === 'p4,p2,p1,p3', 10_000, 'the pointer did not move the step');
 
     // The word search: WALL dragged from its first letter to its last with pointer actions.
     await scrollTo(driver, question('t-wordsearch'));
@@ -110,7 +115,7 @@ test('reorder by keyboard, drag a word and a knob, solve the numbers puzzle; med
     // "Saved" stands for the last save; the one after the knob's turn waits for the changes to stop.
     await waitUntil(driver, async () => (await storedAnswer('t-mixer-adjust'))?.board?.channels?.[0]?.gain === 80, 15_000, 'the last change was not saved');
     await waitUntil(driver, async () => (await saveState(driver)) === 'saved', 15_000, 'the answers were not saved');
-    assert.deepEqual((await storedAnswer('t-sequence')).map((item) => item.id), ['p2', 'p1', 'p3', 'p4']);
+    assert.deepEqual((await storedAnswer('t-sequence')).map((item) => item.id), ['p4', 'p2', 'p1', 'p3']);
     assert.deepEqual(await storedAnswer('t-wordsearch'), { foundWords: ['WALL'], solved: false });
     assert.equal((await storedAnswer('t-countdown')).expression, '75 × 4 + 6');
     assert.equal((await storedAnswer('t-mixer-adjust')).board.channels[0].gain, 80);
@@ -121,7 +126,7 @@ test('reorder by keyboard, drag a word and a knob, solve the numbers puzzle; med
   const again = await openDraft();
   try {
     const { driver } = again;
-    assert.deepEqual(await sequenceOrder(driver), ['p2', 'p1', 'p3', 'p4']);
+    assert.deepEqual(await sequenceOrder(driver), ['p4', 'p2', 'p1', 'p3']);
     await scrollTo(driver, question('t-wordsearch'));
     assert.equal(await js(driver, () => document.querySelector('[data-question-id="t-wordsearch"] li[data-found]')?.textContent), 'WALL');
     assert.equal(await js(driver, () => document.querySelector('[data-question-id="t-countdown"] [data-countdown-expression]')?.textContent), '75 × 4 + 6 = 306');
