@@ -1,7 +1,7 @@
 // The question types beyond plain inputs in the real program: a sequence reordered from the
 // keyboard and then with the pointer, a word-search word and a console knob dragged with the
-// pointer, a numbers puzzle solved; the pictures and the local clip load in the web view, YouTube plays through the web
-// app's embed page; and every answer is back after a restart.
+// pointer, a numbers puzzle solved; the pictures and the local clip load in the web view, YouTube
+// plays through the web app's embed page; and every answer is back after a restart.
 
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
