@@ -1,4 +1,5 @@
 import { cn } from '@quillmere/ui';
+import { ChevronDown } from 'lucide-react';
 import { useMemo, type SelectHTMLAttributes } from 'react';
 import type { UploadDoc } from '../../model';
 import { imageAddressOf } from '../../grading/AnsweredValueView';
@@ -30,16 +31,20 @@ export function Picture({ uploadId, docs, size, alt, className }: { uploadId: un
 
 /** The drop-down of the match and blank questions: a plain list box in the kit's look. */
 export function ChoiceSelect({ className, invalid, ...props }: SelectHTMLAttributes<HTMLSelectElement> & { invalid?: boolean }) {
+  // The list is drawn by the page, not the system theme: no native arrow or shading, and a long
+  // choice ends in an ellipsis before the kit's chevron. `className` places and sizes the field.
   return (
-    <select
-      {...props}
-      aria-invalid={invalid || undefined}
-      className={cn(
-        'qm-h-9 qm-rounded-md qm-border qm-border-input qm-bg-background qm-px-2 qm-text-sm qm-text-foreground qm-shadow-sm',
-        'focus-visible:qm-outline-none focus-visible:qm-ring-2 focus-visible:qm-ring-ring disabled:qm-cursor-not-allowed disabled:qm-opacity-60',
-        invalid && 'qm-border-destructive',
-        className,
-      )}
-    />
+    <span className={cn('qm-relative qm-inline-flex', className)}>
+      <select
+        {...props}
+        aria-invalid={invalid || undefined}
+        className={cn(
+          'qm-h-9 qm-w-full qm-min-w-0 qm-appearance-none qm-truncate qm-rounded-md qm-border qm-border-input qm-bg-background qm-pl-2 qm-pr-8 qm-text-sm qm-text-foreground qm-shadow-sm',
+          'focus-visible:qm-outline-none focus-visible:qm-ring-2 focus-visible:qm-ring-ring disabled:qm-cursor-not-allowed disabled:qm-opacity-60',
+          invalid && 'qm-border-destructive',
+        )}
+      />
+      <ChevronDown aria-hidden className="qm-pointer-events-none qm-absolute qm-right-2 qm-top-1/2 qm-h-4 qm-w-4 -qm-translate-y-1/2 qm-text-muted-foreground" />
+    </span>
   );
 }
