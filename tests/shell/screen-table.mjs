@@ -170,18 +170,29 @@ async function showAttemptForm({ driver }, attemptId, ready = '[data-testid="ass
 }
 
 /** Scrolls the answering page so that the question starts a little below the save status. */
-function scrollToQuestion(driver, id) {
-  return driver.executeScript((questionId) => {
+/**
+ * Scrolls the form so that the question starts 16 px below the save bar, again until a look a
+ * quarter of a second later finds nothing to move: what loads above the question can still push
+ * it down after the first scroll.
+ */
+async function scrollToQuestion(driver, id) {
+  const place = (questionId) => {
     const target = document.querySelector(`[data-question-id="${questionId}"]`);
-    target.scrollIntoView({ block: 'start' });
+    let scroller = target.parentElement;
+    while (scroller && scroller.scrollHeight <= scroller.clientHeight + 1) scroller = scroller.parentElement;
+    const element = scroller ?? document.scrollingElement;
+    const before = element.scrollTop;
+    target.scrollIntoView({ block: 'start', behavior: 'instant' });
     const status = document.querySelector('[data-save-state]')?.closest('[data-save-bar]') ?? document.querySelector('[data-save-state]');
     const below = status ? status.getBoundingClientRect().bottom + 16 - target.getBoundingClientRect().top : 0;
-    if (below > 0) {
-      let scroller = target.parentElement;
-      while (scroller && scroller.scrollHeight <= scroller.clientHeight + 1) scroller = scroller.parentElement;
-      (scroller ?? document.scrollingElement).scrollTop -= below;
-    }
-  }, id);
+    if (below > 0) element.scrollTo({ top: element.scrollTop - below, behavior: 'instant' });
+    return Math.abs(element.scrollTop - before);
+  };
+  await driver.executeScript(place, id);
+  for (let round = 0; round < 8; round += 1) {
+    await new Promise((resolve) => setTimeout(resolve, 250));
+    if ((await driver.executeScript(place, id)) < 1) return;
+  }
 }
 
 /** The demo book in the reader on its first page; opened only when it is not open already. */
