@@ -101,8 +101,9 @@ test('grammar aids follow the language being read: French gets syllables, not pa
   await expect(panel.getByRole('switch', { name: /Nouns/ })).toBeEnabled();
   await panel.getByRole('switch', { name: /Nouns/ }).click();
   await page.keyboard.press('Escape');
-  // English text: the nouns are marked (and coloured by the theme's rule).
-  await expect(blocks(page).nth(1).locator('[data-pos="noun"]').first()).toBeVisible();
+  // English text: the nouns are marked (and coloured by the theme's rule). The tagger loads on
+  // first use, which the development server first has to prepare: on a busy machine that takes a while.
+  await expect(blocks(page).nth(1).locator('[data-pos="noun"]').first()).toBeVisible({ timeout: 20_000 });
 
   await translateInto(page, 'French');
   await expect(blocks(page).first()).toHaveText('[fr] The River');
