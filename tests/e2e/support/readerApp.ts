@@ -1,6 +1,7 @@
 import { expect, test, type Page } from '@playwright/test';
 import { createServer, type ViteDevServer } from 'vite';
 import { startPlatform, type Platform } from '@quillmere/test-platform';
+import { workerCacheDir } from './viteCache.ts';
 
 export interface ReaderApp {
   /** The local platform; set once the servers of the test file have started. */
@@ -31,6 +32,7 @@ export function withReaderApp(port: number): ReaderApp {
       configFile: new URL('../../../apps/reader-wrapper/vite.config.ts', import.meta.url).pathname,
       // The app's configuration loads the build-values plugin from its package, in TypeScript.
       configLoader: 'runner',
+      cacheDir: workerCacheDir(new URL('../../../apps/reader-wrapper', import.meta.url).pathname),
       logLevel: 'warn',
       server: { host: '127.0.0.1', port: workerPort, strictPort: true },
     });

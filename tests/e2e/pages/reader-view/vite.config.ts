@@ -2,6 +2,7 @@ import type { InlineConfig } from 'vite';
 import react from '@vitejs/plugin-react';
 import { fileURLToPath } from 'node:url';
 import { quillmereBuildValues } from '@quillmere/common/vite-plugin';
+import { workerCacheDir } from '../../support/viteCache.ts';
 
 /**
  * Serves the reader-view test page with the application's styles. Book files come from the
@@ -9,9 +10,11 @@ import { quillmereBuildValues } from '@quillmere/common/vite-plugin';
  * named by the build values (QM_API_ORIGIN when the server starts).
  */
 export function readerViewPageConfig(contentOrigin: string) {
+  const root = fileURLToPath(new URL('.', import.meta.url));
   return {
     configFile: false,
-    root: fileURLToPath(new URL('.', import.meta.url)),
+    root,
+    cacheDir: workerCacheDir(root),
     logLevel: 'warn',
     plugins: [react(), quillmereBuildValues()],
     css: { postcss: fileURLToPath(new URL('../../../../apps/reader-wrapper/postcss.config.js', import.meta.url)) },
