@@ -45,7 +45,7 @@ import {
   Unlink,
   type LucideIcon,
 } from 'lucide-react';
-import { useEffect, useState, type ReactNode } from 'react';
+import { forwardRef, useEffect, useState, type ComponentPropsWithoutRef } from 'react';
 import { $readNoteFormat, $setNoteTextStyle, $toggleNoteList, NO_NOTE_FORMAT, type NoteAlignment, type NoteFormat } from '../noteFormat';
 import { NOTE_FONT_SIZES, TEXT_COLORS } from '../theme';
 
@@ -79,23 +79,26 @@ function ToolButton({ label, icon: Icon, onPress, active, disabled }: { label: s
   );
 }
 
-function MenuTrigger({ label, disabled, children }: { label: string; disabled: boolean; children: ReactNode }) {
-  return (
+/** A toolbar button that opens a menu; the menu's trigger gives it its ref and handlers. */
+const MenuTrigger = forwardRef<HTMLButtonElement, ComponentPropsWithoutRef<'button'> & { label: string }>(
+  ({ label, children, ...props }, ref) => (
     <Button
+      ref={ref}
       type="button"
       variant="ghost"
       size="sm"
       className="qm-h-8 qm-shrink-0 qm-gap-0.5 qm-bg-transparent qm-px-1.5 qm-text-foreground"
       title={label}
       aria-label={label}
-      disabled={disabled}
       onMouseDown={(event) => event.preventDefault()}
+      {...props}
     >
       {children}
       <ChevronDown className="qm-h-3 qm-w-3 qm-opacity-60" aria-hidden />
     </Button>
-  );
-}
+  ),
+);
+MenuTrigger.displayName = 'MenuTrigger';
 
 const Divider = () => <span aria-hidden className="qm-mx-1 qm-h-5 qm-w-px qm-shrink-0 qm-bg-border" />;
 
