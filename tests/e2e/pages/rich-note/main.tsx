@@ -27,7 +27,7 @@ const start: HTMLAnnotation = {
 function Page() {
   const [saved, setSaved] = useState<HTMLAnnotation | null>(null);
   return (
-    <main className="qm-min-h-full qm-bg-light-200 qm-px-4 qm-py-6 qm-font-sans qm-text-foreground">
+    <main className="quillmere-ui-reset qm-min-h-full qm-bg-light-200 qm-px-4 qm-py-6 qm-font-sans qm-text-foreground">
       <div className="qm-mx-auto qm-flex qm-max-w-3xl qm-flex-col qm-gap-5">
         <section className="qm-rounded-lg qm-border qm-border-border qm-bg-card qm-p-5 qm-shadow-lg" aria-label="Edit note">
           <h1 className="qm-mb-4 qm-text-lg qm-font-semibold">Edit note</h1>
