@@ -7,9 +7,8 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { By, Key } from 'selenium-webdriver';
-import { makeHome, startShell } from './harness.mjs';
-import { bundlePageWithStyles, injectBundle, injectStyles } from './support/bundle.mjs';
-import { press, setWindowWidth } from './support/reader.mjs';
+import { startWithPage } from './support/bundle.mjs';
+import { chord, press, pressInView, setWindowWidth } from './support/reader.mjs';
 import { stableShot, writeCapture } from './support/screens.mjs';
 import { importTypeScript } from './support/typescript.mjs';
 
@@ -19,20 +18,7 @@ let home;
 let shell;
 
 before(async () => {
-  const [page] = await Promise.all([
-    bundlePageWithStyles('tests/e2e/pages/rich-note/main.tsx', richNotePageStyles()),
-    (async () => {
-      home = makeHome();
-      shell = await startShell(home);
-    })(),
-  ]);
-  await injectStyles(shell.driver, page.css);
-  await injectBundle(shell.driver, page.js);
-  await shell.driver.wait(
-    async () => (await shell.driver.findElements(By.css('[data-rich-note-editor] [contenteditable="true"]'))).length === 1,
-    20_000,
-    'the note editor did not start',
-  );
+  ({ home, shell } = await startWithPage('tests/e2e/pages/rich-note/main.tsx', richNotePageStyles(), '[data-rich-note-editor] [contenteditable="true"]', 'the note editor'));
 });
 after(async () => {
   await shell?.stop();
@@ -44,18 +30,6 @@ const tool = (driver, label) => driver.findElement(By.css(`[data-rich-note-edito
 const editorHtml = (driver) => driver.executeScript(() => document.querySelector('[data-rich-note-editor] [contenteditable]').innerHTML);
 const focusInEditor = (driver) =>
   driver.executeScript(() => document.querySelector('[data-rich-note-editor] [contenteditable]').contains(document.activeElement));
-
-async function pressInView(driver, element) {
-  await driver.executeScript((e) => e.scrollIntoView({ block: 'center' }), element);
-  await press(driver, element);
-}
-
-const chord = (driver, ...keys) => {
-  const actions = driver.actions();
-  for (const key of keys) actions.keyDown(key);
-  for (const key of [...keys].reverse()) actions.keyUp(key);
-  return actions.perform();
-};
 
 /** The element of the editor matching `selector` whose text contains `text`. */
 async function textIn(driver, selector, text) {
