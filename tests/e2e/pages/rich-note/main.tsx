@@ -14,7 +14,8 @@ declare global {
 }
 window.__qmNotes = [];
 
-const start: HTMLAnnotation = {
+// Only the fields the form reads; the rest of a stored record does not matter here.
+const start = {
   _id: 'note-1',
   type: 'HTML',
   data: {
@@ -22,7 +23,7 @@ const start: HTMLAnnotation = {
     variant: 'Embedded',
     html: '<p>The <b>water cycle</b> moves water between the sea, the air and the land.</p><ul><li>Evaporation</li><li>Condensation</li></ul>',
   },
-} as HTMLAnnotation;
+} as unknown as HTMLAnnotation;
 
 function Page() {
   const [saved, setSaved] = useState<HTMLAnnotation | null>(null);
