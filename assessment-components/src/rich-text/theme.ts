@@ -1,5 +1,6 @@
 import type { EditorThemeClasses } from 'lexical';
-import { CELL_COLORS, TEXT_COLORS, storedTextClasses, tableViewClasses, type NamedValue } from '@quillmere/annotations';
+// The class tables alone: the editors themselves load later, in a chunk of their own.
+import { CELL_COLORS, TEXT_COLORS, storedTextClasses, tableViewClasses, type NamedValue } from '@quillmere/annotations/theme';
 
 /**
  * The classes the editors write into the HTML they export. Other clients read the same stored

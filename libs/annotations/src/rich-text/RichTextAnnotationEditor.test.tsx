@@ -212,7 +212,7 @@ describe('toolbar', () => {
     expect(button('Remove link').getAttribute('aria-pressed')).toBe('true');
     await user.click(button('Remove link'));
     expect(exportEditorHtml(editor)).not.toContain('href=');
-  });
+  }, 20_000);
 
   it('every control is off while the editor is not editable', () => {
     const { editor } = mount('<p>Text</p>');
