@@ -36,7 +36,7 @@ export function HTMLAnnotationEditor({
 
   return (
     <Form {...form}>
-      <form className="qm-flex qm-min-h-0 qm-flex-col qm-gap-4" onSubmit={submit} data-html-annotation-editor="">
+      <form className="qm-flex qm-min-h-0 qm-flex-col qm-gap-4" onSubmit={(event) => void submit(event)} data-html-annotation-editor="">
         <RichTextAnnotationEditor
           initialHtml={typeof annotation.data?.html === 'string' ? annotation.data.html : ''}
           onChange={(html) => form.setValue('html', html, { shouldDirty: true })}
