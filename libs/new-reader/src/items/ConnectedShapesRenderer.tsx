@@ -4,6 +4,7 @@ import { annotationsActions, annotationsSelectors, authSelectors, booksSelectors
 import { FILTER_LABELS } from '../highlights/filterAnnoByOptions';
 import { canEditAnnotation } from '../core/constants';
 import type { PdfPageLayerProps } from '../core/pageLayers';
+import { PenLayer } from '../drawing/PenLayer';
 import { useDrawingSession, type DrawingSessionValue } from '../drawing/session';
 import { itemsToShow, type ShowContext } from './showRule';
 import { overlayScaleOf, ShapesRenderer } from './ShapesRenderer';
@@ -53,6 +54,8 @@ export function ConnectedShapesRenderer({ pageNumber, width, height, scale, zInd
   const drawingHere = drawingPage === pageNumber;
   const tool = session.active ? session.tool : storeTool;
   const editable = drawingHere && tool === 'Select';
+  // Ink goes on any page while drawing mode is on, not only the one it started on.
+  const penOut = session.active && (tool === 'Pen' || tool === 'Eraser');
 
   const items = useMemo(
     () => (pageAnnotations as readonly { type?: string }[]).filter((a) => ITEM_TYPES.has(a.type ?? '')) as unknown as readonly OverlayAnnotation[],
@@ -114,24 +117,37 @@ export function ConnectedShapesRenderer({ pageNumber, width, height, scale, zInd
 
   const mediaContent = useMemo(() => ({ mediaContent: books, tagsContent: tags }), [books, tags]);
 
-  if (!visible || (!shown.length && !editable)) return null;
-  return (
-    <ShapesRenderer
+  if (!visible) return null;
+  const penLayer = penOut ? (
+    <PenLayer
       pageNumber={pageNumber}
       width={width}
       height={height}
-      scale={scale}
-      annotations={shown}
-      selectedAnnotation={selected}
-      onSelectedAnnotationChange={onSelect}
-      canEditAnnotation={mayEdit}
-      currentlyDrawing={editable}
-      bookId={bookId}
-      handleAdd={handleAdd}
-      handleUpdate={handleUpdate}
-      handleDelete={handleDelete}
-      mediaContent={mediaContent}
-      zIndex={zIndex}
+      scale={overlayScaleOf(scale)}
+      scrollContainer={pageContainer?.closest<HTMLElement>('.qm-pdf-scroll')}
     />
+  ) : null;
+  if (!shown.length && !editable) return penLayer;
+  return (
+    <>
+      {penLayer}
+      <ShapesRenderer
+        pageNumber={pageNumber}
+        width={width}
+        height={height}
+        scale={scale}
+        annotations={shown}
+        selectedAnnotation={selected}
+        onSelectedAnnotationChange={onSelect}
+        canEditAnnotation={mayEdit}
+        currentlyDrawing={editable}
+        bookId={bookId}
+        handleAdd={handleAdd}
+        handleUpdate={handleUpdate}
+        handleDelete={handleDelete}
+        mediaContent={mediaContent}
+        zIndex={zIndex}
+      />
+    </>
   );
 }
