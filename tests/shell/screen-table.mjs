@@ -9,8 +9,9 @@
 //   through the stand-in browser), "teacher" (the demo teacher, the same way), "teacher-review"
 //   (the demo teacher, with a student's note waiting for review), "selection" (the demo student,
 //   with the selection practice books), "epub-books" (the demo student, with the platform's
-//   EPUB test books in Year 9 English) or "page-items" (the demo student, with items of every kind
-//   on page 2 of the demo PDF); the kinds are the runner's SESSIONS.
+//   EPUB test books in Year 9 English), "page-items" (the demo student, with items of every kind
+//   on page 2 of the demo PDF) or "drawing" (the demo student, whose reading state of the demo PDF
+//   allows drawing); the kinds are the runner's SESSIONS.
 // - `widths`: the window widths it is captured at; all of WIDTHS unless told.
 // - `areas`: the parts that must lie inside the window, {selector, axis}; axis "both" for bars,
 //   dialogs, sheets and pop-overs, "x" for a page that scrolls downwards.
@@ -1485,6 +1486,47 @@ export const SCREENS = [
     },
     async leave(screen) {
       await go(screen.driver, '/');
+    },
+  },
+  {
+    // Drawing mode on a PDF page: the palette beside the page with the pen's colours and widths, a
+    // pen stroke just drawn and "Saved"; where the bars are pinned, the top bar's Draw pressed.
+    name: 'drawing',
+    session: 'drawing',
+    widths: [800, 1100],
+    areas: [{ selector: '[data-drawing-palette]', axis: 'both' }],
+    async setup(screen) {
+      const { driver } = screen;
+      await openReader(driver, DEMO_CLOUD_IDS.english, DEMO_BOOK_IDS.demoPdf, 1);
+      await driver.wait(async () => (await textLayerOf(driver, 1))?.length > 0, 30_000, 'page 1 did not show its text');
+      await driver.wait(async () => (await centreCell(driver)) === 1, 10_000, 'the book is not on page 1');
+      await setBars(screen, true, 1);
+      await press(driver, await topBarButton(driver, 'Draw'));
+      await shown(driver, '[data-drawing-palette]');
+      await press(driver, await driver.findElement(By.css('[data-drawing-palette] button[aria-label="Pen (P)"]')));
+      await shown(driver, '[data-pen-page="1"]');
+      const box = await driver.executeScript(() => {
+        const r = document.querySelector('[data-pen-page="1"]').getBoundingClientRect();
+        return { x: r.left, y: r.top, width: r.width, height: r.height };
+      });
+      // A wave across the top of the page.
+      const at = (f) => ({ x: Math.round(box.x + box.width * (0.15 + 0.6 * f)), y: Math.round(box.y + Math.min(box.height, 700) * (0.3 + 0.06 * Math.sin(f * 4 * Math.PI))), origin: 'viewport' });
+      let actions = driver.actions().move(at(0)).press();
+      for (let step = 1; step <= 40; step++) actions = actions.move({ ...at(step / 40), duration: 15 });
+      await actions.release().perform();
+      await driver.wait(
+        async () => (await driver.executeScript(() => document.querySelector('[data-save-line]')?.textContent)) === 'Saved',
+        10_000,
+        'the stroke was not saved',
+      );
+      // The stroke in progress hands over to the page's drawing.
+      await shown(driver, '[data-item-layer="1"] [data-annotation-id] canvas');
+    },
+    async leave(screen) {
+      const { driver } = screen;
+      await press(driver, await driver.findElement(By.css('[data-drawing-palette] button[aria-label="Done drawing (Esc)"]')));
+      await gone(driver, '[data-drawing-palette]');
+      await go(driver, '/');
     },
   },
   {
