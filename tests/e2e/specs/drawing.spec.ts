@@ -109,4 +109,54 @@ test.describe('drawing in the reader', () => {
     await expect(page.getByRole('button', { name: 'Notebook' })).toBeVisible();
     await expect(page.getByRole('button', { name: 'Draw', exact: true })).toHaveCount(0);
   });
+
+  test('an area highlight dragged on the page: filled rectangle, outlined ellipse, and undo deletes the last', async ({ page }) => {
+    await signInStudent(page, app);
+    await openBook(page);
+    await page.getByRole('button', { name: 'Draw', exact: true }).click();
+    await palette(page).getByRole('button', { name: 'Area highlight (A)' }).click();
+    const layer = page.locator(`[data-area-page="${PAGE}"]`);
+    const box = (await layer.boundingBox())!;
+    const perUnit = box.width / 595;
+    const areaDrag = async (from: [number, number], to: [number, number]) => {
+      await page.mouse.move(box.x + from[0] * perUnit, box.y + from[1] * perUnit);
+      await page.mouse.down();
+      await page.mouse.move(box.x + to[0] * perUnit, box.y + to[1] * perUnit, { steps: 5 });
+      // The region is previewed while the button is held.
+      await expect(layer.locator('[data-area-preview]')).toBeVisible();
+      await page.mouse.up();
+      await expect(layer.locator('[data-area-preview]')).toHaveCount(0);
+    };
+    const areas = () =>
+      app.platform
+        .store()
+        .all('annotations')
+        .filter((item) => (item.type === 'Rectangle' || item.type === 'Circle') && item.author === DEMO_STUDENT_ID && !item.deleted) as unknown as {
+        type: string;
+        data: { rect: { x: number; y: number; width: number; height: number }; fill: string; stroke: string; strokeWidth: number; belowContent: boolean };
+      }[];
+
+    await palette(page).getByRole('button', { name: 'Blue highlight' }).click();
+    await areaDrag([300, 200], [100, 120]);
+    await expect.poll(() => areas().length, { timeout: 10_000 }).toBe(1);
+    const [filled] = areas();
+    expect(filled!.type).toBe('Rectangle');
+    expect(filled!.data).toMatchObject({ fill: '#60a5fa59', stroke: '#00000000', strokeWidth: 0, belowContent: true });
+    for (const [key, value] of Object.entries({ x: 100, y: 120, width: 200, height: 80 })) expect(filled!.data.rect[key as 'x'], key).toBeCloseTo(value, 0);
+
+    await palette(page).getByRole('button', { name: 'Outline' }).click();
+    await palette(page).getByRole('button', { name: 'Ellipse' }).click();
+    await areaDrag([100, 300], [250, 400]);
+    await expect.poll(() => areas().map((area) => area.type).sort(), { timeout: 10_000 }).toEqual(['Circle', 'Rectangle']);
+    expect(areas().find((area) => area.type === 'Circle')!.data).toMatchObject({ fill: '#00000000', stroke: '#2563eb', strokeWidth: 4 });
+
+    // A drag of a few units is a tap, not a region.
+    await page.mouse.move(box.x + 400 * perUnit, box.y + 500 * perUnit);
+    await page.mouse.down();
+    await page.mouse.move(box.x + 403 * perUnit, box.y + 503 * perUnit, { steps: 2 });
+    await page.mouse.up();
+    await palette(page).getByRole('button', { name: 'Undo (Ctrl+Z)' }).click();
+    await expect.poll(() => areas().map((area) => area.type), { timeout: 10_000 }).toEqual(['Rectangle']);
+    await expect(saveLine(page)).toHaveText('Saved');
+  });
 });

@@ -262,8 +262,10 @@ describe('selection and keys in drawing mode', () => {
     document.body.removeEventListener('keydown', handled);
     expect(session.tool).toBe('Select');
     // The keys of tools the reader does not offer yet do nothing.
-    for (const key of ['l', 't', 'a']) press(key);
+    for (const key of ['l', 't']) press(key);
     expect(session.tool).toBe('Select');
+    press('a');
+    expect(session.tool).toBe('Area');
     press('P');
     expect(session.tool).toBe('Pen');
 

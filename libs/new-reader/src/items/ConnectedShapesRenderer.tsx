@@ -4,6 +4,7 @@ import { annotationsActions, annotationsSelectors, authSelectors, booksSelectors
 import { FILTER_LABELS } from '../highlights/filterAnnoByOptions';
 import { canEditAnnotation } from '../core/constants';
 import type { PdfPageLayerProps } from '../core/pageLayers';
+import { AreaLayer } from '../drawing/AreaLayer';
 import { PenLayer } from '../drawing/PenLayer';
 import { useDrawingSession, type DrawingSessionValue } from '../drawing/session';
 import { itemsToShow, type ShowContext } from './showRule';
@@ -54,8 +55,9 @@ export function ConnectedShapesRenderer({ pageNumber, width, height, scale, zInd
   const drawingHere = drawingPage === pageNumber;
   const tool = session.active ? session.tool : storeTool;
   const editable = drawingHere && tool === 'Select';
-  // Ink goes on any page while drawing mode is on, not only the one it started on.
+  // Ink and highlights go on any page while drawing mode is on, not only the one it started on.
   const penOut = session.active && (tool === 'Pen' || tool === 'Eraser');
+  const areaOut = session.active && tool === 'Area';
 
   const items = useMemo(
     () => (pageAnnotations as readonly { type?: string }[]).filter((a) => ITEM_TYPES.has(a.type ?? '')) as unknown as readonly OverlayAnnotation[],
@@ -118,19 +120,24 @@ export function ConnectedShapesRenderer({ pageNumber, width, height, scale, zInd
   const mediaContent = useMemo(() => ({ mediaContent: books, tagsContent: tags }), [books, tags]);
 
   if (!visible) return null;
-  const penLayer = penOut ? (
-    <PenLayer
-      pageNumber={pageNumber}
-      width={width}
-      height={height}
-      scale={overlayScaleOf(scale)}
-      scrollContainer={pageContainer?.closest<HTMLElement>('.qm-pdf-scroll')}
-    />
-  ) : null;
-  if (!shown.length && !editable) return penLayer;
+  let toolLayer = null;
+  if (penOut) {
+    toolLayer = (
+      <PenLayer
+        pageNumber={pageNumber}
+        width={width}
+        height={height}
+        scale={overlayScaleOf(scale)}
+        scrollContainer={pageContainer?.closest<HTMLElement>('.qm-pdf-scroll')}
+      />
+    );
+  } else if (areaOut) {
+    toolLayer = <AreaLayer pageNumber={pageNumber} width={width} height={height} scale={overlayScaleOf(scale)} userId={user.id ?? ''} bookId={bookId} />;
+  }
+  if (!shown.length && !editable) return toolLayer;
   return (
     <>
-      {penLayer}
+      {toolLayer}
       <ShapesRenderer
         pageNumber={pageNumber}
         width={width}
