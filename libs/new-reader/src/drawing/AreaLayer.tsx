@@ -1,9 +1,10 @@
 import { newObjectId, type OverlayAnnotation, type Rect } from '@quillmere/data';
-import { useEffect, useMemo, useRef, useState, type CSSProperties, type PointerEvent } from 'react';
-import { AreaInput, type AreaPointer } from './areaInput';
+import { useEffect, useMemo, useRef, useState } from 'react';
+import { AreaInput } from './areaInput';
 import { areaPaint, newAreaItem, OUTLINE_WIDTH } from './areaRules';
 import { AREA_COLOURS } from './palette';
 import { useDrawingSession, type DrawingSessionValue } from './session';
+import { toolLayerHandlers, toolLayerStyle } from './toolLayer';
 
 export interface AreaLayerProps {
   pageNumber: number;
@@ -15,9 +16,6 @@ export interface AreaLayerProps {
   userId: string;
   bookId: string;
 }
-
-/** Above the page's annotation layers, as the pen layer. */
-const AREA_LAYER_Z = 180;
 
 const outlineShade = (colour: string) => AREA_COLOURS.find((entry) => entry.value.toLowerCase() === colour.toLowerCase())?.outline ?? colour;
 
@@ -63,31 +61,8 @@ export function AreaLayer({ pageNumber, width, height, scale, userId, bookId }: 
     return () => layer.removeEventListener('touchmove', stop);
   }, []);
 
-  const style: CSSProperties = {
-    position: 'absolute',
-    inset: 0,
-    width,
-    height,
-    zIndex: AREA_LAYER_Z,
-    touchAction: 'none',
-    userSelect: 'none',
-    WebkitUserSelect: 'none',
-    WebkitTouchCallout: 'none',
-    cursor: 'crosshair',
-  };
-  const handler = (run: (event: AreaPointer) => void) => (event: PointerEvent<HTMLDivElement>) => run(event.nativeEvent);
-
   return (
-    <div
-      ref={layerRef}
-      data-area-page={pageNumber}
-      style={style}
-      onPointerDown={handler((event) => input.down(event))}
-      onPointerMove={handler((event) => input.move(event))}
-      onPointerUp={handler((event) => input.up(event))}
-      onPointerCancel={handler((event) => input.cancel(event))}
-      onContextMenu={(event) => event.preventDefault()}
-    >
+    <div ref={layerRef} data-area-page={pageNumber} style={toolLayerStyle(width, height, 'crosshair')} {...toolLayerHandlers(input)}>
       {preview && <AreaPreview region={preview} scale={scale} shape={session.areaShape} style={session.areaStyle} colour={session.areaColour} />}
     </div>
   );

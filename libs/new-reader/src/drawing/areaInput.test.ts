@@ -66,9 +66,7 @@ describe('area input', () => {
     const pinch = setUp();
     pinch.input.down(at(300, 250, { pointerId: 3, pointerType: 'touch' }));
     pinch.input.move(at(350, 300, { pointerId: 3, pointerType: 'touch' }));
-    expect(pinch.input.scrollLocked).toBe(true);
     pinch.input.down(at(500, 500, { pointerId: 4, pointerType: 'touch' }));
-    expect(pinch.input.scrollLocked).toBe(false);
     expect(pinch.previews.at(-1)).toBeUndefined();
     pinch.input.up(at(400, 400, { pointerId: 3, pointerType: 'touch' }));
     pinch.input.up(at(500, 600, { pointerId: 4, pointerType: 'touch' }));

@@ -44,11 +44,6 @@ export class AreaInput {
 
   constructor(private readonly options: AreaInputOptions) {}
 
-  /** Whether fingers on the layer are few enough that the page must not scroll under them. */
-  get scrollLocked(): boolean {
-    return this.fingers.size < 2;
-  }
-
   down(event: AreaPointer): void {
     const { session } = this.options;
     if (event.pointerType === 'touch') this.fingers.add(event.pointerId);
