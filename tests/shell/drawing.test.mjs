@@ -1,6 +1,6 @@
 // Drawing on a PDF page inside the real program: Draw in the top toolbar, pen strokes from the
 // mouse (WebKit's pointer events, capture and canvas), "Saved", the eraser, undo and redo, Done,
-// and the drawing shown again when the book is opened anew. The shell under Xvfb has a mouse
+// the drawing shown again when the book is opened anew, and an area highlight. The shell under Xvfb has a mouse
 // only; pen and touch routing is tested in Chromium.
 //
 // The web bundle carries the development build values, so the platform listens on its fixed ports.
@@ -51,10 +51,10 @@ const paths = async () =>
 const button = (driver, label) => driver.findElement(By.css(`button[aria-label="${label}"]`));
 const saveLine = (driver) => driver.executeScript(() => document.querySelector('[data-save-line]')?.textContent ?? null);
 
-/** A mouse drag through points given as fractions of the pen layer's box; `midway` runs before the button is let go. */
+/** A mouse drag through points given as fractions of the page's box; `midway` runs before the button is let go. */
 async function drag(driver, points, midway) {
   const box = await driver.executeScript((p) => {
-    const r = document.querySelector(`[data-pen-page="${p}"]`).getBoundingClientRect();
+    const r = document.querySelector(`[data-pagenumber="${p}"]`).getBoundingClientRect();
     return { x: r.left, y: r.top, width: r.width, height: r.height };
   }, PAGE);
   const at = ([fx, fy]) => ({ x: Math.round(box.x + fx * box.width), y: Math.round(box.y + fy * box.height), origin: 'viewport' });
@@ -142,3 +142,28 @@ test('Draw, a mouse stroke painted and saved, the eraser, undo and redo, Done, a
     'the drawing was not shown after opening the book again',
   );
 });
+
+test('an area highlight dragged in WebKit is kept under the text, and undo takes it away', async () => {
+  const { driver } = shell;
+  const areas = async () => ((await platform.records('annotations')) ?? []).filter((item) => item.type === 'Rectangle' && item.author === DEMO_STUDENT_ID && !item.deleted);
+  await button(driver, 'Draw').click();
+  await driver.wait(async () => (await driver.findElements(By.css('[data-drawing-palette]'))).length === 1, 5_000, 'the palette did not open');
+  await button(driver, 'Area highlight (A)').click();
+  await driver.wait(async () => (await driver.findElements(By.css(`[data-area-page="${PAGE}"]`))).length === 1, 5_000, 'no area layer');
+  await drag(driver, [[0.2, 0.5], [0.6, 0.6]], async () => {
+    await driver.wait(async () => (await driver.findElements(By.css('[data-area-preview]'))).length === 1, 2_000, 'no preview while dragging');
+  });
+  await waitFor(async () => (await areas()).length === 1 && (await saveLine(driver)) === 'Saved', 'the highlight was not saved');
+  const [area] = await areas();
+  assert.equal(area.data.belowContent, true);
+  assert.ok(area.data.rect.width > 100 && area.data.rect.height > 30, JSON.stringify(area.data.rect));
+  await driver.wait(
+    () => driver.executeScript((p, id) => !!document.querySelector(`[data-item-layer="${p}"] [data-annotation-id="${id}"]`), PAGE, area.id),
+    5_000,
+    'the highlight is not on the page',
+  );
+  await button(driver, 'Undo (Ctrl+Z)').click();
+  await waitFor(async () => (await areas()).length === 0, 'undo did not delete the highlight');
+  await button(driver, 'Done drawing (Esc)').click();
+});
+
