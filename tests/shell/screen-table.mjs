@@ -230,6 +230,42 @@ const shown = (driver, selector) => driver.wait(async () => (await driver.findEl
 const gone = (driver, selector) =>
   driver.wait(async () => (await driver.executeScript((s) => document.querySelectorAll(s).length, selector)) === 0, 10_000, `${selector} stayed`);
 
+/** Opens page 1 of the demo PDF, presses Draw in the top bar and picks a tool in the palette. */
+async function startDrawing(screen, tool) {
+  const { driver } = screen;
+  await openReader(driver, DEMO_CLOUD_IDS.english, DEMO_BOOK_IDS.demoPdf, 1);
+  await driver.wait(async () => (await textLayerOf(driver, 1))?.length > 0, 30_000, 'page 1 did not show its text');
+  await driver.wait(async () => (await centreCell(driver)) === 1, 10_000, 'the book is not on page 1');
+  await setBars(screen, true, 1);
+  await press(driver, await topBarButton(driver, 'Draw'));
+  await shown(driver, '[data-drawing-palette]');
+  await press(driver, await driver.findElement(By.css(`[data-drawing-palette] button[aria-label="${tool}"]`)));
+}
+
+/** A mouse drag over page 1 in `steps` moves, through `at(f)` (fractions of the page's width and of up to 700 px of its height). */
+async function dragOnPage(driver, steps, at) {
+  const box = await driver.executeScript(() => {
+    const r = document.querySelector('[data-pagenumber="1"]').getBoundingClientRect();
+    return { x: r.left, y: r.top, width: r.width, height: Math.min(r.height, 700) };
+  });
+  const point = (f) => {
+    const [fx, fy] = at(f);
+    return { x: Math.round(box.x + box.width * fx), y: Math.round(box.y + box.height * fy), origin: 'viewport' };
+  };
+  let actions = driver.actions().move(point(0)).press();
+  for (let step = 1; step <= steps; step++) actions = actions.move({ ...point(step / steps), duration: 15 });
+  await actions.release().perform();
+}
+
+const drawingSaved = (driver) =>
+  driver.wait(async () => (await driver.executeScript(() => document.querySelector('[data-save-line]')?.textContent)) === 'Saved', 10_000, 'the drawing was not saved');
+
+async function stopDrawing({ driver }) {
+  await press(driver, await driver.findElement(By.css('[data-drawing-palette] button[aria-label="Done drawing (Esc)"]')));
+  await gone(driver, '[data-drawing-palette]');
+  await go(driver, '/');
+}
+
 /** Brings up a screen with `show`, then opens a dialog with the button that `find` answers. */
 async function openDialog(screen, show, find) {
   await show(screen);
@@ -1497,37 +1533,30 @@ export const SCREENS = [
     areas: [{ selector: '[data-drawing-palette]', axis: 'both' }],
     async setup(screen) {
       const { driver } = screen;
-      await openReader(driver, DEMO_CLOUD_IDS.english, DEMO_BOOK_IDS.demoPdf, 1);
-      await driver.wait(async () => (await textLayerOf(driver, 1))?.length > 0, 30_000, 'page 1 did not show its text');
-      await driver.wait(async () => (await centreCell(driver)) === 1, 10_000, 'the book is not on page 1');
-      await setBars(screen, true, 1);
-      await press(driver, await topBarButton(driver, 'Draw'));
-      await shown(driver, '[data-drawing-palette]');
-      await press(driver, await driver.findElement(By.css('[data-drawing-palette] button[aria-label="Pen (P)"]')));
-      await shown(driver, '[data-pen-page="1"]');
-      const box = await driver.executeScript(() => {
-        const r = document.querySelector('[data-pen-page="1"]').getBoundingClientRect();
-        return { x: r.left, y: r.top, width: r.width, height: r.height };
-      });
+      await startDrawing(screen, 'Pen (P)');
       // A wave across the top of the page.
-      const at = (f) => ({ x: Math.round(box.x + box.width * (0.15 + 0.6 * f)), y: Math.round(box.y + Math.min(box.height, 700) * (0.3 + 0.06 * Math.sin(f * 4 * Math.PI))), origin: 'viewport' });
-      let actions = driver.actions().move(at(0)).press();
-      for (let step = 1; step <= 40; step++) actions = actions.move({ ...at(step / 40), duration: 15 });
-      await actions.release().perform();
-      await driver.wait(
-        async () => (await driver.executeScript(() => document.querySelector('[data-save-line]')?.textContent)) === 'Saved',
-        10_000,
-        'the stroke was not saved',
-      );
+      await dragOnPage(driver, 40, (f) => [0.15 + 0.6 * f, 0.3 + 0.06 * Math.sin(f * 4 * Math.PI)]);
+      await drawingSaved(driver);
       // The stroke in progress hands over to the page's drawing.
       await shown(driver, '[data-item-layer="1"] [data-annotation-id] canvas');
     },
-    async leave(screen) {
+    leave: stopDrawing,
+  },
+  {
+    // The Area highlight tool: its colours, Fill or Line and the two shapes in the palette, and a
+    // filled highlight just dragged over the page's first lines, under their text.
+    name: 'drawing-area',
+    session: 'drawing',
+    widths: [800, 1100],
+    areas: [{ selector: '[data-drawing-palette]', axis: 'both' }],
+    async setup(screen) {
       const { driver } = screen;
-      await press(driver, await driver.findElement(By.css('[data-drawing-palette] button[aria-label="Done drawing (Esc)"]')));
-      await gone(driver, '[data-drawing-palette]');
-      await go(driver, '/');
+      await startDrawing(screen, 'Area highlight (A)');
+      await dragOnPage(driver, 10, (f) => [0.15 + 0.55 * f, 0.14 + 0.1 * f]);
+      await drawingSaved(driver);
+      await shown(driver, '[data-item-layer="1"] [data-annotation-id]');
     },
+    leave: stopDrawing,
   },
   {
     // The teacher's clouds with students' notes waiting: "To review" on the cards they wait in.
