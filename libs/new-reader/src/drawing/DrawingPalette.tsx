@@ -392,6 +392,7 @@ function WidePalette({ session, tools }: { session: DrawingSessionValue; tools: 
       aria-orientation="vertical"
       data-tour="reader.drawingPalette"
       data-drawing-palette="wide"
+      data-hide-tour-help=""
       className={cn(SHELL, 'qm-absolute qm-flex qm-flex-col qm-items-center qm-gap-1.5 qm-p-1.5')}
       style={{
         width: PALETTE_WIDTH,
@@ -445,6 +446,7 @@ function NarrowPalette({ session, tools }: { session: DrawingSessionValue; tools
       aria-label="Drawing tools"
       data-tour="reader.drawingPalette"
       data-drawing-palette="narrow"
+      data-hide-tour-help=""
       className="qm-fixed qm-inset-x-0 qm-z-[300] qm-flex qm-flex-col qm-items-center qm-gap-2 qm-px-2"
       style={{ bottom: 'calc(16px + env(safe-area-inset-bottom, 0px))' }}
       onKeyDown={roving.onKeyDown}
