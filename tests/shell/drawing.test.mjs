@@ -105,7 +105,8 @@ test('Draw, a mouse stroke painted and saved, the eraser, undo and redo, Done, a
       [0.8, 0.3],
     ],
     async () => {
-      await driver.wait(async () => (inked = await liveInk()) > 50, 2_000).catch(() => {});
+      // The first paint can take a few seconds on a busy machine.
+      await driver.wait(async () => (inked = await liveInk()) > 50, 5_000).catch(() => {});
     },
   );
   assert.ok(inked > 50, `the live stroke painted ${inked} pixels`);
