@@ -1555,6 +1555,47 @@ export const SCREENS = [
     leave: closePopover,
   },
   {
+    // Page 3's thread strip beside the page, opened from the margin marker of Noor's note that
+    // waits for the teacher's review, with the teacher's comment under it.
+    name: 'page-thread',
+    session: 'teacher-notes',
+    widths: [800, 1100],
+    areas: [{ selector: '[data-thread-page="3"] [data-thread-expanded]', axis: 'both' }],
+    async setup(screen) {
+      const { driver } = screen;
+      if ((await driver.findElements(By.css('[data-thread-page="3"]'))).length === 0) {
+        await openReader(driver, DEMO_CLOUD_IDS.readingClub, DEMO_BOOK_IDS.demoPdf, 3);
+        await driver.wait(async () => (await textLayerOf(driver, 3))?.includes('Chapter 1: Plants'), 30_000, 'the book did not open at page 3');
+        await driver.wait(async () => (await centreCell(driver)) === 3, 10_000, 'the book is not on page 3');
+        await press(driver, await shown(driver, `.qm-pdf-page[data-pagenumber="3"] button[data-pip="${TWO_CLOUD_NOTE_ID}"]`));
+      }
+      const thread = await shown(driver, '[data-thread-page="3"] [data-thread-expanded]');
+      if ((await thread.findElements(By.css('[data-comment-id]'))).length === 0) {
+        const field = await thread.findElement(By.css('textarea[aria-label="Write a comment"]'));
+        await field.sendKeys('Good find. Which sentence says so?', Key.ENTER);
+        await shown(driver, '[data-thread-page="3"] [data-thread-expanded] [data-comment-id]');
+      }
+      // The grid has made room and the strip has scrolled into view.
+      await driver.sleep(800);
+      await driver.executeScript(() => document.activeElement?.blur());
+    },
+    async check({ driver }) {
+      const found = await driver.executeScript((id) => {
+        const marker = document.querySelector(`.qm-pdf-page[data-pagenumber="3"] button[data-pip="${id}"]`);
+        return { pressed: marker?.getAttribute('aria-pressed'), name: marker?.getAttribute('aria-label'), pill: document.querySelector('[data-thread-expanded] [data-moderation]')?.textContent };
+      }, TWO_CLOUD_NOTE_ID);
+      const findings = [];
+      if (found.pressed !== 'true') findings.push('the marker of the open thread is not pressed');
+      if (found.name !== "Noor Haddad's highlight. 1 comment.") findings.push(`the marker is named "${found.name}"`);
+      if (found.pill !== 'Waiting for your review') findings.push(`the thread's pill reads "${found.pill}"`);
+      return findings;
+    },
+    async leave({ driver }) {
+      await press(driver, await driver.findElement(By.xpath('//*[@data-thread-page]//button[normalize-space()="Close"]')));
+      await gone(driver, '[data-thread-page]');
+    },
+  },
+  {
     // The first visit's offer of a tour over the home page, with its two choices.
     name: 'tour-offer',
     session: 'first-visit',

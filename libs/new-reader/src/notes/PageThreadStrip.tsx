@@ -101,7 +101,7 @@ export function PageThreadStrip({ pageNumber, side }: PdfThreadStripProps) {
     setFlash(linked);
     const centre = setTimeout(() => {
       const list = listRef.current;
-      const row = list?.querySelector<HTMLElement>(`[data-comment-id="${CSS.escape(linked)}"]`);
+      const row = [...(list?.querySelectorAll<HTMLElement>('[data-comment-id]') ?? [])].find((r) => r.dataset.commentId === linked);
       if (!list || !row) return;
       const top = offsetWithin(row, list) - (list.clientHeight - row.offsetHeight) / 2;
       list.scrollTo?.({ top: Math.max(0, top), behavior: 'smooth' });
@@ -157,6 +157,11 @@ export function PageThreadStrip({ pageNumber, side }: PdfThreadStripProps) {
       )}
       style={{ fontSize: 14 }}
       data-side={side || undefined}
+      onKeyDown={(event) => {
+        if (event.key !== 'Escape' || event.defaultPrevented) return;
+        event.preventDefault();
+        closeThread();
+      }}
     >
       <header className="qm-flex qm-flex-col qm-gap-2 qm-border-b qm-border-solid qm-border-x-0 qm-border-t-0 qm-border-border qm-bg-[hsl(var(--notes-accent)/0.06)] qm-px-3 qm-py-2" data-strip-control="">
         <div className="qm-flex qm-items-center qm-justify-between qm-gap-2">
