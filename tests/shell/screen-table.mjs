@@ -1566,13 +1566,25 @@ export const SCREENS = [
       if ((await driver.findElements(By.css('[data-thread-page="3"]'))).length === 0) {
         await openReader(driver, DEMO_CLOUD_IDS.readingClub, DEMO_BOOK_IDS.demoPdf, 3);
         await driver.wait(async () => (await textLayerOf(driver, 3))?.includes('Chapter 1: Plants'), 30_000, 'the book did not open at page 3');
-        await driver.wait(async () => (await centreCell(driver)) === 3, 10_000, 'the book is not on page 3');
-        await press(driver, await shown(driver, `.qm-pdf-page[data-pagenumber="3"] button[data-pip="${TWO_CLOUD_NOTE_ID}"]`));
+      } else {
+        // The wider window starts afresh: the strip closed and page 3 scrolled to the middle.
+        await press(driver, await driver.findElement(By.xpath('//*[@data-thread-page]//button[normalize-space()="Close"]')));
+        await gone(driver, '[data-thread-page]');
+        await driver.executeScript(() => {
+          const area = document.querySelector('[data-testid="pdf-scroll"]');
+          const cell = document.querySelector('.qm-pdf-page[data-pagenumber="3"]').closest('.qm-pdf-grid-cell');
+          area.scrollLeft = cell.offsetLeft + cell.offsetWidth / 2 - area.clientWidth / 2;
+        });
       }
+      await driver.wait(async () => (await centreCell(driver)) === 3, 10_000, 'the book is not on page 3');
+      await press(driver, await shown(driver, `.qm-pdf-page[data-pagenumber="3"] button[data-pip="${TWO_CLOUD_NOTE_ID}"]`));
       const thread = await shown(driver, '[data-thread-page="3"] [data-thread-expanded]');
       if ((await thread.findElements(By.css('[data-comment-id]'))).length === 0) {
+        // Typed through the keyboard into the focused field: WebDriver's own typing would first
+        // scroll the field to the window's edge, which no reader's click does.
         const field = await thread.findElement(By.css('textarea[aria-label="Write a comment"]'));
-        await field.sendKeys('Good find. Which sentence says so?', Key.ENTER);
+        await driver.executeScript((e) => e.focus({ preventScroll: true }), field);
+        await driver.actions().sendKeys('Good find. Which sentence says so?', Key.ENTER).perform();
         await shown(driver, '[data-thread-page="3"] [data-thread-expanded] [data-comment-id]');
       }
       // The grid has made room and the strip has scrolled into view.
@@ -1589,10 +1601,6 @@ export const SCREENS = [
       if (found.name !== "Noor Haddad's highlight. 1 comment.") findings.push(`the marker is named "${found.name}"`);
       if (found.pill !== 'Waiting for your review') findings.push(`the thread's pill reads "${found.pill}"`);
       return findings;
-    },
-    async leave({ driver }) {
-      await press(driver, await driver.findElement(By.xpath('//*[@data-thread-page]//button[normalize-space()="Close"]')));
-      await gone(driver, '[data-thread-page]');
     },
   },
   {

@@ -20,7 +20,7 @@ import { commentCount, itemLabel, itemVerb, type LabelledItem } from './itemThre
 import { stripEmptyText, type LoadState } from './notebookEntries';
 import { ModerationPill } from './ModerationPill';
 import { useNotes } from './NotesProvider';
-import { isSendKey, offsetWithin, pressFolds, stripCounts, stripList } from './threadStrip';
+import { isSendKey, offsetWithin, pressFolds, scrollIntoViewNearest, stripCounts, stripList } from './threadStrip';
 import { usePageAllThreads, type BookThread } from './useThreads';
 import { BOTH, type Who } from './who';
 import { WhoFilter } from './WhoFilter';
@@ -73,7 +73,12 @@ export function PageThreadStrip({ pageNumber, side }: PdfThreadStripProps) {
     };
   }, []);
   useEffect(() => {
-    const timer = setTimeout(() => rootRef.current?.scrollIntoView?.({ block: 'nearest', inline: 'nearest', behavior: 'smooth' }), SCROLL_IN_MS);
+    // Measured by hand: the web view's own "nearest" scrolls a strip beside its page to the middle.
+    const timer = setTimeout(() => {
+      const root = rootRef.current;
+      const still = typeof matchMedia === 'function' && matchMedia('(prefers-reduced-motion: reduce)').matches;
+      if (root) scrollIntoViewNearest(root, !still);
+    }, SCROLL_IN_MS);
     return () => clearTimeout(timer);
   }, []);
 
@@ -123,14 +128,12 @@ export function PageThreadStrip({ pageNumber, side }: PdfThreadStripProps) {
     if (!body || !userId) return;
     setDrafts((old) => ({ ...old, [annotation.id]: '' }));
     setSendError((error) => (error?.id === annotation.id ? undefined : error));
-    let sent = false;
     try {
       await dispatch(commentsActions.asyncActions.add(newComment({ highlightId: annotation.id, userId, text: body, now: new Date() }))).unwrap();
-      sent = true;
+      return;
     } catch {
-      sent = false;
+      // Refused or not sent: told below.
     }
-    if (sent) return;
     // The text comes back unless something new was typed meanwhile.
     if (!draftsRef.current[annotation.id]) setDrafts((old) => ({ ...old, [annotation.id]: body }));
     setSendError({ id: annotation.id, text: NOT_SENT });

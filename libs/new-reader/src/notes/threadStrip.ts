@@ -47,3 +47,34 @@ export function offsetWithin(element: HTMLElement, ancestor: HTMLElement): numbe
   }
   return top;
 }
+
+interface Span {
+  start: number;
+  end: number;
+}
+
+/**
+ * How far to scroll along one axis to bring a box into a viewport by the nearest edge: nothing
+ * when it is inside already, else to its near edge, or to its start when it is larger.
+ */
+export function nearestScroll(box: Span, viewport: Span): number {
+  if (box.start >= viewport.start && box.end <= viewport.end) return 0;
+  if (box.end - box.start > viewport.end - viewport.start || box.start < viewport.start) return box.start - viewport.start;
+  return box.end - viewport.end;
+}
+
+/** Scrolls the nearest scrolling ancestor of an element so that it comes into view by its nearest edges. */
+export function scrollIntoViewNearest(element: HTMLElement, smooth: boolean): void {
+  let scroller = element.parentElement;
+  while (scroller) {
+    const { overflowX, overflowY } = getComputedStyle(scroller);
+    if (/(auto|scroll)/.test(overflowX + overflowY)) break;
+    scroller = scroller.parentElement;
+  }
+  if (!scroller) return;
+  const box = element.getBoundingClientRect();
+  const view = scroller.getBoundingClientRect();
+  const left = nearestScroll({ start: box.left, end: box.right }, { start: view.left, end: view.right });
+  const top = nearestScroll({ start: box.top, end: box.bottom }, { start: view.top, end: view.bottom });
+  if (left || top) scroller.scrollBy?.({ left, top, behavior: smooth ? 'smooth' : 'auto' });
+}
