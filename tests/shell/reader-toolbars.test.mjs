@@ -138,7 +138,8 @@ test('Search counts a known word, shows its page with the match highlighted, and
     await driver.wait(async () => (await counter()) === '1 of 1', 10_000, `"${word}" was not counted once: ${await counter()}`);
     await driver.wait(async () => (await centreCell(driver)) === page, 10_000, `page ${page} with "${word}" is not shown`);
     let selected;
-    await driver.wait(async () => (selected = await selectedMatch(driver)).length === 1, 10_000, `"${word}" is not highlighted`);
+    // "photo" is counted once too: the highlight of the word typed so far may still stand.
+    await driver.wait(async () => (selected = await selectedMatch(driver)).length === 1 && selected[0].text === word, 10_000, `"${word}" is not highlighted`);
     assert.deepEqual(selected, [{ text: word, position: page }]);
   }
 
