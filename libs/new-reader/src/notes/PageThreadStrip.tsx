@@ -139,13 +139,9 @@ export function PageThreadStrip({ pageNumber, side }: PdfThreadStripProps) {
     setSendError({ id: annotation.id, text: NOT_SENT });
   };
 
+  // An item is selected without drawing mode for now: the reader offers no palette to leave it by.
   const showInPage = (t: BookThread) => {
     dispatch(readerActions.updateDocumentControl({ type: 'changeLocation', location: t.pageNumber }));
-    if (t.item) {
-      // Items can be selected only in drawing mode, with the Select tool.
-      dispatch(annotationsActions.updateCurrentTool('Select'));
-      dispatch(annotationsActions.updateCurrentlyDrawing(t.pageNumber));
-    }
     dispatch(annotationsActions.setSelectedAnnotation(t.annotation.id));
   };
 
