@@ -90,3 +90,20 @@ test('a link to a comment opens the strip at its thread and picks the comment ou
   await expect(page.locator('#annotation-popover')).toHaveCount(0);
   await expect(row).not.toHaveAttribute('data-flash', /.*/, { timeout: 6_000 });
 });
+
+test('in a vertical flow the strip lies under its page, as wide as it, and the next page follows a gutter later', async ({ page }) => {
+  await openAtPage3(page);
+  await page.locator('.bottom-toolbar').getByRole('button', { name: 'Display settings' }).click();
+  await page.getByTestId('pdf-settings').getByRole('radio', { name: 'Vertical' }).click();
+  await page.keyboard.press('Escape');
+  await pageCell(page, 3).getByRole('button', { name: 'Notes and comments on this page (1)' }).click();
+  await expect(strip(page).locator('[data-thread-row]')).toHaveCount(1);
+  await expect(async () => {
+    const pageBox = (await pageCell(page, 3).boundingBox())!;
+    const stripBox = (await strip(page).boundingBox())!;
+    const nextBox = (await pageCell(page, 4).boundingBox())!;
+    expect(Math.abs(stripBox.y - (pageBox.y + pageBox.height))).toBeLessThan(1.5);
+    expect(stripBox.width).toBeCloseTo(pageBox.width, 0);
+    expect(nextBox.y).toBeGreaterThan(stripBox.y + stripBox.height);
+  }).toPass({ timeout: 5_000 });
+});
