@@ -1563,13 +1563,16 @@ export const SCREENS = [
     areas: [{ selector: '[data-thread-page="3"] [data-thread-expanded]', axis: 'both' }],
     async setup(screen) {
       const { driver } = screen;
-      if ((await driver.findElements(By.css('[data-thread-page="3"]'))).length === 0) {
+      if ((await path(driver)) !== readerPath) {
         await openReader(driver, DEMO_CLOUD_IDS.readingClub, DEMO_BOOK_IDS.demoPdf, 3);
         await driver.wait(async () => (await textLayerOf(driver, 3))?.includes('Chapter 1: Plants'), 30_000, 'the book did not open at page 3');
       } else {
-        // The wider window starts afresh: the strip closed and page 3 scrolled to the middle.
-        await press(driver, await driver.findElement(By.xpath('//*[@data-thread-page]//button[normalize-space()="Close"]')));
-        await gone(driver, '[data-thread-page]');
+        // In the book already (or at the wider window): the strip closed and page 3 scrolled to the middle.
+        if ((await driver.findElements(By.css('[data-thread-page]'))).length > 0) {
+          await press(driver, await driver.findElement(By.xpath('//*[@data-thread-page]//button[normalize-space()="Close"]')));
+          await gone(driver, '[data-thread-page]');
+        }
+        await driver.wait(async () => (await textLayerOf(driver, 3))?.includes('Chapter 1: Plants'), 30_000, 'page 3 is not drawn');
         await driver.executeScript(() => {
           const area = document.querySelector('[data-testid="pdf-scroll"]');
           const cell = document.querySelector('.qm-pdf-page[data-pagenumber="3"]').closest('.qm-pdf-grid-cell');
