@@ -138,7 +138,8 @@ test('Search counts a known word, shows its page with the match highlighted, and
     await driver.wait(async () => (await counter()) === '1 of 1', 10_000, `"${word}" was not counted once: ${await counter()}`);
     await driver.wait(async () => (await centreCell(driver)) === page, 10_000, `page ${page} with "${word}" is not shown`);
     let selected;
-    await driver.wait(async () => (selected = await selectedMatch(driver)).length === 1, 10_000, `"${word}" is not highlighted`);
+    // "photo" is counted once too: the highlight of the word typed so far may still stand.
+    await driver.wait(async () => (selected = await selectedMatch(driver)).length === 1 && selected[0].text === word, 10_000, `"${word}" is not highlighted`);
     assert.deepEqual(selected, [{ text: word, position: page }]);
   }
 
@@ -264,9 +265,10 @@ test('Notebook lists the teacher’s note shared with the class, finds it by its
   await press(driver, await sheet.findElement(By.css('[data-notebook-entry]')));
   await driver.wait(async () => (await driver.findElements(By.css('[data-qm-sidebar]'))).length === 0, 5_000, 'choosing the note left the sheet open');
   await driver.wait(async () => (await centreCell(driver)) === 3, 10_000, 'the note’s page 3 is not shown');
-  // The note's card opens on it; Escape leaves it, as the next tests need the pages bare.
-  const card = await driver.wait(async () => (await driver.findElements(By.css('#annotation-popover')))[0], 10_000, 'the note’s card did not open');
-  assert.match(await textOf(driver, card), /Remember this chapter for the quiz\./);
+  // The note opens in page 3's thread strip; Escape closes it, as the next tests need the pages bare.
+  const thread = await driver.wait(async () => (await driver.findElements(By.css('[data-thread-page="3"] [data-thread-expanded]')))[0], 10_000, 'the note’s thread did not open');
+  assert.match(await textOf(driver, thread), /Remember this chapter for the quiz\./);
+  assert.equal((await driver.findElements(By.css('#annotation-popover'))).length, 0, 'a card opened over the strip');
   await driver.actions().sendKeys(Key.ESCAPE).perform();
-  await driver.wait(async () => (await driver.findElements(By.css('#annotation-popover'))).length === 0, 5_000, 'Escape left the card open');
+  await driver.wait(async () => (await driver.findElements(By.css('[data-thread-page]'))).length === 0, 5_000, 'Escape left the strip open');
 });

@@ -1620,6 +1620,58 @@ export const SCREENS = [
     leave: closePopover,
   },
   {
+    // Page 3's thread strip beside the page, opened from the margin marker of Noor's note that
+    // waits for the teacher's review, with the teacher's comment under it.
+    name: 'page-thread',
+    session: 'teacher-notes',
+    widths: [800, 1100],
+    areas: [{ selector: '[data-thread-page="3"] [data-thread-expanded]', axis: 'both' }],
+    async setup(screen) {
+      const { driver } = screen;
+      if ((await path(driver)) !== readerPath) {
+        await openReader(driver, DEMO_CLOUD_IDS.readingClub, DEMO_BOOK_IDS.demoPdf, 3);
+        await driver.wait(async () => (await textLayerOf(driver, 3))?.includes('Chapter 1: Plants'), 30_000, 'the book did not open at page 3');
+      } else {
+        // In the book already (or at the wider window): the strip closed and page 3 scrolled to the middle.
+        if ((await driver.findElements(By.css('[data-thread-page]'))).length > 0) {
+          await press(driver, await driver.findElement(By.xpath('//*[@data-thread-page]//button[normalize-space()="Close"]')));
+          await gone(driver, '[data-thread-page]');
+        }
+        await driver.wait(async () => (await textLayerOf(driver, 3))?.includes('Chapter 1: Plants'), 30_000, 'page 3 is not drawn');
+        await driver.executeScript(() => {
+          const area = document.querySelector('[data-testid="pdf-scroll"]');
+          const cell = document.querySelector('.qm-pdf-page[data-pagenumber="3"]').closest('.qm-pdf-grid-cell');
+          area.scrollLeft = cell.offsetLeft + cell.offsetWidth / 2 - area.clientWidth / 2;
+        });
+      }
+      await driver.wait(async () => (await centreCell(driver)) === 3, 10_000, 'the book is not on page 3');
+      await press(driver, await shown(driver, `.qm-pdf-page[data-pagenumber="3"] button[data-pip="${TWO_CLOUD_NOTE_ID}"]`));
+      const thread = await shown(driver, '[data-thread-page="3"] [data-thread-expanded]');
+      if ((await thread.findElements(By.css('[data-comment-id]'))).length === 0) {
+        // Typed through the keyboard into the focused field: WebDriver's own typing would first
+        // scroll the field to the window's edge, which no reader's click does.
+        const field = await thread.findElement(By.css('textarea[aria-label="Write a comment"]'));
+        await driver.executeScript((e) => e.focus({ preventScroll: true }), field);
+        await driver.actions().sendKeys('Good find. Which sentence says so?', Key.ENTER).perform();
+        await shown(driver, '[data-thread-page="3"] [data-thread-expanded] [data-comment-id]');
+      }
+      // The grid has made room and the strip has scrolled into view.
+      await driver.sleep(800);
+      await driver.executeScript(() => document.activeElement?.blur());
+    },
+    async check({ driver }) {
+      const found = await driver.executeScript((id) => {
+        const marker = document.querySelector(`.qm-pdf-page[data-pagenumber="3"] button[data-pip="${id}"]`);
+        return { pressed: marker?.getAttribute('aria-pressed'), name: marker?.getAttribute('aria-label'), pill: document.querySelector('[data-thread-expanded] [data-moderation]')?.textContent };
+      }, TWO_CLOUD_NOTE_ID);
+      const findings = [];
+      if (found.pressed !== 'true') findings.push('the marker of the open thread is not pressed');
+      if (found.name !== "Noor Haddad's highlight. 1 comment.") findings.push(`the marker is named "${found.name}"`);
+      if (found.pill !== 'Waiting for your review') findings.push(`the thread's pill reads "${found.pill}"`);
+      return findings;
+    },
+  },
+  {
     // The first visit's offer of a tour over the home page, with its two choices.
     name: 'tour-offer',
     session: 'first-visit',

@@ -125,6 +125,8 @@ export { AudienceMenu, type AudienceMenuProps } from './notes/AudienceMenu';
 export { NotesProvider, useNotes, type NotesValue, type NoteThread } from './notes/NotesProvider';
 export { NOTES_ACCENT } from './notes/notesAccent';
 export { DeepLinks } from './notes/DeepLinks';
+export { PagePips } from './notes/PagePips';
+export { PageThreadStrip } from './notes/PageThreadStrip';
 export { type PdfPageLayerProps } from './core/pageLayers';
 export { ConnectedEPUBViewer, type ConnectedEPUBViewerProps } from './epub/ConnectedEPUBViewer';
 export { EpubViewer, RESIZE_SETTLE_MS, epubBookmarkLabel, epubPageLabels, type EpubViewerProps } from './epub/EpubViewer';

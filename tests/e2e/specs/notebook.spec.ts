@@ -64,8 +64,9 @@ test('lists the book’s notes by page, finds them by their words and takes the 
   await expect(notebook(page)).toBeHidden();
   await expect(textLayer(page, 3)).toBeInViewport();
   await expect(page).toHaveURL(/[?&]p=3(&|$)/);
-  // The note's card opens on it.
-  await expect(page.locator('#annotation-popover')).toContainText('Remember this chapter for the quiz.');
+  // The note opens in page 3's thread strip, not on a card.
+  await expect(page.locator('[data-thread-page="3"] [data-thread-expanded]')).toContainText('Remember this chapter for the quiz.');
+  await expect(page.locator('#annotation-popover')).toHaveCount(0);
 });
 
 test('a list filter applied to the pages hides the others’ notes there, and the notebook button says so', async ({ page }) => {
@@ -97,17 +98,17 @@ test('a list filter applied to the pages hides the others’ notes there, and th
   await expect(button.locator('[data-filtered-dot]')).toHaveCount(0);
 });
 
-test('after a note chosen in a narrow window, its card leaves on Escape and the bars work as before', async ({ page }) => {
+test('after a note chosen in a narrow window, its strip leaves on Escape and the bars work as before', async ({ page }) => {
   await page.setViewportSize({ width: 800, height: 600 });
   await openBook(page);
   await page.locator('.qm-pdf-grid-cell[data-position="1"]').click({ position: { x: 200, y: 300 } });
   await page.getByRole('button', { name: 'Notebook', exact: true }).click();
   await notebook(page).getByRole('button', { name: /Chapter 1: Plants/ }).click();
-  await expect(page.locator('#annotation-popover')).toContainText('Remember this chapter for the quiz.');
+  await expect(page.locator('[data-thread-page="3"] [data-thread-expanded]')).toContainText('Remember this chapter for the quiz.');
   await page.keyboard.press('Escape');
-  await expect(page.locator('#annotation-popover')).toHaveCount(0);
-  // Choosing the note put the bars away; a tap brings them back (leaving the card claims the
-  // very next tap for a second, so that tap waits that out).
+  await expect(page.locator('[data-thread-page="3"]')).toHaveCount(0);
+  // Choosing the note put the bars away; a tap brings them back (a press that folds a thread
+  // claims the very next tap for a second, so that tap waits that out).
   const settings = page.locator('.bottom-toolbar button[aria-label="Display settings"]');
   await expect(async () => {
     await page.locator('.qm-pdf-grid-cell[data-position="3"]').click({ position: { x: 200, y: 400 } });

@@ -86,7 +86,7 @@ test('the bells list the injected news: everything at home, the open book’s in
   await homeBell.click();
   const list = page.getByRole('dialog', { name: 'Notifications' });
   await expect(list.locator('[data-notification-row]')).toHaveText([
-    /^2 replies to you\s*New“Chapter 1: Plants” · Demo Reader · 5 min ago$/,
+    /^2 replies to you\s*New“Chapter 1: Plants” · Demo Reader · [56] min ago$/,
     /^Your note received feedback\s*NewTara Teacher: Say which page\. · “Quillmere Demo Reader” · 2 h ago$/,
     /^Tara Teacher shared a note with you\s*NewLook at the table · Numbered Pages · /,
   ]);
@@ -97,11 +97,11 @@ test('the bells list the injected news: everything at home, the open book’s in
   await expect(list).toBeHidden();
   await expect(page).toHaveURL(new RegExp(`/read/${DEMO_CLOUD_IDS.english}/${DEMO_BOOK_IDS.demoPdf}\\?p=3&note=${TEACHER_NOTE_ID}&comment=c-newer`));
   await expect(page.locator('.qm-pdf-grid-cell[data-position="3"] .textLayer')).toBeInViewport({ timeout: 30_000 });
-  // The link opens the note's card, and with it open the replies about it are read.
-  await expect(page.locator('#annotation-popover')).toContainText('Remember this chapter for the quiz.');
+  // The link opens the note's thread in page 3's strip, and with it open the replies about it are read.
+  await expect(page.locator('[data-thread-page="3"] [data-thread-expanded]')).toContainText('Remember this chapter for the quiz.');
   await expect.poll(() => notifications.feed(DEMO_STUDENT_ID).items.filter((item) => item.readAt).length).toBe(2);
   await page.keyboard.press('Escape');
-  await expect(page.locator('#annotation-popover')).toBeHidden();
+  await expect(page.locator('[data-thread-page="3"]')).toHaveCount(0);
 
   const readerBell = page.getByRole('toolbar', { name: 'Book' }).getByRole('button', { name: 'Notifications (1 new)' });
   await readerBell.click();

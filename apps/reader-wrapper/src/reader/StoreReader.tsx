@@ -16,6 +16,8 @@ import {
   DrawingSessionProvider,
   NewReader,
   NotesProvider,
+  PagePips,
+  PageThreadStrip,
   ReaderBindingsProvider,
   ReaderViewProvider,
   ReaderTourHost,
@@ -35,8 +37,9 @@ const storeSlots: ReaderSlots = {
   epubViewer: <ConnectedEPUBViewer />,
   readerView: <ConnectedReaderView />,
   toolbarToggleGuard: shouldSkipToolbarToggle,
-  // The page items lie above the text highlights.
-  pdfPageLayers: [ConnectedPDFHighlightsRenderer, ConnectedShapesRenderer],
+  // The page items lie above the text highlights, the margin markers above both.
+  pdfPageLayers: [ConnectedPDFHighlightsRenderer, ConnectedShapesRenderer, PagePips],
+  pdfThreadStrip: PageThreadStrip,
   topToolbar: <ConnectedTopToolbar />,
   bottomToolbar: <ConnectedBottom />,
   modals: <SelectionModalManager />,

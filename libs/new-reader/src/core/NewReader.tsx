@@ -4,7 +4,7 @@ import { DocumentViewer, type ReaderDocumentData } from './DocumentViewer';
 import { ReaderPositionInUrl } from './ReaderPositionInUrl';
 import type { LoadingBook } from './BookLoading';
 import { NOTES_ACCENT } from '../notes/notesAccent';
-import { PdfPageLayersContext, type PdfPageLayerProps } from './pageLayers';
+import { PdfPageLayersContext, PdfThreadStripContext, type PdfPageLayerProps, type PdfThreadStripProps } from './pageLayers';
 import { abandonEarlyOpening, openPdfEarly } from '../pdf/getPDFDocument';
 
 const NO_LAYERS: ComponentType<PdfPageLayerProps>[] = [];
@@ -30,6 +30,8 @@ export interface ReaderSlots {
   floating?: ReactNode;
   /** Layers drawn over every PDF page, lowest first (the highlights). */
   pdfPageLayers?: ComponentType<PdfPageLayerProps>[];
+  /** The notes strip laid into the PDF grid after the page whose thread is open. */
+  pdfThreadStrip?: ComponentType<PdfThreadStripProps>;
   /**
    * Claims a click on the pages that something there has already handled, so that it does not
    * also show or hide the toolbars; asked once per click that would toggle them.
@@ -92,6 +94,7 @@ export function NewReader({
     </div>
   );
   inner = <PdfPageLayersContext.Provider value={slots.pdfPageLayers ?? NO_LAYERS}>{inner}</PdfPageLayersContext.Provider>;
+  inner = <PdfThreadStripContext.Provider value={slots.pdfThreadStrip ?? null}>{inner}</PdfThreadStripContext.Provider>;
   for (const Provider of [...(slots.providers ?? [])].reverse()) inner = <Provider>{inner}</Provider>;
   return <DocumentWithExtrasProvider>{inner}</DocumentWithExtrasProvider>;
 }

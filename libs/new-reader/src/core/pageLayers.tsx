@@ -24,3 +24,19 @@ export const PdfPageLayersContext = createContext<readonly ComponentType<PdfPage
 export function usePdfPageLayers(): readonly ComponentType<PdfPageLayerProps>[] {
   return useContext(PdfPageLayersContext);
 }
+
+/** What the grid gives an open thread strip's cell: its size on screen and the side it lies on. */
+export interface PdfThreadStripProps {
+  pageNumber: number;
+  width: number;
+  height: number;
+  /** The pages flow horizontally: the strip lies beside its page rather than below it. */
+  side: boolean;
+}
+
+/** The strip the PDF grid lays in after a page whose notes are open; none in a reader without notes. */
+export const PdfThreadStripContext = createContext<ComponentType<PdfThreadStripProps> | null>(null);
+
+export function usePdfThreadStrip(): ComponentType<PdfThreadStripProps> | null {
+  return useContext(PdfThreadStripContext);
+}

@@ -84,9 +84,10 @@ describe('DeepLinks', () => {
     expect(control()).toBeUndefined();
 
     act(() => void navigate('/read/c1/b1?p=6&note=n2&comment=c9'));
-    await waitFor(() => expect(selectedId()).toBe('n2'));
+    await waitFor(() => expect(notes.thread).toEqual({ pageNumber: 6, annotationId: 'n2' }));
     expect(control()).toEqual({ type: 'changeLocation', location: 6 });
-    expect(notes.thread).toEqual({ pageNumber: 6, annotationId: 'n2' });
+    // The comment shows in the strip; the card of the note before closes.
+    expect(selectedId()).toBeUndefined();
   });
 
   it('acts once per visit: the reader writing its own place is no new visit', async () => {

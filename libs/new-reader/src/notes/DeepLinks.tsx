@@ -93,9 +93,11 @@ export function DeepLinks() {
       const step = linkStep(note, link, { epub: type === 'EPUB', alreadyOpen: !current.first });
       if (step.kind === 'place') dispatch(readerActions.updateDocumentControl({ type: 'changeLocation', location: step.cfi }));
       else if (step.move) dispatch(readerActions.updateDocumentControl({ type: 'changeLocation', location: step.page }));
-      if (step.kind === 'thread') openThread(step.page, note.id);
-      // The card shows the note with its comments, also while its page's thread is open.
-      dispatch(annotationsActions.setSelectedAnnotation(note.id));
+      // A comment opens in the page's thread strip; a note is selected, which opens its card.
+      if (step.kind === 'thread') {
+        openThread(step.page, note.id);
+        dispatch(annotationsActions.setSelectedAnnotation(''));
+      } else dispatch(annotationsActions.setSelectedAnnotation(note.id));
       return;
     }
     if (loadState !== 'done') return;

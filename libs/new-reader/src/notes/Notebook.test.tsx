@@ -16,7 +16,7 @@ import { Provider } from 'react-redux';
 import { afterEach, describe, expect, it } from 'vitest';
 import { readerStore } from '../testing/readerStore';
 import { Notebook } from './Notebook';
-import { NotesProvider } from './NotesProvider';
+import { NotesProvider, useNotes, type NotesValue } from './NotesProvider';
 import { SHARED_MARK } from './who';
 
 afterEach(cleanup);
@@ -25,6 +25,12 @@ const highlight = (id: string, author: string, page: number, y: number, fields: 
   ({ id, author, book: 'book1', type: 'Text', location: { pageNumber: page }, data: { rects: [{ x: 10, y, width: 50, height: 12 }] }, ...fields }) as unknown as Annotation;
 const comment = (id: string, subjectId: string, text: string) =>
   ({ id, subjectId, subjectType: 'Annotation', authorId: 'u2', text, created: '2026-01-01T00:00:00Z' }) as unknown as Comment;
+
+let notes: NotesValue;
+function NotesSpy() {
+  notes = useNotes();
+  return null;
+}
 
 function setUp() {
   const { store } = readerStore();
@@ -45,6 +51,7 @@ function setUp() {
     <Provider store={store}>
       <NotesProvider>
         <Notebook open enhanced={[]} epub={false} onClose={onClose} />
+        <NotesSpy />
       </NotesProvider>
     </Provider>,
   );
@@ -88,12 +95,14 @@ describe('Notebook', () => {
     expect(saved()).toEqual(['me', 'u2']);
   });
 
-  it('moves to a chosen highlight’s page, selects it and closes the sheet and the toolbars', () => {
+  it('moves to a chosen highlight’s page, opens it in the page’s thread strip and closes the sheet and the toolbars', () => {
     const { store } = setUp();
     fireEvent.click(screen.getByText('“leaves make sugar”'));
     const state = store.getState();
     expect(readerSelectors.getReaderData(state) && state.ReaderState.documentControl).toEqual({ type: 'changeLocation', location: 2 });
-    expect(annotationsSelectors.getSelectedAnnotation(state)?.id).toBe('high');
+    expect(notes.thread).toEqual({ pageNumber: 2, annotationId: 'high' });
+    // The strip shows it: no card opens over it.
+    expect(annotationsSelectors.getSelectedAnnotation(state)).toBeUndefined();
     expect(applicationSelectors.getApplication(state)).toMatchObject({ annotationsSidebarOpen: false, toolbarsOpen: false });
   });
 });

@@ -131,8 +131,9 @@ function NotebookBody({ enhanced, epub }: { enhanced: readonly Annotation[]; epu
       const location = epub && entry.kind === 'highlight' && cfi ? cfi : entry.pageNumber;
       dispatch(readerActions.updateDocumentControl({ type: 'changeLocation', location }));
     }
+    // A PDF highlight opens in its page's thread strip; an EPUB highlight and an item are selected.
     if (entry.kind === 'highlight' && !epub) openThread(entry.pageNumber, annotation.id);
-    dispatch(annotationsActions.setSelectedAnnotation(annotation.id));
+    else dispatch(annotationsActions.setSelectedAnnotation(annotation.id));
     dispatch(applicationActions.updateApplication({ annotationsSidebarOpen: false, toolbarsOpen: false }));
   };
 

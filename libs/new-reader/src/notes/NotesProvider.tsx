@@ -42,3 +42,8 @@ export function useNotes(): NotesValue {
   if (!value) throw new Error('useNotes is used outside NotesProvider.');
   return value;
 }
+
+/** The notes of the open book, or none in a reader built without them. */
+export function useOptionalNotes(): NotesValue | null {
+  return useContext(NotesContext);
+}

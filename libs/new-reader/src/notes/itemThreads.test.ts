@@ -97,7 +97,7 @@ describe('highlightLines', () => {
 
 describe('pipTops', () => {
   it.each<[string, number[], number, number[]]>([
-    ['three notes on one line stand 26 px apart below the corner button', [5, 5, 5], 1, [12, 38, 64]],
+    ['three notes on one line stand 26 px apart below the corner button', [5, 5, 5], 1, [38, 64, 90]],
     ['notes far apart keep their places at the zoom', [100, 300], 1.5, [150, 450]],
     ['a note close under another is pushed down', [100, 110], 1, [100, 126]],
   ])('%s', (_name, tops, zoom, placed) => {

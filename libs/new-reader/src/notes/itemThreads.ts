@@ -146,14 +146,17 @@ export function highlightLines(rects: readonly LineRect[]): Box[] {
   return lines;
 }
 
-/** Markers stand this far apart at least, the first this far down, so none covers another or the corner button. */
+/**
+ * Markers stand this far apart at least, counted from a first place under the corner button's
+ * top, so that none covers another or the corner button.
+ */
 export const PIP_GAP = 26;
 export const PIP_FIRST_TOP = 12;
 
 /** The tops of markers sorted by how far down the page their notes start, at the page's zoom. */
 export function pipTops(tops: readonly number[], zoom: number): number[] {
   const placed: number[] = [];
-  let previous = PIP_FIRST_TOP - PIP_GAP;
+  let previous = PIP_FIRST_TOP;
   for (const top of tops) {
     previous = Math.max(top * zoom, previous + PIP_GAP);
     placed.push(previous);

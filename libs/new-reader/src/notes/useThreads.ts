@@ -31,3 +31,10 @@ export function usePageItems(pageNumber: number): BookThread[] {
   const groups = useCommentGroups();
   return useMemo(() => pageItems(annotations, groups, pageNumber), [annotations, groups, pageNumber]);
 }
+
+/** Every highlight and item of a page as threads, down the page: what its strip lists and its margin marks. */
+export function usePageAllThreads(pageNumber: number): BookThread[] {
+  const highlights = usePageThreads(pageNumber, true);
+  const items = usePageItems(pageNumber);
+  return useMemo(() => [...highlights, ...items].sort((a, b) => a.top - b.top), [highlights, items]);
+}

@@ -5,6 +5,11 @@ export interface GridLayoutInput {
   count: number;
   /** Measured sizes at zoom 1 by position. */
   measured: ReadonlyMap<number, Size>;
+  /**
+   * The size unmeasured positions are estimated with; by default the most common measured size.
+   * The grid gives the pages' own, so that an open thread strip's cell does not count.
+   */
+  common?: Size;
   viewScale: number;
   gutter: number;
   flow: Flow;
@@ -44,7 +49,7 @@ export class GridLayout {
   constructor(private readonly input: GridLayoutInput) {
     const { measured, count, flow, viewScale, gutter, continuous, viewer } = input;
     this.measuredPositions = [...measured.keys()].filter((p) => p >= 1 && p <= count).sort((a, b) => a - b);
-    this.common = mostCommonSize(this.measuredPositions.map((p) => measured.get(p)!)) ?? { width: 0, height: 0 };
+    this.common = input.common ?? mostCommonSize(this.measuredPositions.map((p) => measured.get(p)!)) ?? { width: 0, height: 0 };
     const unmeasuredMinimum = flow === 'Vertical' ? (input.windowInnerHeight ?? viewer.height) : viewer.width;
     const estimate = along(this.common, flow) * viewScale + gutter;
     this.estimatedSlot = continuous ? estimate : Math.max(estimate, unmeasuredMinimum);

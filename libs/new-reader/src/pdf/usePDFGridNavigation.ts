@@ -3,6 +3,7 @@ import type { DocumentControlActions } from '@quillmere/data';
 import type { PDFLinkService } from './pdfViewerLib';
 import type { Flow } from './cellSizes';
 import type { GridLayout } from './gridLayout';
+import type { SlotMap } from './slotMap';
 import { resizedAlongOffset, resizeScrollOffset, zoomScrollOffset } from './gridLayout';
 import type { ScrollPosition } from './useZoom';
 import type { Point } from './zoomInput';
@@ -26,6 +27,7 @@ export function usePDFGridNavigation({
   continuous,
   gutterSize,
   count,
+  slots,
   currentPos,
   location,
   setLocation,
@@ -42,7 +44,11 @@ export function usePDFGridNavigation({
   continuous: boolean;
   /** The gutter setting; the gutter on screen also grows with the zoom, which is not a change of it. */
   gutterSize: number;
+  /** The number of positions: the pages and an open thread strip. */
   count: number;
+  /** Positions ↔ pages: the place is always a page, scrolls and jumps are in positions. */
+  slots: SlotMap;
+  /** The position of the place. */
   currentPos: number;
   location: string | undefined;
   setLocation(location: string): void;
@@ -60,8 +66,8 @@ export function usePDFGridNavigation({
   const fractions = useRef({ along: 0, across: 0 });
   // The offsets the last scroll left, before a new layout can clamp them.
   const scrolled = useRef<{ left: number; top: number } | undefined>(undefined);
-  const live = useRef({ layout, flow, currentPos, location, setLocation, count });
-  live.current = { layout, flow, currentPos, location, setLocation, count };
+  const live = useRef({ layout, flow, currentPos, location, setLocation, count, slots });
+  live.current = { layout, flow, currentPos, location, setLocation, count, slots };
 
   const alongKey = (f: Flow) => (f === 'Horizontal' ? 'scrollLeft' : 'scrollTop');
   const acrossKey = (f: Flow) => (f === 'Horizontal' ? 'scrollTop' : 'scrollLeft');
@@ -131,7 +137,7 @@ export function usePDFGridNavigation({
         if (target === undefined || Math.abs(position - target) <= 2 || isClampedJump(position, target, max)) return;
         takeOver();
       }
-      const page = String(grid.positionAt(position));
+      const page = String(live.current.slots.pageOfSlot(grid.positionAt(position)));
       if (page !== place) set(page);
     };
     const onKey = (event: KeyboardEvent) => {
@@ -222,7 +228,9 @@ export function usePDFGridNavigation({
   useEffect(() => {
     if (!documentControl || handled.current === documentControl || count < 1) return;
     handled.current = documentControl;
-    const clamp = (p: number) => Math.min(Math.max(1, p), count);
+    const map = live.current.slots;
+    const pageCount = map.slotOfThread === undefined ? count : count - 1;
+    const clamp = (p: number) => Math.min(Math.max(1, p), pageCount);
     switch (documentControl.type) {
       case 'changeLocation': {
         const page = Number(documentControl.location);
@@ -230,10 +238,10 @@ export function usePDFGridNavigation({
         if (!takenOver.current) {
           // Still opening: the requested page becomes the place the book opens on.
           live.current.setLocation(String(clamp(page)));
-          jumpTo(clamp(page));
+          jumpTo(map.slotOfPage(clamp(page)));
           return;
         }
-        scrollToPosition(clamp(page));
+        scrollToPosition(map.slotOfPage(clamp(page)));
         return;
       }
       case 'gotoToc':
@@ -243,7 +251,7 @@ export function usePDFGridNavigation({
       case 'next':
       case 'prev':
         takeOver();
-        scrollToPosition(clamp(live.current.currentPos + (documentControl.type === 'next' ? 1 : -1)));
+        scrollToPosition(map.slotOfPage(clamp(map.pageOfSlot(live.current.currentPos) + (documentControl.type === 'next' ? 1 : -1))));
         return;
       default:
         takeOver();
