@@ -51,7 +51,7 @@ describe('the pending notes of a book, once its notes are loaded', () => {
 describe('the question after a tour', () => {
   it.each([
     ['page and words', [note('a', { selectedText: 'Quillmere Demo', location: { pageNumber: 3 } })], 'The tour made a note on page 3, on “Quillmere Demo”, for you to practise with.'],
-    ['words without a page', [note('a', { selectedText: 'the   plants\nof', location: {} })], 'The tour made a note on “the plants of” for you to practise with.'],
+    ['words without a page', [note('a', { selectedText: 'the   plants\nof', location: {} as Annotation['location'] })], 'The tour made a note on “the plants of” for you to practise with.'],
     ['a page without words', [note('a', { selectedText: '', location: { pageNumber: 1 } })], 'The tour made a note on page 1 for you to practise with.'],
   ])('one note: %s', (_, notes, opening) => {
     const text = practiceQuestionText(notes);
@@ -88,12 +88,12 @@ describe('deleting practice notes', () => {
   });
 
   it('keeps a note whose comment could not be deleted, and goes on with the others', async () => {
-    const deleteAnnotation = vi.fn(async () => undefined);
+    const deleteAnnotation = vi.fn(async (_note: Annotation) => undefined);
     const result = await deletePracticeNotes([note('n1'), note('n2')], [comment('c1', 'n1')], 'me', {
       deleteComment: () => Promise.reject(new Error('offline')),
       deleteAnnotation,
     });
-    expect(deleteAnnotation.mock.calls.map(([held]) => (held as Annotation).id)).toEqual(['n2']);
+    expect(deleteAnnotation.mock.calls.map(([held]) => held.id)).toEqual(['n2']);
     expect(result).toEqual({ deleted: ['n2'], failed: ['n1'] });
   });
 
