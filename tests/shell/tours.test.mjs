@@ -268,3 +268,25 @@ test('"Add a note" by hand: a colour makes the practice note, and after the tour
     .catch(() => assert.fail('the practice note was not deleted on the platform'));
   assert.equal(await inPage(driver, () => Object.keys(localStorage).some((key) => key.startsWith('quillmere.tours.practice.'))), false, 'nothing is left to ask about');
 });
+
+test('"What’s new in 2027" points its notifications card at the home page’s bell', async () => {
+  const { driver } = shell;
+  const [back] = await driver.findElements(By.css('[data-tour~="reader.back"]'));
+  if (back) await press(driver, back);
+  await waitForHome(driver, 45_000);
+  await press(driver, await driver.findElement(By.css('button[aria-label="Help and tours"]')));
+  await press(driver, await menuItem(driver, 'All tours…'));
+  const list = await driver.wait(async () => (await driver.findElements(By.css('[role="dialog"][data-tour-ui="list"]')))[0], 5_000, 'the list of tours did not open');
+  await press(driver, await list.findElement(By.css('button[aria-label="Start: What’s new in 2027"]')));
+  let shown = await waitForCard(driver, (now) => now?.count.startsWith('1 of'), 'the tour did not start');
+  for (let step = 1; !shown.title.endsWith('Notifications'); step += 1) {
+    assert.ok(step < 12, `no notifications card; at ${JSON.stringify(shown)}`);
+    await press(driver, await nextButton(driver));
+    shown = await waitForCard(driver, (now) => now?.count.startsWith(`${step + 1} of`), `Next did not move on from step ${step}`);
+  }
+  let around;
+  await driver.wait(async () => /\blibrary\.notifications\b/.test((around = await cutOutAround(driver))?.names ?? ''), 5_000).catch(() => assert.fail(`the cut-out is not around the bell: ${JSON.stringify(around)}`));
+  assert.match(await inPage(driver, () => document.querySelector('[data-tour~="library.notifications"]').getAttribute('aria-label')), /Notifications/);
+  await driver.actions().sendKeys(Key.ESCAPE).perform();
+  await waitForCard(driver, (now) => now === null, 'Esc did not end the tour');
+});
