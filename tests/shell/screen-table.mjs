@@ -24,7 +24,7 @@
 import { By, Key } from 'selenium-webdriver';
 import { cardShown, CARD, clickBox, customSelection, drawnHighlight, epubMouseSelect, epubTextBox, mouseSelect, penLongPress, scrollToText, textBox } from './support/highlights.mjs';
 import { centreCell, textLayerOf } from './support/pdf-grid.mjs';
-import { barsShown, clickAt, openReader, press, tapPage, waitForBars, waitForHome } from './support/reader.mjs';
+import { barsShown, clickAt, openReader, press, pressInView, tapPage, waitForBars, waitForHome } from './support/reader.mjs';
 import { AREAS } from './support/screen-checks.mjs';
 import { importTypeScript } from './support/typescript.mjs';
 
@@ -442,12 +442,6 @@ async function setPanelSwitch({ driver }, label, on) {
   if (!control) throw new Error(`no switch "${label}" in the panel`);
   if (((await control.getAttribute('aria-checked')) === 'true') !== on) await press(driver, control);
   await driver.wait(async () => ((await control.getAttribute('aria-checked')) === 'true') === on, 5_000, `"${label}" did not turn ${on ? 'on' : 'off'}`);
-}
-
-/** Presses an element after scrolling it to the middle of its scroller: a card low on the page, say. */
-async function pressInView(driver, element) {
-  await driver.executeScript((e) => e.scrollIntoView({ block: 'center' }), element);
-  await press(driver, element);
 }
 
 /** The upload wizard on the Science card, unless the screen before left it open. */
