@@ -33,6 +33,7 @@ const {
   DEMO_ASSESSMENT_IDS,
   DEMO_BOOK_IDS,
   DEMO_CLOUD_IDS,
+  DEMO_STUDENT_ID,
   ENGLISH_PENDING_NOTE_ID,
   EPUB_BOOK_IDS,
   EXTRA_STUDENT_IDS,
@@ -552,6 +553,24 @@ async function showEpubPage({ driver }, page, text) {
     45_000,
     `the EPUB's page ${page} did not show "${text}" at rest`,
   );
+}
+
+/** The id of the student's note on the highlight screens' words, made with the mouse if it is not there yet. */
+async function noteOnHighlightPage(screen) {
+  const { driver } = screen;
+  let id = await highlightOver(driver, 3, HIGHLIGHTED_WORD);
+  if (id) return id;
+  await mouseSelect(driver, 3, HIGHLIGHTED_WORD);
+  const note = await driver.findElement(By.css(`${CARD} textarea[aria-label="Note"]`));
+  await press(driver, note);
+  await note.sendKeys('Plants make their own sugar from light.');
+  await press(driver, await driver.findElement(By.css(`${CARD} button[aria-label="Highlight blue"]`)));
+  await driver.wait(async () => (await driver.findElements(By.css(`${CARD}[data-note-id]:not([data-note-id=""])`))).length === 1, 10_000, 'the highlight was not made');
+  await leaveCard(screen);
+  id = await driver.wait(() => highlightOver(driver, 3, HIGHLIGHTED_WORD), 10_000, 'the new highlight is not drawn');
+  // Making it may have brought the bars out; the highlight is opened with them in, as before.
+  await setBars(screen, false, 3);
+  return id;
 }
 
 async function leaveCard({ driver }) {
@@ -1095,24 +1114,39 @@ export const SCREENS = [
     async setup(screen) {
       const { driver } = screen;
       await showHighlightPage(screen);
-      let id = await highlightOver(driver, 3, HIGHLIGHTED_WORD);
-      if (!id) {
-        await mouseSelect(driver, 3, HIGHLIGHTED_WORD);
-        const note = await driver.findElement(By.css(`${CARD} textarea[aria-label="Note"]`));
-        await press(driver, note);
-        await note.sendKeys('Plants make their own sugar from light.');
-        await press(driver, await driver.findElement(By.css(`${CARD} button[aria-label="Highlight blue"]`)));
-        await driver.wait(async () => (await driver.findElements(By.css(`${CARD}[data-note-id]:not([data-note-id=""])`))).length === 1, 10_000, 'the highlight was not made');
-        await leaveCard(screen);
-        id = await driver.wait(() => highlightOver(driver, 3, HIGHLIGHTED_WORD), 10_000, 'the new highlight is not drawn');
-        // Making it may have brought the bars out; the highlight is opened with them in, as before.
-        await setBars(screen, false, 3);
-      }
+      const id = await noteOnHighlightPage(screen);
       await clickBox(driver, await drawnHighlight(driver, id));
       await cardShown(driver);
       await driver.wait(async () => (await driver.findElement(By.css(CARD)).getText()).includes('Plants make'), 5_000, 'the card does not show the note');
     },
     leave: leaveCard,
+  },
+  {
+    // The question after a tour whose practice made a note: keep it or delete it, in the corner of
+    // the open book. The student's highlight stands for the practice note.
+    name: 'practice-question',
+    session: 'signed-in',
+    widths: [800, 1100],
+    areas: [{ selector: '[data-practice-question]', axis: 'both' }],
+    async setup(screen) {
+      const { driver } = screen;
+      await showHighlightPage(screen);
+      const id = await noteOnHighlightPage(screen);
+      await driver.executeScript(
+        (key, entry) => localStorage.setItem(key, JSON.stringify({ pending: [entry] })),
+        `quillmere.tours.practice.${DEMO_STUDENT_ID}`,
+        { id, book: DEMO_BOOK_IDS.demoPdf, since: Date.now() - 3_600_000 },
+      );
+      // The reader asks about practice notes as the book opens.
+      await go(driver, '/');
+      await waitForHome(driver, 45_000);
+      await showHighlightPage(screen);
+      await shown(driver, '[data-practice-question]');
+    },
+    async leave({ driver }) {
+      await press(driver, await driver.findElement(By.xpath('//*[@data-practice-question]//button[normalize-space()="Keep it"]')));
+      await gone(driver, '[data-practice-question]');
+    },
   },
   {
     // A pen's long press: the reader's own selection with its two handles, and the card clear of them.

@@ -206,3 +206,87 @@ test('the reader tour from the help tab: counts, Back and Esc, kept on the devic
   const after = await storedTours(driver);
   assert.equal(after?.pieces?.['reader.basics']?.dismissed, local.pieces['reader.basics'].dismissed, 'the state survived the restart');
 });
+
+const cardButton = (driver, name) => driver.findElement(By.xpath(`//*[@data-tour-ui="card"]//button[normalize-space()="${name}"]`));
+const NOTE_CARD = '#annotation-popover';
+
+test('"Add a note" by hand: a colour makes the practice note, and after the tour the corner card deletes it', async () => {
+  const { driver } = shell;
+  await openDemoBook(driver);
+  await press(driver, await driver.findElement(By.css('button[aria-label="Help and tours"]')));
+  await press(driver, await menuItem(driver, 'All tours…'));
+  const list = await driver.wait(async () => (await driver.findElements(By.css('[role="dialog"][data-tour-ui="list"]')))[0], 5_000, 'the list of tours did not open');
+  const start = await list.findElement(By.css('button[aria-label="Start: Add a note"]'));
+  await inPage(driver, (button) => button.scrollIntoView({ block: 'center' }), start);
+  await press(driver, start);
+
+  // The tour selects a few words itself; the note card opening on them moves it on to the colours.
+  await waitForCard(driver, (shown) => shown?.title.endsWith('Pick a colour'), 'the colour step did not follow the selection');
+  let around;
+  await driver.wait(async () => /\breader\.noteColours\b/.test((around = await cutOutAround(driver))?.names ?? ''), 5_000).catch(() => assert.fail(`the cut-out is not around the colours: ${JSON.stringify(around)}`));
+  const words = await inPage(driver, () => window.getSelection()?.toString().trim());
+  assert.ok(words, 'the tour selected some words');
+  await press(driver, await driver.findElement(By.css(`${NOTE_CARD} button[aria-label="Highlight blue"]`)));
+
+  await waitForCard(driver, (shown) => shown?.title.endsWith('Write a note'), 'the colour did not make the practice note');
+  const noteId = await driver.findElement(By.css(NOTE_CARD)).getAttribute('data-note-id');
+  assert.match(noteId, /\S/);
+  const field = await driver.findElement(By.css(`${NOTE_CARD} textarea[aria-label="Note"]`));
+  await press(driver, field);
+  await field.sendKeys('Practising a note', Key.ENTER);
+
+  // Enter saves and closes the card; the next step stands it again on the practice note, editing.
+  await waitForCard(driver, (shown) => shown?.title.endsWith('Who sees it'), 'Enter did not move on to the audience');
+  await driver
+    .wait(async () => (await driver.findElements(By.css(`${NOTE_CARD}[data-note-id="${noteId}"] [data-tour~="reader.noteAudience"]`))).length === 1, 5_000)
+    .catch(() => assert.fail('the card did not open again on the practice note'));
+  await press(driver, await cardButton(driver, 'Next'));
+
+  // The comments of a PDF note are in its page's strip; where that strip is not there, its step is passed over.
+  const after = await waitForCard(driver, (shown) => /(Comments|Saved as you go)$/.test(shown?.title ?? ''), 'no comment or closing step');
+  if (after.title.endsWith('Comments')) await press(driver, await cardButton(driver, 'Skip'));
+  await waitForCard(driver, (shown) => shown?.title.endsWith('Saved as you go'), 'the closing step did not show');
+  await press(driver, await cardButton(driver, 'Done'));
+  await waitForCard(driver, (shown) => shown === null, 'Done did not end the tour');
+
+  const question = await driver.wait(async () => (await driver.findElements(By.css('[data-practice-question]')))[0], 5_000, 'no question about the practice note');
+  const text = await question.getText();
+  assert.match(text, /^Keep your practice note\?/);
+  assert.ok(text.includes(`on “${words.replace(/\s+/g, ' ')}”`), `the question names the words: ${text}`);
+  assert.equal((await driver.findElements(By.css('button[aria-label="Help and tours"]'))).length, 0, 'the help tab waits while the question shows');
+  const saved = (await platform.records('annotations')).find((record) => record.id === noteId);
+  assert.equal(saved?.text, 'Practising a note');
+  assert.deepEqual(
+    await inPage(driver, () => Object.entries(localStorage).filter(([key]) => key.startsWith('quillmere.tours.practice.')).map(([, value]) => JSON.parse(value).pending.map((entry) => entry.id))),
+    [[noteId]],
+  );
+
+  await press(driver, await question.findElement(By.xpath('.//button[normalize-space()="Delete it"]')));
+  await driver.wait(async () => (await driver.findElements(By.css('[data-practice-question]'))).length === 0, 5_000, 'the question stayed after Delete');
+  await driver
+    .wait(async () => (await platform.records('annotations')).find((record) => record.id === noteId)?.deleted === true, 10_000)
+    .catch(() => assert.fail('the practice note was not deleted on the platform'));
+  assert.equal(await inPage(driver, () => Object.keys(localStorage).some((key) => key.startsWith('quillmere.tours.practice.'))), false, 'nothing is left to ask about');
+});
+
+test('"What’s new in 2027" points its notifications card at the home page’s bell', async () => {
+  const { driver } = shell;
+  const [back] = await driver.findElements(By.css('[data-tour~="reader.back"]'));
+  if (back) await press(driver, back);
+  await waitForHome(driver, 45_000);
+  await press(driver, await driver.findElement(By.css('button[aria-label="Help and tours"]')));
+  await press(driver, await menuItem(driver, 'All tours…'));
+  const list = await driver.wait(async () => (await driver.findElements(By.css('[role="dialog"][data-tour-ui="list"]')))[0], 5_000, 'the list of tours did not open');
+  await press(driver, await list.findElement(By.css('button[aria-label="Start: What’s new in 2027"]')));
+  let shown = await waitForCard(driver, (now) => now?.count.startsWith('1 of'), 'the tour did not start');
+  for (let step = 1; !shown.title.endsWith('Notifications'); step += 1) {
+    assert.ok(step < 12, `no notifications card; at ${JSON.stringify(shown)}`);
+    await press(driver, await nextButton(driver));
+    shown = await waitForCard(driver, (now) => now?.count.startsWith(`${step + 1} of`), `Next did not move on from step ${step}`);
+  }
+  let around;
+  await driver.wait(async () => /\blibrary\.notifications\b/.test((around = await cutOutAround(driver))?.names ?? ''), 5_000).catch(() => assert.fail(`the cut-out is not around the bell: ${JSON.stringify(around)}`));
+  assert.match(await inPage(driver, () => document.querySelector('[data-tour~="library.notifications"]').getAttribute('aria-label')), /Notifications/);
+  await driver.actions().sendKeys(Key.ESCAPE).perform();
+  await waitForCard(driver, (now) => now === null, 'Esc did not end the tour');
+});

@@ -229,6 +229,7 @@ export { PEN_COLOURS, PEN_WIDTHS, DEFAULT_PEN_WIDTH, AREA_COLOURS } from './draw
 export { STROKE_LINGER_MS, PALM_REJECT_MS, PINCH_THRESHOLD } from './drawing/inputRules';
 export { readerTourPieces, readerViewTourPieces } from './tours/readerTourPieces';
 export { ReaderTourHost, readerTourHost, subscribeReaderTourHosts } from './tours/ReaderTourHost';
+export { setReaderToursRunning } from './tours/toursRunning';
 export {
   DrawingSessionContext,
   useDrawingSession,

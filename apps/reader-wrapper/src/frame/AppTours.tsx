@@ -1,6 +1,6 @@
 import { libraryTourHost, libraryTourPieces, subscribeLibraryTourHost } from '@quillmere/clouds-and-content';
 import { trackEvent } from '@quillmere/common';
-import { readerTourHost, readerTourPieces, readerViewTourPieces, subscribeReaderTourHosts } from '@quillmere/new-reader';
+import { readerTourHost, readerTourPieces, readerViewTourPieces, setReaderToursRunning, subscribeReaderTourHosts } from '@quillmere/new-reader';
 import { appStatesActions, appStatesSelectors, authSelectors, useAppDispatch, useAppSelector } from '@quillmere/state';
 import {
   checkTourRegistry,
@@ -11,6 +11,7 @@ import {
   TourHelp,
   TourProvider,
   ToursList,
+  useTour,
   type TourArea,
   type TourEvent,
   type TourPiece,
@@ -81,6 +82,13 @@ function recordTourEvent(event: TourEvent): void {
   trackEvent(EVENT_NAMES[type], properties);
 }
 
+/** Tells the reader whether a tour runs, so it asks about practice notes only once none does. */
+function ReaderToursRunning() {
+  const { running } = useTour();
+  useEffect(() => setReaderToursRunning(running), [running]);
+  return null;
+}
+
 /** The guided tours above the routes, so that a run survives moving from page to page. */
 export function AppTours({ children }: { children: ReactNode }) {
   registerAppTours();
@@ -140,6 +148,7 @@ export function AppTours({ children }: { children: ReactNode }) {
       hostSource={hostSource}
       subscribeHostSource={subscribeTourAreas}
     >
+      <ReaderToursRunning />
       {children}
       {userId && <TourHelp />}
       <ToursList />

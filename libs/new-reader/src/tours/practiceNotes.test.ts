@@ -35,6 +35,24 @@ describe('practiceNotes', () => {
     expect(store.since()).toBe(5);
   });
 
+  it("tells the notes of the practice under way from an earlier practice's still waiting in the book", () => {
+    let time = 1;
+    const store = practiceNotes('u1', () => time);
+    store.begin('a', []);
+    store.claim('earlier');
+    store.end();
+    time = 50;
+    store.begin('a', ['earlier']);
+    expect(store.before()).toEqual(['earlier']);
+    store.claim('now');
+    store.stop();
+    expect(store.before()).toEqual([]);
+    expect(store.made().map((entry) => entry.id)).toEqual(['now']);
+    store.end();
+    expect(store.made()).toEqual([]);
+    expect(store.pendingIn('a').map((entry) => entry.id)).toEqual(['earlier', 'now']);
+  });
+
   it('lets pending notes go after the keeping time, and removes the key once nothing is left', () => {
     let time = 0;
     const store = practiceNotes('u1', () => time);

@@ -21,11 +21,15 @@ export interface PracticeRecord {
 export interface PracticeNotes {
   begin(book: string, existing: readonly string[]): void;
   since(): number | undefined;
+  /** The user's notes in the book when collecting began (none while not collecting). */
+  before(): readonly string[];
   claim(id: string): boolean;
   has(id: string): boolean;
   stop(): void;
   end(): void;
   pendingIn(book: string): PendingPractice[];
+  /** The notes taken by the practice under way (collecting or stopped, not yet ended). */
+  made(): PendingPractice[];
   forget(ids: readonly string[]): void;
 }
 
@@ -93,6 +97,10 @@ export function practiceNotes(userId: string, now: () => number = Date.now): Pra
       const active = read().active;
       return active?.collecting ? active.since : undefined;
     },
+    before: () => {
+      const active = read().active;
+      return active?.collecting ? active.before : [];
+    },
     claim(id) {
       const record = read();
       if (record.pending.some((entry) => entry.id === id)) return true;
@@ -111,6 +119,10 @@ export function practiceNotes(userId: string, now: () => number = Date.now): Pra
       write({ pending });
     },
     pendingIn: (book) => read().pending.filter((entry) => entry.book === book),
+    made() {
+      const { active, pending } = read();
+      return active ? pending.filter((entry) => entry.book === active.book && entry.since === active.since) : [];
+    },
     forget(ids) {
       const record = read();
       write({ ...record, pending: record.pending.filter((entry) => !ids.includes(entry.id)) });

@@ -21,6 +21,8 @@ export interface ReaderTourActions {
   isPracticeNote(noteId: string): boolean;
   stopPractice(): void;
   hasPracticeNote(): boolean;
+  /** The newest note the practice under way has taken. */
+  practiceNoteId(): string | undefined;
 }
 
 const reader = (api: ReaderStepApi) => api.hosts.area<ReaderTourActions>(READER_TOUR_AREA);
@@ -142,15 +144,30 @@ const sheetStep = (id: string, sheet: 'notebook' | 'bookmarks', target: string, 
   leave: (api) => reader(api)?.closeSheets(),
 });
 
-/** Stands the note card on the practice note again (Back onto a card step). */
-async function reopenPracticeCard(api: ReaderStepApi): Promise<void> {
-  if (cardOpen()) return;
+const shownCard = () => document.querySelector<HTMLElement>('[data-tour~="reader.annotationCard"]');
+
+/**
+ * Stands the note card on the practice note again when it is not open (Back onto a card step),
+ * and presses Edit so that its colours and note field show. `wait` gives a note still being
+ * saved a moment to reach the store.
+ */
+async function reopenPracticeCard(api: ReaderStepApi, wait = 0): Promise<void> {
   const host = reader(api);
-  if (host?.hasPracticeNote()) {
-    const id = document.querySelector('[data-tour~="reader.annotationCard"]')?.getAttribute('data-note-id');
-    if (id) host.openNoteCard(id);
+  if (!host || cardOpen()) return;
+  if (wait) await waitUntil(() => !!host.practiceNoteId(), wait);
+  const id = host.practiceNoteId();
+  if (!id) return;
+  host.openNoteCard(id);
+  if (!(await waitUntil(() => shownCard()?.getAttribute('data-note-id') === id, 1000))) return;
+  const card = shownCard();
+  if (card && !card.querySelector('[data-tour~="reader.noteText"]')) {
+    [...card.querySelectorAll('button')].find((button) => button.textContent?.trim() === 'Edit')?.click();
+    await waitUntil(() => !!shownCard()?.querySelector('[data-tour~="reader.noteText"]'), 1000);
   }
 }
+
+/** The practice note whose comments the comment step shows. */
+let commentingOn: string | undefined;
 
 const tryNoteSteps: ReaderTourStep[] = [
   {
@@ -179,11 +196,11 @@ const tryNoteSteps: ReaderTourStep[] = [
     interactive: true,
     skip: true,
     waitMs: 0,
-    prepare: reopenPracticeCard,
+    prepare: (api) => reopenPracticeCard(api),
     advanceWhen: (next, api) => {
-      const before = document.querySelector('[data-tour~="reader.annotationCard"]')?.getAttribute('data-note-id') ?? null;
+      const before = shownCard()?.getAttribute('data-note-id') ?? null;
       return watchPage(() => {
-        const id = document.querySelector('[data-tour~="reader.annotationCard"]')?.getAttribute('data-note-id');
+        const id = shownCard()?.getAttribute('data-note-id');
         if (id && id !== before && reader(api)?.claimPracticeNote(id)) next();
       });
     },
@@ -195,12 +212,14 @@ const tryNoteSteps: ReaderTourStep[] = [
     target: 'reader.noteText',
     interactive: true,
     waitMs: 0,
-    prepare: reopenPracticeCard,
+    prepare: (api) => reopenPracticeCard(api),
     advanceWhen: (next) => watchPage(() => !cardOpen() && next()),
     leave: async (api) => {
       putCardAway();
       await waitUntil(() => !cardOpen(), 1000);
-      reader(api)?.claimPracticeNote();
+      // A note typed without a colour is made as the card goes: it is taken once the store holds it.
+      const host = reader(api);
+      if (host) await waitUntil(() => host.claimPracticeNote(), 2000);
     },
   },
   {
@@ -211,7 +230,7 @@ const tryNoteSteps: ReaderTourStep[] = [
         ? 'Choose who sees your note: only you, your teachers, or your cloud. Sharing with the cloud needs your teacher’s approval. This practice note stays private.'
         : 'Choose who sees your note: only you, the cloud’s teachers, or the whole cloud. This practice note stays private.',
     target: 'reader.noteAudience',
-    prepare: reopenPracticeCard,
+    prepare: (api) => reopenPracticeCard(api, 2000),
     leave: putCardAway,
   },
   {
@@ -221,21 +240,24 @@ const tryNoteSteps: ReaderTourStep[] = [
     target: 'reader.commentBox',
     interactive: true,
     skip: true,
-    accept: (element) => !!element.closest('[data-note-id]') && !!element.closest('[data-tour~="reader.pageThread"]'),
+    // Only the box under the practice note, in its page's strip.
+    accept: (element) => !!commentingOn && element.getAttribute('data-comment-on') === commentingOn && !!element.closest('[data-tour~="reader.pageThread"]'),
     prepare: async (api) => {
+      commentingOn = undefined;
       const host = reader(api);
       if (!host || !(await waitUntil(() => host.hasPracticeNote(), 2000))) {
         host?.stopPractice();
         throw new Error('No practice note to comment on');
       }
       putCardAway();
-      const id = document.querySelector('[data-note-id]')?.getAttribute('data-note-id');
-      if (id) host.openNoteComments(id);
+      commentingOn = host.practiceNoteId();
+      if (commentingOn) host.openNoteComments(commentingOn);
     },
     advanceWhen: (next) => {
       let timer: ReturnType<typeof setTimeout> | undefined;
+      const on = commentingOn;
       const stop = watchPage(() => {
-        if (!timer && document.querySelector('[data-tour~="reader.pageThread"] [data-comment-id]')) timer = setTimeout(next, 1500);
+        if (!timer && on && document.querySelector(`[data-comment-id][data-comment-on="${CSS.escape(on)}"]`)) timer = setTimeout(next, 1500);
       });
       return () => {
         stop();
