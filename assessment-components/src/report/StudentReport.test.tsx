@@ -25,8 +25,8 @@ const content = [
   },
 ];
 
-const attempt = (id: string, created: string, fields: Partial<QuillmereAttempt>): QuillmereAttempt =>
-  ({ id, assessmentId: 'a', moodleUserId: 0, content, answers: [], notes: null, submitted: true, submittedAt: created, isMarkingComplete: true, canRetry: true, created, ...fields }) as QuillmereAttempt;
+const attempt = (id: string, created: string, fields: Record<string, unknown>): QuillmereAttempt =>
+  ({ id, assessmentId: 'a', moodleUserId: 0, content, answers: [], notes: null, submitted: true, submittedAt: created, isMarkingComplete: true, canRetry: true, created, ...fields }) as unknown as QuillmereAttempt;
 
 const day = (iso: string) => new Intl.DateTimeFormat(undefined, { day: 'numeric', month: 'short', year: 'numeric' }).format(Date.parse(iso));
 const attemptNumbers = (root: HTMLElement) => Array.from(root.querySelectorAll('[data-report-attempt]'), (box) => box.firstElementChild?.textContent);

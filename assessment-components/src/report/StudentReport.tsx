@@ -1,6 +1,6 @@
 import { Button, cn } from '@quillmere/ui';
-import { ArrowLeft } from 'lucide-react';
-import { useMemo, type ReactNode } from 'react';
+import { ArrowLeft, FileDown, Loader2 } from 'lucide-react';
+import { useMemo, useState, type ReactNode } from 'react';
 import { formatMarks, isDisplayType, questionNumbers, readTime, type AttemptAnswer, type QuillmereAttempt } from '../model';
 import { definitionOf } from '../elements';
 import type { ElementInstance } from '../elements/types';
@@ -11,7 +11,9 @@ import { answerDocs, JUDGEMENT_PANEL } from '../question-views/QuestionReviewVie
 import { labelHtmlOf, QuestionFrame } from '../question-views/QuestionFrame';
 import { CriteriaBreakdown } from '../question-views/criteria';
 import type { StudentReportProps } from '../screens/types';
-import { answerIn, generalFeedbackOf, reportBasis, reportCards } from './reportRules';
+import { downloadBlob } from '../form/download';
+import { organisationNumberOf } from './organisations';
+import { answerIn, generalFeedbackOf, reportAssessmentName, reportBasis, reportCards, reportFileName } from './reportRules';
 
 const reportDate = new Intl.DateTimeFormat(undefined, { day: 'numeric', month: 'short', year: 'numeric' });
 
@@ -39,7 +41,9 @@ function Status({ children, failed = false }: { children: ReactNode; failed?: bo
 }
 
 /** One student's answers, marks and feedback at an assessment, question by question across attempts. */
-export function StudentReport({ student, attempts, isLoading, error, onBack, showBackButton = false, className }: StudentReportProps) {
+export function StudentReport({ assessmentId, student, attempts, assessment, isLoading, error, onBack, showBackButton = false, className }: StudentReportProps) {
+  const [exporting, setExporting] = useState(false);
+  const [exportError, setExportError] = useState<string | undefined>(undefined);
   const basis = useMemo(() => reportBasis(attempts), [attempts]);
   const content = basis.content as unknown as ElementInstance[];
   const cards = useMemo(() => reportCards(content, basis.attempts, basis.startingQuestionNumber, hasReview), [content, basis]);
@@ -63,6 +67,32 @@ export function StudentReport({ student, attempts, isLoading, error, onBack, sho
   const name = `${student.firstname} ${student.lastname}`.trim();
   if (!name) return <Status failed>Student not found.</Status>;
 
+  const exportPdf = async () => {
+    setExporting(true);
+    setExportError(undefined);
+    try {
+      // The writer and its fonts are loaded on first use only.
+      const { generateStudentReportPDF } = await import('./pdf/generate');
+      const naming = { assessmentId, name: assessment?.name, assessmentCode: assessment?.assessmentCode, year: assessment?.year };
+      const organisation = assessment?.rtos?.[0]?.name || undefined;
+      const file = await generateStudentReportPDF(
+        student,
+        basis.attempts,
+        content,
+        basis.startingQuestionNumber,
+        reportAssessmentName(naming),
+        assessment?.assessmentCode || undefined,
+        organisationNumberOf(organisation),
+        organisation,
+      );
+      downloadBlob(reportFileName(naming, student), file);
+    } catch (failure) {
+      setExportError(failure instanceof Error && failure.message ? failure.message : 'Unable to export student report.');
+    } finally {
+      setExporting(false);
+    }
+  };
+
   return (
     <section className={cn('qm-flex qm-flex-col qm-gap-4', className)} data-testid="student-report" aria-label={`Student Report: ${name}`}>
       <header className="qm-flex qm-flex-wrap qm-items-center qm-justify-between qm-gap-3 qm-rounded-xl qm-border qm-bg-card qm-p-5 qm-shadow-sm">
@@ -73,6 +103,15 @@ export function StudentReport({ student, attempts, isLoading, error, onBack, sho
             <p className="qm-m-0 qm-text-sm qm-text-muted-foreground">Student Report</p>
           </div>
         </div>
+        <Button onClick={() => void exportPdf()} disabled={exporting || basis.attempts.length === 0}>
+          {exporting ? <Loader2 className="qm-h-4 qm-w-4 qm-animate-spin" aria-hidden /> : <FileDown className="qm-h-4 qm-w-4" aria-hidden />}
+          {exporting ? 'Generating PDF...' : 'Export PDF'}
+        </Button>
+        {exportError && (
+          <p role="alert" className="qm-m-0 qm-w-full qm-rounded-md qm-bg-destructive/10 qm-p-3 qm-text-sm qm-font-medium qm-text-destructive">
+            {exportError}
+          </p>
+        )}
       </header>
       {basis.attempts.length === 0 ? (
         <Status>No attempts yet for this student.</Status>

@@ -1,3 +1,4 @@
+import { execFileSync } from 'node:child_process';
 import { expect, test, type Page } from '@playwright/test';
 import { DEMO_ASSESSMENT_IDS, DEMO_CLOUD_IDS, EXTRA_STUDENT_IDS, REPORT_ASSESSMENT_ID } from '@quillmere/test-platform/seed';
 import { dismissOpenInAppOffer, withReaderApp } from '../support/readerApp.ts';
@@ -200,6 +201,8 @@ test('a paper submission: a marked sheet uploaded, then completion on its result
 });
 
 test("a student's report: each question with the attempts up to the one that passed it, and the general feedback", async ({ page }) => {
+  // The first export loads the PDF writer, which the development server bundles on demand.
+  test.setTimeout(150_000);
   await signInTeacher(page);
   await page.goto(`${app.origin}/assessment/${REPORT_ASSESSMENT_ID}`);
   const overview = page.getByTestId('grading-overview');
@@ -236,4 +239,19 @@ test("a student's report: each question with the attempts up to the one that pas
   const feedback = report.getByRole('region', { name: 'General Feedback' });
   await expect(feedback.locator('[data-report-attempt]')).toHaveCount(2);
   await expect(feedback).toContainText('Questions 1 and 2 are now complete.');
+
+  // Export PDF: the file is named after the assessment, the student and the year, and reads back
+  // with the grade lines as text.
+  const downloaded = page.waitForEvent('download', { timeout: 120_000 });
+  await report.getByRole('button', { name: 'Export PDF' }).click();
+  await expect(report.getByRole('button', { name: 'Generating PDF...' })).toBeDisabled();
+  const download = await downloaded;
+  expect(download.suggestedFilename()).toBe('KS-R1_Kitchen Safety Review_Sam Student_2024.pdf');
+  const text = execFileSync('pdftotext', ['-layout', await download.path(), '-'], { encoding: 'utf8' });
+  expect(text).toContain('Student Report — Kitchen Safety Review');
+  expect(text).toContain('2 / 2 ✓ Satisfactory');
+  expect(text).toContain('1 / 2 ✗ Not Yet Satisfactory');
+  expect(text).toContain('clean-workstation.png');
+  expect(text).toContain('KS-R1 - Kitchen Safety Review');
+  await expect(report.getByRole('button', { name: 'Export PDF' })).toBeEnabled();
 });
