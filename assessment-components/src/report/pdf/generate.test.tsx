@@ -99,3 +99,27 @@ describe('the student report as a PDF', () => {
     await expect(generate(elements, [attempt('one', 1, { answers: [{ contentId: 'c', answer, marks: null }] })])).rejects.toThrow(message);
   }, 30_000);
 });
+
+describe('each type of answer in print', () => {
+  const printed = async (element: ElementInstance, answer: unknown) => {
+    const file = await generate([element], [attempt('one', 1, { isMarkingComplete: false, answers: [{ contentId: element.id, answer, marks: null }] })]);
+    const lines = await readPdfLines(new Uint8Array(await file.arrayBuffer()));
+    // The question's own lines, between its attempt header and the footer.
+    return lines.slice(lines.findIndex((line) => line.startsWith('Attempt 1')) + 1, lines.indexOf('KS-R1 - Kitchen Safety Review'));
+  };
+
+  it.each<[string, ElementInstance, unknown, string[]]>([
+    ['a number', q('n', 'NumberField', 'How many?'), 8, ['Answer: 8']],
+    ['a choice from a list, lettered', q('s', 'SelectField', 'Board colour?', { options: ['Red', 'Green'] }), 'Red', ['a. Red', 'b. Green', 'Answer: Red']],
+    ['a choice stored as JSON text', q('c', 'ChoiceField', 'Gases?', { options: ['Oxygen', 'Argon'], isMultiple: true }), '["Argon"]', ['Oxygen', 'Argon']],
+    ['a slider', q('r', 'SliderField', 'How sure?', { minValue: 0, maxValue: 10 }), 7, ['Range: 0 - 10', 'Answer: 7']],
+    ['a date range without its end', q('d', 'DateRangeField', 'When?'), { from: '2024-03-01' }, [`Answer (Date Range): ${new Date('2024-03-01').toLocaleDateString()} – —`]],
+    ['blanks, one left empty', q('b', 'FillInTheBlankField', 'Fill in.', { textHtml: '<p>Plants take in [X] and give out [X].</p>', useTextAnswers: true }), [{ id: '0', value: 'carbon dioxide' }], ['Plants take in [carbon dioxide] and give out [______].']],
+    ['a sequence in the answer’s order', q('o', 'SequenceField', 'Order.', { items: [{ id: 'a', text: '<p>First</p>' }, { id: 'b', text: '<p>Second</p>' }] }), [{ id: 'b', text: '<p>Second</p>' }, { id: 'a', text: '<p>First</p>' }], ['Second', '1', 'First', '2']],
+    ['hangman', { ...q('h', 'HangmanField', 'Guess.', { hint: 'A colour', maxWrongGuesses: 3 }), correctAnswer: 'Red' } as ElementInstance, { guessedLetters: ['R', 'E', 'D'], solved: true }, ['Hint: A colour', 'Maximum incorrect guesses: 3', 'R E D', 'Guessed letters: R, E, D. Solved.']],
+    ['a numbers puzzle without a result', q('k', 'CountdownField', 'Reach it.'), { target: 306, numbers: [75, 25, 4], expression: '75+25', result: null }, ['Target: 306', 'Numbers: 75, 25, 4', 'Submitted working: 75+25. Result: Incomplete']],
+    ['a simulator, left out of paper', q('m', 'MixingBoardField', 'Mix.'), { mode: 'adjust' }, []],
+  ])('%s', async (_name, element, answer, expected) => {
+    expect(await printed(element, answer)).toEqual(expected);
+  }, 30_000);
+});
