@@ -2,6 +2,7 @@ import { expect, test, type Page } from '@playwright/test';
 import { createServer, type Plugin, type ViteDevServer } from 'vite';
 import { quillmereBuildValues } from '@quillmere/common/vite-plugin';
 import { startPlatform, type Platform } from '@quillmere/test-platform';
+import { workerCacheDir } from '../support/viteCache.ts';
 
 /**
  * The sign-in session in a browser build, against the local identity provider:
@@ -57,6 +58,7 @@ test.beforeAll(async () => {
   vite = await createServer({
     configFile: false,
     root: new URL('..', import.meta.url).pathname,
+    cacheDir: workerCacheDir(new URL('..', import.meta.url).pathname),
     logLevel: 'warn',
     plugins: [quillmereBuildValues(), authPage()],
     server: { host: '127.0.0.1', port: 0 },

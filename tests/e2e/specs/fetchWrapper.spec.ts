@@ -2,6 +2,7 @@ import { expect, test, type Page } from '@playwright/test';
 import { createServer, type ViteDevServer } from 'vite';
 import { startPlatform, type Platform } from '@quillmere/test-platform';
 import { refresh, signIn, student, type TokenSet } from '@quillmere/test-platform/test-helpers';
+import { workerCacheDir } from '../support/viteCache.ts';
 
 type Harness = {
   configure(authority: string): void;
@@ -23,7 +24,11 @@ let tokens: TokenSet;
 
 test.beforeAll(async ({ browser }) => {
   platform = await startPlatform();
-  vite = await createServer({ configFile: new URL('../vite.config.ts', import.meta.url).pathname, server: { port: 0 } });
+  vite = await createServer({
+    configFile: new URL('../vite.config.ts', import.meta.url).pathname,
+    cacheDir: workerCacheDir(new URL('../harness', import.meta.url).pathname),
+    server: { port: 0 },
+  });
   await vite.listen();
   harnessUrl = vite.resolvedUrls!.local[0];
   tokens = await signIn(platform, student(platform));

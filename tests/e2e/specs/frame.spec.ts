@@ -1,6 +1,7 @@
 import { expect, test, type Page } from '@playwright/test';
 import { createServer, type ViteDevServer } from 'vite';
 import { startPlatform, type Platform } from '@quillmere/test-platform';
+import { workerCacheDir } from '../support/viteCache.ts';
 
 /**
  * The application frame in a browser build against the local platform: the web client's own
@@ -19,6 +20,7 @@ test.beforeAll(async () => {
     configFile: new URL('../../../apps/reader-wrapper/vite.config.ts', import.meta.url).pathname,
       // The app's configuration loads the build-values plugin from its package, in TypeScript.
       configLoader: 'runner',
+    cacheDir: workerCacheDir(new URL('../../../apps/reader-wrapper', import.meta.url).pathname),
     logLevel: 'warn',
     server: { host: '127.0.0.1', port: 5173, strictPort: true },
   });

@@ -3,6 +3,7 @@ import { createServer, type Plugin, type ViteDevServer } from 'vite';
 import { quillmereBuildValues } from '@quillmere/common/vite-plugin';
 import { startPlatform, type Platform } from '@quillmere/test-platform';
 import { signIn, student, type TokenSet } from '@quillmere/test-platform/test-helpers';
+import { workerCacheDir } from '../support/viteCache.ts';
 
 /**
  * The application store in a browser build against the local platform: the
@@ -72,6 +73,7 @@ test.beforeAll(async () => {
   vite = await createServer({
     configFile: false,
     root: new URL('..', import.meta.url).pathname,
+    cacheDir: workerCacheDir(new URL('..', import.meta.url).pathname),
     logLevel: 'warn',
     plugins: [quillmereBuildValues(), statePage()],
     server: { host: '127.0.0.1', port: 0 },

@@ -138,5 +138,24 @@ export function compareWithBaseline(name, png) {
   const diffDir = join(CAPTURE_DIR, 'diff');
   mkdirSync(diffDir, { recursive: true });
   writeFileSync(join(diffDir, `${name}.png`), PNG.sync.write(diff));
-  return `${name} differs from its baseline in ${changed} pixels (at most ${allowed} may): see ${join(diffDir, `${name}.png`)}`;
+  return `${name} differs from its baseline in ${changed} pixels (at most ${allowed} may) ${changedBox(diff)}: see ${join(diffDir, `${name}.png`)}`;
+}
+
+/** Where a difference picture marks changed pixels (pixelmatch paints them pure red), so that a report without the pictures still says which part of the screen moved. */
+function changedBox(diff) {
+  let left = diff.width;
+  let top = diff.height;
+  let right = -1;
+  let bottom = -1;
+  for (let y = 0; y < diff.height; y += 1) {
+    for (let x = 0; x < diff.width; x += 1) {
+      const i = (y * diff.width + x) * 4;
+      if (diff.data[i] !== 255 || diff.data[i + 1] !== 0 || diff.data[i + 2] !== 0) continue;
+      left = Math.min(left, x);
+      right = Math.max(right, x);
+      top = Math.min(top, y);
+      bottom = Math.max(bottom, y);
+    }
+  }
+  return right < 0 ? 'in colour only' : `between x ${left}–${right} and y ${top}–${bottom}`;
 }

@@ -2,6 +2,7 @@ import type { InlineConfig } from 'vite';
 import react from '@vitejs/plugin-react';
 import { fileURLToPath } from 'node:url';
 import { BUILD_VALUES_GLOBAL, resolveBuildValues } from '@quillmere/common/vite-plugin';
+import { workerCacheDir } from '../../support/viteCache.ts';
 
 /**
  * The analytics page's build values, as the globals a build defines: both services point at
@@ -26,6 +27,7 @@ export function analyticsPageConfig(serviceOrigin: string) {
   return {
     configFile: false,
     root: fileURLToPath(new URL('.', import.meta.url)),
+    cacheDir: workerCacheDir(fileURLToPath(new URL('.', import.meta.url))),
     logLevel: 'warn',
     plugins: [react()],
     define: analyticsPageDefine(serviceOrigin),

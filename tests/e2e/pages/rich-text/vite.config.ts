@@ -4,6 +4,7 @@ import tailwindcss from 'tailwindcss';
 import autoprefixer from 'autoprefixer';
 import { fileURLToPath } from 'node:url';
 import { richTextPageStyles } from './styles.ts';
+import { workerCacheDir } from '../../support/viteCache.ts';
 
 const here = (path: string) => fileURLToPath(new URL(path, import.meta.url));
 
@@ -12,6 +13,7 @@ export function richTextPageConfig() {
   return {
     configFile: false,
     root: here('.'),
+    cacheDir: workerCacheDir(here('.')),
     logLevel: 'warn',
     plugins: [react()],
     css: { postcss: { plugins: [tailwindcss(richTextPageStyles()), autoprefixer()] } },

@@ -4,6 +4,7 @@ import tailwindcss from 'tailwindcss';
 import autoprefixer from 'autoprefixer';
 import { fileURLToPath } from 'node:url';
 import { quillmerePreset } from '@quillmere/component-library/tailwind-preset';
+import { workerCacheDir } from '../../support/viteCache.ts';
 
 const here = (path: string) => fileURLToPath(new URL(path, import.meta.url));
 
@@ -12,6 +13,7 @@ export function tourPageConfig() {
   return {
     configFile: false,
     root: here('.'),
+    cacheDir: workerCacheDir(here('.')),
     logLevel: 'warn',
     plugins: [react()],
     css: {
