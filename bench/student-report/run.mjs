@@ -7,7 +7,8 @@
 //
 // A program, not a test: it prints its measurements and has no pass or fail.
 import { execFileSync } from 'node:child_process';
-import { fileURLToPath } from 'node:url';
+import { createRequire } from 'node:module';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 
 const QUESTIONS = 120;
 const ATTEMPTS = 3;
@@ -65,7 +66,9 @@ async function oneRun(kind) {
     bytes = (await file.arrayBuffer()).byteLength;
   } else {
     const React = await import('react');
-    const { Document, Font, Page, Text, pdf } = await import('@react-pdf/renderer');
+    // The writer exactly as the report package has it.
+    const writer = createRequire(new URL('../../assessment-components/package.json', import.meta.url)).resolve('@react-pdf/renderer');
+    const { Document, Font, Page, Text, pdf } = await import(pathToFileURL(writer).href);
     const { registerPdfFonts, PDF_FONT_FAMILY } = await import('../../assessment-components/src/report/pdf/fonts.ts');
     registerPdfFonts(Font, nodeFontFiles);
     const strip = (html) => html.replace(/<[^>]*>/g, '');
