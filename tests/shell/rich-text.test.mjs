@@ -6,9 +6,8 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { By, Key } from 'selenium-webdriver';
-import { makeHome, startShell } from './harness.mjs';
-import { bundlePageWithStyles, injectBundle, injectStyles } from './support/bundle.mjs';
-import { press } from './support/reader.mjs';
+import { startWithPage } from './support/bundle.mjs';
+import { chord, pressInView } from './support/reader.mjs';
 import { importTypeScript } from './support/typescript.mjs';
 
 const { richTextPageStyles } = await importTypeScript('tests/e2e/pages/rich-text/styles.ts');
@@ -17,20 +16,7 @@ let home;
 let shell;
 
 before(async () => {
-  const [page] = await Promise.all([
-    bundlePageWithStyles('tests/e2e/pages/rich-text/main.tsx', richTextPageStyles()),
-    (async () => {
-      home = makeHome();
-      shell = await startShell(home);
-    })(),
-  ]);
-  await injectStyles(shell.driver, page.css);
-  await injectBundle(shell.driver, page.js);
-  await shell.driver.wait(
-    async () => (await shell.driver.findElements(By.css('[data-question="rich"] [contenteditable="true"]'))).length === 1,
-    20_000,
-    'the editor did not start',
-  );
+  ({ home, shell } = await startWithPage('tests/e2e/pages/rich-text/main.tsx', richTextPageStyles(), '[data-question="rich"] [contenteditable="true"]', 'the editor'));
 });
 after(async () => {
   await shell?.stop();
@@ -39,19 +25,6 @@ after(async () => {
 
 const richEditor = (driver) => driver.findElement(By.css('[data-question="rich"] [contenteditable="true"]'));
 const toolbarButton = (driver, scope, label) => driver.findElement(By.css(`${scope} [role="toolbar"] button[aria-label="${label}"], ${scope}[role="toolbar"] button[aria-label="${label}"]`));
-
-/** Presses an element with the pointer at its centre, as a pupil clicks it, once it is scrolled to. */
-async function pressInView(driver, element) {
-  await driver.executeScript((e) => e.scrollIntoView({ block: 'center' }), element);
-  await press(driver, element);
-}
-
-const chord = (driver, ...keys) => {
-  const actions = driver.actions();
-  for (const key of keys) actions.keyDown(key);
-  for (const key of [...keys].reverse()) actions.keyUp(key);
-  return actions.perform();
-};
 
 /** What the editor of `key` last reported, once a report containing `text` has come. */
 async function reportWith(driver, key, text) {

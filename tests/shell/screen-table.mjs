@@ -9,8 +9,9 @@
 //   through the stand-in browser), "teacher" (the demo teacher, the same way), "teacher-review"
 //   (the demo teacher, with a student's note waiting for review), "selection" (the demo student,
 //   with the selection practice books), "epub-books" (the demo student, with the platform's
-//   EPUB test books in Year 9 English) or "page-items" (the demo student, with items of every kind
-//   on page 2 of the demo PDF); the kinds are the runner's SESSIONS.
+//   EPUB test books in Year 9 English), "page-items" (the demo student, with items of every kind
+//   on page 2 of the demo PDF) or "drawing" (the demo student, whose reading state of the demo PDF
+//   allows drawing); the kinds are the runner's SESSIONS.
 // - `widths`: the window widths it is captured at; all of WIDTHS unless told.
 // - `areas`: the parts that must lie inside the window, {selector, axis}; axis "both" for bars,
 //   dialogs, sheets and pop-overs, "x" for a page that scrolls downwards.
@@ -24,7 +25,7 @@
 import { By, Key } from 'selenium-webdriver';
 import { cardShown, CARD, clickBox, customSelection, drawnHighlight, epubMouseSelect, epubTextBox, mouseSelect, penLongPress, scrollToText, textBox } from './support/highlights.mjs';
 import { centreCell, textLayerOf } from './support/pdf-grid.mjs';
-import { barsShown, clickAt, openReader, press, tapPage, waitForBars, waitForHome } from './support/reader.mjs';
+import { barsShown, clickAt, openReader, press, pressInView, tapPage, waitForBars, waitForHome } from './support/reader.mjs';
 import { AREAS } from './support/screen-checks.mjs';
 import { importTypeScript } from './support/typescript.mjs';
 
@@ -234,6 +235,42 @@ const bottomBarButton = (driver, label) => driver.findElement(By.css(`.bottom-to
 const shown = (driver, selector) => driver.wait(async () => (await driver.findElements(By.css(selector)))[0], 10_000, `${selector} did not show`);
 const gone = (driver, selector) =>
   driver.wait(async () => (await driver.executeScript((s) => document.querySelectorAll(s).length, selector)) === 0, 10_000, `${selector} stayed`);
+
+/** Opens page 1 of the demo PDF, presses Draw in the top bar and picks a tool in the palette. */
+async function startDrawing(screen, tool) {
+  const { driver } = screen;
+  await openReader(driver, DEMO_CLOUD_IDS.english, DEMO_BOOK_IDS.demoPdf, 1);
+  await driver.wait(async () => (await textLayerOf(driver, 1))?.length > 0, 30_000, 'page 1 did not show its text');
+  await driver.wait(async () => (await centreCell(driver)) === 1, 10_000, 'the book is not on page 1');
+  await setBars(screen, true, 1);
+  await press(driver, await topBarButton(driver, 'Draw'));
+  await shown(driver, '[data-drawing-palette]');
+  await press(driver, await driver.findElement(By.css(`[data-drawing-palette] button[aria-label="${tool}"]`)));
+}
+
+/** A mouse drag over page 1 in `steps` moves, through `at(f)` (fractions of the page's width and of up to 700 px of its height). */
+async function dragOnPage(driver, steps, at) {
+  const box = await driver.executeScript(() => {
+    const r = document.querySelector('[data-pagenumber="1"]').getBoundingClientRect();
+    return { x: r.left, y: r.top, width: r.width, height: Math.min(r.height, 700) };
+  });
+  const point = (f) => {
+    const [fx, fy] = at(f);
+    return { x: Math.round(box.x + box.width * fx), y: Math.round(box.y + box.height * fy), origin: 'viewport' };
+  };
+  let actions = driver.actions().move(point(0)).press();
+  for (let step = 1; step <= steps; step++) actions = actions.move({ ...point(step / steps), duration: 15 });
+  await actions.release().perform();
+}
+
+const drawingSaved = (driver) =>
+  driver.wait(async () => (await driver.executeScript(() => document.querySelector('[data-save-line]')?.textContent)) === 'Saved', 10_000, 'the drawing was not saved');
+
+async function stopDrawing({ driver }) {
+  await press(driver, await driver.findElement(By.css('[data-drawing-palette] button[aria-label="Done drawing (Esc)"]')));
+  await gone(driver, '[data-drawing-palette]');
+  await go(driver, '/');
+}
 
 /** Brings up a screen with `show`, then opens a dialog with the button that `find` answers. */
 async function openDialog(screen, show, find) {
@@ -447,12 +484,6 @@ async function setPanelSwitch({ driver }, label, on) {
   if (!control) throw new Error(`no switch "${label}" in the panel`);
   if (((await control.getAttribute('aria-checked')) === 'true') !== on) await press(driver, control);
   await driver.wait(async () => ((await control.getAttribute('aria-checked')) === 'true') === on, 5_000, `"${label}" did not turn ${on ? 'on' : 'off'}`);
-}
-
-/** Presses an element after scrolling it to the middle of its scroller: a card low on the page, say. */
-async function pressInView(driver, element) {
-  await driver.executeScript((e) => e.scrollIntoView({ block: 'center' }), element);
-  await press(driver, element);
 }
 
 /** The upload wizard on the Science card, unless the screen before left it open. */
@@ -1515,6 +1546,40 @@ export const SCREENS = [
     async leave(screen) {
       await go(screen.driver, '/');
     },
+  },
+  {
+    // Drawing mode on a PDF page: the palette beside the page with the pen's colours and widths, a
+    // pen stroke just drawn and "Saved"; where the bars are pinned, the top bar's Draw pressed.
+    name: 'drawing',
+    session: 'drawing',
+    widths: [800, 1100],
+    areas: [{ selector: '[data-drawing-palette]', axis: 'both' }],
+    async setup(screen) {
+      const { driver } = screen;
+      await startDrawing(screen, 'Pen (P)');
+      // A wave across the top of the page.
+      await dragOnPage(driver, 40, (f) => [0.15 + 0.6 * f, 0.3 + 0.06 * Math.sin(f * 4 * Math.PI)]);
+      await drawingSaved(driver);
+      // The stroke in progress hands over to the page's drawing.
+      await shown(driver, '[data-item-layer="1"] [data-annotation-id] canvas');
+    },
+    leave: stopDrawing,
+  },
+  {
+    // The Area highlight tool: its colours, Fill or Line and the two shapes in the palette, and a
+    // filled highlight just dragged over the page's first lines, under their text.
+    name: 'drawing-area',
+    session: 'drawing',
+    widths: [800, 1100],
+    areas: [{ selector: '[data-drawing-palette]', axis: 'both' }],
+    async setup(screen) {
+      const { driver } = screen;
+      await startDrawing(screen, 'Area highlight (A)');
+      await dragOnPage(driver, 10, (f) => [0.15 + 0.55 * f, 0.14 + 0.1 * f]);
+      await drawingSaved(driver);
+      await shown(driver, '[data-item-layer="1"] [data-annotation-id]');
+    },
+    leave: stopDrawing,
   },
   {
     // The teacher's clouds with students' notes waiting: "To review" on the cards they wait in.

@@ -78,6 +78,12 @@ const SESSIONS = {
     before: (p) => p.reset('page-items'),
     after: (p) => p.reset(),
   },
+  // The demo student, whose reading state of the demo PDF is of the version that allows drawing.
+  drawing: {
+    home: () => installSignInStandIn(makeHome({ captureOutput: true })),
+    before: (p) => p.reset('drawing'),
+    after: (p) => p.reset(),
+  },
   // A newer version waits on the update endpoint; the program offers it 10 s after it starts.
   'update-offered': {
     home: makeHome,

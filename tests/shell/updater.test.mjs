@@ -24,6 +24,8 @@ import {
   waitFor,
 } from './support/updates.mjs';
 
+// The first check comes 10 s after the start; a start on a busy machine may take as long again.
+const OFFER_WAIT = 40_000;
 const OFFER = 'Version 6.2.0 is available — you have 6.1.14.';
 const UPDATE_PORT = 4330;
 const screenshots = process.env.QM_SCREENSHOTS;
@@ -77,7 +79,7 @@ describe('self-update from the platform', () => {
       const pid = shell.child.pid;
       const before = installation.inode();
       const started = Date.now();
-      await waitFor('the update offer', async () => (await dialogText(shell.driver))?.includes(OFFER), 25_000);
+      await waitFor('the update offer', async () => (await dialogText(shell.driver))?.includes(OFFER), OFFER_WAIT);
       assert.ok(Date.now() - started >= 9_000, 'the first check waits 10 seconds');
       assert.match(await dialogText(shell.driver), /Update available[\s\S]*Faster books\.\nA clearer update dialog\./);
       const checks = await platform.requests({ server: 'updates', path: '/api/qm/v14/desktopUpdate' });
@@ -124,7 +126,7 @@ describe('self-update from the platform', () => {
     const inode = installation.inode();
     const shell = await startInstalled(installation);
     try {
-      await waitFor('the update offer', async () => (await dialogText(shell.driver))?.includes(OFFER), 25_000);
+      await waitFor('the update offer', async () => (await dialogText(shell.driver))?.includes(OFFER), OFFER_WAIT);
       await clickButton(shell.driver, 'Install now');
       await waitFor('the refusal', async () =>
         (await dialogText(shell.driver))?.includes(
@@ -154,7 +156,7 @@ describe('self-update from the platform', () => {
     const installation = makeInstallation();
     const shell = await startInstalled(installation);
     try {
-      await waitFor('the update offer', async () => (await dialogText(shell.driver))?.includes(OFFER), 25_000);
+      await waitFor('the update offer', async () => (await dialogText(shell.driver))?.includes(OFFER), OFFER_WAIT);
       await clickButton(shell.driver, 'Install now');
       await waitFor('the downloaded bytes', async () => /Downloading… \d+\.\d MB of 20\.0 MB/.test(await dialogText(shell.driver)));
       // No way out while the download runs.
@@ -221,7 +223,7 @@ describe('self-update from the platform', () => {
         await runWithLogs(installation, state, async () => {
         const pid = Number(readFileSync(join(state, 'pid'), 'utf8'));
         assert.equal(statSync(`/proc/${pid}`).uid, NOBODY);
-        await waitFor('the update offer', async () => (await dialogText(shell.driver))?.includes(OFFER), 25_000);
+        await waitFor('the update offer', async () => (await dialogText(shell.driver))?.includes(OFFER), OFFER_WAIT);
 
         // Without a rule polkit wants an administrator's password and no agent can ask for it.
         await clickButton(shell.driver, 'Install now');

@@ -1,5 +1,6 @@
 import createDOMPurify, { type Config, type DOMPurify } from 'dompurify';
-import { filterStyle } from '@quillmere/annotations';
+// The style helpers alone: the item library's editors stay out of the pages that only show HTML.
+import { filterStyle } from '@quillmere/annotations/inline-style';
 
 /**
  * The two sanitising profiles for assessment HTML, each on its own sanitiser instance so that

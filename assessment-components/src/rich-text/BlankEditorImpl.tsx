@@ -5,7 +5,7 @@ import { cn } from '@quillmere/ui';
 import { $setSelection, BLUR_COMMAND, COMMAND_PRIORITY_LOW, FOCUS_COMMAND, mergeRegister } from 'lexical';
 import { useCallback, useEffect, useLayoutEffect, useRef, useState, type CSSProperties } from 'react';
 import { EditorFrame, type EditorBaseProps } from './EditorFrame.tsx';
-import { ListTabPlugin } from './plugins/EditorBehaviourPlugins.tsx';
+import { ListTabPlugin } from '@quillmere/annotations';
 import { isInSharedToolbar, useOptionalSharedEditor, useSharedEditor } from './SharedEditorContext.tsx';
 import { ToolbarControls } from './toolbar/ToolbarControls.tsx';
 

@@ -5,6 +5,7 @@ import { ListPlugin } from '@lexical/react/LexicalListPlugin';
 import { TablePlugin } from '@lexical/react/LexicalTablePlugin';
 import { useLexicalComposerContext } from '@lexical/react/LexicalComposerContext';
 import type { LexicalEditor } from 'lexical';
+import { TableActionMenuPlugin, TableCellResizerPlugin, TableHoverActionsPlugin } from '@quillmere/annotations';
 import { useEffect, useState, type ReactNode } from 'react';
 import '../html/content.css';
 import { HtmlView } from '../html/HtmlView.tsx';
@@ -13,9 +14,6 @@ import { editorNodes } from './nodes/index.ts';
 import { EditablePlugin, HtmlPastePlugin } from './plugins/EditorBehaviourPlugins.tsx';
 import { EditorHistoryPlugin } from './plugins/history.tsx';
 import { HtmlStatePlugin, type EditorChangeHandler } from './plugins/HtmlStatePlugin.tsx';
-import { TableActionMenuPlugin } from './table/TableActionMenu.tsx';
-import { TableCellResizerPlugin } from './table/TableCellResizer.tsx';
-import { TableHoverActionsPlugin } from './table/TableHoverActions.tsx';
 import { editorTheme } from './theme.ts';
 
 /** The props both assessment editors take. */
@@ -93,7 +91,7 @@ export function EditorFrame({ namespace, defaultValue, readOnly, disabled, debou
       <LinkPlugin />
       <TablePlugin hasCellMerge hasCellBackgroundColor hasTabHandler hasHorizontalScroll />
       <HtmlPastePlugin />
-      <TableActionMenuPlugin anchor={anchor} />
+      <TableActionMenuPlugin anchor={anchor} cellMerge />
       <TableHoverActionsPlugin anchor={anchor} />
       <TableCellResizerPlugin anchor={anchor} />
       {readOnly ? (

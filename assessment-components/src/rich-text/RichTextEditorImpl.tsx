@@ -8,7 +8,8 @@ import { BLUR_COMMAND, COMMAND_PRIORITY_LOW, FOCUS_COMMAND, mergeRegister } from
 import { useEffect, useRef } from 'react';
 import { urlMatcher } from './autoLink.ts';
 import { EditorFrame, type EditorBaseProps } from './EditorFrame.tsx';
-import { ListTabPlugin, NoCopyPastePlugin } from './plugins/EditorBehaviourPlugins.tsx';
+import { ListTabPlugin } from '@quillmere/annotations';
+import { NoCopyPastePlugin } from './plugins/EditorBehaviourPlugins.tsx';
 import { ToolbarControls } from './toolbar/ToolbarControls.tsx';
 
 export interface RichTextEditorProps extends EditorBaseProps {

@@ -1,7 +1,8 @@
 import { $createRangeSelection, $getRoot, $setSelection, type LexicalEditor } from 'lexical';
 import { describe, expect, it } from 'vitest';
 import { makeEditor } from '../test/headlessEditor.ts';
-import { $applyNumberedListStyle, $clearStyles, $readSelectionFormat, $toggleBulletList, normaliseColor } from './commands.ts';
+import { normaliseColor } from '@quillmere/annotations';
+import { $applyNumberedListStyle, $clearStyles, $readSelectionFormat, $toggleBulletList } from './commands.ts';
 import { exportEditorHtml, loadHtmlIntoEditor } from './html.ts';
 import { useSharedEditor } from './SharedEditorContext.tsx';
 import { renderHook } from '@testing-library/react';

@@ -14,7 +14,7 @@ import {
   type RangeSelection,
   type TextFormatType,
 } from 'lexical';
-import { parseStyle } from '@quillmere/annotations';
+import { normaliseColor, parseStyle } from '@quillmere/annotations';
 import { CustomListNode, baseListType } from './nodes/CustomListNode.ts';
 import { FONT_SIZES, TEXT_COLORS, type CustomListType } from './theme.ts';
 
@@ -69,16 +69,6 @@ function $selectionTextStyle(anchor: LexicalNode, focus: LexicalNode): Map<strin
     if (found !== undefined) merged.set(property, found);
   }
   return merged;
-}
-
-/** A colour as "#rrggbb" where it is written in hex or rgb(), which is how browsers hand it back. */
-export function normaliseColor(value: string): string {
-  const text = value.trim().toLowerCase();
-  const short = /^#([0-9a-f])([0-9a-f])([0-9a-f])$/.exec(text);
-  if (short) return `#${short[1]}${short[1]}${short[2]}${short[2]}${short[3]}${short[3]}`;
-  const rgb = /^rgba?\(\s*(\d+)\s*,\s*(\d+)\s*,\s*(\d+)\s*(?:,\s*1(?:\.0*)?\s*)?\)$/.exec(text);
-  if (rgb) return `#${rgb.slice(1, 4).map((part) => Number(part).toString(16).padStart(2, '0')).join('')}`;
-  return text;
 }
 
 /** Where a selection starts; one that starts on the root itself starts at its first node. */

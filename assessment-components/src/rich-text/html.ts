@@ -1,9 +1,8 @@
 import { $generateHtmlFromNodes, $generateNodesFromDOM } from '@lexical/html';
 import { $createParagraphNode, $createTextNode, $getRoot, HISTORY_MERGE_TAG, type LexicalEditor } from 'lexical';
-import { $appendAsBlocks } from '@quillmere/annotations';
+import { $appendAsBlocks, parseCleanHtml } from '@quillmere/annotations';
 import { htmlToPlainText } from '../html/helpers.ts';
 import { sanitizeHtml } from '../html/sanitize.ts';
-import { parseCleanHtml } from './paste.ts';
 
 /** Marks the update that loads stored HTML, which is neither an edit nor an undo step. */
 export const LOAD_TAG = 'qm-load-html';

@@ -2,7 +2,8 @@ import { $getRoot, COMMAND_PRIORITY_LOW, PASTE_COMMAND, type LexicalEditor } fro
 import { describe, expect, it } from 'vitest';
 import { makeEditor } from '../test/headlessEditor.ts';
 import { exportEditorHtml, loadHtmlIntoEditor } from './html.ts';
-import { registerHtmlPaste } from './plugins/EditorBehaviourPlugins.tsx';
+import { registerHtmlPaste } from '@quillmere/annotations';
+import { $nodesFromPastedHtml } from './paste.ts';
 
 /** A paste event as the web view hands it over, carrying the given clipboard types. */
 function pasteEvent(data: Record<string, string>): ClipboardEvent {
@@ -13,7 +14,7 @@ function pasteEvent(data: Record<string, string>): ClipboardEvent {
 
 function editorWithText(): LexicalEditor {
   const editor = makeEditor();
-  registerHtmlPaste(editor);
+  registerHtmlPaste(editor, (html) => $nodesFromPastedHtml(editor, html));
   loadHtmlIntoEditor(editor, '<p>Start </p>');
   editor.update(() => $getRoot().selectEnd(), { discrete: true });
   return editor;

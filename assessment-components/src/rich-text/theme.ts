@@ -1,4 +1,6 @@
 import type { EditorThemeClasses } from 'lexical';
+// The class tables alone: the editors themselves load later, in a chunk of their own.
+import { CELL_COLORS, TEXT_COLORS, storedTextClasses, tableViewClasses, type NamedValue } from '@quillmere/annotations/theme';
 
 /**
  * The classes the editors write into the HTML they export. Other clients read the same stored
@@ -26,48 +28,18 @@ export const ORDERED_LIST_TYPE_BY_CLASS: Record<string, CustomListType> = {
   'qm-list-[upper-roman]': 'upperRoman',
 };
 
+/** The assessment editors' theme: the stored text classes, a base size, their own view of tables. */
 export const editorTheme: EditorThemeClasses = {
-  paragraph: 'qm-mb-1',
-  text: {
-    base: 'qm-text-base',
-    bold: 'qm-font-bold',
-    italic: 'qm-italic',
-    underline: 'qm-underline',
-    strikethrough: 'qm-line-through',
-    // With both lines one class says so; two classes would each set the line alone.
-    underlineStrikethrough: 'qm-[text-decoration-line:underline_line-through]',
-  },
+  ...storedTextClasses,
+  text: { ...storedTextClasses.text, base: 'qm-text-base' },
   list: {
     nested: { listitem: 'qm-list-none' },
   },
-  table: 'qm-border-collapse qm-my-2 qm-border-unset qm-min-w-full',
-  tableCell:
-    'qm-table-cell qm-border qm-border-border qm-min-w-12 qm-px-2 qm-py-1 qm-align-top qm-text-left qm-[overflow-wrap:anywhere]',
-  tableCellHeader: 'qm-table-cell-header !qm-bg-primary/10 qm-font-bold',
-  // Only in the editor's own view, never in the exported HTML.
-  tableSelection: 'qm-table-selection',
-  tableCellSelected: 'qm-table-cell-selected',
-  tableScrollableWrapper: 'qm-table-scroll',
-  tableFrozenRow: 'qm-table-frozen-row',
-  tableFrozenColumn: 'qm-table-frozen-column',
-  link: 'qm-text-blue-500 qm-underline hover:qm-text-blue-600',
+  ...tableViewClasses,
 };
 
-export interface NamedValue {
-  name: string;
-  value: string;
-}
-
-/** Text colours, written as the text's `color`. */
-export const TEXT_COLORS: readonly NamedValue[] = [
-  { name: 'Default', value: '#000000' },
-  { name: 'Red', value: '#ef4444' },
-  { name: 'Blue', value: '#3b82f6' },
-  { name: 'Green', value: '#22c55e' },
-  { name: 'Purple', value: '#a855f7' },
-  { name: 'Orange', value: '#f97316' },
-  { name: 'Gray', value: '#6b7280' },
-];
+export type { NamedValue };
+export { TEXT_COLORS };
 
 /** Text sizes, written as the text's `font-size`. */
 export const FONT_SIZES: readonly NamedValue[] = [
@@ -92,18 +64,4 @@ export const NUMBERED_LIST_STYLES: readonly NumberedListStyle[] = [
   { name: 'Uppercase Roman', listType: 'upperRoman', mark: 'I.' },
 ];
 
-/** Table cell backgrounds; "Default" takes the colour away. */
-export const CELL_COLORS: readonly { name: string; value: string | null }[] = [
-  { name: 'Default', value: null },
-  { name: 'Red', value: '#fecaca' },
-  { name: 'Blue', value: '#bfdbfe' },
-  { name: 'Green', value: '#bbf7d0' },
-  { name: 'Yellow', value: '#fde68a' },
-  { name: 'Purple', value: '#ddd6fe' },
-  { name: 'Orange', value: '#fed7aa' },
-  { name: 'Gray', value: '#e5e7eb' },
-  { name: 'Pink', value: '#fbcfe8' },
-  { name: 'Indigo', value: '#c7d2fe' },
-  { name: 'Teal', value: '#99f6e4' },
-  { name: 'Cyan', value: '#a5f3fc' },
-];
+export { CELL_COLORS };

@@ -59,12 +59,32 @@ export { CircleViewer, RectangleViewer, ImageViewer, PathViewer, type ViewerSize
 export { ScaleWithPageContainer, InteractionPreventer, type ScaleWithPageContainerProps } from './viewers/ScaleWithPageContainer';
 export { DrawCanvas, CANVAS_RESIZE_DELAY_MS, type DrawCanvasProps } from './viewers/DrawCanvas';
 export { drawPaths, traceSmoothedPath, type PathPoint, type StrokeStyle } from './viewers/drawPaths';
-export { richNoteTheme, RICH_NOTE_CONTENT_CLASS } from './rich-text/theme';
+export {
+  richNoteTheme,
+  richNoteEditorTheme,
+  storedTextClasses,
+  tableViewClasses,
+  RICH_NOTE_CONTENT_CLASS,
+  TEXT_COLORS,
+  CELL_COLORS,
+  NOTE_FONT_SIZES,
+  type NamedValue,
+} from './rich-text/theme';
+export { TableActionMenuPlugin } from './rich-text/table/TableActionMenu';
+export { TableHoverActionsPlugin } from './rich-text/table/TableHoverActions';
+export { TableCellResizerPlugin } from './rich-text/table/TableCellResizer';
 export { AnnotationRNDComponent, FRAME_Z, FRAME_Z_BELOW, type AnnotationRNDComponentProps } from './AnnotationRNDComponent';
 export { AnnotationStage, type AnnotationStageProps } from './AnnotationStage';
 export { AnnotationsContext, useAnnotationsContext, type AnnotationsContextValue } from './AnnotationsContext';
-export { parseStyle, formatStyle, filterStyle, mergeStyles } from './inlineStyle';
+export { parseStyle, formatStyle, filterStyle, mergeStyles, normaliseColor } from './inlineStyle';
 export { ExtendedTextNode } from './rich-text/ExtendedTextNode';
 export { $appendAsBlocks } from './rich-text/blocks';
 export { nodes as richNoteNodes } from './rich-text/nodes';
 export { loadHtmlIntoEditor, exportEditorHtml, $loadNoteHtml } from './rich-text/noteHtml';
+export { parseCleanHtml, registerHtmlPaste } from './rich-text/pasteHtml';
+export { ListTabPlugin } from './rich-text/plugins/ListTabPlugin';
+export { RichTextAnnotationEditor, type RichTextAnnotationEditorProps } from './rich-text/RichTextAnnotationEditor';
+export { HTMLAnnotationEditor, type HTMLAnnotationEditorProps } from './HTMLAnnotationEditor';
+export { AnnotationEditor, type AnnotationEditorProps } from './AnnotationEditor';
+export { AutoSubmit } from './forms/AutoSubmit';
+export { CommonFields } from './forms/CommonFields';

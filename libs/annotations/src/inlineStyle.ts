@@ -27,3 +27,13 @@ export function mergeStyles(base: string, over: string): string {
   for (const [property, value] of parseStyle(over)) merged.set(property, value);
   return formatStyle(merged);
 }
+
+/** A colour as "#rrggbb" where it is written in hex or rgb(), which is how browsers hand it back. */
+export function normaliseColor(value: string): string {
+  const text = value.trim().toLowerCase();
+  const short = /^#([0-9a-f])([0-9a-f])([0-9a-f])$/.exec(text);
+  if (short) return `#${short[1]}${short[1]}${short[2]}${short[2]}${short[3]}${short[3]}`;
+  const rgb = /^rgba?\(\s*(\d+)\s*,\s*(\d+)\s*,\s*(\d+)\s*(?:,\s*1(?:\.0*)?\s*)?\)$/.exec(text);
+  if (rgb) return `#${rgb.slice(1, 4).map((part) => Number(part).toString(16).padStart(2, '0')).join('')}`;
+  return text;
+}

@@ -242,6 +242,7 @@ export { applyOverrides, moveBy, type Overrides, type PlacedItem } from './drawi
 export { DrawingSessionProvider } from './drawing/DrawingSessionProvider';
 export { PenLayer, type PenLayerProps } from './drawing/PenLayer';
 export { DrawingPalette } from './drawing/DrawingPalette';
+export { ALL_TOOLS as ALL_DRAWING_TOOLS } from './drawing/paletteRules';
 export { DrawButton } from './drawing/DrawButton';
 export { drawOffered } from './drawing/drawingAccess';
 export { useCUDChangeManager, type CUDChangeManager, type CUDChangeManagerOptions } from './items/useCUDChangeManager';

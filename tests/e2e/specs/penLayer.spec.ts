@@ -139,11 +139,17 @@ test('without a pen a finger draws, a second finger scrolls instead, and a touch
   );
   await expect.poll(() => page.evaluate(() => window.__pen.scrollTop())).toBeGreaterThan(before + 60);
 
-  // A palm landing right as the pen lifts draws nothing and scrolls nothing.
+  // A palm landing right as the pen lifts draws nothing and scrolls nothing. The fling ends
+  // anywhere, even with the gap between the pages under the pointer, so the second page is
+  // brought to the top first and both go on it.
   await settledScroll(page);
-  await penStroke(cdp, line(at(100, 450), at(200, 450), 4));
+  await page.locator('[data-pen-page="2"]').evaluate((element) => element.scrollIntoView({ block: 'start' }));
+  await settledScroll(page);
+  const second = (await page.locator('[data-pen-page="2"]').boundingBox())!;
+  const onSecond = (x: number, y: number): Xy => [second.x + x, second.y + y];
+  await penStroke(cdp, line(onSecond(100, 60), onSecond(200, 60), 4));
   const scrolled = await page.evaluate(() => window.__pen.scrollTop());
-  await touch(cdp, line(at(350, 450), at(350, 350), 6).map((point) => [point]));
+  await touch(cdp, line(onSecond(350, 160), onSecond(350, 60), 6).map((point) => [point]));
   await page.waitForTimeout(1200);
   expect((await saves(page)).filter((save) => save.method === 'POST')).toHaveLength(2);
   expect(await page.evaluate(() => window.__pen.scrollTop())).toBe(scrolled);

@@ -465,6 +465,9 @@ describe('seed presets', () => {
     for (const token of [studentToken, teacherToken]) assert.deepEqual((await states(token)).map((s) => [s.tags, s.version]), [[tags, '3']]);
     await api(platform, studentToken, 'PUT', `/api/v14/update/app_state?currentDateMs=${Date.now()}`, [{ tags, state: { location: '4' }, date: new Date().toISOString(), version: '3' }]);
     assert.deepEqual((await states(studentToken)).map((s) => s.state), [{ location: '4' }]);
+    // The reader's place saves name no version: the state is replaced, the version kept.
+    await api(platform, studentToken, 'PUT', `/api/v14/update/app_state?currentDateMs=${Date.now()}`, [{ tags, state: { location: '6' }, date: Date.now() }]);
+    assert.deepEqual((await states(studentToken)).map((s) => [s.state, s.version]), [[{ location: '6' }, '3']]);
     platform.reset();
     assert.deepEqual(await states(studentToken), []);
   });

@@ -3,7 +3,8 @@
 
 import { join } from 'node:path';
 import { build } from 'esbuild';
-import { repo, waitForPage } from '../harness.mjs';
+import { By } from 'selenium-webdriver';
+import { makeHome, repo, startShell, waitForPage } from '../harness.mjs';
 
 /** Bundles the module text `entry` into one browser script and answers its text. */
 export async function bundleForPage(entry) {
@@ -84,4 +85,27 @@ export async function injectStyles(driver, css) {
 export async function injectBundle(driver, code) {
   await waitForPage(driver);
   await driver.executeScript(code);
+}
+
+/**
+ * Starts the program with a new home and puts the page module `entryFile` (bundled with its
+ * styles, `tailwindConfig`) over its page; waits until `readySelector` matches one element.
+ * Answers {home, shell}.
+ */
+export async function startWithPage(entryFile, tailwindConfig, readySelector, what) {
+  const [page, started] = await Promise.all([
+    bundlePageWithStyles(entryFile, tailwindConfig),
+    (async () => {
+      const home = makeHome();
+      return { home, shell: await startShell(home) };
+    })(),
+  ]);
+  await injectStyles(started.shell.driver, page.css);
+  await injectBundle(started.shell.driver, page.js);
+  await started.shell.driver.wait(
+    async () => (await started.shell.driver.findElements(By.css(readySelector))).length === 1,
+    20_000,
+    `${what} did not start`,
+  );
+  return started;
 }

@@ -126,3 +126,17 @@ export async function press(driver, element, timeout = 10_000) {
     });
   await clickAt(driver, centre);
 }
+
+/** Presses an element after scrolling it to the middle of its scroller: a card low on the page, say. */
+export async function pressInView(driver, element) {
+  await driver.executeScript((e) => e.scrollIntoView({ block: 'center' }), element);
+  await press(driver, element);
+}
+
+/** Holds `keys` down together and lets them go in the reverse order, as fingers do for a shortcut. */
+export function chord(driver, ...keys) {
+  const actions = driver.actions();
+  for (const key of keys) actions.keyDown(key);
+  for (const key of [...keys].reverse()) actions.keyUp(key);
+  return actions.perform();
+}

@@ -12,6 +12,7 @@ import {
   ConnectedToastGenerator,
   ConnectedTopToolbar,
   DeepLinks,
+  DrawingPalette,
   DrawingSessionProvider,
   NewReader,
   NotesProvider,
@@ -49,7 +50,13 @@ const storeSlots: ReaderSlots = {
   ),
   toasts: <ConnectedToastGenerator />,
   deepLinks: <DeepLinks />,
-  floating: <AnnotationCard />,
+  // The drawing palette docks beside the pages within the reader.
+  floating: (
+    <>
+      <AnnotationCard />
+      <DrawingPalette />
+    </>
+  ),
 };
 
 /** The reader core, reading and writing the application store. */

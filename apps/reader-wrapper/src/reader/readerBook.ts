@@ -19,8 +19,8 @@ export function writeReaderBook(book: Omit<ReaderBookData, 'viewState'>, viewSta
   return (dispatch, getState) => {
     const held = getState().ReaderState.readerData.bookId;
     if (held && held !== book.bookId) dispatch(readerActions.updateReaderData({ viewState: closedBookViewState() }));
-    // The slice's record has no declared place for the content-service resources and the saved
-    // state's version; they travel with the book all the same.
+    // The slice's record has no declared place for the content-service resources; they travel
+    // with the book all the same.
     const metadata = {
       bookId: book.bookId,
       cloudId: book.cloudId,

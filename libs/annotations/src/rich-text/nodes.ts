@@ -1,9 +1,10 @@
-import { HorizontalRuleNode } from '@lexical/extension';
+import { HorizontalRuleNode } from '@lexical/react/LexicalHorizontalRuleNode';
 import { AutoLinkNode, LinkNode } from '@lexical/link';
 import { ListItemNode, ListNode } from '@lexical/list';
 import { HeadingNode, QuoteNode } from '@lexical/rich-text';
 import { TableCellNode, TableNode, TableRowNode } from '@lexical/table';
-import { TextNode, type Klass, type LexicalNode, type LexicalNodeReplacement } from 'lexical';
+import { TextNode, type HTMLConfig, type Klass, type LexicalNode, type LexicalNodeReplacement } from 'lexical';
+import { richNoteTheme } from './theme';
 import { ExtendedTextNode } from './ExtendedTextNode';
 
 /**
@@ -25,3 +26,20 @@ export const nodes: readonly (Klass<LexicalNode> | LexicalNodeReplacement)[] = [
   LinkNode,
   HorizontalRuleNode,
 ];
+
+/**
+ * How the note editor writes nodes whose own HTML carries no class: a rule is stored with the
+ * classes the note viewer styles it by.
+ */
+export const noteHtmlConfig: HTMLConfig = {
+  export: new Map([
+    [
+      HorizontalRuleNode,
+      () => {
+        const element = document.createElement('hr');
+        element.className = richNoteTheme.hr;
+        return { element };
+      },
+    ],
+  ]),
+};

@@ -3,15 +3,7 @@ import { $createParagraphNode, $getRoot, HISTORY_MERGE_TAG, type LexicalEditor }
 import { convertOldEmoticons } from '../emoticons';
 import { sanitizeAnnotationHtml } from '../sanitize';
 import { $appendAsBlocks } from './blocks';
-
-/**
- * A link the cleaner took the address from (an unsafe one) keeps its text but is no longer a
- * link: the editor would otherwise make a link to an address of its own choosing.
- */
-function withoutEmptyLinks(doc: Document): Document {
-  for (const link of Array.from(doc.querySelectorAll('a:not([href])'))) link.replaceWith(...Array.from(link.childNodes));
-  return doc;
-}
+import { parseCleanHtml } from './pasteHtml';
 
 /**
  * Replaces the editor's content with a stored note: older emoticons turned into emoji, then the
@@ -24,7 +16,7 @@ export function $loadNoteHtml(editor: LexicalEditor, html: string | null | undef
   const clean = sanitizeAnnotationHtml(convertOldEmoticons(html ?? ''));
   if (clean.trim() !== '') {
     try {
-      $appendAsBlocks($generateNodesFromDOM(editor, withoutEmptyLinks(new DOMParser().parseFromString(clean, 'text/html'))));
+      $appendAsBlocks($generateNodesFromDOM(editor, parseCleanHtml(clean, { dropFonts: false })));
     } catch (error) {
       console.error('The note could not be read into the editor:', error);
       root.clear();

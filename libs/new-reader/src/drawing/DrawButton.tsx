@@ -27,7 +27,7 @@ export function DrawButton({ page }: { page: number }) {
   return (
     <Tooltip>
       <TooltipTrigger asChild>
-        <Button type="button" variant="ghost" size="icon" aria-label="Draw" aria-pressed={drawing} data-tour="reader.draw" onClick={toggle}>
+        <Button type="button" variant="ghost" size="icon" aria-label="Draw" aria-pressed={drawing} data-tour="reader.draw" data-keeps-drawing="" className="aria-pressed:qm-bg-sky-100 aria-pressed:qm-text-sky-900" onClick={toggle}>
           <PenLine className="qm-h-5 qm-w-5" aria-hidden />
         </Button>
       </TooltipTrigger>

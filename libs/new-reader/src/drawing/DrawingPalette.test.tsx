@@ -6,6 +6,7 @@ import { newAreaItem } from './areaRules';
 import { DrawButton } from './DrawButton';
 import { DrawingPalette } from './DrawingPalette';
 import { DrawingSessionProvider } from './DrawingSessionProvider';
+import { ALL_TOOLS, OFFERED_TOOLS } from './paletteRules';
 import { useDrawingSession, type DrawingSessionValue } from './session';
 import { newTextBox } from './textBoxRules';
 import { TooltipProvider } from '@quillmere/ui';
@@ -22,7 +23,7 @@ const textBox = newTextBox(origin('text1'), { x: 10, y: 60, width: 120, height: 
 
 type Answer = (request: SentRequest) => Response;
 
-function setUp({ narrow = false, answer = { current: (() => jsonAnswer({ result: {} })) as Answer } } = {}) {
+function setUp({ narrow = false, answer = { current: (() => jsonAnswer({ result: {} })) as Answer }, tools = ALL_TOOLS } = {}) {
   vi.stubGlobal('matchMedia', (query: string) => ({
     matches: narrow && query.includes('max-width: 767px'),
     media: query,
@@ -40,7 +41,7 @@ function setUp({ narrow = false, answer = { current: (() => jsonAnswer({ result:
       <TooltipProvider>
         <DrawButton page={3} />
       </TooltipProvider>
-      <DrawingPalette />
+      <DrawingPalette tools={tools} />
     </DrawingSessionProvider>,
   );
   const draw = (on = true) => act(() => void made.store.dispatch(annotationsActions.updateCurrentlyDrawing(on ? 3 : undefined)));
@@ -78,6 +79,15 @@ describe('the drawing palette', () => {
     press('Done drawing (Esc)');
     expect(store.getState().AnnotationsState.currentlyDrawing).toBeUndefined();
     expect(screen.queryByRole('toolbar')).toBeNull();
+  });
+
+  it("offers only the reader's tools, in the column and in the narrow bar", () => {
+    const { draw } = setUp({ tools: OFFERED_TOOLS });
+    draw();
+    expect(names()).toEqual(['Select and move items', 'Pen (P)', 'Eraser for pen ink (E)', 'Area highlight (A)', 'Undo (Ctrl+Z)', 'Redo (Ctrl+Shift+Z)', 'Done drawing (Esc)']);
+    cleanup();
+    setUp({ tools: OFFERED_TOOLS, narrow: true }).draw();
+    expect(names()).toEqual(['Pen (P)', 'Eraser for pen ink (E)', 'Area highlight (A)', 'Pen colour, width and options', 'Undo (Ctrl+Z)', 'Redo (Ctrl+Shift+Z)', 'Done drawing (Esc)']);
   });
 
   it('gives the tools as toggles back to Select, and Select pressed on Select changes nothing', () => {

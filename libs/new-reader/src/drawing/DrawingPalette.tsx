@@ -6,7 +6,7 @@ import { useEffect, useLayoutEffect, useRef, useState, type KeyboardEvent, type 
 import { usePinnedToolbars } from '../toolbars/usePinnedToolbars';
 import { areaColourOf, areaStyleOf } from './areaRules';
 import { AREA_COLOURS, PEN_COLOURS, PEN_WIDTHS } from './palette';
-import { dockedLeft, PALETTE_WIDTH, paletteTop, rovingIndex, saveLine, selectionHint } from './paletteRules';
+import { dockedLeft, OFFERED_TOOLS, PALETTE_WIDTH, paletteTop, rovingIndex, saveLine, selectionHint } from './paletteRules';
 import { useSelectedItem, useWriteSelected } from './selection';
 import { colourOf, restyle, styleKind, widthOf, type Restyle } from './selectionRules';
 import { useDrawingSession, type AreaShape, type AreaStyle, type DrawingSessionValue, type DrawTool } from './session';
@@ -34,12 +34,12 @@ const isAreaColour = (value: string) => AREA_COLOURS.some((colour) => colour.val
  * drawing is saved, and Done. A column docked beside the pages on wide screens, a bar along the
  * bottom on narrow ones (hidden there while a text box is typed in: its own bar takes the place).
  */
-export function DrawingPalette() {
+export function DrawingPalette({ tools = OFFERED_TOOLS }: { tools?: ReadonlySet<DrawTool> }) {
   const session = useDrawingSession();
   const narrow = useMediaQuery(NARROW_PALETTE_QUERY);
   if (!session.active) return null;
-  if (narrow) return session.editingTextId ? null : <NarrowPalette session={session} />;
-  return <WidePalette session={session} />;
+  if (narrow) return session.editingTextId ? null : <NarrowPalette session={session} tools={tools} />;
+  return <WidePalette session={session} tools={tools} />;
 }
 
 interface Styling {
@@ -143,7 +143,7 @@ function ToolToggle({ session, tool, label, icon: Icon, className }: { session: 
   );
 }
 
-function SelectButtons({ session, className }: { session: DrawingSessionValue; className: string }) {
+function SelectButtons({ session, tools, className }: { session: DrawingSessionValue; tools: ReadonlySet<DrawTool>; className: string }) {
   return (
     <>
       <PaletteButton
@@ -155,15 +155,17 @@ function SelectButtons({ session, className }: { session: DrawingSessionValue; c
       >
         <SELECT.icon className="qm-h-5 qm-w-5" aria-hidden />
       </PaletteButton>
-      <PaletteButton
-        label={LASSO.label}
-        hint={LASSO.hint}
-        pressed={session.tool === 'Lasso'}
-        className={className}
-        onClick={() => session.setTool(session.tool === 'Lasso' ? 'Select' : 'Lasso')}
-      >
-        <LASSO.icon className="qm-h-5 qm-w-5" aria-hidden />
-      </PaletteButton>
+      {tools.has('Lasso') && (
+        <PaletteButton
+          label={LASSO.label}
+          hint={LASSO.hint}
+          pressed={session.tool === 'Lasso'}
+          className={className}
+          onClick={() => session.setTool(session.tool === 'Lasso' ? 'Select' : 'Lasso')}
+        >
+          <LASSO.icon className="qm-h-5 qm-w-5" aria-hidden />
+        </PaletteButton>
+      )}
     </>
   );
 }
@@ -372,7 +374,7 @@ function useGrip() {
 const TRAY_ID = 'drawing-style-tray';
 const SHELL = 'qm-z-[300] qm-rounded-xl qm-border qm-border-slate-200 qm-bg-white/95 qm-shadow-lg qm-backdrop-blur';
 
-function WidePalette({ session }: { session: DrawingSessionValue }) {
+function WidePalette({ session, tools }: { session: DrawingSessionValue; tools: ReadonlySet<DrawTool> }) {
   const ref = useRef<HTMLDivElement>(null);
   const roving = useRovingFocus(ref);
   const left = useDockedLeft(ref);
@@ -390,6 +392,7 @@ function WidePalette({ session }: { session: DrawingSessionValue }) {
       aria-orientation="vertical"
       data-tour="reader.drawingPalette"
       data-drawing-palette="wide"
+      data-hide-tour-help=""
       className={cn(SHELL, 'qm-absolute qm-flex qm-flex-col qm-items-center qm-gap-1.5 qm-p-1.5')}
       style={{
         width: PALETTE_WIDTH,
@@ -403,8 +406,8 @@ function WidePalette({ session }: { session: DrawingSessionValue }) {
         <GripHorizontal className="qm-h-4 qm-w-4" aria-hidden />
       </div>
       <div className="qm-grid qm-grid-cols-2 qm-gap-1">
-        <SelectButtons session={session} className={cell} />
-        {TOGGLES.map((toggle) => (
+        <SelectButtons session={session} tools={tools} className={cell} />
+        {TOGGLES.filter((toggle) => tools.has(toggle.tool)).map((toggle) => (
           <ToolToggle key={toggle.tool} session={session} {...toggle} className={cell} />
         ))}
       </div>
@@ -427,7 +430,7 @@ function WidePalette({ session }: { session: DrawingSessionValue }) {
   );
 }
 
-function NarrowPalette({ session }: { session: DrawingSessionValue }) {
+function NarrowPalette({ session, tools }: { session: DrawingSessionValue; tools: ReadonlySet<DrawTool> }) {
   const ref = useRef<HTMLDivElement>(null);
   const roving = useRovingFocus(ref);
   const [trayOpen, setTrayOpen] = useState(false);
@@ -443,6 +446,7 @@ function NarrowPalette({ session }: { session: DrawingSessionValue }) {
       aria-label="Drawing tools"
       data-tour="reader.drawingPalette"
       data-drawing-palette="narrow"
+      data-hide-tour-help=""
       className="qm-fixed qm-inset-x-0 qm-z-[300] qm-flex qm-flex-col qm-items-center qm-gap-2 qm-px-2"
       style={{ bottom: 'calc(16px + env(safe-area-inset-bottom, 0px))' }}
       onKeyDown={roving.onKeyDown}
@@ -451,11 +455,11 @@ function NarrowPalette({ session }: { session: DrawingSessionValue }) {
       {trayOpen && (
         <div id={TRAY_ID} role="group" aria-label="Pen colour, width and options" className={cn(SHELL, 'qm-flex qm-max-w-[calc(100vw-16px)] qm-flex-wrap qm-justify-center qm-gap-0.5 qm-p-1')}>
           <StyleControls styling={styling} className={trayCell} wordClassName={cn(trayCell, 'qm-text-xs qm-font-semibold')} />
-          <SelectButtons session={session} className={trayCell} />
+          <SelectButtons session={session} tools={tools} className={trayCell} />
         </div>
       )}
       <div data-palette-bar="" className={cn(SHELL, 'qm-flex qm-items-center qm-p-0.5')}>
-        {TOGGLES.map((toggle) => (
+        {TOGGLES.filter((toggle) => tools.has(toggle.tool)).map((toggle) => (
           <ToolToggle key={toggle.tool} session={session} {...toggle} className={cell} />
         ))}
         <PaletteButton label="Pen colour, width and options" controls={{ id: TRAY_ID, open: trayOpen }} className={cn(cell, trayOpen && 'qm-bg-sky-100')} onClick={() => setTrayOpen((open) => !open)}>

@@ -261,8 +261,11 @@ describe('selection and keys in drawing mode', () => {
     press('p');
     document.body.removeEventListener('keydown', handled);
     expect(session.tool).toBe('Select');
-    press('l');
-    expect(session.tool).toBe('Lasso');
+    // The keys of tools the reader does not offer yet do nothing.
+    for (const key of ['l', 't']) press(key);
+    expect(session.tool).toBe('Select');
+    press('a');
+    expect(session.tool).toBe('Area');
     press('P');
     expect(session.tool).toBe('Pen');
 

@@ -1,9 +1,10 @@
 import { traceSmoothedPath } from '@quillmere/annotations';
-import { useEffect, useMemo, useRef, type CSSProperties, type PointerEvent } from 'react';
+import { useEffect, useMemo, useRef } from 'react';
 import { backingScale, eraserCursor } from './inputRules';
-import { PenInput, type PenPointer } from './penInput';
+import { PenInput } from './penInput';
 import { useDrawingSession } from './session';
 import { eraserReach } from './strokeGeometry';
+import { toolLayerHandlers, toolLayerStyle } from './toolLayer';
 
 export interface PenLayerProps {
   pageNumber: number;
@@ -15,9 +16,6 @@ export interface PenLayerProps {
   /** The element that scrolls the pages, for finger scrolling. */
   scrollContainer: HTMLElement | null | undefined;
 }
-
-/** Above the page's annotation layers. */
-const PEN_LAYER_Z = 180;
 
 /**
  * Takes pen, mouse and touch input over one page while the pen or the eraser is out, and draws the
@@ -92,32 +90,10 @@ export function PenLayer({ pageNumber, width, height, scale, scrollContainer }: 
     return () => layer.removeEventListener('touchmove', stop);
   }, []);
 
-  const eraser = session.tool === 'Eraser';
-  const style: CSSProperties = {
-    position: 'absolute',
-    inset: 0,
-    width,
-    height,
-    zIndex: PEN_LAYER_Z,
-    touchAction: 'none',
-    userSelect: 'none',
-    WebkitUserSelect: 'none',
-    WebkitTouchCallout: 'none',
-    cursor: eraser ? eraserCursor(eraserReach(session.width)) : 'crosshair',
-  };
-  const handler = (run: (event: PenPointer) => void) => (event: PointerEvent<HTMLDivElement>) => run(event.nativeEvent);
+  const cursor = session.tool === 'Eraser' ? eraserCursor(eraserReach(session.width)) : 'crosshair';
 
   return (
-    <div
-      ref={layerRef}
-      data-pen-page={pageNumber}
-      style={style}
-      onPointerDown={handler((event) => input.down(event))}
-      onPointerMove={handler((event) => input.move(event))}
-      onPointerUp={handler((event) => input.up(event))}
-      onPointerCancel={handler((event) => input.cancel(event))}
-      onContextMenu={(event) => event.preventDefault()}
-    >
+    <div ref={layerRef} data-pen-page={pageNumber} style={toolLayerStyle(width, height, cursor)} {...toolLayerHandlers(input)}>
       <canvas
         ref={canvasRef}
         aria-hidden="true"

@@ -12,8 +12,17 @@ interface KeyPress {
 
 const TOOL_KEYS: Record<string, DrawTool> = { p: 'Pen', e: 'Eraser', t: 'Text', a: 'Area', l: 'Lasso' };
 
+/** Every tool of drawing mode. */
+export const ALL_TOOLS: ReadonlySet<DrawTool> = new Set<DrawTool>(['Select', 'Lasso', 'Pen', 'Eraser', 'Text', 'Area']);
+
+/**
+ * The tools the reader offers: those whose page layers it has. Text boxes and the lasso have their
+ * rules but no layers yet, so their buttons and keys stay out.
+ */
+export const OFFERED_TOOLS: ReadonlySet<DrawTool> = new Set<DrawTool>(['Select', 'Pen', 'Eraser', 'Area']);
+
 /** What a key pressed anywhere in the document does while drawing mode is on, if anything. */
-export function paletteShortcut(press: KeyPress): PaletteAction | undefined {
+export function paletteShortcut(press: KeyPress, offered: ReadonlySet<DrawTool> = ALL_TOOLS): PaletteAction | undefined {
   const command = press.ctrlKey || press.metaKey;
   const key = press.key.toLowerCase();
   if (command && key === 'z') return press.shiftKey ? 'redo' : 'undo';
@@ -22,7 +31,7 @@ export function paletteShortcut(press: KeyPress): PaletteAction | undefined {
   if (press.key === 'Delete' || press.key === 'Backspace') return 'delete';
   if (press.key === 'Escape') return 'done';
   const tool = TOOL_KEYS[key];
-  return tool ? { tool } : undefined;
+  return tool && offered.has(tool) ? { tool } : undefined;
 }
 
 /** Keys typed into a field, editable text or a dialog are the field's, not the palette's. */

@@ -2,7 +2,7 @@ import type { OverlayAnnotation } from '@quillmere/data';
 import { annotationsActions, annotationsSelectors, authSelectors, useAppDispatch, useAppSelector } from '@quillmere/state';
 import { useCallback, useEffect } from 'react';
 import { canEditAnnotation } from '../core/constants';
-import { isTypingTarget, paletteShortcut, remainingSelection } from './paletteRules';
+import { isTypingTarget, OFFERED_TOOLS, paletteShortcut, remainingSelection } from './paletteRules';
 import { useDrawingSession, type DrawingSessionValue } from './session';
 
 type Item = OverlayAnnotation;
@@ -68,7 +68,7 @@ export function useDrawingModeUpkeep(): void {
     if (!active) return;
     const onKey = (event: KeyboardEvent) => {
       if (event.defaultPrevented || isTypingTarget(event.target)) return;
-      const action = paletteShortcut(event);
+      const action = paletteShortcut(event, OFFERED_TOOLS);
       if (!action) return;
       if (action === 'undo') session.undo();
       else if (action === 'redo') session.redo();

@@ -4,6 +4,8 @@ import { annotationsActions, annotationsSelectors, authSelectors, booksSelectors
 import { FILTER_LABELS } from '../highlights/filterAnnoByOptions';
 import { canEditAnnotation } from '../core/constants';
 import type { PdfPageLayerProps } from '../core/pageLayers';
+import { AreaLayer } from '../drawing/AreaLayer';
+import { PenLayer } from '../drawing/PenLayer';
 import { useDrawingSession, type DrawingSessionValue } from '../drawing/session';
 import { itemsToShow, type ShowContext } from './showRule';
 import { overlayScaleOf, ShapesRenderer } from './ShapesRenderer';
@@ -53,6 +55,9 @@ export function ConnectedShapesRenderer({ pageNumber, width, height, scale, zInd
   const drawingHere = drawingPage === pageNumber;
   const tool = session.active ? session.tool : storeTool;
   const editable = drawingHere && tool === 'Select';
+  // Ink and highlights go on any page while drawing mode is on, not only the one it started on.
+  const penOut = session.active && (tool === 'Pen' || tool === 'Eraser');
+  const areaOut = session.active && tool === 'Area';
 
   const items = useMemo(
     () => (pageAnnotations as readonly { type?: string }[]).filter((a) => ITEM_TYPES.has(a.type ?? '')) as unknown as readonly OverlayAnnotation[],
@@ -114,24 +119,42 @@ export function ConnectedShapesRenderer({ pageNumber, width, height, scale, zInd
 
   const mediaContent = useMemo(() => ({ mediaContent: books, tagsContent: tags }), [books, tags]);
 
-  if (!visible || (!shown.length && !editable)) return null;
+  if (!visible) return null;
+  let toolLayer = null;
+  if (penOut) {
+    toolLayer = (
+      <PenLayer
+        pageNumber={pageNumber}
+        width={width}
+        height={height}
+        scale={overlayScaleOf(scale)}
+        scrollContainer={pageContainer?.closest<HTMLElement>('.qm-pdf-scroll')}
+      />
+    );
+  } else if (areaOut) {
+    toolLayer = <AreaLayer pageNumber={pageNumber} width={width} height={height} scale={overlayScaleOf(scale)} userId={user.id ?? ''} bookId={bookId} />;
+  }
+  if (!shown.length && !editable) return toolLayer;
   return (
-    <ShapesRenderer
-      pageNumber={pageNumber}
-      width={width}
-      height={height}
-      scale={scale}
-      annotations={shown}
-      selectedAnnotation={selected}
-      onSelectedAnnotationChange={onSelect}
-      canEditAnnotation={mayEdit}
-      currentlyDrawing={editable}
-      bookId={bookId}
-      handleAdd={handleAdd}
-      handleUpdate={handleUpdate}
-      handleDelete={handleDelete}
-      mediaContent={mediaContent}
-      zIndex={zIndex}
-    />
+    <>
+      {toolLayer}
+      <ShapesRenderer
+        pageNumber={pageNumber}
+        width={width}
+        height={height}
+        scale={scale}
+        annotations={shown}
+        selectedAnnotation={selected}
+        onSelectedAnnotationChange={onSelect}
+        canEditAnnotation={mayEdit}
+        currentlyDrawing={editable}
+        bookId={bookId}
+        handleAdd={handleAdd}
+        handleUpdate={handleUpdate}
+        handleDelete={handleDelete}
+        mediaContent={mediaContent}
+        zIndex={zIndex}
+      />
+    </>
   );
 }

@@ -2,17 +2,20 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { act, cleanup, fireEvent, screen } from '@testing-library/react';
 import { MemoryRouter } from 'react-router';
 import { applicationActions, type QuillmereStore } from '@quillmere/state';
+import { DrawingSessionProvider } from '../drawing/DrawingSessionProvider';
 import { ConnectedTopToolbar } from './ConnectedTopToolbar';
 import { openBook, renderInReader, screenWidth, stubLayoutApis, toolbarStore } from '../testing/testReader';
 
 let store: QuillmereStore;
 
-function show(type = 'PDF') {
+function show(type = 'PDF', location = '1') {
   return renderInReader(
     <MemoryRouter>
-      <ConnectedTopToolbar />
+      <DrawingSessionProvider>
+        <ConnectedTopToolbar />
+      </DrawingSessionProvider>
     </MemoryRouter>,
-    { store, seed: { type } },
+    { store, seed: { type, location } },
   );
 }
 
@@ -56,5 +59,41 @@ describe('the connected top toolbar', () => {
     expect(document.querySelector('.top-toolbar')).toBeNull();
     act(() => void store.dispatch(applicationActions.toggleToolbars()));
     expect(document.querySelector('.top-toolbar')).not.toBeNull();
+  });
+
+  it('offers Draw for a PDF whose reading state is of the current version, in the bar even on a narrow screen', () => {
+    const cases: { type: string; version?: string; width: number; offered: boolean }[] = [
+      { type: 'PDF', version: '3', width: 1100, offered: true },
+      { type: 'PDF', version: '3', width: 500, offered: true },
+      { type: 'PDF', version: '2', width: 1100, offered: false },
+      { type: 'PDF', width: 1100, offered: false },
+      { type: 'EPUB', version: '3', width: 1100, offered: false },
+    ];
+    store.dispatch(applicationActions.updateApplication({ toolbarsOpen: true }));
+    for (const { type, version, width, offered } of cases) {
+      screenWidth(width);
+      openBook(store, { version });
+      show(type);
+      expect(!!screen.queryByRole('button', { name: 'Draw' }), JSON.stringify({ type, version, width })).toBe(offered);
+      cleanup();
+    }
+  });
+
+  it('starts drawing on the page shown and ends it again; while drawing, another action ends it first', () => {
+    // The bar stays out while drawing only when pinned, on a wide screen.
+    screenWidth(1100);
+    openBook(store, { version: '3' });
+    show('PDF', '4');
+    const draw = () => screen.getByRole('button', { name: 'Draw' });
+    fireEvent.click(draw());
+    expect(store.getState().AnnotationsState.currentlyDrawing).toEqual({ pageNumber: 4 });
+    expect(draw().getAttribute('aria-pressed')).toBe('true');
+    fireEvent.click(draw());
+    expect(store.getState().AnnotationsState.currentlyDrawing).toBeUndefined();
+
+    fireEvent.click(draw());
+    fireEvent.click(screen.getByRole('button', { name: 'Notebook' }));
+    expect(store.getState().AnnotationsState.currentlyDrawing).toBeUndefined();
+    expect(app().annotationsSidebarOpen).toBe(true);
   });
 });

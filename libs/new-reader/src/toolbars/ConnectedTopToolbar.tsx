@@ -1,6 +1,11 @@
 import { trackEvent, useMediaQuery } from '@quillmere/common';
-import { applicationActions, readerActions, readerSelectors, searchActions, searchSelectors, useAppDispatch, useAppSelector } from '@quillmere/state';
+import { annotationsSelectors, applicationActions, readerActions, readerSelectors, searchActions, searchSelectors, useAppDispatch, useAppSelector } from '@quillmere/state';
+import type { MouseEvent } from 'react';
 import { useDocumentWithExtras } from '../core/DocumentWithExtrasContext';
+import { DrawButton } from '../drawing/DrawButton';
+import { drawOffered } from '../drawing/drawingAccess';
+import { useDrawingSession } from '../drawing/session';
+import { wholePage } from '../readerView/source/readerSource';
 import { useWho } from '../notes/useWho';
 import { isBoth } from '../notes/who';
 import { useReaderBindings } from '../core/readerBindings';
@@ -17,14 +22,26 @@ import { useToolbarState } from './useToolbarState';
 export function ConnectedTopToolbar() {
   const dispatch = useAppDispatch();
   const toolbarState = useToolbarState();
-  const { loading } = useDocumentWithExtras();
+  const { loading, location } = useDocumentWithExtras();
   const narrow = useMediaQuery(NARROW_TOOLBAR_QUERY);
   const searchOpen = useAppSelector((state) => searchSelectors.getSearch(state).open);
-  const { title, bookId, bookOptions } = useAppSelector(readerSelectors.getReaderData);
+  const { title, bookId, bookOptions, version } = useAppSelector(readerSelectors.getReaderData);
+  const drawing = useAppSelector(annotationsSelectors.getCurrentlyDrawing) !== undefined;
+  const session = useDrawingSession();
   const readerView = useReaderView();
   const { userPermissions } = useReaderBindings();
   const readerViewOffered = useReaderViewOffered(toolbarState.type, userPermissions);
   const { who } = useWho();
+  const offerDraw = drawOffered({ permissions: userPermissions, isPdf: toolbarState.type === 'PDF', annotationVersion: version, readerViewOpen: readerView.open });
+
+  // While drawing, any other button, link or menu item of the bar ends drawing mode first; Draw
+  // itself and "More actions" leave it on. Menu items in the pop-over come through React's tree.
+  const endDrawingFirst = (event: MouseEvent) => {
+    if (!drawing || !(event.target instanceof Element)) return;
+    const control = event.target.closest('button, a, [role="menuitem"]');
+    if (!control || control.closest('[data-keeps-drawing]') || control.getAttribute('aria-label') === 'More actions') return;
+    session.done();
+  };
 
   const onAction = (id: TopToolbarActionId) => {
     switch (id) {
@@ -51,7 +68,7 @@ export function ConnectedTopToolbar() {
   };
 
   return (
-    <ToolbarContainer isOpen={topToolbarShown(toolbarState)} className="top-toolbar">
+    <ToolbarContainer isOpen={topToolbarShown(toolbarState)} className="top-toolbar" onClickCapture={endDrawingFirst}>
       {searchOpen ? (
         <SearchBar />
       ) : (
@@ -66,6 +83,7 @@ export function ConnectedTopToolbar() {
           onAction={onAction}
           filtered={!isBoth(who)}
           bell={bookId ? <NotificationBell bookId={bookId} /> : null}
+          draw={offerDraw ? <DrawButton page={wholePage(location) ?? 1} /> : null}
         />
       )}
     </ToolbarContainer>

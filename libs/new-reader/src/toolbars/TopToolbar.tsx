@@ -34,6 +34,8 @@ export interface TopToolbarProps {
   filtered?: boolean;
   /** The notification bell for this book, before the actions. */
   bell?: ReactNode;
+  /** Draw, when offered: first among the actions, and in the bar even on a narrow screen. */
+  draw?: ReactNode;
 }
 
 const TOURS: Partial<Record<TopToolbarActionId, string>> = {
@@ -129,7 +131,7 @@ function Placeholder() {
 }
 
 /** The reader's top bar: the way back to the clouds, the book's title and the book's actions. */
-export function TopToolbar({ title, type, printable, loading, narrow, readerViewOffered = false, readerViewOpen = false, onAction, filtered = false, bell }: TopToolbarProps) {
+export function TopToolbar({ title, type, printable, loading, narrow, readerViewOffered = false, readerViewOpen = false, onAction, filtered = false, bell, draw }: TopToolbarProps) {
   const actions = offeredTopToolbarActions({ type, printable, readerView: readerViewOffered });
   let end;
   // The book's type and options may not be known yet, so the placeholders do not count its actions.
@@ -149,6 +151,7 @@ export function TopToolbar({ title, type, printable, loading, narrow, readerView
         <h1 className="qm-m-0 qm-min-w-0 qm-flex-1 qm-truncate qm-text-center qm-text-base qm-font-semibold">{title || 'Unknown'}</h1>
         <div className="qm-flex qm-items-center qm-gap-1">
           {bell}
+          {loading ? null : draw}
           {end}
         </div>
       </div>

@@ -1,6 +1,8 @@
-import { applicationActions, readerSelectors, useAppDispatch, useAppSelector } from '@quillmere/state';
+import { annotationsActions, annotationsSelectors, applicationActions, readerSelectors, useAppDispatch, useAppSelector } from '@quillmere/state';
 import { useEffect, useMemo, useRef } from 'react';
 import { useDocumentWithExtras } from '../core/DocumentWithExtrasContext';
+import { useDrawingSession } from '../drawing/session';
+import { wholePage } from '../readerView/source/readerSource';
 import { usePinnedToolbars } from '../toolbars/usePinnedToolbars';
 import { useReaderView } from '../readerView/ReaderViewProvider';
 import { subscribeTourHostAreas, tourHostArea, tourHostsChanged } from '../readerView/tourHost';
@@ -40,18 +42,20 @@ const typeOf = (type: string | undefined): ReaderBookFacts['type'] => (type === 
 export function ReaderTourHost() {
   const dispatch = useAppDispatch();
   const userId = useAppSelector((state) => state.AuthState.user.id);
-  const { type, extras } = useDocumentWithExtras();
-  const { bookOptions, bookId } = useAppSelector(readerSelectors.getReaderData);
+  const { type, extras, location } = useDocumentWithExtras();
+  const { bookOptions, bookId, version } = useAppSelector(readerSelectors.getReaderData);
+  const drawing = useAppSelector(annotationsSelectors.getCurrentlyDrawing) !== undefined;
+  const session = useDrawingSession();
   const toolbarsOpen = useAppSelector((state) => state.ApplicationState.toolbarsOpen);
   const readerView = useReaderView();
   const pinned = usePinnedToolbars();
-  const latest = useRef({ readerView, pinned, toolbarsOpen, bookId });
-  latest.current = { readerView, pinned, toolbarsOpen, bookId };
+  const latest = useRef({ readerView, pinned, toolbarsOpen, bookId, location, session, drawing });
+  latest.current = { readerView, pinned, toolbarsOpen, bookId, location, session, drawing };
   const hasOutline = (extras.outline?.length ?? 0) > 0;
 
   const facts: ReaderBookFacts = useMemo(
-    () => ({ type: typeOf(type), version: '', printable: bookOptions.printable, hasOutline, readerViewOpen: readerView.open }),
-    [type, bookOptions.printable, hasOutline, readerView.open],
+    () => ({ type: typeOf(type), version: version ?? '', printable: bookOptions.printable, hasOutline, readerViewOpen: readerView.open }),
+    [type, version, bookOptions.printable, hasOutline, readerView.open],
   );
 
   const actions = useMemo<ReaderTourActions>(() => {
@@ -73,9 +77,15 @@ export function ReaderTourHost() {
       openSheet: (sheet) =>
         dispatch(applicationActions.updateApplication({ annotationsSidebarOpen: sheet === 'notebook', bookmarksSidebarOpen: sheet === 'bookmarks', tocSidebarOpen: false })),
       closeSheets: () => dispatch(applicationActions.updateApplication({ annotationsSidebarOpen: false, bookmarksSidebarOpen: false })),
-      // Drawing, the note card and the comment strip offer their own actions once they are part of the reader.
-      startDrawing: () => undefined,
-      stopDrawing: () => undefined,
+      // The drawing tour shows the palette on the page being read, and ends drawing mode after.
+      startDrawing: () => {
+        if (latest.current.drawing) return;
+        dispatch(annotationsActions.updateCurrentlyDrawing(wholePage(latest.current.location) ?? 1));
+      },
+      stopDrawing: () => {
+        if (latest.current.drawing) latest.current.session.done();
+      },
+      // The note card and the comment strip offer their own actions once they are part of the reader.
       openNoteCard: () => undefined,
       openNoteComments: () => undefined,
       openPageComments: () => undefined,

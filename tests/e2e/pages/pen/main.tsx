@@ -2,7 +2,7 @@ import '@quillmere/ui/styles.css';
 import { createRoot } from 'react-dom/client';
 import { Provider } from 'react-redux';
 import { annotationsActions, authActions, createQuillmereStore, readerActions, useAppSelector, type AuthUser } from '@quillmere/state';
-import { DrawButton, DrawingPalette, DrawingSessionProvider, PenLayer, useDrawingSession, type DrawingSessionValue } from '@quillmere/new-reader';
+import { ALL_DRAWING_TOOLS, DrawButton, DrawingPalette, DrawingSessionProvider, PenLayer, useDrawingSession, type DrawingSessionValue } from '@quillmere/new-reader';
 import { KIT_SCOPE_CLASSES, TooltipProvider } from '@quillmere/ui';
 
 // The pen layer over two blank pages in a scrolling column, with the drawing session on the
@@ -79,7 +79,7 @@ function WithPalette() {
       </TooltipProvider>
       <div style={{ position: 'relative', flex: 1, minHeight: 0 }}>
         <Pages />
-        <DrawingPalette />
+        <DrawingPalette tools={ALL_DRAWING_TOOLS} />
       </div>
     </div>
   );

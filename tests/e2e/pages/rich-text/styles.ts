@@ -12,6 +12,8 @@ export function richTextPageStyles(): Config {
       here('./*.{html,tsx}'),
       here('../../../../ui/src/**/*.{ts,tsx}'),
       here('../../../../assessment-components/src/**/*.{ts,tsx}'),
+      here('../../../../libs/annotations/src/**/*.{ts,tsx}'),
+      `!${here('../../../../libs/annotations/src/**/*.test.{ts,tsx}')}`,
       `!${here('../../../../assessment-components/src/**/*.test.{ts,tsx}')}`,
     ],
   };

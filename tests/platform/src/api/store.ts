@@ -606,7 +606,8 @@ export class RecordStore {
 
   /**
    * Writes app states: one is identified by its whole `tags` map, and the newest `date` wins, so a
-   * late write from another device never replaces a newer state.
+   * late write from another device never replaces a newer state. A write replaces the state; one
+   * that names no version keeps the held one (the reader's own place saves carry none).
    */
   writeAppStates(body: unknown, userId: string): { id: string; status: 'ok' | 'stale' }[] {
     if (!Array.isArray(body)) return refuse(400, 'app_state: the body must be a list');
@@ -618,7 +619,7 @@ export class RecordStore {
       const id = held?.record.id ?? newObjectId();
       this.write(
         'appStates',
-        { ...item, id, created: held?.record.created ?? now, updated: now, deleted: false },
+        { ...item, version: item.version ?? held?.record.version, id, created: held?.record.created ?? now, updated: now, deleted: false },
         userId,
       );
       return { id, status: 'ok' as const };

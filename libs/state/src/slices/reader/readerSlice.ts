@@ -47,6 +47,8 @@ export interface ReaderData {
   hasNumPageBeenSet: boolean;
   hasBookOptBeenSet: boolean;
   viewState: ViewState;
+  /** The version of the book's saved "ViewState" app state, as the book was opened ("3" allows drawing). */
+  version?: string;
 }
 
 export interface ReaderStateT {

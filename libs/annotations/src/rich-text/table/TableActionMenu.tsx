@@ -15,7 +15,8 @@ import {
 import { $getNodeByKey, mergeRegister, type LexicalEditor, type NodeKey } from 'lexical';
 import { AlignVerticalJustifyCenter, AlignVerticalJustifyEnd, AlignVerticalJustifyStart, ChevronDown } from 'lucide-react';
 import { useCallback, useEffect, useState } from 'react';
-import { CELL_COLORS } from '../theme.ts';
+import { CELL_COLORS } from '../theme';
+import './tableView.css';
 import {
   $deleteColumn,
   $deleteRow,
@@ -35,7 +36,7 @@ import {
   $unmergeSelectedCell,
   insertLabel,
   type CellMenuState,
-} from './tableActions.ts';
+} from './tableActions';
 
 interface Placement {
   cellKey: NodeKey;
@@ -75,10 +76,11 @@ const VERTICAL_ALIGNMENTS = [
 ] as const;
 
 /**
- * The menu of the table cell that holds the selection: merging, colours, alignment, frozen
- * first row and column, inserting and deleting rows and columns, headers and column widths.
+ * The menu of the table cell that holds the selection: colours, alignment, frozen first row and
+ * column, inserting and deleting rows and columns, headers and column widths; with `cellMerge`
+ * also merging and unmerging cells.
  */
-export function TableActionMenuPlugin({ anchor }: { anchor: HTMLElement | null }) {
+export function TableActionMenuPlugin({ anchor, cellMerge = false }: { anchor: HTMLElement | null; cellMerge?: boolean }) {
   const [editor] = useLexicalComposerContext();
   const [placement, setPlacement] = useState<Placement | null>(null);
   const [menu, setMenu] = useState<CellMenuState | null>(null);
@@ -138,8 +140,8 @@ export function TableActionMenuPlugin({ anchor }: { anchor: HTMLElement | null }
             editor.focus();
           }}
         >
-          {menu.canMerge && <DropdownMenuItem onSelect={() => editor.update($mergeSelectedCells)}>Merge cells</DropdownMenuItem>}
-          {menu.canUnmerge && <DropdownMenuItem onSelect={() => editor.update($unmergeSelectedCell)}>Unmerge cells</DropdownMenuItem>}
+          {cellMerge && menu.canMerge && <DropdownMenuItem onSelect={() => editor.update($mergeSelectedCells)}>Merge cells</DropdownMenuItem>}
+          {cellMerge && menu.canUnmerge && <DropdownMenuItem onSelect={() => editor.update($unmergeSelectedCell)}>Unmerge cells</DropdownMenuItem>}
           <DropdownMenuSub>
             <DropdownMenuSubTrigger>Background Color</DropdownMenuSubTrigger>
             <DropdownMenuSubContent className="qm-w-40">

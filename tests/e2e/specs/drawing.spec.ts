@@ -1,0 +1,162 @@
+import { expect, test, type Page, type Request } from '@playwright/test';
+import { DEMO_BOOK_IDS, DEMO_CLOUD_IDS, DEMO_STUDENT_ID } from '@quillmere/test-platform/seed';
+import { signInStudent, withReaderApp } from '../support/readerApp.ts';
+
+/**
+ * Drawing in the reader against the platform: Draw in the top toolbar, pen strokes from the mouse,
+ * the eraser cutting a stroke, undo and redo, Done, and the drawing still there after a reload.
+ */
+const app = withReaderApp(5213);
+const PAGE = 1;
+
+interface PathBody {
+  id: string;
+  type: string;
+  author: string;
+  location: { pageNumber: number };
+  data: { paths: { points: { x: number; y: number }[] }[] };
+}
+
+const isSave = (request: Request) => /\/api\/v14\/(add|update|delete)\/annotation/.test(request.url());
+const palette = (page: Page) => page.getByRole('toolbar', { name: 'Drawing tools' });
+const saveLine = (page: Page) => palette(page).locator('[data-save-line]');
+const storedPaths = () =>
+  app.platform
+    .store()
+    .all('annotations')
+    .filter((item) => item.type === 'Path' && item.author === DEMO_STUDENT_ID && !item.deleted) as unknown as PathBody[];
+
+async function openBook(page: Page) {
+  await page.goto(`${app.origin}/read/${DEMO_CLOUD_IDS.english}/${DEMO_BOOK_IDS.demoPdf}?p=${PAGE}`);
+  await expect(page.locator(`[data-pagenumber="${PAGE}"] .textLayer`)).not.toBeEmpty({ timeout: 30_000 });
+}
+
+/** A mouse drag through the points, in page-relative fractions of the pen layer's box. */
+async function drag(page: Page, points: [number, number][]) {
+  const box = (await page.locator(`[data-pen-page="${PAGE}"]`).boundingBox())!;
+  const at = ([fx, fy]: [number, number]) => [box.x + fx * box.width, box.y + fy * box.height] as const;
+  const [first, ...rest] = points;
+  await page.mouse.move(...at(first!));
+  await page.mouse.down();
+  for (const point of rest) await page.mouse.move(...at(point), { steps: 6 });
+  await page.mouse.up();
+}
+
+test.describe('drawing in the reader', () => {
+  test.use({ viewport: { width: 1100, height: 800 } });
+  test.beforeEach(() => app.platform.reset('drawing'));
+
+  test('Draw, a pen stroke saved, the eraser cutting it, undo and redo, Done, and the drawing there after a reload', async ({ page }) => {
+    const saves: { method: string; body: PathBody | undefined }[] = [];
+    page.on('request', (request) => {
+      if (isSave(request)) saves.push({ method: request.method(), body: request.postDataJSON() as PathBody | undefined });
+    });
+    await signInStudent(page, app);
+    await openBook(page);
+
+    await page.getByRole('button', { name: 'Draw', exact: true }).click();
+    await expect(palette(page)).toBeVisible();
+    await expect(page.getByRole('button', { name: 'Draw', exact: true })).toHaveAttribute('aria-pressed', 'true');
+    await palette(page).getByRole('button', { name: 'Pen (P)' }).click();
+    // The pen layer lies over every page shown, not only the one drawing started on.
+    await expect(page.locator('[data-pen-page]')).not.toHaveCount(0);
+
+    await drag(page, [
+      [0.2, 0.3],
+      [0.5, 0.32],
+      [0.8, 0.3],
+    ]);
+    await expect(saveLine(page)).toHaveText('Saved', { timeout: 10_000 });
+    await expect.poll(() => storedPaths().length).toBe(1);
+    const [drawn] = storedPaths();
+    expect(drawn!.location.pageNumber).toBe(PAGE);
+    expect(drawn!.data.paths).toHaveLength(1);
+    expect(saves.map((save) => save.method)).toEqual(['POST']);
+    // The saved drawing is on the page's item layer once the stroke in progress fades.
+    await expect(page.locator(`[data-item-layer="${PAGE}"] [data-annotation-id="${drawn!.id}"]`)).toBeAttached();
+
+    await palette(page).getByRole('button', { name: 'Eraser for pen ink (E)' }).click();
+    await drag(page, [
+      [0.5, 0.2],
+      [0.5, 0.4],
+    ]);
+    await expect.poll(() => storedPaths()[0]?.data.paths.length, { timeout: 10_000 }).toBe(2);
+
+    await palette(page).getByRole('button', { name: 'Undo (Ctrl+Z)' }).click();
+    await expect.poll(() => storedPaths()[0]?.data.paths.length, { timeout: 10_000 }).toBe(1);
+    await palette(page).getByRole('button', { name: 'Redo (Ctrl+Shift+Z)' }).click();
+    await expect.poll(() => storedPaths()[0]?.data.paths.length, { timeout: 10_000 }).toBe(2);
+    await expect(saveLine(page)).toHaveText('Saved');
+    // One stroke, one erase, its undo and redo: never a second drawing.
+    expect(saves.map((save) => save.method)).toEqual(['POST', 'PUT', 'PUT', 'PUT']);
+    expect(new Set(saves.map((save) => save.body?.id))).toEqual(new Set([drawn!.id]));
+
+    await palette(page).getByRole('button', { name: 'Done drawing (Esc)' }).click();
+    await expect(palette(page)).toHaveCount(0);
+    await expect(page.locator('[data-pen-page]')).toHaveCount(0);
+    await expect(page.getByRole('button', { name: 'Draw', exact: true })).toHaveAttribute('aria-pressed', 'false');
+
+    await page.reload();
+    await expect(page.locator(`[data-item-layer="${PAGE}"] [data-annotation-id="${drawn!.id}"]`)).toBeAttached({ timeout: 30_000 });
+    // The reading state's version survived the reader's own place saves: Draw is still offered.
+    await expect(page.getByRole('button', { name: 'Draw', exact: true })).toBeVisible();
+  });
+
+  test('Draw is not offered for a book whose reading state is of an older format', async ({ page }) => {
+    app.platform.reset();
+    await signInStudent(page, app);
+    await openBook(page);
+    await expect(page.getByRole('button', { name: 'Notebook' })).toBeVisible();
+    await expect(page.getByRole('button', { name: 'Draw', exact: true })).toHaveCount(0);
+  });
+
+  test('an area highlight dragged on the page: filled rectangle, outlined ellipse, and undo deletes the last', async ({ page }) => {
+    await signInStudent(page, app);
+    await openBook(page);
+    await page.getByRole('button', { name: 'Draw', exact: true }).click();
+    await palette(page).getByRole('button', { name: 'Area highlight (A)' }).click();
+    const layer = page.locator(`[data-area-page="${PAGE}"]`);
+    const box = (await layer.boundingBox())!;
+    const perUnit = box.width / 595;
+    const areaDrag = async (from: [number, number], to: [number, number]) => {
+      await page.mouse.move(box.x + from[0] * perUnit, box.y + from[1] * perUnit);
+      await page.mouse.down();
+      await page.mouse.move(box.x + to[0] * perUnit, box.y + to[1] * perUnit, { steps: 5 });
+      // The region is previewed while the button is held.
+      await expect(layer.locator('[data-area-preview]')).toBeVisible();
+      await page.mouse.up();
+      await expect(layer.locator('[data-area-preview]')).toHaveCount(0);
+    };
+    const areas = () =>
+      app.platform
+        .store()
+        .all('annotations')
+        .filter((item) => (item.type === 'Rectangle' || item.type === 'Circle') && item.author === DEMO_STUDENT_ID && !item.deleted) as unknown as {
+        type: string;
+        data: { rect: { x: number; y: number; width: number; height: number }; fill: string; stroke: string; strokeWidth: number; belowContent: boolean };
+      }[];
+
+    await palette(page).getByRole('button', { name: 'Blue highlight' }).click();
+    await areaDrag([300, 200], [100, 120]);
+    await expect.poll(() => areas().length, { timeout: 10_000 }).toBe(1);
+    const [filled] = areas();
+    expect(filled!.type).toBe('Rectangle');
+    expect(filled!.data).toMatchObject({ fill: '#60a5fa59', stroke: '#00000000', strokeWidth: 0, belowContent: true });
+    for (const [key, value] of Object.entries({ x: 100, y: 120, width: 200, height: 80 })) expect(filled!.data.rect[key as 'x'], key).toBeCloseTo(value, 0);
+
+    await palette(page).getByRole('button', { name: 'Outline' }).click();
+    await palette(page).getByRole('button', { name: 'Ellipse' }).click();
+    await areaDrag([100, 300], [250, 400]);
+    await expect.poll(() => areas().map((area) => area.type).sort(), { timeout: 10_000 }).toEqual(['Circle', 'Rectangle']);
+    expect(areas().find((area) => area.type === 'Circle')!.data).toMatchObject({ fill: '#00000000', stroke: '#2563eb', strokeWidth: 4 });
+
+    // A drag of a few units is a tap, not a region.
+    await page.mouse.move(box.x + 400 * perUnit, box.y + 500 * perUnit);
+    await page.mouse.down();
+    await page.mouse.move(box.x + 403 * perUnit, box.y + 503 * perUnit, { steps: 2 });
+    await page.mouse.up();
+    await palette(page).getByRole('button', { name: 'Undo (Ctrl+Z)' }).click();
+    await expect.poll(() => areas().map((area) => area.type), { timeout: 10_000 }).toEqual(['Rectangle']);
+    await expect(saveLine(page)).toHaveText('Saved');
+  });
+});
