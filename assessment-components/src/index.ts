@@ -51,6 +51,7 @@ export { TeacherPreviewForm } from './screens/TeacherPreviewForm.tsx';
 export { AssessmentGrader } from './grading/AssessmentGrader.tsx';
 export { ConsolidatedGradingView } from './grading/ConsolidatedGradingView.tsx';
 export { QuestionNavigator } from './grading/QuestionNavigator.tsx';
+export { StudentReport } from './report/StudentReport.tsx';
 export { AssessmentProvider, createAssessmentQueryClient } from './screens/AssessmentProvider.tsx';
 export { useAttemptStore, withAnswerUpdate, type AttemptUpdate, type AttemptMutation, type AttemptMutationVariables } from './screens/useAttemptStore.ts';
 export { FormSubmitComponent, type FormSubmitComponentProps, type FormUpdateMutation } from './form/FormSubmitComponent.tsx';

@@ -1,9 +1,13 @@
 // Marking in the real program, as the demo teacher: from the assessment's overview into a
 // handed-in attempt; a judgement is stored as it is given, and a note typed just before leaving
-// the screen still reaches the platform.
+// the screen still reaches the platform. A student's report exported as a PDF lands in the
+// download folder with its fonts embedded and its text readable.
 
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { existsSync, readdirSync, statSync } from 'node:fs';
+import { join } from 'node:path';
 import { By } from 'selenium-webdriver';
 import { makeHome, startShell } from './harness.mjs';
 import { startFixedPlatform } from './support/platform.mjs';
@@ -13,6 +17,7 @@ import { importTypeScript } from './support/typescript.mjs';
 
 const { demoSchool } = await importTypeScript('tests/platform/src/seed/demo-school.ts');
 const { DEMO_ASSESSMENT_IDS } = await importTypeScript('tests/platform/src/seed/assessments.ts');
+const { REPORT_ASSESSMENT_ID } = await importTypeScript('tests/platform/src/seed/reportAssessment.ts');
 const ENGLISH = '65a0000000000000000000c1';
 
 const TEACHER = demoSchool('').accounts.find((account) => account.email === 'tara.teacher@demo-school.test');
@@ -73,4 +78,37 @@ test('a teacher marks an answer and writes a note; both are stored, the note eve
   await go(driver, '/');
   await waitUntil(driver, async () => ((await storedAnswer(attempt.id, `${HYGIENE}-q1`))?.notes ?? '').includes('Good order of steps.'), 15_000, 'the note was lost on leaving');
   assert.equal((await storedAnswer(attempt.id, `${HYGIENE}-q1`)).marks, 1, 'the note kept the mark');
+});
+
+test('a student report exported as a PDF lands in the download folder, its faces embedded and its text readable', async () => {
+  shell ??= await startShell(home);
+  const { driver } = shell;
+  await go(driver, `/assessment/${REPORT_ASSESSMENT_ID}/grade/preview/student-report/${SAM}`);
+  const button = '[data-testid="student-report"] header button';
+  await waitUntil(driver, () => js(driver, (css) => [...document.querySelectorAll(css)].some((b) => b.textContent === 'Export PDF'), button), 30_000, 'the report did not show');
+  await js(driver, (css) => [...document.querySelectorAll(css)].find((b) => b.textContent === 'Export PDF').click(), button);
+
+  const file = join(home.root, 'Downloads', 'KS-R1_Kitchen Safety Review_Sam Student_2024.pdf');
+  // The writer lays out with WebAssembly in the page; the file is whole once its size holds still.
+  let size = -1;
+  await waitUntil(
+    driver,
+    async () => {
+      const failure = await js(driver, () => document.querySelector('[data-testid="student-report"] header [role="alert"]')?.textContent);
+      if (failure) throw new Error(`the export failed: ${failure}`);
+      if (!existsSync(file)) return false;
+      const now = statSync(file).size;
+      const done = now > 0 && now === size;
+      size = now;
+      return done;
+    },
+    60_000,
+    `the report did not arrive in the download folder (${readdirSync(join(home.root, 'Downloads')).join(', ')})`,
+  );
+  const fonts = execFileSync('pdffonts', [file], { encoding: 'utf8' });
+  assert.match(fonts, /\+Lato-Regular\b.*\byes\b/, fonts);
+  assert.match(fonts, /\+DejaVuSans\b.*\byes\b/, fonts);
+  const text = execFileSync('pdftotext', ['-layout', file, '-'], { encoding: 'utf8' });
+  assert.match(text, /Student Report — Kitchen Safety Review/);
+  assert.match(text, /2 \/ 2 ✓ Satisfactory/);
 });

@@ -45,6 +45,7 @@ const {
   TWO_CLOUD_NOTE_ID,
   TYPES_ATTEMPT_IDS,
   PAGE_ITEM_IDS,
+  REPORT_ASSESSMENT_ID,
   PAGE_ITEMS_PAGE,
 } = await importTypeScript('tests/platform/src/seed/demo-school.ts');
 
@@ -157,6 +158,10 @@ async function showAssessmentPage(screen) {
 const SAVE_STATUS = { selector: '[data-save-state]', axis: 'both' };
 
 /** The food handling check's attempts page, with Sam's marked attempt and the draft after it. */
+/** Sam's student report of the kitchen safety review, its attempts shown. */
+const showReport = (driver) =>
+  showAt(driver, `/assessment/${REPORT_ASSESSMENT_ID}/grade/preview/student-report/${DEMO_STUDENT_ID}`, '[data-testid="student-report"] [data-report-attempt]');
+
 async function showAttemptSelection({ driver }) {
   const to = `/assessment/${FORM_ASSESSMENT_IDS.handling}`;
   if ((await path(driver)) !== to) await go(driver, to);
@@ -1229,6 +1234,29 @@ export const SCREENS = [
       const to = `/assessment/${DEMO_ASSESSMENT_IDS.hygiene}/grade/users/65a0000000000000000000a3/attempts/65a00000000000000000020e`;
       await showAt(driver, to, '[data-testid="offline-feedback"]');
       await driver.executeScript(() => document.querySelector('[data-testid="grading-screen"] [role="tablist"]')?.scrollIntoView({ block: 'center' }));
+      await driver.sleep(300);
+    },
+  },
+  {
+    // Sam's report of the kitchen safety review, three attempts: question 1 up to the attempt that
+    // passed it, with grades, criteria and feedback.
+    name: 'student-report',
+    session: 'teacher',
+    widths: [800, 1100],
+    async setup({ driver }) {
+      await showReport(driver);
+      await driver.executeScript(() => document.getElementById('scroll-container')?.scrollTo(0, 0));
+      await driver.sleep(300);
+    },
+  },
+  {
+    // Further down the same report: the section's questions answered in each of the three attempts.
+    name: 'student-report-section',
+    session: 'teacher',
+    widths: [800, 1100],
+    async setup({ driver }) {
+      await showReport(driver);
+      await driver.executeScript(() => document.querySelector('[data-testid="student-report"] section[aria-label="Question 3"]')?.scrollIntoView({ block: 'start' }));
       await driver.sleep(300);
     },
   },

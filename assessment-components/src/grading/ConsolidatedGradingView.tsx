@@ -21,7 +21,7 @@ import {
   cn,
 } from '@quillmere/ui';
 import { keepPreviousData, useQuery, useQueryClient } from '@tanstack/react-query';
-import { Eye, Loader2, Plus } from 'lucide-react';
+import { Eye, FileText, Loader2, Plus } from 'lucide-react';
 import { useMemo, useState } from 'react';
 import type { QuillmereAttempt } from '../model';
 import type { ElementInstance } from '../elements/types';
@@ -164,14 +164,19 @@ export function ConsolidatedGradingView({ assessmentId, users, onGetAttemptsBySt
                         );
                       })}
                       <TableCell className="qm-text-right">
-                        <Button size="sm" disabled={!state.enabled || creating !== undefined} onClick={() => void create(student)} aria-label={`New attempt for ${name}`}>
-                          {creating === student.id ? (
-                            <Loader2 className="qm-h-4 qm-w-4 qm-animate-spin" aria-hidden />
-                          ) : (
-                            (state.enabled || state.reason === 'inProgress') && <Plus className="qm-h-4 qm-w-4" aria-hidden />
-                          )}
-                          {state.enabled || state.reason === 'inProgress' ? 'New Attempt' : state.reason}
-                        </Button>
+                        <span className="qm-inline-flex qm-flex-wrap qm-justify-end qm-gap-2">
+                          <Button size="sm" variant="outline" onClick={() => navigate(`/preview/student-report/${enc(student.id)}`)} aria-label={`Student Report for ${name}`}>
+                            <FileText className="qm-h-4 qm-w-4" aria-hidden /> Student Report
+                          </Button>
+                          <Button size="sm" className="qm-min-w-36" disabled={!state.enabled || creating !== undefined} onClick={() => void create(student)} aria-label={`New attempt for ${name}`}>
+                            {creating === student.id ? (
+                              <Loader2 className="qm-h-4 qm-w-4 qm-animate-spin" aria-hidden />
+                            ) : (
+                              (state.enabled || state.reason === 'inProgress') && <Plus className="qm-h-4 qm-w-4" aria-hidden />
+                            )}
+                            {state.enabled || state.reason === 'inProgress' ? 'New Attempt' : state.reason}
+                          </Button>
+                        </span>
                       </TableCell>
                     </TableRow>
                   );

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { AttemptAnswer, QuillmereAttempt } from '../model';
-import { attemptsShownFor, reportBasis, reportFileName, reportFooterLines } from './reportRules';
+import { attemptsShownFor, generalFeedbackOf, reportBasis, reportCards, reportFileName, reportFooterLines } from './reportRules';
 
 const answer = (contentId: string, marks: number | null): AttemptAnswer => ({ contentId, answer: 'x', marks, isAutofilled: false });
 const attempt = (id: string, created: string, answers: AttemptAnswer[], fields: Partial<QuillmereAttempt> = {}): QuillmereAttempt =>
@@ -29,6 +29,44 @@ describe('the attempts a question of the report shows', () => {
     ['count full marks under a pass mark set too high', { id: 'q1', maxMarks: 2, passMark: 5 }, ['first', 'second', 'third']],
   ])('%s', (_name, question, expected) => {
     expect(attemptsShownFor(question, basis.attempts).map((entry) => entry.id)).toEqual(expected);
+  });
+});
+
+describe('the cards of the report on screen', () => {
+  const content = [
+    { id: 'title', type: 'TitleField' },
+    { id: 'q1', type: 'TextAreaField', maxMarks: 2, passMark: 2 },
+    { id: 'g2', type: 'FieldGroup', passMark: 2, content: [{ id: 'g2a', type: 'TextField' }, { id: 'g2b', type: 'TextField' }] },
+    { id: 'q3', type: 'FileUpload', maxMarks: 1, passMark: 1 },
+    { id: 'q4', type: 'NoReviewField' },
+  ];
+  // Three attempts: the second passes question 1; the group is never passed; only the first
+  // answered question 3.
+  const { attempts } = reportBasis([
+    attempt('c', '2026-03-03', [answer('q1', null), answer('g2b', null)], { isMarkingComplete: false, notes: '<p>Not shown: not marked yet</p>' }),
+    attempt('b', '2026-03-02', [answer('q1', 2), answer('g2a', 1)], { notes: '<p><br></p>' }),
+    attempt('a', '2026-03-01', [answer('q1', 1), answer('g2a', 0), answer('q3', 0)], { notes: '<p>Add detail.</p>' }),
+  ]);
+  const cards = reportCards(content, attempts, 4, (element) => element.type !== 'NoReviewField');
+
+  it('numbers the questions past display elements and leaves out what has no review view', () => {
+    expect(cards.map((card) => [card.element.id, card.number])).toEqual([
+      ['q1', '4'],
+      ['g2', '5'],
+      ['q3', '6'],
+    ]);
+  });
+
+  it.each([
+    ['a question passed at the second attempt', 'q1', [1, 2]],
+    ['a group, by the answers inside it', 'g2', [1, 2, 3]],
+    ['a question the later attempts left unanswered', 'q3', [1]],
+  ])('shows %s', (_name, id, numbers) => {
+    expect(cards.find((card) => card.element.id === id)!.attempts.map((entry) => entry.number)).toEqual(numbers);
+  });
+
+  it('gives general feedback only of marked attempts that wrote some', () => {
+    expect(generalFeedbackOf(attempts).map((entry) => [entry.number, entry.notes])).toEqual([[1, '<p>Add detail.</p>']]);
   });
 });
 

@@ -1,4 +1,4 @@
-import { readTime, type AttemptAnswer, type ContentNode, type QuillmereAttempt } from '../model';
+import { isDisplayType, questionNumberOf, readTime, type AttemptAnswer, type ContentNode, type QuillmereAttempt } from '../model';
 import { judgementOf, type JudgedElement } from '../grading/judgement';
 import { storedAnswersById } from '../grading/gradingForm';
 
@@ -27,6 +27,61 @@ export const answerIn = (attempt: Pick<QuillmereAttempt, 'answers'>, contentId: 
 export function attemptsShownFor<A extends Pick<QuillmereAttempt, 'answers'>>(question: { id: string } & JudgedElement, oldestFirst: readonly A[]): A[] {
   const passed = oldestFirst.findIndex((attempt) => judgementOf(answerIn(attempt, question.id)?.marks, question) === 'satisfactory');
   return passed < 0 ? [...oldestFirst] : oldestFirst.slice(0, passed + 1);
+}
+
+/** The answers of a group and of everything inside it, as one attempt stored them. */
+function answersWithin(attempt: Pick<QuillmereAttempt, 'answers'>, element: ContentNode): AttemptAnswer[] {
+  const found: AttemptAnswer[] = [];
+  const visit = (node: ContentNode) => {
+    const answer = answerIn(attempt, node.id);
+    if (answer) found.push(answer);
+    for (const child of node.content ?? []) visit(child);
+  };
+  visit(element);
+  return found;
+}
+
+/** One attempt's part of a report card: its number counted from the oldest attempt, and its answer. */
+export interface ReportCardAttempt<A> {
+  attempt: A;
+  number: number;
+  answer: AttemptAnswer | undefined;
+}
+
+export interface ReportCard<N, A> {
+  element: N;
+  number: string | null;
+  attempts: ReportCardAttempt<A>[];
+}
+
+/**
+ * The cards of the on-screen report: one per top-level element that is not a display element and
+ * that `hasReview` accepts, each with the attempts shown for it that answered it (for a group, that
+ * answered anything inside it).
+ */
+export function reportCards<N extends ContentNode & JudgedElement, A extends Pick<QuillmereAttempt, 'answers'>>(
+  content: readonly N[],
+  oldestFirst: readonly A[],
+  startingQuestionNumber: number,
+  hasReview: (element: N) => boolean,
+): ReportCard<N, A>[] {
+  const numberOf = new Map(oldestFirst.map((attempt, index) => [attempt, index + 1]));
+  return content
+    .filter((element) => !isDisplayType(element.type) && hasReview(element))
+    .map((element) => ({
+      element,
+      number: questionNumberOf(content, element.id, startingQuestionNumber),
+      attempts: attemptsShownFor(element, oldestFirst)
+        .filter((attempt) => answersWithin(attempt, element).length > 0)
+        .map((attempt) => ({ attempt, number: numberOf.get(attempt)!, answer: answerIn(attempt, element.id) })),
+    }));
+}
+
+/** The attempts whose marking is complete and that carry general feedback, numbered from the oldest. */
+export function generalFeedbackOf<A extends Pick<QuillmereAttempt, 'isMarkingComplete' | 'notes'>>(oldestFirst: readonly A[]) {
+  return oldestFirst
+    .map((attempt, index) => ({ attempt, number: index + 1, notes: typeof attempt.notes === 'string' ? attempt.notes : '' }))
+    .filter((entry) => entry.attempt.isMarkingComplete === true && entry.notes.replace(/<[^>]*>|&nbsp;/g, '').trim() !== '');
 }
 
 export interface ReportNaming {

@@ -114,4 +114,5 @@ export interface StudentReportProps {
   error: string | undefined;
   onBack: () => void;
   showBackButton?: boolean;
+  className?: string;
 }

@@ -1,5 +1,6 @@
+import { execFileSync } from 'node:child_process';
 import { expect, test, type Page } from '@playwright/test';
-import { DEMO_ASSESSMENT_IDS, DEMO_CLOUD_IDS, EXTRA_STUDENT_IDS } from '@quillmere/test-platform/seed';
+import { DEMO_ASSESSMENT_IDS, DEMO_CLOUD_IDS, EXTRA_STUDENT_IDS, REPORT_ASSESSMENT_ID } from '@quillmere/test-platform/seed';
 import { dismissOpenInAppOffer, withReaderApp } from '../support/readerApp.ts';
 
 /**
@@ -7,7 +8,7 @@ import { dismissOpenInAppOffer, withReaderApp } from '../support/readerApp.ts';
  * overview into an attempt, each mark stored as it is given, completion refused until every mark
  * and the general feedback are there, then one "graded" update and the next student; a backup of
  * another attempt refused; a failed save kept and sent again; a paper submission completed on
- * its result; the newest handed-in attempt sent back as a draft.
+ * its result; the newest handed-in attempt sent back as a draft; a student's report across attempts.
  */
 const app = withReaderApp(5204);
 
@@ -197,4 +198,60 @@ test('a paper submission: a marked sheet uploaded, then completion on its result
   await expect(page.getByTestId('grading-veil')).toContainText('Marking submitted successfully!');
   expect(patches(leos.id)[0].body).toMatchObject({ action: 'graded', isMarkingComplete: true, offlineDocumentResult: 'S' });
   expect(stored(leos.id)).toMatchObject({ isMarkingComplete: true, offlineDocumentResult: 'S' });
+});
+
+test("a student's report: each question with the attempts up to the one that passed it, and the general feedback", async ({ page }) => {
+  // The first export loads the PDF writer, which the development server bundles on demand.
+  test.setTimeout(150_000);
+  await signInTeacher(page);
+  await page.goto(`${app.origin}/assessment/${REPORT_ASSESSMENT_ID}`);
+  const overview = page.getByTestId('grading-overview');
+  await overview.locator(`tr[data-student="${SAM}"]`).getByRole('button', { name: 'Student Report for Sam Student' }).click({ timeout: 20_000 });
+  await expect(page).toHaveURL(`${app.origin}/assessment/${REPORT_ASSESSMENT_ID}/grade/preview/student-report/${SAM}`);
+  const report = page.getByTestId('student-report');
+  await expect(report.getByRole('heading', { name: 'Sam Student' })).toBeVisible({ timeout: 20_000 });
+  await expect(report.getByText('Student Report', { exact: true })).toBeVisible();
+
+  const attemptsOfQuestion = (n: string) => report.getByRole('region', { name: `Question ${n}`, exact: true }).locator('[data-report-attempt]');
+  // Questions 1 and 2 were passed at the second attempt, the photo at the first; the section never.
+  const shown: Array<[string, string[]]> = [
+    ['1', ['1', '2']],
+    ['2', ['1', '2']],
+    ['3', ['1', '2', '3']],
+    ['4', ['1']],
+    ['5', ['1', '2']],
+  ];
+  for (const [n, numbers] of shown) {
+    await expect.poll(() => attemptsOfQuestion(n).evaluateAll((boxes) => boxes.map((box) => box.getAttribute('data-report-attempt'))), { message: `question ${n}` }).toEqual(numbers);
+  }
+
+  const first = attemptsOfQuestion('1');
+  await expect(first.nth(0)).toContainText('1 / 2 marks ✗ Incorrect');
+  await expect(first.nth(0)).toContainText('Two good hazards. Now say how you control each one.');
+  await expect(first.nth(1)).toContainText('2 / 2 marks ✓ Correct');
+  await expect(first.nth(1).getByRole('list', { name: 'Criteria' })).toContainText('Gives a control for each hazard');
+  // The unmarked third attempt shows the section's answers without grading lines.
+  const third = attemptsOfQuestion('3').nth(2);
+  await expect(third).toContainText('Heat-resistant oven gloves');
+  await expect(third).not.toContainText('Grade:');
+  await expect(attemptsOfQuestion('4').nth(0)).toContainText('clean-workstation.png');
+
+  const feedback = report.getByRole('region', { name: 'General Feedback' });
+  await expect(feedback.locator('[data-report-attempt]')).toHaveCount(2);
+  await expect(feedback).toContainText('Questions 1 and 2 are now complete.');
+
+  // Export PDF: the file is named after the assessment, the student and the year, and reads back
+  // with the grade lines as text.
+  const downloaded = page.waitForEvent('download', { timeout: 120_000 });
+  await report.getByRole('button', { name: 'Export PDF' }).click();
+  await expect(report.getByRole('button', { name: 'Generating PDF...' })).toBeDisabled();
+  const download = await downloaded;
+  expect(download.suggestedFilename()).toBe('KS-R1_Kitchen Safety Review_Sam Student_2024.pdf');
+  const text = execFileSync('pdftotext', ['-layout', await download.path(), '-'], { encoding: 'utf8' });
+  expect(text).toContain('Student Report — Kitchen Safety Review');
+  expect(text).toContain('2 / 2 ✓ Satisfactory');
+  expect(text).toContain('1 / 2 ✗ Not Yet Satisfactory');
+  expect(text).toContain('clean-workstation.png');
+  expect(text).toContain('KS-R1 - Kitchen Safety Review');
+  await expect(report.getByRole('button', { name: 'Export PDF' })).toBeEnabled();
 });

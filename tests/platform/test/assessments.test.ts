@@ -100,8 +100,8 @@ describe('attempts', () => {
     assert.equal((await search(teacherToken, { assessmentId: safety })).json.result.length, 7);
 
     const all = await api(platform, teacherToken, 'GET', `/api/ab/wc/attempt/all?assessmentId=${safety}&userId=${samId}`);
-    // Every seeded attempt, the question-types sampler's two among them.
-    assert.equal(all.json.result.length, 19);
+    // Every seeded attempt, the question-types sampler's two and the report review's three among them.
+    assert.equal(all.json.result.length, 22);
   });
 
   it('reads one attempt for its owner or a trainer, 403 for another student and 404 for an unknown id', async () => {

@@ -1,13 +1,13 @@
 // @vitest-environment node
 import { Document, Font, Page, renderToBuffer } from '@react-pdf/renderer';
 import { JSDOM } from 'jsdom';
-import { getDocument } from 'pdfjs-dist/legacy/build/pdf.mjs';
 import type { ReactElement } from 'react';
 import { beforeAll, describe, expect, it } from 'vitest';
 import { PDF_FONT_FAMILY, registerPdfFonts } from './fonts';
 import { nodeFontFiles } from './nodeFontFiles';
 import { htmlToPdfElements } from './htmlToPdfElements';
 import { PdfQuestionFrame } from './PdfQuestionFrame';
+import { readPdfLines } from './readPdfLines';
 
 const { window } = new JSDOM('');
 const convert = (html: string) => htmlToPdfElements(html, {}, { window: window as unknown as Window & typeof globalThis });
@@ -21,25 +21,7 @@ async function printedLines(content: string | ReactElement): Promise<string[]> {
       </Page>
     </Document>,
   );
-  const pdf = await getDocument({ data: new Uint8Array(buffer), useSystemFonts: false, verbosity: 0 }).promise;
-  const lines: string[] = [];
-  for (let number = 1; number <= pdf.numPages; number++) {
-    const content = await (await pdf.getPage(number)).getTextContent();
-    let line = '';
-    let y: number | undefined;
-    for (const item of content.items) {
-      if (!('str' in item)) continue;
-      const top = Math.round(item.transform[5]);
-      if (y !== undefined && top !== y && line.trim()) {
-        lines.push(line.trim());
-        line = '';
-      }
-      y = top;
-      line += item.str;
-    }
-    if (line.trim()) lines.push(line.trim());
-  }
-  return lines;
+  return readPdfLines(new Uint8Array(buffer));
 }
 
 describe('HTML and questions in the printed report', () => {

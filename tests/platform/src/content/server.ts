@@ -6,6 +6,7 @@ const CONTENT_TYPES: Record<string, string> = {
   epub: 'application/epub+zip',
   wav: 'audio/wav',
   svg: 'image/svg+xml',
+  png: 'image/png',
 };
 
 const contentType = (name: string) => CONTENT_TYPES[name.split('.').pop()!.toLowerCase()] ?? 'application/octet-stream';

@@ -3,10 +3,12 @@ import { FIXTURE_FILES, PICTURE_BOOK_FILE } from '../fixtures/index.ts';
 import { SELECTION_NOTE_RECTS } from '../fixtures/pdf.ts';
 import { DEMO_ASSESSMENT_IDS, DEMO_GROUP_ID, demoAssessments, EXTRA_STUDENT_IDS } from './assessments.ts';
 import { FORM_ASSESSMENT_IDS, formAssessments } from './formAssessments.ts';
+import { reportAssessment } from './reportAssessment.ts';
 import { pageItems } from './pageItems.ts';
 
 export { DEMO_ASSESSMENT_IDS, DEMO_GROUP_ID, EXTRA_STUDENT_IDS } from './assessments.ts';
 export { PAGE_ITEM_IDS, PAGE_ITEMS_NOTE_HTML, PAGE_ITEMS_PAGE } from './pageItems.ts';
+export { REPORT_ASSESSMENT_ID, REPORT_ATTEMPT_IDS, REPORT_UPLOAD_ID } from './reportAssessment.ts';
 export { FORM_ASSESSMENT_IDS, FORM_ATTEMPT_IDS, OFFLINE_UPLOAD_IDS, TYPES_ASSESSMENT_ID, TYPES_ATTEMPT_IDS, TYPES_UPLOAD_IDS, TYPES_YOUTUBE_ID } from './formAssessments.ts';
 
 export type UserRole = 'Admin' | 'ResellerAdmin' | 'SchoolAdmin' | 'Teacher' | 'Student';
@@ -350,6 +352,7 @@ export function demoSchool(contentOrigin: string, options: DemoSchoolOptions = {
   ];
   const { assessments, groups, attempts } = demoAssessments();
   const forms = formAssessments(contentOrigin);
+  const report = reportAssessment(contentOrigin);
   const comments: StoredRecord[] = [];
   if (preset === 'selection') {
     // A student's note shared with the cloud, changed once since it was made, waiting for the teacher.
@@ -482,9 +485,9 @@ export function demoSchool(contentOrigin: string, options: DemoSchoolOptions = {
           }))
         : []),
     ],
-    assessments: [...assessments, ...forms.assessments],
+    assessments: [...assessments, ...forms.assessments, report.assessment],
     assessmentGroups: groups,
-    attempts: [...attempts, ...forms.attempts],
-    uploads: forms.uploads,
+    attempts: [...attempts, ...forms.attempts, ...report.attempts],
+    uploads: [...forms.uploads, ...report.uploads],
   };
 }

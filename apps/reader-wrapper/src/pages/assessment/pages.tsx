@@ -3,6 +3,7 @@ import {
   AssessmentGrader,
   ConsolidatedGradingView,
   AttemptSelection,
+  StudentReport,
   TeacherPreviewForm,
   type AssessmentFormContentProps,
   type AssessmentGraderProps,
@@ -29,7 +30,6 @@ import {
   type ConnectedUser,
 } from './callbacks';
 import { assessmentPath, attemptPath, studentAttemptLabel } from './navigation';
-import { ScreenStandIn } from './ScreenStandIn';
 import { attemptClient, usePageDeps, useSignedInUser } from './usePageDeps';
 
 const useConnectedUsers = () => useAppSelector(usersSelectors.getUsers) as unknown as ConnectedUser[];
@@ -207,7 +207,7 @@ export function StudentReportPage() {
   };
   return (
     <AssessmentPageShell assessmentId={assessmentId} instructionsAlreadyShown={false}>
-      <ScreenStandIn key={`${assessmentId}/${userId}`} screen="student-report" props={props} />
+      <StudentReport key={`${assessmentId}/${userId}`} {...props} />
     </AssessmentPageShell>
   );
 }

@@ -1,0 +1,24 @@
+import { getDocument } from 'pdfjs-dist/legacy/build/pdf.mjs';
+
+/** The text of every page of a PDF, one line per row of text the writer placed, in reading order. */
+export async function readPdfLines(bytes: Uint8Array): Promise<string[]> {
+  const pdf = await getDocument({ data: bytes, useSystemFonts: false, verbosity: 0 }).promise;
+  const lines: string[] = [];
+  for (let number = 1; number <= pdf.numPages; number++) {
+    const content = await (await pdf.getPage(number)).getTextContent();
+    let line = '';
+    let y: number | undefined;
+    for (const item of content.items) {
+      if (!('str' in item)) continue;
+      const top = Math.round(item.transform[5]);
+      if (y !== undefined && top !== y && line.trim()) {
+        lines.push(line.trim());
+        line = '';
+      }
+      y = top;
+      line += item.str;
+    }
+    if (line.trim()) lines.push(line.trim());
+  }
+  return lines;
+}
