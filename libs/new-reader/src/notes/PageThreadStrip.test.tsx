@@ -1,6 +1,6 @@
 import type { AuthUser } from '@quillmere/state';
 import type { Annotation, Comment, User } from '@quillmere/data';
-import { annotationsActions, authActions, commentsActions, readerActions, usersActions } from '@quillmere/state';
+import { annotationsActions, applicationActions, authActions, commentsActions, readerActions, usersActions } from '@quillmere/state';
 import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
 import { Provider } from 'react-redux';
 import { MemoryRouter } from 'react-router';
@@ -216,5 +216,20 @@ describe('PageThreadStrip', () => {
     act(() => notes.openThread(2));
     fireEvent.click(within(strip()).getByRole('button', { name: 'Close' }));
     expect(notes.thread).toBeUndefined();
+  });
+
+  it('puts away toolbars that lie over the pages when it opens, and leaves pinned ones out', () => {
+    for (const [width, open] of [
+      [800, false],
+      [1100, true],
+    ] as const) {
+      vi.stubGlobal('matchMedia', (query: string) => ({ matches: width >= 1028 && query.includes('min-width: 1028px'), addEventListener() {}, removeEventListener() {} }));
+      const { store } = setUp();
+      store.dispatch(applicationActions.updateApplication({ toolbarsOpen: true }));
+      act(() => notes.openThread(2));
+      expect(store.getState().ApplicationState.toolbarsOpen).toBe(open);
+      cleanup();
+      vi.unstubAllGlobals();
+    }
   });
 });

@@ -2,6 +2,7 @@ import type { Annotation, Comment } from '@quillmere/data';
 import {
   annotationsActions,
   annotationsSelectors,
+  applicationActions,
   commentsActions,
   readerActions,
   usersSelectors,
@@ -16,6 +17,7 @@ import type { PdfThreadStripProps } from '../core/pageLayers';
 import { authorLabel } from '../highlights/cardLabels';
 import { COMMENT_MAX, newComment } from '../highlights/highlightRecord';
 import { skipNextToolbarToggle } from '../toolbars/toolbarToggleGuard';
+import { usePinnedToolbars } from '../toolbars/usePinnedToolbars';
 import { commentCount, itemLabel, itemVerb, type LabelledItem } from './itemThreads';
 import { stripEmptyText, type LoadState } from './notebookEntries';
 import { ModerationPill } from './ModerationPill';
@@ -61,6 +63,14 @@ export function PageThreadStrip({ pageNumber, side }: PdfThreadStripProps) {
   const listRef = useRef<HTMLDivElement>(null);
   const draftsRef = useRef(drafts);
   draftsRef.current = drafts;
+
+  // Narrow windows lay the toolbars over the pages, where the top bar would hide the strip's
+  // header and its Close: opening the strip puts them away, as choosing a note in the notebook does.
+  const pinned = usePinnedToolbars();
+  const pinnedWhenOpened = useRef(pinned);
+  useEffect(() => {
+    if (!pinnedWhenOpened.current) dispatch(applicationActions.updateApplication({ toolbarsOpen: false }));
+  }, [dispatch]);
 
   // Focus comes to the strip when it opens and goes back to what opened it when it closes.
   useLayoutEffect(() => {
