@@ -210,7 +210,7 @@ test('the reader tour from the help tab: counts, Back and Esc, kept on the devic
 const cardButton = (driver, name) => driver.findElement(By.xpath(`//*[@data-tour-ui="card"]//button[normalize-space()="${name}"]`));
 const NOTE_CARD = '#annotation-popover';
 
-test('"Add a note" by hand: a colour makes the practice note, and after the tour the corner card deletes it', async () => {
+test('"Add a note" by hand: a colour makes the practice note, a comment goes under it in the page strip, and after the tour the corner card deletes both', async () => {
   const { driver } = shell;
   await openDemoBook(driver);
   await press(driver, await driver.findElement(By.css('button[aria-label="Help and tours"]')));
@@ -242,9 +242,21 @@ test('"Add a note" by hand: a colour makes the practice note, and after the tour
     .catch(() => assert.fail('the card did not open again on the practice note'));
   await press(driver, await cardButton(driver, 'Next'));
 
-  // The comments of a PDF note are in its page's strip; where that strip is not there, its step is passed over.
-  const after = await waitForCard(driver, (shown) => /(Comments|Saved as you go)$/.test(shown?.title ?? ''), 'no comment or closing step');
-  if (after.title.endsWith('Comments')) await press(driver, await cardButton(driver, 'Skip'));
+  // The comment step opens the note's page strip on the practice note, and points at its comment box.
+  await waitForCard(driver, (shown) => shown?.title.endsWith('Comments'), 'the comment step did not follow');
+  await driver
+    .wait(async () => /\breader\.commentBox\b/.test((around = await cutOutAround(driver))?.names ?? ''), 5_000)
+    .catch(() => assert.fail(`the cut-out is not around the comment box: ${JSON.stringify(around)}`));
+  const box = await driver.findElement(By.css(`[data-tour~="reader.pageThread"] [data-tour~="reader.commentBox"][data-comment-on="${noteId}"] textarea`));
+  await press(driver, box);
+  await box.sendKeys('A practice comment', Key.ENTER);
+  await driver
+    .wait(async () => (await driver.findElements(By.css(`[data-tour~="reader.pageThread"] [data-comment-id][data-comment-on="${noteId}"]`))).length === 1, 5_000)
+    .catch(() => assert.fail('the comment did not show under the practice note'));
+  let comment;
+  await driver
+    .wait(async () => (comment = (await platform.records('comments')).find((record) => record.text === 'A practice comment')), 10_000)
+    .catch(() => assert.fail('the comment did not reach the platform'));
   await waitForCard(driver, (shown) => shown?.title.endsWith('Saved as you go'), 'the closing step did not show');
   await press(driver, await cardButton(driver, 'Done'));
   await waitForCard(driver, (shown) => shown === null, 'Done did not end the tour');
@@ -263,9 +275,12 @@ test('"Add a note" by hand: a colour makes the practice note, and after the tour
 
   await press(driver, await question.findElement(By.xpath('.//button[normalize-space()="Delete it"]')));
   await driver.wait(async () => (await driver.findElements(By.css('[data-practice-question]'))).length === 0, 5_000, 'the question stayed after Delete');
+  // The comment goes first, then the note it was on.
   await driver
     .wait(async () => (await platform.records('annotations')).find((record) => record.id === noteId)?.deleted === true, 10_000)
     .catch(() => assert.fail('the practice note was not deleted on the platform'));
+  const left = (await platform.records('comments')).find((record) => record.id === comment.id);
+  assert.ok(!left || left.deleted === true, `the practice comment is deleted: ${JSON.stringify(left)}`);
   assert.equal(await inPage(driver, () => Object.keys(localStorage).some((key) => key.startsWith('quillmere.tours.practice.'))), false, 'nothing is left to ask about');
 });
 
@@ -289,4 +304,56 @@ test('"What’s new in 2027" points its notifications card at the home page’s 
   assert.match(await inPage(driver, () => document.querySelector('[data-tour~="library.notifications"]').getAttribute('aria-label')), /Notifications/);
   await driver.actions().sendKeys(Key.ESCAPE).perform();
   await waitForCard(driver, (now) => now === null, 'Esc did not end the tour');
+});
+
+const drawingState = (driver) =>
+  inPage(driver, () => ({
+    pressed: document.querySelector('[data-tour~="reader.draw"]')?.getAttribute('aria-pressed') ?? null,
+    palette: [...document.querySelectorAll('[data-tour~="reader.drawingPalette"]')].some((element) => element.getBoundingClientRect().width > 0),
+  }));
+
+async function waitForDrawing(driver, on, what) {
+  let state;
+  await driver
+    .wait(async () => (state = await drawingState(driver)).palette === on && state.pressed === String(on), 5_000)
+    .catch(() => assert.fail(`${what}: ${JSON.stringify(state)}`));
+}
+
+test('"Drawing" from the list: its palette step starts drawing mode, and Back or leaving the tour ends it', async () => {
+  // Draw is offered only for a book whose saved reading state is of the current version, read when the program starts.
+  await platform.reset('drawing');
+  await shell.stop();
+  shell = await startShell(home);
+  const { driver } = shell;
+  await setWindowWidth(driver, 1100, 760);
+  await openDemoBook(driver);
+  await press(driver, await driver.findElement(By.css('button[aria-label="Help and tours"]')));
+  await press(driver, await menuItem(driver, 'All tours…'));
+  const list = await driver.wait(async () => (await driver.findElements(By.css('[role="dialog"][data-tour-ui="list"]')))[0], 5_000, 'the list of tours did not open');
+  const start = await list.findElement(By.css('button[aria-label="Start: Drawing"]'));
+  await inPage(driver, (button) => button.scrollIntoView({ block: 'center' }), start);
+  await press(driver, start);
+
+  await waitForCard(driver, (shown) => shown?.title.endsWith('Drawing') && shown.count === '1 of 2', 'the Draw button step did not show');
+  let around;
+  await driver.wait(async () => /\breader\.draw\b/.test((around = await cutOutAround(driver))?.names ?? ''), 5_000).catch(() => assert.fail(`the cut-out is not around Draw: ${JSON.stringify(around)}`));
+  await waitForDrawing(driver, false, 'drawing mode is on before the palette step');
+
+  await press(driver, await cardButton(driver, 'Next'));
+  await waitForCard(driver, (shown) => shown?.title.endsWith('Pens and shapes') && shown.count === '2 of 2', 'the palette step did not follow');
+  await waitForDrawing(driver, true, 'the palette step did not start drawing mode');
+  await driver
+    .wait(async () => /\breader\.drawingPalette\b/.test((around = await cutOutAround(driver))?.names ?? ''), 5_000)
+    .catch(() => assert.fail(`the cut-out is not around the palette: ${JSON.stringify(around)}`));
+
+  await press(driver, await cardButton(driver, 'Back'));
+  await waitForCard(driver, (shown) => shown?.count === '1 of 2', 'Back did not go back');
+  await waitForDrawing(driver, false, 'Back did not end drawing mode');
+  await press(driver, await cardButton(driver, 'Next'));
+  await waitForDrawing(driver, true, 'the palette step did not start drawing mode again');
+
+  await driver.actions().sendKeys(Key.ESCAPE).perform();
+  await waitForCard(driver, (shown) => shown === null, 'Esc did not end the tour');
+  await waitForDrawing(driver, false, 'leaving the tour did not end drawing mode');
+  assert.equal((await platform.records('annotations')).filter((record) => record.type === 'Path').length, 0, 'the tour drew nothing');
 });
