@@ -136,7 +136,7 @@ export const OwnText = forwardRef<
       before={
         !writing ? (
           <div className="qm-mb-4 qm-flex">
-            <Button type="button" variant="outline" size="sm" onClick={() => setWriting(true)} data-tour="readerView.ownText">
+            <Button type="button" variant="outline" size="sm" onClick={() => setWriting(true)}>
               Edit the text
             </Button>
           </div>

@@ -225,7 +225,10 @@ export function ReaderView({ source, epubLang }: { source: ReaderSource | undefi
         </div>
       )}
       {ownOpen && (
-        <div className={`qm-relative qm-flex qm-min-w-0 qm-flex-1 ${twoColumns ? 'qm-border-l qm-border-[color:color-mix(in_srgb,var(--rv-muted)_30%,transparent)]' : ''}`}>
+        <div
+          data-tour="readerView.ownText"
+          className={`qm-relative qm-flex qm-min-w-0 qm-flex-1 ${twoColumns ? 'qm-border-l qm-border-[color:color-mix(in_srgb,var(--rv-muted)_30%,transparent)]' : ''}`}
+        >
           <OwnText
             ref={ownColumn}
             userId={bindings.userId}
