@@ -357,3 +357,52 @@ test('"Drawing" from the list: its palette step starts drawing mode, and Back or
   await waitForDrawing(driver, false, 'leaving the tour did not end drawing mode');
   assert.equal((await platform.records('annotations')).filter((record) => record.type === 'Path').length, 0, 'the tour drew nothing');
 });
+
+test('"Immersive Reader" from the list: every card finds its place in reader view, from the button to Close', async () => {
+  const { driver } = shell;
+  const [back] = await driver.findElements(By.css('[data-tour~="reader.back"]'));
+  if (back) await press(driver, back);
+  await openDemoBook(driver);
+  await press(driver, await driver.findElement(By.css('button[aria-label="Help and tours"]')));
+  await press(driver, await menuItem(driver, 'All tours…'));
+  const list = await driver.wait(async () => (await driver.findElements(By.css('[role="dialog"][data-tour-ui="list"]')))[0], 5_000, 'the list of tours did not open');
+  await press(driver, await list.findElement(By.css('button[aria-label="Start: Immersive Reader"]')));
+
+  let shown = await waitForCard(driver, (now) => now?.count.startsWith('1 of'), 'the tour did not start');
+  const count = Number(/^1 of (\d+)$/.exec(shown.count)[1]);
+  const seen = [];
+  for (let step = 1; ; step += 1) {
+    // Each card but the closing one is cut around its element, once that has settled in place.
+    let around;
+    if (step < count) await driver.wait(async () => (around = await cutOutAround(driver))?.names, 5_000).catch(() => {});
+    seen.push({ title: shown.title.replace(/^Step \d+ of \d+: /, ''), names: around?.names ?? null });
+    if (step === count) break;
+    await press(driver, await nextButton(driver));
+    shown = await waitForCard(driver, (now) => now?.count === `${step + 1} of ${count}`, `Next did not move on from step ${step}: ${JSON.stringify(seen)}`);
+  }
+  const anchors = seen.flatMap(({ names }) => names?.split(/\s+/) ?? []);
+  const expected = [
+    'reader.readerViewButton',
+    'reader.pageNavigation',
+    'readerView.toolbar',
+    'readerView.readAloud',
+    'readerView.readAloudBar',
+    'readerView.translate',
+    'readerView.translatePanel',
+    'readerView.grammar',
+    'readerView.grammarPanel',
+    'readerView.display',
+    'readerView.displayPanel',
+    'readerView.ownTextTab',
+    'readerView.ownText',
+    'readerView.close',
+  ];
+  assert.deepEqual(
+    expected.filter((name) => anchors.includes(name)),
+    expected,
+    `the cards were cut around: ${JSON.stringify(seen)}`,
+  );
+  assert.ok(seen.at(-1).title.startsWith('End of'), `the last card closes the tour: ${JSON.stringify(seen.at(-1))}`);
+  await press(driver, await cardButton(driver, 'Done'));
+  await waitForCard(driver, (now) => now === null, 'Done did not end the tour');
+});
