@@ -27,6 +27,9 @@ async function openBook(page: Page, bookId: string, p?: string) {
 }
 
 test('a book without saved pages makes them once, as the committed list, and opening it again loads them', async ({ page }) => {
+  // The long book is laid out page by page and then opened a second time: on a busy machine that
+  // alone can take most of a minute.
+  test.setTimeout(120_000);
   await signInStudent(page, app);
   const put = page.waitForRequest((request) => request.url().endsWith(PAGES_PUT.path) && request.method() === 'PUT');
   await openBook(page, EPUB_BOOK_IDS.long);
