@@ -120,6 +120,8 @@ export function AnnotationCard() {
 
   const annotationsRef = useRef(annotations);
   annotationsRef.current = annotations;
+  // Whether the user takes part here as a student: set once the role in the open cloud is known below.
+  const isStudentRef = useRef(false);
   const saves = useMemo(
     () =>
       new HighlightSaves(
@@ -134,6 +136,7 @@ export function AnnotationCard() {
         },
         {
           cloudId: () => cloudIdRef.current,
+          isStudent: () => isStudentRef.current,
           currentForm: () => formRef.current,
           onCreated: (id) => {
             // The store holds it: the card goes on with it as an open highlight being edited.
@@ -216,6 +219,7 @@ export function AnnotationCard() {
         colour,
         note: formRef.current.note,
         audience: formRef.current.audience,
+        isStudent: isStudentRef.current,
         now: new Date(),
       });
       void saves.create(record, stay).catch(() => {});
@@ -263,6 +267,7 @@ export function AnnotationCard() {
   const canRemove = !!existing && (mine || (!admins.includes(existing.author) && mayDeleteNote(user, existing, clouds)));
   const isTeacherHere = notes.isTrainer;
   const isStudent = !isTeacherHere && user.role === 'Student';
+  isStudentRef.current = isStudent;
   const hasTeachers = admins.some((id) => id !== userId);
   const reviewable = !!existing && mayReview(user, existing, clouds) && decided?.id !== existing.id;
   const mode: CardMode | undefined = snapshot ? (createdId ? 'making' : 'new') : existing ? (editing ? 'editing' : 'open') : undefined;

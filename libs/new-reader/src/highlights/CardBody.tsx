@@ -137,7 +137,14 @@ export function CardBody(props: CardBodyProps) {
             </div>
           </div>
           {props.isStudent && props.audience === 'class' && (
-            <p className="qm-m-0 qm-text-xs qm-text-muted-foreground">Your teacher reviews this before the cloud sees it.</p>
+            // Once sent, where the note stands in review (and the teacher's feedback) replaces the promise of one.
+            <>
+              {props.moderation?.status === 'Pending' || props.moderation?.status === 'Rejected' ? (
+                <ModerationPill annotation={{ moderation: props.moderation }} mine />
+              ) : (
+                <p className="qm-m-0 qm-text-xs qm-text-muted-foreground">Your teacher reviews this before the cloud sees it.</p>
+              )}
+            </>
           )}
         </div>
       ) : (

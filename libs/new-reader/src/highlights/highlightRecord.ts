@@ -39,11 +39,13 @@ export interface NewHighlight {
   colour: string;
   note: string;
   audience: Audience;
+  /** A student's note made for the whole cloud waits for a teacher's review. */
+  isStudent?: boolean;
   now: Date;
 }
 
 /** The record of a highlight made on the card: a new id, the four times one instant, shared as chosen. */
-export function newHighlight({ snapshot, userId, bookId, bookType, cloudId, colour, note, audience, now }: NewHighlight): Annotation {
+export function newHighlight({ snapshot, userId, bookId, bookType, cloudId, colour, note, audience, isStudent = false, now }: NewHighlight): Annotation {
   const time = now.toISOString();
   const inCloud = (wanted: Audience) => (cloudId && audience === wanted ? [cloudId] : []);
   const common = {
@@ -65,6 +67,7 @@ export function newHighlight({ snapshot, userId, bookId, bookType, cloudId, colo
     visibleToCloudAdmins: inCloud('teachers'),
     visibleToUsers: [],
     options: {},
+    ...(isStudent && cloudId && audience === 'class' ? { moderation: { status: 'Pending' } } : {}),
   };
   if (bookType === 'EPUB') {
     return { ...common, bookType, location: { pageNumber: snapshot.pageNumber, range: snapshot.cfi } } as Annotation;

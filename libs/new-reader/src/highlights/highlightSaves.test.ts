@@ -51,11 +51,12 @@ const highlight = (fields: Partial<Parameters<typeof newHighlight>[0]> = {}) =>
     ...fields,
   });
 
-function setUp(form: HighlightForm = { note: '', colour: '#FFF100', audience: 'private' }) {
+function setUp(form: HighlightForm = { note: '', colour: '#FFF100', audience: 'private' }, isStudent = false) {
   const store = fakeStore();
   const state = { form, created: [] as string[], failed: [] as string[] };
   const saves = new HighlightSaves(store, {
     cloudId: () => CLOUD,
+    isStudent: () => isStudent,
     now: () => new Date('2025-03-01T10:00:05Z'),
     onCreated: (id) => state.created.push(id),
     onCreateFailed: (id) => state.failed.push(id),
@@ -195,5 +196,34 @@ describe('changes of an existing highlight', () => {
     void saves.remove(record.id);
     await vi.advanceTimersByTimeAsync(5000);
     expect(store.sent.map((s) => s.verb)).toEqual(['delete']);
+  });
+});
+
+describe("a student's note for the whole cloud waits for a teacher from the first save", () => {
+  it.each([
+    { who: 'a student', isStudent: true, audience: 'class', waits: true },
+    { who: 'a student', isStudent: true, audience: 'teachers', waits: false },
+    { who: 'a teacher', isStudent: false, audience: 'class', waits: false },
+  ] as const)('made by $who for $audience: waits $waits', ({ isStudent, audience, waits }) => {
+    expect(highlight({ isStudent, audience }).moderation).toEqual(waits ? { status: 'Pending' } : undefined);
+  });
+
+  it.each([
+    { how: 'chosen on the card', send: (saves: HighlightSaves, id: string) => saves.chooseAudience(id, 'class') },
+    { how: 'left in the form while the add was out', send: (saves: HighlightSaves, id: string) => void saves.persistEdit(id, {}) },
+  ])('an existing private note moved to the cloud, $how, is saved waiting', async ({ how, send }) => {
+    const { store, saves, state } = setUp({ note: '', colour: '#FFF100', audience: 'class' }, true);
+    const record = highlight();
+    if (how.startsWith('left')) {
+      void saves.create(record, true);
+      await store.answerAdd();
+    } else {
+      store.held.set(record.id, record);
+      send(saves, record.id);
+      await vi.advanceTimersByTimeAsync(1000);
+    }
+    expect(state.failed).toEqual([]);
+    expect(store.updates()).toHaveLength(1);
+    expect(store.updates()[0]).toMatchObject({ visibleInClouds: [CLOUD], moderation: { status: 'Pending' } });
   });
 });

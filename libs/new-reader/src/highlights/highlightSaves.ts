@@ -1,5 +1,5 @@
 import type { Annotation, TextAnnotation } from '@quillmere/data';
-import { AUDIENCE_SAVE_MS, audienceOf, audiencePatch, type Audience, type SharingPatch } from '../notes/audience';
+import { AUDIENCE_SAVE_MS, audienceOf, audiencePatch, reviewPatch, type Audience, type SharingPatch } from '../notes/audience';
 import { NOTE_SAVE_MS, sameColour } from './highlightRecord';
 
 /** The store's calls the card's saves go through. */
@@ -43,6 +43,8 @@ export class HighlightSaves {
     private readonly store: HighlightStore,
     private readonly options: {
       cloudId: () => string | undefined;
+      /** A student's note moved to the whole cloud waits for a teacher; the held copy says so at once. */
+      isStudent?: () => boolean;
       now?: () => Date;
       /** The highlight made by picking a colour is in the store and the card is still on it. */
       onCreated?(id: string): void;
@@ -105,7 +107,7 @@ export class HighlightSaves {
     const note = form.note.trim();
     if (note !== (base.text ?? '').trim()) change.text = note;
     if (!sameColour(form.colour, base.color)) change.color = form.colour;
-    if (audienceOf(base, cloudId) !== form.audience) Object.assign(change, audiencePatch(base, form.audience, cloudId));
+    if (audienceOf(base, cloudId) !== form.audience) Object.assign(change, this.audienceChange(base, form.audience, cloudId));
     if (Object.keys(change).length > 0) void this.persistEdit(created.id, change);
   }
 
@@ -149,11 +151,15 @@ export class HighlightSaves {
     this.noteTimer = undefined;
   }
 
+  private audienceChange(item: Annotation, audience: Audience, cloudId: string | undefined) {
+    return { ...audiencePatch(item, audience, cloudId), ...reviewPatch(item, audience, cloudId, this.options.isStudent?.() ?? false) };
+  }
+
   /** An audience chosen on an existing highlight: sent 1000 ms after the last choice, or with the next save of it. */
   chooseAudience(id: string, audience: Audience): void {
     const current = this.store.current(id);
     if (!current) return;
-    const patch = audiencePatch(current, audience, this.options.cloudId());
+    const patch = this.audienceChange(current, audience, this.options.cloudId());
     if (this.pendingAudience) clearTimeout(this.pendingAudience.handle);
     const handle = setTimeout(() => this.flushAudience(), AUDIENCE_SAVE_MS);
     this.pendingAudience = { id, patch, handle };

@@ -90,6 +90,8 @@ export function DeepLinks() {
     if (!link || current.handled) return;
     if (note) {
       current.handled = true;
+      // The link is news about the note (feedback, a comment): the copy held may be older than it.
+      if (!fetched.current.has(link.noteId)) void dispatch(annotationsActions.asyncActions.delta({}));
       const step = linkStep(note, link, { epub: type === 'EPUB', alreadyOpen: !current.first });
       if (step.kind === 'place') dispatch(readerActions.updateDocumentControl({ type: 'changeLocation', location: step.cfi }));
       else if (step.move) dispatch(readerActions.updateDocumentControl({ type: 'changeLocation', location: step.page }));
