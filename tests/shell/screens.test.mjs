@@ -117,6 +117,16 @@ async function session(kind) {
   return running.get(kind).shell;
 }
 
+/** Whether the program behind a driver still answers. */
+async function alive(driver) {
+  try {
+    await driver.executeScript(() => 1);
+    return true;
+  } catch {
+    return false;
+  }
+}
+
 before(async () => {
   platform = await startPlatformProcess({ ports: { ...FIXED_PORTS, updates: UPDATE_PORT } });
 });
@@ -166,6 +176,9 @@ for (const entry of SCREENS) {
       } catch (error) {
         failure ??= error;
       }
+      // A program that went away fails its screen, and the next screen starts a new one instead
+      // of failing for want of it.
+      if (failure && !(await alive(driver))) await stopSession(entry.session).catch(() => running.delete(entry.session));
       if (failure) throw failure;
     });
   }

@@ -120,7 +120,9 @@ export async function press(driver, element, timeout = 10_000) {
       centre = { x: seen.x, y: seen.y };
       return settled;
     }, timeout)
-    .catch(() => {
+    .catch((error) => {
+      // Only running out of time says something about the element; anything else (the program gone) is the reason itself.
+      if (error?.name !== 'TimeoutError' || !seen) throw error;
       const where = seen.inside ? `at (${seen.x}, ${seen.y}) the pointer would hit ${seen.what}` : 'it is not wholly on screen';
       assert.fail(`the element could not be pressed: ${where}`);
     });
