@@ -177,8 +177,22 @@ test("the student's bell row opens the note sent back; once edited, the teacher 
   await press(sam, await elementWithText(sam, '[data-notification-row]', /feedback/, 25_000, 'the student was not told of the feedback'));
   await sam.wait(async () => (await sam.executeScript(() => location.pathname)).startsWith(`/read/${ENGLISH}/${BOOK}`), 15_000, 'the row did not open the book');
   await elementWithText(sam, 'body', /Sent back by teacher/, 20_000).catch(async (error) => {
-    const shown = await sam.executeScript(() => [location.href, document.querySelector('#annotation-popover')?.innerText, document.querySelector('[data-thread-page]')?.innerText]);
-    assert.fail(`the note is not shown as sent back (${error.message}): ${JSON.stringify(shown)}`);
+    const shown = await sam.executeScript((id) => {
+      const box = (e) => (e ? JSON.stringify(e.getBoundingClientRect()) : null);
+      return {
+        address: location.href,
+        card: document.querySelector('#annotation-popover')?.innerText ?? null,
+        strip: document.querySelector('[data-thread-page]')?.innerText ?? null,
+        window: [innerWidth, innerHeight],
+        pages: [...document.querySelectorAll('[data-pagenumber]')].map((p) => `${p.dataset.pagenumber}${p.querySelector('.textLayer') ? '+text' : ''}`).join(' '),
+        page3: box(document.querySelector('[data-pagenumber="3"]')),
+        highlight: box(document.querySelector(`.qm-pdf-highlight[data-annotation-id="${id}"]`)),
+        selection: String(getSelection()),
+        focus: document.activeElement?.outerHTML.slice(0, 120),
+        text: document.body.innerText.slice(0, 600),
+      };
+    }, shared.id);
+    assert.fail(`the note ${shared.id} is not shown as sent back (${error.message}): ${JSON.stringify(shown)}`);
   });
 
   await closeDialogs(sam).catch(() => {});
