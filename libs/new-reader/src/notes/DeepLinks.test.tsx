@@ -1,5 +1,5 @@
 import type { Annotation } from '@quillmere/data';
-import { annotationsActions, type QuillmereStore } from '@quillmere/state';
+import { annotationsActions, readerActions, type QuillmereStore } from '@quillmere/state';
 import { act, cleanup, waitFor } from '@testing-library/react';
 import { MemoryRouter, useNavigate, type NavigateFunction } from 'react-router';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
@@ -119,6 +119,20 @@ describe('DeepLinks', () => {
     await new Promise((resolve) => setTimeout(resolve, 20));
     expect(deltas()).toHaveLength(1);
     expect(toasts()).toHaveLength(1);
+  });
+
+  it('waits for the reopened book to be known and loaded before it judges a note gone', async () => {
+    // The book was read before: its notes are still held from then, while the reader that opens
+    // again has not yet named its book nor asked for its notes.
+    await load();
+    act(() => void store.dispatch(readerActions.resetReaderData()));
+    await open('/read/c1/b1?p=4&note=n1');
+    await new Promise((resolve) => setTimeout(resolve, 20));
+    expect(deltas()).toHaveLength(0);
+    expect(toasts()).toHaveLength(0);
+    act(() => openBook(store));
+    await waitFor(() => expect(selectedId()).toBe('n1'));
+    expect(toasts()).toHaveLength(0);
   });
 
   it('moves an EPUB to its highlight’s place', async () => {

@@ -1,5 +1,5 @@
 import type { Annotation } from '@quillmere/data';
-import { annotationsActions, annotationsSelectors, jobsActions, readerActions, useAppDispatch, useAppSelector } from '@quillmere/state';
+import { annotationsActions, annotationsSelectors, jobsActions, readerActions, readerSelectors, useAppDispatch, useAppSelector } from '@quillmere/state';
 import { useEffect, useRef, useState } from 'react';
 import { useLocation } from 'react-router';
 import { useDocumentWithExtras } from '../core/DocumentWithExtrasContext';
@@ -63,6 +63,8 @@ export function DeepLinks() {
   const address = useLocation();
   const annotations = useAppSelector(annotationsSelectors.getBookAnnotations);
   const loadState = useAppSelector(annotationsSelectors.getLoadState);
+  const bookId = useAppSelector((state) => readerSelectors.getReaderData(state).bookId);
+  const loadedBookIds = useAppSelector(annotationsSelectors.getLoadedBookIds);
   const selected = useAppSelector(annotationsSelectors.getSelectedAnnotation);
   const { type } = useDocumentWithExtras();
   const { openThread, thread } = useNotes();
@@ -102,7 +104,9 @@ export function DeepLinks() {
       } else dispatch(annotationsActions.setSelectedAnnotation(note.id));
       return;
     }
-    if (loadState !== 'done') return;
+    // Only the open book's own notes can show one missing: until the reader has named its book it
+    // holds none of them, and a book opened again holds its last reading's until it reloads.
+    if (loadState !== 'done' || !bookId || !loadedBookIds.includes(bookId)) return;
     if (!fetched.current.has(link.noteId)) {
       fetched.current.add(link.noteId);
       void dispatch(annotationsActions.asyncActions.delta({})).finally(() => setDeltaAnswers((n) => n + 1));

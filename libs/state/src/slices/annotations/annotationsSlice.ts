@@ -273,6 +273,8 @@ export const annotationsSelectors = {
   getAnnotationsByPage: (state: RootState, pageNumber: number) =>
     state.AnnotationsState.annotations.filter((annotation) => annotation.location?.pageNumber === pageNumber),
   getSelectedAnnotation: (state: RootState) => state.AnnotationsState.selectedAnnotation,
+  /** The books whose annotations the last load asked for; none for a load of every book. */
+  getLoadedBookIds: (state: RootState) => state.AnnotationsState.loadedBookIds,
   getLoadState: (state: RootState): AnnotationsLoadState => {
     const { loading, loadFailed, loaded } = state.AnnotationsState;
     if (loading) return 'loading';
