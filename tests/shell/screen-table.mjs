@@ -1272,7 +1272,8 @@ export const SCREENS = [
       await driver.executeScript(() => {
         const mark = document.querySelector('[data-testid="student-report"] section[aria-label="Question 1"] mark');
         mark.scrollIntoView({ block: 'center' });
-        mark.click();
+        // A click pins the note, and a second one would put it away again.
+        if (!document.querySelector('[data-testid="annotation-note"]')) mark.click();
       });
       await shown(driver, '[data-testid="annotation-note"]');
       await driver.sleep(300);

@@ -119,7 +119,7 @@ export function AnnotatedAnswer({ element, value, annotations, children, classNa
       <Popover open={!!shown} onOpenChange={(open) => !open && setShown(undefined)}>
         {shown && <AnchorAt box={shown.box} />}
         {shown && (
-          <PopoverContent side="top" className="qm-w-64 qm-p-3" onOpenAutoFocus={(event) => event.preventDefault()} data-testid="annotation-note">
+          <PopoverContent side="top" align="start" className="qm-w-64 qm-p-3" onOpenAutoFocus={(event) => event.preventDefault()} data-testid="annotation-note">
             <NoteCard annotation={shown.annotation} />
           </PopoverContent>
         )}

@@ -1,5 +1,5 @@
 import { Button, Label, Popover, PopoverContent, Textarea, cn } from '@quillmere/ui';
-import { useId, useRef, useState, type MouseEvent } from 'react';
+import { useId, useMemo, useRef, useState, type MouseEvent } from 'react';
 import type { AnswerAnnotation } from '../model';
 import { AnchorAt, boxWithin, useMarkedAnswer, type AnchorBox } from './AnnotatedAnswer';
 import { ANNOTATION_COLORS, colorOf, isTextAnswerType, noteHtml, noteText, selectionOffsets } from './annotationMarks';
@@ -19,6 +19,8 @@ interface Editing {
 }
 
 const COLOR_NAMES: Record<string, string> = { yellow: 'Yellow', red: 'Red', green: 'Green', blue: 'Blue' };
+
+const NONE: AnswerAnnotation[] = [];
 
 const clearSelection = () => window.getSelection()?.removeAllRanges();
 
@@ -93,11 +95,14 @@ function blankValue(value: unknown, blankId: string): string {
  */
 export function AnswerAnnotator(props: AnswerAnnotatorProps) {
   const { element, value, onChange } = props;
-  const annotations = props.annotations ?? [];
+  const annotations = props.annotations ?? NONE;
   const container = useRef<HTMLDivElement>(null);
   const text = useRef<HTMLDivElement>(null);
   const [editing, setEditing] = useState<Editing>();
-  const marked = useMarkedAnswer(element, value, annotations);
+  // While a new one is being written, its stretch is shown shaded: the selection itself goes
+  // when the note field takes the focus.
+  const shownAnnotations = useMemo(() => (editing && !editing.existing && editing.annotation.targetType !== 'file' ? [...annotations, editing.annotation] : annotations), [annotations, editing]);
+  const marked = useMarkedAnswer(element, value, shownAnnotations);
   const files = element.type === 'FileUpload';
 
   if (isEmptyAnswer(value) || (marked === undefined && !files)) return <AnsweredValueView {...props} />;

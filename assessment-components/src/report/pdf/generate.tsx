@@ -231,9 +231,10 @@ export async function generateStudentReportPDF(
   });
   const feedback = oldestFirst.map((attempt, index) => ({ attempt, k: index + 1 })).filter(({ attempt }) => attempt.isMarkingComplete && notEmpty(attempt.notes));
 
-  // The footer is page furniture drawn around each page's share of the content: the writer
-  // measures the content once and packs it into pages, where a footer inside the flow would have
-  // the whole rest of the report laid out again at every page break.
+  // The footer is drawn by the page's layout, around each page's share of the content. With a
+  // layout the writer measures the content once and packs it into pages; its older pagination
+  // laid the whole rest of the report out again at every page break (a minute for a long one) and
+  // could leave a heading alone at the foot of a page.
   const pageLayout = ({ pageNumber, totalPages, children }: PageLayoutProps) => (
     <>
       {children}
