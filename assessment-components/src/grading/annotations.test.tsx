@@ -121,6 +121,8 @@ describe('annotating an answer while marking', () => {
     select(rest, 5, rest, 9);
     fireEvent.mouseUp(container.firstChild!);
     expect(await screen.findByTestId('annotation-editor')).toHaveTextContent('Highlight color:');
+    // The stretch stays shaded while the note is written, as the focus takes the selection away.
+    expect([...container.querySelectorAll('mark')].map((mark) => mark.textContent)).toEqual(['Keep', 'food']);
     fireEvent.click(screen.getByRole('button', { name: 'Blue' }));
     fireEvent.change(screen.getByPlaceholderText('Add your feedback or notes...'), { target: { value: 'Why <apart>?' } });
     fireEvent.click(screen.getByRole('button', { name: 'Add Annotation' }));
@@ -154,7 +156,9 @@ describe('annotating an answer while marking', () => {
     fireEvent.keyDown(await screen.findByPlaceholderText('Add your feedback or notes...'), { key: 'Escape' });
     await waitFor(() => expect(screen.queryByTestId('annotation-editor')).toBeNull());
     expect(window.getSelection()!.isCollapsed).toBe(true);
-    select(text.firstChild!, 0, text.firstChild!, 4);
+    // The answer is drawn afresh once the pending highlight goes.
+    const again = container.querySelector('[data-answer-view] p')!;
+    select(again.firstChild!, 0, again.firstChild!, 4);
     fireEvent.mouseUp(container.firstChild!);
     fireEvent.click(await screen.findByRole('button', { name: 'Cancel' }));
     expect(onChange).not.toHaveBeenCalled();
