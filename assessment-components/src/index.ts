@@ -69,7 +69,9 @@ export { CriteriaChecklist, CriteriaBreakdown, toggleCriterion } from './questio
 export { PreviousAttemptsList } from './question-views/PreviousAttemptsList.tsx';
 export { PlagiarismReportView } from './question-views/PlagiarismReportView.tsx';
 export { UploadDocCard } from './question-views/UploadDocCard.tsx';
-export { AnsweredValueView, setAnnotatedAnswerView } from './grading/AnsweredValueView.tsx';
+export { AnsweredValueView } from './grading/AnsweredValueView.tsx';
+export { AnnotatedAnswer } from './grading/AnnotatedAnswer.tsx';
+export { AnswerAnnotator } from './grading/AnswerAnnotator.tsx';
 export { registerAnswerRenderer } from './grading/answerRenderers.ts';
 export { mergeAnswerUpdate } from './grading/mergeAnswerUpdate.ts';
 export { judgementOf, shareOf, percentOf, type Judgement } from './grading/judgement.ts';

@@ -1,7 +1,8 @@
 // The student report's PDF of a long assessment: 120 questions, three attempts, ten pictures.
 // Measures the time to the finished file and the peak memory of the process that made it, beside
 // the same PDF writer printing the same words as plain text runs (no question frames, grade lines
-// or pictures), each in a fresh Node process of its own, one after the other.
+// or pictures), paginated both as the report is (measured once, packed into pages) and as the
+// writer does by default; each in a fresh Node process of its own, one after the other.
 //
 //   TSX_TSCONFIG_PATH=tsconfig.base.json node --import tsx --import ./bench/student-report/ignore-css.mjs bench/student-report/run.mjs [runs]
 //
@@ -81,7 +82,9 @@ async function oneRun(kind) {
       }
     }
     const h = React.createElement;
-    const doc = h(Document, null, h(Page, { size: 'LETTER', style: { fontFamily: PDF_FONT_FAMILY, fontSize: 11, padding: 60 } }, lines.map((line, i) => h(Text, { key: i }, line))));
+    // "plain-once" paginates as the report does: the content measured once and packed into pages.
+    const page = { size: 'LETTER', style: { fontFamily: PDF_FONT_FAMILY, fontSize: 11, padding: 60 }, experimentalPagination: kind === 'plain-once' };
+    const doc = h(Document, null, h(Page, page, lines.map((line, i) => h(Text, { key: i }, line))));
     bytes = (await (await pdf(doc).toBlob()).arrayBuffer()).byteLength;
   }
   const ms = performance.now() - started;
@@ -92,19 +95,21 @@ if (process.argv[2] === '--one') {
   await oneRun(process.argv[3]);
 } else {
   const runs = Number(process.argv[2] ?? 3);
-  const results = { report: [], plain: [] };
+  const KINDS = ['report', 'plain-once', 'plain'];
+  const results = Object.fromEntries(KINDS.map((kind) => [kind, []]));
   for (let run = 0; run < runs; run++) {
-    for (const kind of ['report', 'plain']) {
+    for (const kind of KINDS) {
       const out = execFileSync(process.execPath, ['--import', 'tsx', '--import', CSS_HOOK, here, '--one', kind], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'inherit'], env: { ...process.env, TSX_TSCONFIG_PATH: 'tsconfig.base.json' } });
       results[kind].push(JSON.parse(out.trim().split('\n').pop()));
     }
   }
   const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
   console.log(`${QUESTIONS} questions × ${ATTEMPTS} attempts, ${PICTURES} pictures; ${runs} runs each, medians:`);
-  for (const kind of ['report', 'plain']) {
+  const LABELS = { report: 'student report PDF                        ', 'plain-once': 'same words as plain Text, measured once   ', plain: "same words as plain Text, writer's default" };
+  for (const kind of KINDS) {
     const list = results[kind];
     console.log(
-      `  ${kind === 'report' ? 'student report PDF     ' : 'same words as plain Text'}  ${median(list.map((r) => r.ms))} ms  peak RSS ${median(list.map((r) => r.maxRssMiB))} MiB  ${Math.round(median(list.map((r) => r.bytes)) / 1024)} KiB`,
+      `  ${LABELS[kind]}  ${median(list.map((r) => r.ms))} ms  peak RSS ${median(list.map((r) => r.maxRssMiB))} MiB  ${Math.round(median(list.map((r) => r.bytes)) / 1024)} KiB`,
     );
   }
 }

@@ -1,6 +1,7 @@
 // Marking in the real program, as the demo teacher: from the assessment's overview into a
 // handed-in attempt; a judgement is stored as it is given, and a note typed just before leaving
-// the screen still reaches the platform. A student's report exported as a PDF lands in the
+// the screen still reaches the platform. A highlight with a note placed on part of an answer is
+// stored and shows in the student's report. A student's report exported as a PDF lands in the
 // download folder with its fonts embedded and its text readable.
 
 import { test, before, after } from 'node:test';
@@ -17,7 +18,7 @@ import { importTypeScript } from './support/typescript.mjs';
 
 const { demoSchool } = await importTypeScript('tests/platform/src/seed/demo-school.ts');
 const { DEMO_ASSESSMENT_IDS } = await importTypeScript('tests/platform/src/seed/assessments.ts');
-const { REPORT_ASSESSMENT_ID } = await importTypeScript('tests/platform/src/seed/reportAssessment.ts');
+const { REPORT_ASSESSMENT_ID, REPORT_ATTEMPT_IDS } = await importTypeScript('tests/platform/src/seed/reportAssessment.ts');
 const ENGLISH = '65a0000000000000000000c1';
 
 const TEACHER = demoSchool('').accounts.find((account) => account.email === 'tara.teacher@demo-school.test');
@@ -78,6 +79,50 @@ test('a teacher marks an answer and writes a note; both are stored, the note eve
   await go(driver, '/');
   await waitUntil(driver, async () => ((await storedAnswer(attempt.id, `${HYGIENE}-q1`))?.notes ?? '').includes('Good order of steps.'), 15_000, 'the note was lost on leaving');
   assert.equal((await storedAnswer(attempt.id, `${HYGIENE}-q1`)).marks, 1, 'the note kept the mark');
+});
+
+test('a teacher highlights part of an answer and leaves a note; it is stored and the report shows it', async () => {
+  shell ??= await startShell(home);
+  const { driver } = shell;
+  const third = REPORT_ATTEMPT_IDS.third;
+  await go(driver, `/assessment/${REPORT_ASSESSMENT_ID}/grade/users/${SAM}/attempts/${third}`);
+  const view = '[data-grading-question="r-q3b"] [data-answer-annotator]';
+  // The section's questions mount as they come near the view.
+  await waitUntil(driver, () => js(driver, () => !!document.querySelector('[data-grading-question="r-q3b"]')?.scrollIntoView({ block: 'center' }) || !!document.querySelector('[data-grading-question="r-q3b"]')), 30_000, 'the section did not show');
+  await waitUntil(driver, () => js(driver, (css) => !!document.querySelector(css), view), 30_000, 'the answer to annotate did not show');
+
+  // The marker selects "oven gloves" in "Heat-resistant oven gloves" and lets go of the mouse.
+  await js(driver, (css) => {
+    const root = document.querySelector(css);
+    root.scrollIntoView({ block: 'center' });
+    const walker = document.createTreeWalker(root, NodeFilter.SHOW_TEXT);
+    walker.nextNode();
+    const node = walker.currentNode;
+    const range = document.createRange();
+    range.setStart(node, node.data.indexOf('oven'));
+    range.setEnd(node, node.data.length);
+    getSelection().removeAllRanges();
+    getSelection().addRange(range);
+    root.dispatchEvent(new MouseEvent('mouseup', { bubbles: true }));
+  }, view);
+  const editor = '[data-testid="annotation-editor"]';
+  await waitUntil(driver, () => js(driver, (css) => !!document.querySelector(css), editor), 10_000, 'the annotation popover did not open');
+  await driver.findElement(By.css(`${editor} button[aria-label="Blue"]`)).click();
+  await driver.findElement(By.css(`${editor} textarea`)).sendKeys('Yes: made for heat.');
+  await js(driver, (css) => [...document.querySelectorAll(`${css} button`)].find((b) => b.textContent === 'Add Annotation').click(), editor);
+
+  await waitUntil(driver, async () => (await storedAnswer(third, 'r-q3b'))?.annotations?.length === 1, 15_000, 'the annotation did not reach the platform');
+  const [stored] = (await storedAnswer(third, 'r-q3b')).annotations;
+  assert.deepEqual(
+    { startOffset: stored.startOffset, endOffset: stored.endOffset, text: stored.text, color: stored.color, note: stored.note, markerNumber: stored.markerNumber },
+    { startOffset: 15, endOffset: 26, text: 'oven gloves', color: 'blue', note: '<p>Yes: made for heat.</p>', markerNumber: 1 },
+  );
+
+  await go(driver, `/assessment/${REPORT_ASSESSMENT_ID}/grade/preview/student-report/${SAM}`);
+  const mark = '[data-testid="student-report"] mark.qm-annotation-blue';
+  await waitUntil(driver, () => js(driver, (css) => document.querySelector(css)?.textContent === 'oven gloves', mark), 30_000, 'the report did not show the highlight');
+  await js(driver, (css) => document.querySelector(css).click(), mark);
+  await waitUntil(driver, () => js(driver, () => document.querySelector('[data-testid="annotation-note"]')?.textContent?.includes('Yes: made for heat.')), 10_000, 'the note did not show');
 });
 
 test('a student report exported as a PDF lands in the download folder, its faces embedded and its text readable', async () => {

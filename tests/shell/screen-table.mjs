@@ -46,6 +46,7 @@ const {
   TYPES_ATTEMPT_IDS,
   PAGE_ITEM_IDS,
   REPORT_ASSESSMENT_ID,
+  REPORT_ATTEMPT_IDS,
   PAGE_ITEMS_PAGE,
 } = await importTypeScript('tests/platform/src/seed/demo-school.ts');
 
@@ -1257,6 +1258,49 @@ export const SCREENS = [
     async setup({ driver }) {
       await showReport(driver);
       await driver.executeScript(() => document.querySelector('[data-testid="student-report"] section[aria-label="Question 3"]')?.scrollIntoView({ block: 'start' }));
+      await driver.sleep(300);
+    },
+  },
+  {
+    // Sam's first attempt in the report: the trainer's highlights on his answer and the chosen
+    // option, one highlight's note open.
+    name: 'student-report-note',
+    session: 'teacher',
+    widths: [800, 1100],
+    async setup({ driver }) {
+      await showReport(driver);
+      await driver.executeScript(() => {
+        const mark = document.querySelector('[data-testid="student-report"] section[aria-label="Question 1"] mark');
+        mark.scrollIntoView({ block: 'center' });
+        // A click pins the note, and a second one would put it away again.
+        if (!document.querySelector('[data-testid="annotation-note"]')) mark.click();
+      });
+      await shown(driver, '[data-testid="annotation-note"]');
+      await driver.sleep(300);
+    },
+  },
+  {
+    // Sam's third attempt being marked: part of his first answer selected, the highlight's colour
+    // and note asked for.
+    name: 'grading-annotate',
+    session: 'teacher',
+    widths: [800, 1100],
+    async setup({ driver }) {
+      await showAt(driver, `/assessment/${REPORT_ASSESSMENT_ID}/grade/users/${DEMO_STUDENT_ID}/attempts/${REPORT_ATTEMPT_IDS.third}`, '[data-grading-question="r-q1"] [data-answer-annotator]');
+      await driver.executeScript(() => {
+        const root = document.querySelector('[data-grading-question="r-q1"] [data-answer-annotator]');
+        root.scrollIntoView({ block: 'center' });
+        const walker = document.createTreeWalker(root, NodeFilter.SHOW_TEXT);
+        walker.nextNode();
+        const node = walker.currentNode;
+        const range = document.createRange();
+        range.setStart(node, node.data.indexOf('mop it dry'));
+        range.setEnd(node, node.data.indexOf('mop it dry') + 'mop it dry'.length);
+        getSelection().removeAllRanges();
+        getSelection().addRange(range);
+        root.dispatchEvent(new MouseEvent('mouseup', { bubbles: true }));
+      });
+      await shown(driver, '[data-testid="annotation-editor"]');
       await driver.sleep(300);
     },
   },

@@ -1,12 +1,14 @@
 import { Slider, cn } from '@quillmere/ui';
 import { format } from 'date-fns';
 import { Circle, CircleDot, Square, SquareCheck } from 'lucide-react';
-import type { ComponentType, ReactNode } from 'react';
+import type { ReactNode } from 'react';
 import type { AnswerAnnotation, UploadDoc } from '../model';
 import { HtmlView } from '../html/HtmlView';
 import type { ElementInstance } from '../elements/types';
 import { UploadDocCard } from '../question-views/UploadDocCard';
 import { answerRendererOf } from './answerRenderers';
+import { AnnotatedAnswer } from './AnnotatedAnswer';
+import { fillBlanksHtml } from './blanksHtml';
 
 export interface AnsweredValueViewProps {
   element: ElementInstance;
@@ -14,13 +16,6 @@ export interface AnsweredValueViewProps {
   uploadDocs?: UploadDoc[];
   annotations?: AnswerAnnotation[] | null;
   className?: string;
-}
-
-/** How an answer with the marker's annotations is shown; the marking screens supply it. */
-let annotatedAnswer: ComponentType<AnsweredValueViewProps & { annotations: AnswerAnnotation[] }> | undefined;
-
-export function setAnnotatedAnswerView(view: typeof annotatedAnswer): void {
-  annotatedAnswer = view;
 }
 
 const NO_ANSWER = 'No answer provided';
@@ -64,37 +59,6 @@ const IMAGE_SIZES: Record<string, string> = {
   original: 'qm-max-w-full',
 };
 
-/** A blank question's text with each "[X]" replaced by what the student put in it. */
-export function fillBlanksHtml(textHtml: string, blanks: ReadonlyArray<{ id?: unknown; value?: unknown }>): string {
-  const template = document.createElement('template');
-  template.innerHTML = textHtml;
-  const walker = document.createTreeWalker(template.content, NodeFilter.SHOW_TEXT);
-  const texts: Text[] = [];
-  while (walker.nextNode()) texts.push(walker.currentNode as Text);
-  let index = 0;
-  for (const node of texts) {
-    const parts = (node.nodeValue ?? '').split('[X]');
-    if (parts.length === 1) continue;
-    const fragment = document.createDocumentFragment();
-    parts.forEach((part, position) => {
-      if (position > 0) {
-        const blank = blanks.find((entry) => String(entry.id) === String(index)) ?? blanks[index];
-        const span = document.createElement('span');
-        span.className = 'qm-blank-answer qm-rounded qm-bg-primary/10 qm-px-1 qm-font-medium';
-        const text = typeof blank?.value === 'string' ? blank.value : '';
-        if (text.replace(/<[^>]*>/g, '').trim() === '') span.textContent = 'No answer';
-        else span.innerHTML = text.replace(/^<p[^>]*>|<\/p>$/g, '');
-        span.dataset.blankId = String(index);
-        fragment.append(span);
-        index += 1;
-      }
-      if (part) fragment.append(document.createTextNode(part));
-    });
-    node.replaceWith(fragment);
-  }
-  return template.innerHTML;
-}
-
 function gameSummary(type: string, value: Record<string, unknown>): string {
   if (type === 'HangmanField') {
     const letters = list<string>(value.guessedLetters);
@@ -116,7 +80,7 @@ function builtIn({ element, value, uploadDocs }: AnsweredValueViewProps): ReactN
       return (
         <ol className="qm-m-0 qm-flex qm-list-decimal qm-flex-col qm-gap-1 qm-pl-5">
           {list<{ id?: string; text?: string }>(value).map((item, index) => (
-            <li key={item.id ?? index}>
+            <li key={item.id ?? index} data-item-id={item.id}>
               <HtmlView html={item.text ?? ''} inline />
             </li>
           ))}
@@ -128,7 +92,7 @@ function builtIn({ element, value, uploadDocs }: AnsweredValueViewProps): ReactN
           {list<{ id?: string; uploadId?: string }>(value).map((item, index) => {
             const src = imageAddressOf(item.uploadId, element.uploadDocs ?? uploadDocs);
             return (
-              <li key={item.id ?? index}>
+              <li key={item.id ?? index} data-item-id={item.id}>
                 {src ? <img src={src} alt="Sequence item" crossOrigin="anonymous" className={cn('qm-rounded', IMAGE_SIZES[String(settings.imageSize ?? 'original')] ?? IMAGE_SIZES.original)} /> : muted('Image not found')}
               </li>
             );
@@ -179,7 +143,9 @@ function builtIn({ element, value, uploadDocs }: AnsweredValueViewProps): ReactN
           {items.map((item) => {
             const pair = pairs[String(item.id)] as { option?: { text?: string } } | undefined;
             return [
-              <HtmlView key={`i${item.id}`} html={item.text ?? ''} />,
+              <div key={`i${item.id}`} data-item-id={item.id}>
+                <HtmlView html={item.text ?? ''} />
+              </div>,
               pair?.option ? <HtmlView key={`o${item.id}`} html={pair.option.text ?? ''} /> : <span key={`o${item.id}`}>{muted('Select...')}</span>,
             ];
           })}
@@ -241,15 +207,19 @@ function builtIn({ element, value, uploadDocs }: AnsweredValueViewProps): ReactN
 export function AnsweredValueView(props: AnsweredValueViewProps) {
   const { element, value, annotations, className } = props;
   let body: ReactNode;
-  if (annotations && annotations.length > 0 && annotatedAnswer) {
-    const Annotated = annotatedAnswer;
-    body = <Annotated {...props} annotations={annotations} />;
-  } else if (answerRendererOf(element.type)) {
+  if (answerRendererOf(element.type)) {
     body = answerRendererOf(element.type)!({ element, value, uploadDocs: props.uploadDocs });
   } else if (isEmptyAnswer(value)) {
     body = muted(element.type === 'FileUpload' ? 'No files uploaded' : NO_ANSWER);
   } else {
     body = builtIn(props);
+  }
+  if (annotations && annotations.length > 0 && !isEmptyAnswer(value)) {
+    body = (
+      <AnnotatedAnswer element={element} value={value} annotations={annotations}>
+        {body}
+      </AnnotatedAnswer>
+    );
   }
   return (
     <div data-answer-view={element.type} className={cn('qm-min-w-0 qm-break-words', className)}>

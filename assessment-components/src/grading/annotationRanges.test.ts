@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { AnswerAnnotation } from '../model';
-import { annotationHolding, highlightSegments, isRangeInside, newAnnotationId, nextMarkerNumber } from './annotationRanges';
+import { annotationHolding, applyAnnotationChange, highlightSegments, isRangeInside, newAnnotationId, nextMarkerNumber, type AnnotationChange } from './annotationRanges';
 
 const mark = (id: string, markerNumber: number, startOffset: number, endOffset: number, extra: Partial<AnswerAnnotation> = {}): AnswerAnnotation => ({
   id,
@@ -62,5 +62,19 @@ describe('making and finding annotations', () => {
     const draws = [0.99, 0, 0.5];
     let call = 0;
     expect(newAnnotationId(1700000000000, () => draws[call++ % 3])).toBe('annotation_1700000000000_z0iz0iz0i');
+  });
+});
+
+describe('a marker’s change to the annotations', () => {
+  const stored = [mark('a', 1, 0, 2), mark('b', 2, 3, 5)];
+  it.each<[string, AnswerAnnotation[] | null, AnnotationChange, string[]]>([
+    ['a new one joins the list', stored, { save: mark('c', 3, 6, 8) }, ['a:1', 'b:2', 'c:3']],
+    ['a changed one keeps its place', stored, { save: mark('a', 1, 0, 2, { color: 'red' }) }, ['a:1:red', 'b:2']],
+    ['a removed one goes', stored, { remove: 'a' }, ['b:2']],
+    ['the first on an answer with none', null, { save: mark('c', 1, 0, 1) }, ['c:1']],
+    // Another marker took number 2 while this one was writing: the new one takes the next free number.
+    ['a number taken meanwhile moves up', stored, { save: mark('c', 2, 6, 8) }, ['a:1', 'b:2', 'c:3']],
+  ])('%s', (_name, annotations, change, expected) => {
+    expect(applyAnnotationChange(annotations, change).map((entry) => [entry.id, entry.markerNumber, entry.color === 'yellow' ? '' : entry.color].filter(Boolean).join(':'))).toEqual(expected);
   });
 });

@@ -66,3 +66,19 @@ export function highlightSegments(textLength: number, annotations: readonly Answ
   }
   return segments;
 }
+
+/** A marker's change to an answer's annotations: one saved (added or changed) or one removed. */
+export type AnnotationChange = { save: AnswerAnnotation } | { remove: string };
+
+/**
+ * The annotations after a change. A saved annotation replaces the one with its id or joins the
+ * list; one that joins under a marker number another marker took meanwhile takes the next free one.
+ */
+export function applyAnnotationChange(annotations: readonly AnswerAnnotation[] | null | undefined, change: AnnotationChange): AnswerAnnotation[] {
+  const current = annotations ?? [];
+  if ('remove' in change) return current.filter((annotation) => annotation.id !== change.remove);
+  const saved = change.save;
+  if (current.some((annotation) => annotation.id === saved.id)) return current.map((annotation) => (annotation.id === saved.id ? saved : annotation));
+  const taken = current.some((annotation) => annotation.markerNumber === saved.markerNumber);
+  return [...current, taken ? { ...saved, markerNumber: nextMarkerNumber(current) } : saved];
+}

@@ -3,7 +3,7 @@ import { cn } from '@quillmere/ui';
 import './content.css';
 
 // The kit's scope (borders drawn as the stored classes expect) and the content's own rules.
-const VIEW_CLASSES = 'quillmere-ui-reset qm-rich-content';
+export const VIEW_CLASSES = 'quillmere-ui-reset qm-rich-content';
 import { prepareViewHtml, viewSource } from './viewHtml.ts';
 
 export interface HtmlViewProps {

@@ -6,6 +6,9 @@ import { htmlToPlainText, normalizeHtml } from '../html/helpers';
 import { RichTextEditor } from '../rich-text/editors';
 import { AnsweredValueView, isEmptyAnswer } from '../grading/AnsweredValueView';
 import { judgementOf } from '../grading/judgement';
+import { AnswerAnnotator } from '../grading/AnswerAnnotator';
+import { colorOf } from '../grading/annotationMarks';
+import { applyAnnotationChange, type AnnotationChange } from '../grading/annotationRanges';
 import type { AnswerUpdate, ElementInstance, GradingComponentProps } from '../elements/types';
 import { CriteriaChecklist } from './criteria';
 import { PlagiarismReportView } from './PlagiarismReportView';
@@ -65,7 +68,7 @@ function AnnotationList({ answer, onPick }: { answer: AttemptAnswer; onPick: (an
         {annotations.map((annotation) => (
           <li key={annotation.id}>
             <button type="button" onClick={() => onPick(annotation)} className="qm-flex qm-w-full qm-items-start qm-gap-2 qm-rounded qm-p-1 qm-text-left hover:qm-bg-accent">
-              <span className={cn('qm-mt-0.5 qm-h-3 qm-w-3 qm-shrink-0 qm-rounded-full', `qm-annotation-${annotation.color}`)} aria-label={`${annotation.color} marker ${annotation.markerNumber}`} />
+              <span className={cn('qm-mt-0.5 qm-h-3 qm-w-3 qm-shrink-0 qm-rounded-full', `qm-annotation-swatch-${colorOf(annotation.color)}`)} aria-label={`${annotation.color} marker ${annotation.markerNumber}`} />
               <span className="qm-min-w-0 qm-flex-1">
                 {annotation.annotationType === 'blank' ? (
                   <HtmlView html={annotation.text} inline stripTextSizeClasses />
@@ -127,13 +130,22 @@ export function QuestionGradingView({
     if (annotation) revealMark(annotation);
   };
 
+  // Annotations are placed on a handed-in answer, never in the read-only view of a finished marking.
+  const annotating = submitted && !retryOnly && !!onGradeChange && !!studentAnswer;
+  const annotate = (change: AnnotationChange) =>
+    send({ annotations: applyAnnotationChange(studentAnswer?.annotations, change), resolve: (stored) => ({ annotations: applyAnnotationChange(stored?.annotations, change) }) });
+
   const expected = element.correctAnswer;
   return (
     <QuestionFrame element={element} questionNumber={questionNumber} trainerNotes showCriteria={!submitted || criteria.length === 0}>
       <div className="qm-grid qm-gap-3 md:qm-grid-cols-2">
         <div data-testid="student-answer" data-judgement={judgement} className={cn('qm-rounded-lg qm-border qm-p-3', JUDGEMENT_PANEL[judgement])}>
           <p className="qm-m-0 qm-mb-1 qm-text-sm qm-font-semibold">Student Answer</p>
-          <AnsweredValueView element={element} value={studentAnswer?.answer} uploadDocs={docs} annotations={studentAnswer?.annotations} />
+          {annotating ? (
+            <AnswerAnnotator element={element} value={studentAnswer.answer} uploadDocs={docs} annotations={studentAnswer.annotations} onChange={annotate} />
+          ) : (
+            <AnsweredValueView element={element} value={studentAnswer?.answer} uploadDocs={docs} annotations={studentAnswer?.annotations} />
+          )}
         </div>
         <div className="qm-rounded-lg qm-border qm-border-sky-200 qm-bg-sky-50 qm-p-3">
           <p className="qm-m-0 qm-mb-1 qm-text-sm qm-font-semibold">Expected Answer</p>

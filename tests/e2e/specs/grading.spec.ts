@@ -1,6 +1,6 @@
 import { execFileSync } from 'node:child_process';
 import { expect, test, type Page } from '@playwright/test';
-import { DEMO_ASSESSMENT_IDS, DEMO_CLOUD_IDS, EXTRA_STUDENT_IDS, REPORT_ASSESSMENT_ID } from '@quillmere/test-platform/seed';
+import { DEMO_ASSESSMENT_IDS, DEMO_CLOUD_IDS, EXTRA_STUDENT_IDS, REPORT_ASSESSMENT_ID, REPORT_ATTEMPT_IDS } from '@quillmere/test-platform/seed';
 import { dismissOpenInAppOffer, withReaderApp } from '../support/readerApp.ts';
 
 /**
@@ -8,7 +8,8 @@ import { dismissOpenInAppOffer, withReaderApp } from '../support/readerApp.ts';
  * overview into an attempt, each mark stored as it is given, completion refused until every mark
  * and the general feedback are there, then one "graded" update and the next student; a backup of
  * another attempt refused; a failed save kept and sent again; a paper submission completed on
- * its result; the newest handed-in attempt sent back as a draft; a student's report across attempts.
+ * its result; the newest handed-in attempt sent back as a draft; a student's report across attempts;
+ * a highlight with a note on part of an answer, seen again in the report.
  */
 const app = withReaderApp(5204);
 
@@ -254,4 +255,73 @@ test("a student's report: each question with the attempts up to the one that pas
   expect(text).toContain('clean-workstation.png');
   expect(text).toContain('KS-R1 - Kitchen Safety Review');
   await expect(report.getByRole('button', { name: 'Export PDF' })).toBeEnabled();
+});
+
+/** Drags the mouse across `part` of the text inside `within`, as a marker selects words. */
+async function dragAcross(page: Page, within: ReturnType<Page['locator']>, part: string) {
+  const box = await within.evaluate((root, wanted) => {
+    const walker = document.createTreeWalker(root, NodeFilter.SHOW_TEXT);
+    while (walker.nextNode()) {
+      const node = walker.currentNode as Text;
+      const at = node.data.indexOf(wanted);
+      if (at < 0) continue;
+      const range = document.createRange();
+      range.setStart(node, at);
+      range.setEnd(node, at + wanted.length);
+      const rect = range.getBoundingClientRect();
+      return { left: rect.left, right: rect.right, y: rect.top + rect.height / 2 };
+    }
+    return null;
+  }, part);
+  if (!box) throw new Error(`"${part}" is not in the answer`);
+  await page.mouse.move(box.left + 1, box.y);
+  await page.mouse.down();
+  await page.mouse.move(box.right - 1, box.y, { steps: 5 });
+  await page.mouse.up();
+}
+
+test('a trainer highlights part of an answer with a note, and the report shows it with the earlier highlights', async ({ page }) => {
+  await signInTeacher(page);
+  const third = REPORT_ATTEMPT_IDS.third;
+  await openGrading(page, REPORT_ASSESSMENT_ID, SAM, third);
+  // The section's questions mount as they come near the view.
+  await question(page, 'r-q3b').scrollIntoViewIfNeeded();
+  const answer = question(page, 'r-q3b').getByTestId('student-answer');
+  await expect(answer).toContainText('Heat-resistant oven gloves');
+  await dragAcross(page, answer.locator('[data-answer-annotator]'), 'oven gloves');
+
+  const editor = page.getByTestId('annotation-editor');
+  await expect(editor).toContainText('oven gloves');
+  await expect(editor.getByRole('button', { name: 'Yellow' })).toHaveAttribute('aria-pressed', 'true');
+  await editor.getByRole('button', { name: 'Green' }).click();
+  await editor.getByPlaceholder('Add your feedback or notes...').fill('Right: gloves made for heat.');
+  await editor.getByRole('button', { name: 'Add Annotation' }).click();
+  await expect(editor).toHaveCount(0);
+
+  const storedAnnotations = () => stored(third).answers.find((entry: Stored) => entry.contentId === 'r-q3b')?.annotations;
+  await expect.poll(storedAnnotations).toEqual([
+    expect.objectContaining({ startOffset: 15, endOffset: 26, text: 'oven gloves', color: 'green', note: '<p>Right: gloves made for heat.</p>', markerNumber: 1, id: expect.stringMatching(/^annotation_\d+_[0-9a-z]{9}$/) }),
+  ]);
+  await expect(answer.locator('mark.qm-annotation-green')).toHaveText('oven gloves');
+
+  // Clicking the highlight opens it for change; Escape leaves it as it is.
+  await answer.locator('mark').click();
+  await expect(editor.getByRole('button', { name: 'Update Annotation' })).toBeVisible();
+  await page.keyboard.press('Escape');
+  await expect(editor).toHaveCount(0);
+
+  await page.goto(`${app.origin}/assessment/${REPORT_ASSESSMENT_ID}/grade/preview/student-report/${SAM}`);
+  const report = page.getByTestId('student-report');
+  const attemptsOfQuestion = (n: string) => report.getByRole('region', { name: `Question ${n}`, exact: true }).locator('[data-report-attempt]');
+  const newest = attemptsOfQuestion('3').nth(2);
+  await expect(newest.locator('mark')).toHaveText('oven gloves', { timeout: 20_000 });
+  await newest.locator('mark').hover();
+  await expect(page.getByTestId('annotation-note')).toContainText('Right: gloves made for heat.');
+
+  // The first attempt's highlights: two stretches of the text and a framed option, one without a note.
+  const first = attemptsOfQuestion('1').nth(0);
+  await expect(first.locator('mark')).toHaveText(['A wet floor', 'hot oven']);
+  await first.locator('mark').nth(1).click();
+  await expect(page.getByTestId('annotation-note')).toContainText('No feedback provided');
+  await expect(attemptsOfQuestion('2').nth(0).locator('[data-annotation-id]')).toContainText('Water');
 });

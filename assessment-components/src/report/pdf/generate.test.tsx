@@ -5,7 +5,7 @@ import type { ElementInstance } from '../../elements/types';
 import type { QuillmereAttempt } from '../../model';
 import { generateStudentReportPDF, type PdfEnvironment } from './generate';
 import { nodeFontFiles } from './nodeFontFiles';
-import { readPdfLines } from './readPdfLines';
+import { readPdfLines, readPdfPages } from './readPdfLines';
 
 const { window } = new JSDOM('');
 
@@ -88,6 +88,19 @@ describe('the student report as a PDF', () => {
     const footers = lines.flatMap((line, index) => (line === 'Demo Training College | RTO 41234' ? [[lines[index - 1], lines[index + 1]]] : []));
     expect(footers.length).toBeGreaterThan(1);
     expect(footers).toEqual(footers.map((_, index) => ['KS-R1 - Kitchen Safety Review', `${index + 1} / ${footers.length}`]));
+  }, 60_000);
+
+  it('never leaves an attempt or question heading at the foot of a page, away from what it heads', async () => {
+    // Thirty questions, three unpassed attempts each: page breaks fall all through the report.
+    const many = Array.from({ length: 30 }, (_, i) => q(`m${i}`, 'TextAreaField', `Question text ${i + 1}.`));
+    const list = [1, 2, 3].map((day) =>
+      attempt(`a${day}`, day, { answers: many.map((element) => ({ contentId: element.id, answer: `<p>Answer ${day}: wipe the bench, wash your hands, keep raw food apart.</p>`, marks: 0, notes: '<p>Say why.</p>' })) }),
+    );
+    const pages = await readPdfPages(new Uint8Array(await (await generate(many, list)).arrayBuffer()));
+    expect(pages.length).toBeGreaterThan(5);
+    const footer = new Set(['KS-R1 - Kitchen Safety Review', 'Demo Training College | RTO 41234']);
+    const lastLines = pages.slice(0, -1).map((lines) => lines.filter((line) => !footer.has(line) && !/^\d+ \/ \d+$/.test(line)).at(-1));
+    expect(lastLines.filter((line) => /^(Attempt \d|Question \d+$)/.test(line ?? ''))).toEqual([]);
   }, 60_000);
 
   it.each([

@@ -1,4 +1,4 @@
-import { Document, Font, Image, Page, pdf, StyleSheet, Text, View } from '@react-pdf/renderer';
+import { Document, Font, Image, Page, pdf, StyleSheet, Text, View, type PageLayoutProps } from '@react-pdf/renderer';
 import { vessaFetch } from '@quillmere/fetch-wrapper';
 import type { ReactElement } from 'react';
 import { isDisplayType, letterOf, readTime, type AttemptAnswer, type QuillmereAttempt, type UploadDoc } from '../../model';
@@ -231,9 +231,26 @@ export async function generateStudentReportPDF(
   });
   const feedback = oldestFirst.map((attempt, index) => ({ attempt, k: index + 1 })).filter(({ attempt }) => attempt.isMarkingComplete && notEmpty(attempt.notes));
 
+  // The footer is drawn by the page's layout, around each page's share of the content. With a
+  // layout the writer measures the content once and packs it into pages; its older pagination
+  // laid the whole rest of the report out again at every page break (a minute for a long one) and
+  // could leave a heading alone at the foot of a page.
+  const pageLayout = ({ pageNumber, totalPages, children }: PageLayoutProps) => (
+    <>
+      {children}
+      <View style={styles.footer}>
+        <View style={{ flex: 1 }}>
+          {first ? <Text>{first}</Text> : null}
+          {second ? <Text>{second}</Text> : null}
+        </View>
+        <Text>{`${pageNumber} / ${totalPages}`}</Text>
+      </View>
+    </>
+  );
+
   const document = (
     <Document title={`Student Report — ${name}`} author={organisationName} creator="Quillmere">
-      <Page size="LETTER" style={styles.page}>
+      <Page size="LETTER" style={styles.page} layout={pageLayout}>
         <Text style={styles.title}>{name}</Text>
         <Text style={styles.subtitle}>{`Student Report — ${assessmentName}`}</Text>
         <View style={styles.divider} />
@@ -251,13 +268,6 @@ export async function generateStudentReportPDF(
             ))}
           </View>
         ) : null}
-        <View style={styles.footer} fixed>
-          <View style={{ flex: 1 }}>
-            {first ? <Text>{first}</Text> : null}
-            {second ? <Text>{second}</Text> : null}
-          </View>
-          <Text render={({ pageNumber, totalPages }) => `${pageNumber} / ${totalPages}`} />
-        </View>
       </Page>
     </Document>
   );

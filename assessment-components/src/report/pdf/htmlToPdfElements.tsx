@@ -238,6 +238,17 @@ function isDark(color: string): boolean {
   return 0.299 * r! + 0.587 * g! + 0.114 * b! < 128;
 }
 
+/** One cleaner per window: a report reads a thousand pieces of HTML, and making a cleaner is the costly part. */
+const purifiers = new WeakMap<Window, ReturnType<typeof createDOMPurify>>();
+function purifierFor(view: Window & typeof globalThis) {
+  let purifier = purifiers.get(view);
+  if (!purifier) {
+    purifier = createDOMPurify(view);
+    purifiers.set(view, purifier);
+  }
+  return purifier;
+}
+
 /**
  * Layout elements for assessment HTML in the report: sanitised, then paragraphs, headings,
  * quotes, lists with their markers, tables on their grid with row and column spans, and pictures.
@@ -247,7 +258,7 @@ export function htmlToPdfElements(html: string | null | undefined, baseStyle: St
   if (!html || !html.trim()) return [];
   const view = options.window ?? window;
   try {
-    const clean = createDOMPurify(view).sanitize(html, { ALLOWED_TAGS, ALLOWED_ATTR, KEEP_CONTENT: true, WHOLE_DOCUMENT: false });
+    const clean = purifierFor(view).sanitize(html, { ALLOWED_TAGS, ALLOWED_ATTR, KEEP_CONTENT: true, WHOLE_DOCUMENT: false });
     const body = new view.DOMParser().parseFromString(`<body>${clean}</body>`, 'text/html').body;
     return new PdfConverter().blocks(body, baseStyle, { inCell: false, level: 0 });
   } catch {

@@ -1,10 +1,11 @@
 import { getDocument } from 'pdfjs-dist/legacy/build/pdf.mjs';
 
-/** The text of every page of a PDF, one line per row of text the writer placed, in reading order. */
-export async function readPdfLines(bytes: Uint8Array): Promise<string[]> {
+/** The text of each page of a PDF, one line per row of text the writer placed, in reading order. */
+export async function readPdfPages(bytes: Uint8Array): Promise<string[][]> {
   const pdf = await getDocument({ data: bytes, useSystemFonts: false, verbosity: 0 }).promise;
-  const lines: string[] = [];
+  const pages: string[][] = [];
   for (let number = 1; number <= pdf.numPages; number++) {
+    const lines: string[] = [];
     const content = await (await pdf.getPage(number)).getTextContent();
     let line = '';
     let y: number | undefined;
@@ -19,6 +20,10 @@ export async function readPdfLines(bytes: Uint8Array): Promise<string[]> {
       line += item.str;
     }
     if (line.trim()) lines.push(line.trim());
+    pages.push(lines);
   }
-  return lines;
+  return pages;
 }
+
+/** The text of every page of a PDF, one line per row of text the writer placed, in reading order. */
+export const readPdfLines = async (bytes: Uint8Array): Promise<string[]> => (await readPdfPages(bytes)).flat();

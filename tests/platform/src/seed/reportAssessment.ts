@@ -24,7 +24,10 @@ const question = (id: string, type: string, labelHtml: string, fields: Record<st
   ...fields,
 });
 
-type Answer = { marks?: number | null; notes?: string | null; criterionResults?: Array<{ criterionId: string; marks: number }>; uploadIds?: string[] };
+type Answer = { marks?: number | null; notes?: string | null; criterionResults?: Array<{ criterionId: string; marks: number }>; uploadIds?: string[]; annotations?: unknown[] };
+
+// A trainer's highlight on an answer: its stretch of the text (or what it frames), colour and note.
+const highlight = (id: string, markerNumber: number, color: string, note: string, fields: Record<string, unknown>) => ({ id: `annotation_1709200000000_${id}`, markerNumber, color, note, text: '', ...fields });
 const answer = (attempt: number, contentId: string, type: string, value: unknown, fields: Answer = {}) => ({
   id: `answer_${contentId}_r${attempt}`,
   contentId,
@@ -116,8 +119,16 @@ export function reportAssessment(contentOrigin: string) {
           { criterionId: 'r-c-controls', marks: 0 },
         ],
         notes: '<p>Two good hazards. Now say how you control each one.</p>',
+        annotations: [
+          highlight('wetfloor1', 1, 'green', '<p>A real hazard. How do you stop someone slipping?</p>', { startOffset: 0, endOffset: 11, text: 'A wet floor', annotationType: 'text', targetType: 'text' }),
+          highlight('hotoven01', 2, 'yellow', '', { startOffset: 18, endOffset: 26, text: 'hot oven', annotationType: 'text', targetType: 'text' }),
+        ],
       }),
-      answer(1, 'r-q2', 'ChoiceField', 'Water', { marks: 0, notes: '<p>Water makes a fat fire spread.</p>' }),
+      answer(1, 'r-q2', 'ChoiceField', 'Water', {
+        marks: 0,
+        notes: '<p>Water makes a fat fire spread.</p>',
+        annotations: [highlight('water0001', 1, 'red', '<p>Never water on burning fat.</p>', { targetType: 'option', targetId: 'option-0', text: 'Water' })],
+      }),
       answer(1, 'r-q3a', 'TextField', 'Personal protective equipment', { marks: 1 }),
       answer(1, 'r-q3b', 'TextField', 'An apron', { marks: 0, notes: '<p>An apron does not protect your hands.</p>' }),
       answer(1, 'r-q4', 'FileUpload', photo, { marks: 1, uploadIds: photo, notes: '<p>Clear and tidy.</p>' }),
@@ -133,7 +144,11 @@ export function reportAssessment(contentOrigin: string) {
       }),
       answer(2, 'r-q2', 'ChoiceField', 'Wet chemical', { marks: 1 }),
       answer(2, 'r-q3a', 'TextField', 'Personal protective equipment', { marks: 1 }),
-      answer(2, 'r-q3b', 'TextField', 'A hair net', { marks: 0, notes: '<p>A hair net keeps food clean; it does not stop burns.</p>' }),
+      answer(2, 'r-q3b', 'TextField', 'A hair net', {
+        marks: 0,
+        notes: '<p>A hair net keeps food clean; it does not stop burns.</p>',
+        annotations: [highlight('hairnet01', 1, 'red', '<p>Think about your hands.</p>', { startOffset: 2, endOffset: 10, text: 'hair net', annotationType: 'text', targetType: 'text' })],
+      }),
       answer(2, 'r-q4', 'FileUpload', photo, { marks: 1, uploadIds: photo }),
       answer(2, 'r-q5', 'CriterionField', null, { marks: 1, criterionResults: [{ criterionId: 'r-c-wipe', marks: 1 }] }),
     ]),
