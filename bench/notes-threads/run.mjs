@@ -12,16 +12,10 @@
 //   node bench/notes-threads/run.mjs [rounds]
 //
 // A program, not a test: it prints its measurements.
-import { register } from 'node:module';
 import { importTypeScript } from '../../tests/shell/support/typescript.mjs';
+import { keystrokesOf, loadWebPackagesInNode, perKeystroke } from '../support/node-bench.mjs';
 
-// The web packages import their pictures and style sheets as the bundler would; here they are
-// empty modules, which the notes do not touch.
-const assetStub = `export async function load(url, context, next) {
-  if (/\\.(svg|png|jpe?g|gif|webp|css|woff2?|ttf)(\\?.*)?$/.test(url)) return { format: 'module', source: 'export default "";', shortCircuit: true };
-  return next(url, context);
-}`;
-register(`data:text/javascript,${encodeURIComponent(assetStub)}`);
+await loadWebPackagesInNode();
 
 const rounds = Number(process.argv[2] ?? 10);
 if (!Number.isInteger(rounds) || rounds < 1) {
@@ -29,9 +23,6 @@ if (!Number.isInteger(rounds) || rounds < 1) {
   process.exit(2);
 }
 
-// The notebook's module reaches the shared package's components, which tsx compiles with the
-// classic JSX transform; they are never drawn here.
-globalThis.React = (await import('react')).default;
 const { bookThreads, groupComments, pageItems } = await importTypeScript('libs/new-reader/src/notes/threads.ts');
 const { notebookEntries, notebookView, searchText, authorName } = await importTypeScript('libs/new-reader/src/notes/notebookEntries.ts');
 
@@ -187,29 +178,16 @@ const texts = new Map(entries.map((entry) => [entry, searchText(entry, authorNam
 const textsMs = Number(process.hrtime.bigint() - textsStart) / 1e6;
 const BOTH = { mine: true, shared: true };
 const TYPED = ['photosynthesis', 'water cycle', 'Noor', 'tectonik', 'leaf stem root'];
-const keystrokes = TYPED.flatMap((word) => Array.from(word, (_, i) => word.slice(0, i + 1)));
+const keystrokes = keystrokesOf(TYPED);
 const substring = (query) => {
   const text = query.toLowerCase();
   return entries.filter((entry) => texts.get(entry).includes(text));
 };
-const perKeystroke = (answer) => {
-  const times = [];
-  for (let round = 0; round < rounds; round++) {
-    for (const query of keystrokes) {
-      const start = process.hrtime.bigint();
-      answer(query);
-      times.push(Number(process.hrtime.bigint() - start) / 1e6);
-    }
-  }
-  times.sort((a, b) => a - b);
-  const at = (q) => times[Math.min(times.length - 1, Math.floor(q * times.length))];
-  return { median: at(0.5), p95: at(0.95), max: times.at(-1) };
-};
 for (const word of ['photo', 'noor', 'tectonik']) {
   if (notebookView(entries, texts, word, BOTH, me).listed.length !== substring(word).length) throw new Error(`the searches for "${word}" differ`);
 }
-const search = perKeystroke((query) => notebookView(entries, texts, query, BOTH, me));
-const floorSearch = perKeystroke(substring);
+const search = perKeystroke((query) => notebookView(entries, texts, query, BOTH, me), keystrokes, rounds);
+const floorSearch = perKeystroke(substring, keystrokes, rounds);
 
 const fmt = (n) => `${n.toFixed(2)} ms`;
 const line = (name, t) => `${name.padEnd(40)} median ${fmt(t.median).padStart(10)}   max ${fmt(t.max).padStart(10)}`;
