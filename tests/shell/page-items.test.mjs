@@ -151,8 +151,32 @@ test('the round buttons of a note and a clip open their dialogs', async () => {
   }
 });
 
+/**
+ * Reaches the program's store through the store provider at the top of the page's React tree:
+ * sends a plain action when given one, and answers what is selected and where drawing mode is on.
+ */
+const onStore = (driver, action) =>
+  driver.executeScript((action) => {
+    const root = document.getElementById('root');
+    const stack = [root[Object.keys(root).find((k) => k.startsWith('__reactContainer$'))]];
+    while (stack.length) {
+      const fiber = stack.pop();
+      const store = fiber.memoizedProps?.store;
+      if (typeof store?.getState === 'function') {
+        if (action) store.dispatch(action);
+        const { selectedAnnotation, currentlyDrawing } = store.getState().AnnotationsState;
+        return { selected: selectedAnnotation?.id ?? null, drawing: currentlyDrawing?.pageNumber ?? null };
+      }
+      if (fiber.sibling) stack.push(fiber.sibling);
+      if (fiber.child) stack.push(fiber.child);
+    }
+    throw new Error('no store on the page');
+  }, action ?? null);
+
 test('"Show in page" on an item in its page\'s strip selects it in drawing mode with the Select tool', async () => {
   const { driver } = shell;
+  // As when the book's reading state is in the current annotation format: drawing is offered.
+  await onStore(driver, { type: 'reader/updateReaderData', payload: { version: '3' } });
   await showFrame(driver, PAGE_ITEM_IDS.rectangle);
   const corner = await driver.executeScript(
     (p) => document.querySelector(`.qm-pdf-page[data-pagenumber="${p}"]`)?.closest('.qm-pdf-grid-cell')?.querySelector('button[aria-label^="Notes and comments on this page"]'),
@@ -167,26 +191,13 @@ test('"Show in page" on an item in its page\'s strip selects it in drawing mode 
     'the thread did not expand',
   );
   await press(driver, show);
-  const state = () =>
-    driver.executeScript((selector) => {
-      const root = document.getElementById('root');
-      const stack = [root[Object.keys(root).find((k) => k.startsWith('__reactContainer$'))]];
-      let store;
-      while (stack.length && !store) {
-        const fiber = stack.pop();
-        if (typeof fiber.memoizedProps?.store?.getState === 'function') store = fiber.memoizedProps.store;
-        if (fiber.sibling) stack.push(fiber.sibling);
-        if (fiber.child) stack.push(fiber.child);
-      }
-      const { selectedAnnotation, currentlyDrawing } = store.getState().AnnotationsState;
+  const state = async () => ({
+    ...(await onStore(driver)),
+    ...(await driver.executeScript((selector) => {
       const select = document.querySelector('[role="toolbar"][aria-label="Drawing tools"] button[aria-label="Select and move items"]');
-      return {
-        selected: selectedAnnotation?.id ?? null,
-        drawing: currentlyDrawing?.pageNumber ?? null,
-        select: select?.getAttribute('aria-pressed') ?? null,
-        frame: getComputedStyle(document.querySelector(selector)).pointerEvents,
-      };
-    }, frameSelector(PAGE_ITEM_IDS.rectangle));
+      return { select: select?.getAttribute('aria-pressed') ?? null, frame: getComputedStyle(document.querySelector(selector)).pointerEvents };
+    }, frameSelector(PAGE_ITEM_IDS.rectangle))),
+  });
   const expected = { selected: PAGE_ITEM_IDS.rectangle, drawing: PAGE_ITEMS_PAGE, select: 'true', frame: 'auto' };
   let seen;
   await driver

@@ -225,6 +225,22 @@ test.describe('page items', () => {
   });
 
   test('"Show in page" on an item, in its page\'s strip or the notebook, selects it in drawing mode with the Select tool', async ({ page }) => {
+    // Drawing is offered on a book whose reading state is in the current annotation format.
+    const now = new Date().toISOString();
+    app.platform.store().write(
+      'appStates',
+      {
+        id: '65a00000000000000000e1ff',
+        created: now,
+        updated: now,
+        deleted: false,
+        tags: { webComponent: 'Reader', realm: 'ViewState', bookId: DEMO_BOOK_IDS.demoPdf },
+        state: {},
+        version: '3',
+        date: now,
+      },
+      DEMO_STUDENT_ID,
+    );
     await signInStudent(page, app);
     await openItemsPage(page);
     const palette = page.getByRole('toolbar', { name: 'Drawing tools' });

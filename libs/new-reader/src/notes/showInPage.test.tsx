@@ -13,7 +13,7 @@ import { Notebook } from './Notebook';
 import { NotesProvider, useNotes, type NotesValue } from './NotesProvider';
 import { PageThreadStrip } from './PageThreadStrip';
 
-vi.mock('../core/DocumentWithExtrasContext', () => ({ useDocumentWithExtras: () => ({ location: '2' }) }));
+vi.mock('../core/DocumentWithExtrasContext', () => ({ useDocumentWithExtras: () => ({ location: '2', type: 'PDF' }) }));
 
 afterEach(cleanup);
 
@@ -46,10 +46,11 @@ function PageLayer({ pageNumber }: { pageNumber: number }) {
   return null;
 }
 
-function setUp(annotations: Record<string, unknown>[], view: 'strip' | 'notebook') {
+/** A book in the current annotation format, and a user whose modules allow drawing, unless told otherwise. */
+function setUp(annotations: Record<string, unknown>[], view: 'strip' | 'notebook', { version = '3', permissions = ['WebReader', 'Drawing'] } = {}) {
   const { store } = readerStore();
-  store.dispatch(authActions.setUser({ id: ME } as AuthUser));
-  store.dispatch(readerActions.updateReaderData({ bookId: 'book1', cloudId: 'c1' }));
+  store.dispatch(authActions.setUser({ id: ME, permissions } as AuthUser));
+  store.dispatch(readerActions.updateReaderData({ bookId: 'book1', cloudId: 'c1', version }));
   store.dispatch(annotationsActions.setAnnotations(annotations as unknown as Annotation[]));
   const items = annotations.filter((a) => a.type !== 'Text') as unknown as Annotation[];
   render(
@@ -86,8 +87,11 @@ describe('Show in page', () => {
     { name: 'an item, outside drawing mode', id: 'box', drawingBefore: undefined, drawing: 2 },
     { name: 'an item, while the pen draws on another page', id: 'box', drawingBefore: 5, drawing: 2 },
     { name: 'a highlight', id: 'line', drawingBefore: undefined, drawing: undefined },
-  ])('in the strip, $name: moves to its page and selects it, an item in drawing mode with Select', async ({ id, drawingBefore, drawing }) => {
-    const { store, state } = setUp([highlight, item('box')], 'strip');
+    // Drawing is not offered: no drawing module, or a book in an older annotation format.
+    { name: 'an item, for a user without drawing', id: 'box', drawingBefore: undefined, drawing: undefined, facts: { permissions: ['WebReader'] } },
+    { name: 'an item, in a book of an older format', id: 'box', drawingBefore: undefined, drawing: undefined, facts: { version: '2' } },
+  ])('in the strip, $name: moves to its page and selects it, an item in drawing mode with Select where drawing is offered', async ({ id, drawingBefore, drawing, facts }) => {
+    const { store, state } = setUp([highlight, item('box')], 'strip', facts);
     if (drawingBefore) {
       act(() => void store.dispatch(annotationsActions.updateCurrentlyDrawing(drawingBefore)));
       act(() => session.setTool('Pen'));

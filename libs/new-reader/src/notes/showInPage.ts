@@ -1,22 +1,31 @@
-import { annotationsActions, useAppDispatch } from '@quillmere/state';
+import { annotationsActions, authSelectors, readerSelectors, useAppDispatch, useAppSelector } from '@quillmere/state';
 import { useCallback } from 'react';
+import { useDocumentWithExtras } from '../core/DocumentWithExtrasContext';
+import { drawOffered } from '../drawing/drawingAccess';
 import { useDrawingSession } from '../drawing/session';
+import { useReaderView } from '../readerView/ReaderViewProvider';
 
 /** Whether an annotation is picked in drawing mode: an item, not a text highlight nor a note of the older kind. */
 export const picksInDrawing = (annotation: { type?: string | null; version?: string | null }) =>
   !!annotation.type && annotation.type !== 'Text' && annotation.version !== '2';
 
 /**
- * Selects an annotation on its page. An item can only be selected in drawing mode, so for one
- * drawing mode starts (or moves) to that page with the Select tool, and the page's item layer
- * selects it once the session has started; anything else is selected at once.
+ * Selects an annotation on its page. An item can only be picked in drawing mode, so for one,
+ * where the reader offers drawing to this user and book, drawing mode starts (or moves) to that
+ * page with the Select tool and the page's item layer selects it once the session has started.
+ * Anything else, and an item where drawing is not offered, is selected at once.
  */
 export function useSelectOnPage(): (annotationId: string, pageNumber: number, inDrawing: boolean) => void {
   const dispatch = useAppDispatch();
   const { setPendingItem } = useDrawingSession();
+  const { type } = useDocumentWithExtras();
+  const { version } = useAppSelector(readerSelectors.getReaderData);
+  const permissions = useAppSelector((state) => authSelectors.getUser(state).permissions);
+  const readerView = useReaderView();
+  const mayDraw = drawOffered({ permissions, isPdf: type === 'PDF', annotationVersion: version, readerViewOpen: readerView.open });
   return useCallback(
     (annotationId, pageNumber, inDrawing) => {
-      if (!inDrawing) {
+      if (!inDrawing || !mayDraw) {
         dispatch(annotationsActions.setSelectedAnnotation(annotationId));
         return;
       }
@@ -24,6 +33,6 @@ export function useSelectOnPage(): (annotationId: string, pageNumber: number, in
       setPendingItem({ pageNumber, id: annotationId });
       dispatch(annotationsActions.updateCurrentlyDrawing(pageNumber));
     },
-    [dispatch, setPendingItem],
+    [dispatch, setPendingItem, mayDraw],
   );
 }
