@@ -104,7 +104,7 @@ function NotebookBody({ enhanced, epub }: { enhanced: readonly Annotation[]; epu
   const groups = useCommentGroups();
   const placing = useEpubPlacing(epub);
   const { openThread } = useNotes();
-  const selectOnPage = useSelectOnPage();
+  const selectOnPage = useSelectOnPage(!epub);
   const saved = useWho();
 
   const [query, setQuery] = useState('');

@@ -149,7 +149,8 @@ export function PageThreadStrip({ pageNumber, side }: PdfThreadStripProps) {
     setSendError({ id: annotation.id, text: NOT_SENT });
   };
 
-  const selectOnPage = useSelectOnPage();
+  // Strips belong to PDF pages.
+  const selectOnPage = useSelectOnPage(true);
   const showInPage = (t: BookThread) => {
     dispatch(readerActions.updateDocumentControl({ type: 'changeLocation', location: t.pageNumber }));
     selectOnPage(t.annotation.id, t.pageNumber, t.item);

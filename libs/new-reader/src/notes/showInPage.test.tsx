@@ -4,7 +4,7 @@ import { annotationsActions, annotationsSelectors, authActions, readerActions, u
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { Provider } from 'react-redux';
 import { MemoryRouter } from 'react-router';
-import { afterEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, describe, expect, it } from 'vitest';
 import { DrawingSessionProvider } from '../drawing/DrawingSessionProvider';
 import { useDrawingSession, type DrawingSessionValue } from '../drawing/session';
 import { usePendingSelection } from '../items/usePendingSelection';
@@ -12,8 +12,6 @@ import { readerStore } from '../testing/readerStore';
 import { Notebook } from './Notebook';
 import { NotesProvider, useNotes, type NotesValue } from './NotesProvider';
 import { PageThreadStrip } from './PageThreadStrip';
-
-vi.mock('../core/DocumentWithExtrasContext', () => ({ useDocumentWithExtras: () => ({ location: '2', type: 'PDF' }) }));
 
 afterEach(cleanup);
 
