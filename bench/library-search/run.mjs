@@ -6,16 +6,10 @@
 //   node bench/library-search/run.mjs [rounds]
 //
 // A program, not a test: it prints its measurements.
-import { register } from 'node:module';
 import { importTypeScript } from '../../tests/shell/support/typescript.mjs';
+import { keystrokesOf, loadWebPackagesInNode, perKeystroke } from '../support/node-bench.mjs';
 
-// The web packages import their pictures and style sheets as the bundler would; here they are
-// empty modules, which the search does not touch.
-const assetStub = `export async function load(url, context, next) {
-  if (/\\.(svg|png|jpe?g|gif|webp|css|woff2?|ttf)(\\?.*)?$/.test(url)) return { format: 'module', source: 'export default "";', shortCircuit: true };
-  return next(url, context);
-}`;
-register(`data:text/javascript,${encodeURIComponent(assetStub)}`);
+await loadWebPackagesInNode();
 
 const rounds = Number(process.argv[2] ?? 5);
 if (!Number.isInteger(rounds) || rounds < 1) {
@@ -53,21 +47,7 @@ function substringFilter(query) {
 }
 
 const TYPED = ['Reactions', 'Geography 2', 'atlsa', '978-0042'];
-const keystrokes = TYPED.flatMap((word) => Array.from(word, (_, i) => word.slice(0, i + 1)));
-
-function perKeystroke(answer) {
-  const times = [];
-  for (let round = 0; round < rounds; round++) {
-    for (const query of keystrokes) {
-      const start = process.hrtime.bigint();
-      answer(query);
-      times.push(Number(process.hrtime.bigint() - start) / 1e6);
-    }
-  }
-  times.sort((a, b) => a - b);
-  const at = (q) => times[Math.min(times.length - 1, Math.floor(q * times.length))];
-  return { median: at(0.5), p95: at(0.95), max: times.at(-1) };
-}
+const keystrokes = keystrokesOf(TYPED);
 
 const indexStart = process.hrtime.bigint();
 const search = createLibrarySearch(cards, (card) => card.name);
@@ -75,8 +55,8 @@ const indexMs = Number(process.hrtime.bigint() - indexStart) / 1e6;
 search('warm up');
 substringFilter('warm up');
 
-const library = perKeystroke(search);
-const floor = perKeystroke(substringFilter);
+const library = perKeystroke(search, keystrokes, rounds);
+const floor = perKeystroke(substringFilter, keystrokes, rounds);
 const fmt = (n) => `${n.toFixed(2)} ms`;
 console.log(`300 clouds x 40 books, ${keystrokes.length} keystrokes x ${rounds} rounds`);
 console.log(`index once:          ${fmt(indexMs)}`);

@@ -11,7 +11,7 @@ import { By } from 'selenium-webdriver';
 import { makeHome, startShell } from './harness.mjs';
 import { startFixedPlatform } from './support/platform.mjs';
 import { installSignInStandIn } from './support/sign-in.mjs';
-import { openReader, setWindowWidth } from './support/reader.mjs';
+import { openReader, press, pressInView, setWindowWidth } from './support/reader.mjs';
 import { importTypeScript } from './support/typescript.mjs';
 
 const { DEMO_BOOK_IDS, DEMO_CLOUD_IDS, PAGE_ITEM_IDS, PAGE_ITEMS_PAGE } = await importTypeScript('tests/platform/src/seed/demo-school.ts');
@@ -149,4 +149,58 @@ test('the round buttons of a note and a clip open their dialogs', async () => {
     await driver.actions().sendKeys('\uE00C').perform();
     await driver.wait(() => driver.executeScript(() => !document.querySelector('[role="dialog"]')), 5_000, `the dialog of ${label} did not close`);
   }
+});
+
+/**
+ * Reaches the program's store through the store provider at the top of the page's React tree:
+ * sends a plain action when given one, and answers what is selected and where drawing mode is on.
+ */
+const onStore = (driver, action) =>
+  driver.executeScript((action) => {
+    const root = document.getElementById('root');
+    const stack = [root[Object.keys(root).find((k) => k.startsWith('__reactContainer$'))]];
+    while (stack.length) {
+      const fiber = stack.pop();
+      const store = fiber.memoizedProps?.store;
+      if (typeof store?.getState === 'function') {
+        if (action) store.dispatch(action);
+        const { selectedAnnotation, currentlyDrawing } = store.getState().AnnotationsState;
+        return { selected: selectedAnnotation?.id ?? null, drawing: currentlyDrawing?.pageNumber ?? null };
+      }
+      if (fiber.sibling) stack.push(fiber.sibling);
+      if (fiber.child) stack.push(fiber.child);
+    }
+    throw new Error('no store on the page');
+  }, action ?? null);
+
+test('"Show in page" on an item in its page\'s strip selects it in drawing mode with the Select tool', async () => {
+  const { driver } = shell;
+  // As when the book's reading state is in the current annotation format: drawing is offered.
+  await onStore(driver, { type: 'reader/updateReaderData', payload: { version: '3' } });
+  await showFrame(driver, PAGE_ITEM_IDS.rectangle);
+  const corner = await driver.executeScript(
+    (p) => document.querySelector(`.qm-pdf-page[data-pagenumber="${p}"]`)?.closest('.qm-pdf-grid-cell')?.querySelector('button[aria-label^="Notes and comments on this page"]'),
+    PAGE_ITEMS_PAGE,
+  );
+  await press(driver, corner);
+  const row = await driver.wait(() => driver.executeScript((id) => document.querySelector(`[data-thread-row="${id}"]`), PAGE_ITEM_IDS.rectangle), 10_000, 'the strip did not open');
+  await pressInView(driver, row);
+  const show = await driver.wait(
+    () => driver.executeScript(() => [...document.querySelectorAll('[data-thread-expanded] button')].find((b) => b.textContent.trim() === 'Show in page')),
+    5_000,
+    'the thread did not expand',
+  );
+  await press(driver, show);
+  const state = async () => ({
+    ...(await onStore(driver)),
+    ...(await driver.executeScript((selector) => {
+      const select = document.querySelector('[role="toolbar"][aria-label="Drawing tools"] button[aria-label="Select and move items"]');
+      return { select: select?.getAttribute('aria-pressed') ?? null, frame: getComputedStyle(document.querySelector(selector)).pointerEvents };
+    }, frameSelector(PAGE_ITEM_IDS.rectangle))),
+  });
+  const expected = { selected: PAGE_ITEM_IDS.rectangle, drawing: PAGE_ITEMS_PAGE, select: 'true', frame: 'auto' };
+  let seen;
+  await driver
+    .wait(async () => JSON.stringify((seen = await state())) === JSON.stringify(expected), 10_000)
+    .catch(() => assert.deepEqual(seen, expected));
 });

@@ -41,28 +41,32 @@ async function settled(page: Page) {
 }
 
 /**
- * Sends a plain action to the application's store, found through the store provider at the top
- * of the page's React tree: the tests make the page editable as drawing mode's Select tool does.
+ * Reaches the application's store, found through the store provider at the top of the page's
+ * React tree: sends a plain action when given one (the tests make the page editable as drawing
+ * mode's Select tool does), and answers what is selected and where drawing mode is on.
  */
-function dispatch(page: Page, action: { type: string; payload?: unknown }) {
+function onStore(page: Page, action?: { type: string; payload?: unknown }) {
   return page.evaluate((action) => {
     const root = document.getElementById('root')!;
     const key = Object.keys(root).find((k) => k.startsWith('__reactContainer$'))!;
-    type Fiber = { child?: Fiber; sibling?: Fiber; memoizedProps?: { store?: { dispatch(a: unknown): void } } };
+    type Store = { dispatch(a: unknown): void; getState(): { AnnotationsState: { selectedAnnotation?: { id: string }; currentlyDrawing?: { pageNumber: number } } } };
+    type Fiber = { child?: Fiber; sibling?: Fiber; memoizedProps?: { store?: Store } };
     const stack: Fiber[] = [(root as unknown as Record<string, Fiber>)[key]];
     while (stack.length) {
       const fiber = stack.pop()!;
       const store = fiber.memoizedProps?.store;
       if (store && typeof store.dispatch === 'function') {
-        store.dispatch(action);
-        return;
+        if (action) store.dispatch(action);
+        const { selectedAnnotation, currentlyDrawing } = store.getState().AnnotationsState;
+        return { selected: selectedAnnotation?.id, drawing: currentlyDrawing?.pageNumber };
       }
       if (fiber.sibling) stack.push(fiber.sibling);
       if (fiber.child) stack.push(fiber.child);
     }
     throw new Error('no store on the page');
-  }, action);
+  }, action ?? null);
 }
+const dispatch = (page: Page, action: { type: string; payload?: unknown }) => onStore(page, action);
 
 const drawOnPage = (page: Page) => dispatch(page, { type: 'annotations/updateCurrentlyDrawing', payload: PAGE_ITEMS_PAGE });
 
@@ -218,5 +222,45 @@ test.describe('page items', () => {
     expect((await saved).status()).toBe(200);
     await page.waitForTimeout(300);
     expect((await frame(page, PAGE_ITEM_IDS.circle).boundingBox())!.x).toBeCloseTo(moved.x, 0);
+  });
+
+  test('"Show in page" on an item, in its page\'s strip or the notebook, selects it in drawing mode with the Select tool', async ({ page }) => {
+    // Drawing is offered on a book whose reading state is in the current annotation format.
+    const now = new Date().toISOString();
+    app.platform.store().write(
+      'appStates',
+      {
+        id: '65a00000000000000000e1ff',
+        created: now,
+        updated: now,
+        deleted: false,
+        tags: { webComponent: 'Reader', realm: 'ViewState', bookId: DEMO_BOOK_IDS.demoPdf },
+        state: {},
+        version: '3',
+        date: now,
+      },
+      DEMO_STUDENT_ID,
+    );
+    await signInStudent(page, app);
+    await openItemsPage(page);
+    const palette = page.getByRole('toolbar', { name: 'Drawing tools' });
+    const cell = page.locator('.qm-pdf-grid-cell').filter({ has: page.locator(`.qm-pdf-page[data-pagenumber="${PAGE_ITEMS_PAGE}"]`) });
+    await cell.getByRole('button', { name: /^Notes and comments on this page/ }).click();
+    const strip = page.locator(`[data-thread-page="${PAGE_ITEMS_PAGE}"]`);
+    await strip.locator(`[data-thread-row="${PAGE_ITEM_IDS.rectangle}"]`).click();
+    await strip.locator('[data-thread-expanded]').getByRole('button', { name: 'Show in page' }).click();
+
+    await expect(palette).toBeVisible();
+    await expect(palette.getByRole('button', { name: 'Select and move items' })).toHaveAttribute('aria-pressed', 'true');
+    await expect.poll(() => onStore(page)).toEqual({ selected: PAGE_ITEM_IDS.rectangle, drawing: PAGE_ITEMS_PAGE });
+    // Picked up in drawing mode: the frame takes the pointer and can be moved.
+    expect(await frame(page, PAGE_ITEM_IDS.rectangle).evaluate((el) => getComputedStyle(el).pointerEvents)).toBe('auto');
+
+    // The notebook's item row does the same; its button ends drawing mode first.
+    await page.getByRole('button', { name: 'Notebook', exact: true }).click();
+    await expect.poll(async () => (await onStore(page)).drawing).toBeUndefined();
+    await page.getByRole('dialog', { name: 'Notebook' }).getByRole('button', { name: /^Image by You, page 2\./ }).click();
+    await expect(palette).toBeVisible();
+    await expect.poll(() => onStore(page)).toEqual({ selected: PAGE_ITEM_IDS.image, drawing: PAGE_ITEMS_PAGE });
   });
 });

@@ -10,6 +10,7 @@ import { useDrawingSession, type DrawingSessionValue } from '../drawing/session'
 import { itemsToShow, type ShowContext } from './showRule';
 import { overlayScaleOf, ShapesRenderer } from './ShapesRenderer';
 import { useGroupSelection } from './useGroupSelection';
+import { usePendingSelection } from './usePendingSelection';
 
 const ITEM_TYPES: ReadonlySet<string> = new Set(OverlayAnnotationTypes);
 const NO_ITEMS: readonly OverlayAnnotation[] = [];
@@ -116,6 +117,8 @@ export function ConnectedShapesRenderer({ pageNumber, width, height, scale, zInd
     selected,
     select: onSelect,
   });
+
+  usePendingSelection(pageNumber, pageAnnotations);
 
   const mediaContent = useMemo(() => ({ mediaContent: books, tagsContent: tags }), [books, tags]);
 

@@ -1,7 +1,6 @@
 import type { NamedPerson } from '@quillmere/common';
 import type { Annotation, Comment } from '@quillmere/data';
 import {
-  annotationsActions,
   annotationsSelectors,
   applicationActions,
   authSelectors,
@@ -18,6 +17,7 @@ import { epubPageOfCfi } from '../epub/pages';
 import { rendererCfiCompare } from '../epub/renderer';
 import { useEpubDocument } from '../epub/EpubDocumentContext';
 import { SidebarContainer } from '../sidebars/SidebarContainer';
+import { picksInDrawing, useSelectOnPage } from './showInPage';
 import { commentCount, itemLabel, type LabelledItem } from './itemThreads';
 import {
   authorName,
@@ -104,6 +104,7 @@ function NotebookBody({ enhanced, epub }: { enhanced: readonly Annotation[]; epu
   const groups = useCommentGroups();
   const placing = useEpubPlacing(epub);
   const { openThread } = useNotes();
+  const selectOnPage = useSelectOnPage(!epub);
   const saved = useWho();
 
   const [query, setQuery] = useState('');
@@ -131,9 +132,10 @@ function NotebookBody({ enhanced, epub }: { enhanced: readonly Annotation[]; epu
       const location = epub && entry.kind === 'highlight' && cfi ? cfi : entry.pageNumber;
       dispatch(readerActions.updateDocumentControl({ type: 'changeLocation', location }));
     }
-    // A PDF highlight opens in its page's thread strip; an EPUB highlight and an item are selected.
+    // A PDF highlight opens in its page's thread strip; an EPUB highlight and an item are selected
+    // (an item in drawing mode on its page).
     if (entry.kind === 'highlight' && !epub) openThread(entry.pageNumber, annotation.id);
-    else dispatch(annotationsActions.setSelectedAnnotation(annotation.id));
+    else selectOnPage(annotation.id, entry.pageNumber, entry.kind === 'enhanced' && picksInDrawing(annotation));
     dispatch(applicationActions.updateApplication({ annotationsSidebarOpen: false, toolbarsOpen: false }));
   };
 

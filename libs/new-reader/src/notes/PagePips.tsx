@@ -1,6 +1,7 @@
 import type { NamedPerson } from '@quillmere/common';
 import type { Annotation } from '@quillmere/data';
 import { usersSelectors, useAppSelector } from '@quillmere/state';
+import { grabRect } from '@quillmere/annotations';
 import { cn } from '@quillmere/ui';
 import { GraduationCap, MessageSquareText, Users } from 'lucide-react';
 import { useEffect, useMemo, useRef, useState } from 'react';
@@ -162,13 +163,13 @@ function Pip({ marker, pressed, people }: { marker: Marker; pressed: boolean; pe
   );
 }
 
-/** The open thread's annotation outlined on the page: a highlight line by line, an item by its rectangle. */
+/** The open thread's annotation outlined on the page: a highlight line by line, an item by the frame that picks it up. */
 function Outline({ thread, scale }: { thread: BookThread; scale: number }) {
   const data = thread.annotation.data as { rects?: LineRect[]; rect?: { x: number; y: number; width: number; height: number } } | undefined;
   const ring = 'qm-pointer-events-none qm-absolute qm-box-border qm-border-2 qm-border-solid qm-border-[hsl(var(--notes-accent))]';
   if (thread.item) {
-    const r = data?.rect;
-    if (!r) return null;
+    if (!data?.rect) return null;
+    const r = grabRect(thread.annotation.type ?? '', data.rect, data);
     const k = ITEM_UNITS * scale;
     return <div data-thread-outline="" className={cn(ring, 'qm-rounded-md')} style={{ left: r.x * k - 3, top: r.y * k - 3, width: r.width * k + 6, height: r.height * k + 6 }} />;
   }

@@ -108,6 +108,22 @@ describe('page markers', () => {
     fireEvent.click(corner);
     expect(notes.thread).toBeUndefined();
   });
+
+  it('outline an item by the frame that picks it up, so a dot of ink gets a ring it fits in', () => {
+    const { store, view } = setUp();
+    const dot = { id: 'dot', author: 'u2', book: 'book1', type: 'Path', location: { pageNumber: 2 }, data: { rect: { x: 318, y: 236, width: 6, height: 6 } } };
+    act(() => void store.dispatch(annotationsActions.setAnnotations([dot as unknown as Annotation])));
+    act(() => notes.openThread(2, 'dot'));
+    const ring = view.container.querySelector<HTMLElement>('[data-thread-outline]')!;
+    // A drawing is picked up by a frame of at least 50 points about its middle; points are 4/3 px.
+    const px = (points: number, out: number) => `${((points * 4) / 3 + out).toFixed(2)}px`;
+    expect([ring.style.left, ring.style.top, ring.style.width, ring.style.height].map((v) => `${parseFloat(v).toFixed(2)}px`)).toEqual([
+      px(296, -3),
+      px(214, -3),
+      px(50, 6),
+      px(50, 6),
+    ]);
+  });
 });
 
 describe('PageThreadStrip', () => {

@@ -1,6 +1,5 @@
 import type { Annotation, Comment } from '@quillmere/data';
 import {
-  annotationsActions,
   annotationsSelectors,
   applicationActions,
   commentsActions,
@@ -21,6 +20,7 @@ import { usePinnedToolbars } from '../toolbars/usePinnedToolbars';
 import { commentCount, itemLabel, itemVerb, type LabelledItem } from './itemThreads';
 import { stripEmptyText, type LoadState } from './notebookEntries';
 import { ModerationPill } from './ModerationPill';
+import { useSelectOnPage } from './showInPage';
 import { useNotes } from './NotesProvider';
 import { isSendKey, offsetWithin, pressFolds, scrollIntoViewNearest, stripCounts, stripList } from './threadStrip';
 import { usePageAllThreads, type BookThread } from './useThreads';
@@ -149,10 +149,11 @@ export function PageThreadStrip({ pageNumber, side }: PdfThreadStripProps) {
     setSendError({ id: annotation.id, text: NOT_SENT });
   };
 
-  // An item is selected without drawing mode for now: the reader offers no palette to leave it by.
+  // Strips belong to PDF pages.
+  const selectOnPage = useSelectOnPage(true);
   const showInPage = (t: BookThread) => {
     dispatch(readerActions.updateDocumentControl({ type: 'changeLocation', location: t.pageNumber }));
-    dispatch(annotationsActions.setSelectedAnnotation(t.annotation.id));
+    selectOnPage(t.annotation.id, t.pageNumber, t.item);
   };
 
   return (

@@ -5,7 +5,7 @@ import type { ReactNode } from 'react';
 import { Provider } from 'react-redux';
 import { describe, expect, it } from 'vitest';
 import { readerStore } from '../testing/readerStore';
-import { useBookThreads, usePageItems, usePageThreads } from './useThreads';
+import { useBookThreads, useCommentGroups, usePageItems, usePageThreads } from './useThreads';
 
 const highlight = (id: string, page: number, y: number, text = '') =>
   ({ id, book: 'book1', type: 'Text', text, location: { pageNumber: page }, data: { rects: [{ x: 0, y, width: 10, height: 10 }] } }) as unknown as Annotation;
@@ -38,5 +38,20 @@ describe('thread hooks', () => {
       ['noted', 0],
       ['bare', 1],
     ]);
+  });
+
+  it('group the comments once per comment list for every page and list mounted', async () => {
+    const { store } = readerStore();
+    store.dispatch(commentsActions.setComments([comment('c1', 'a'), comment('c2', 'b')]));
+    const wrapper = ({ children }: { children: ReactNode }) => <Provider store={store}>{children}</Provider>;
+    const first = renderHook(() => useCommentGroups(), { wrapper });
+    const second = renderHook(() => useCommentGroups(), { wrapper });
+    expect(second.result.current).toBe(first.result.current);
+
+    await act(async () => {
+      store.dispatch(commentsActions.setComments([comment('c3', 'a')]));
+    });
+    expect(second.result.current).toBe(first.result.current);
+    expect(first.result.current.get('a')?.map((c) => c.id)).toEqual(['c3']);
   });
 });

@@ -5,10 +5,21 @@ import { bookThreads, groupComments, pageItems, type Thread } from './threads';
 
 export type BookThread = Thread<Annotation, Comment>;
 
+// Every page's markers, the strip and the notebook read the same groups: one grouping per comment
+// list, however many of them are mounted.
+const grouped = new WeakMap<readonly Comment[], ReadonlyMap<string, Comment[]>>();
+
 /** The book's comments by annotation, grouped again only when the comment list changes. */
 export function useCommentGroups(): ReadonlyMap<string, Comment[]> {
   const comments = useAppSelector(commentsSelectors.getComments);
-  return useMemo(() => groupComments(comments), [comments]);
+  return useMemo(() => {
+    let groups = grouped.get(comments);
+    if (!groups) {
+      groups = groupComments(comments);
+      grouped.set(comments, groups);
+    }
+    return groups;
+  }, [comments]);
 }
 
 /** The book's highlight threads; without `everyHighlight` only those with a note or comments. */

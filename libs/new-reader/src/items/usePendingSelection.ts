@@ -1,0 +1,37 @@
+import { annotationsActions, useAppDispatch } from '@quillmere/state';
+import { useEffect, useRef, useState } from 'react';
+import { useDrawingSession } from '../drawing/session';
+
+/**
+ * Picks the item drawing mode was asked to select on this page ("Show in page" in a page's notes,
+ * or the notebook, ask before drawing mode is on). It waits a tick, so that a session that has just
+ * started has cleared the selection first; then the request is taken, the Select tool comes out,
+ * and the item is selected at once when the store has it on this page, else as soon as it comes.
+ * A request to place a new item is left to whoever places it.
+ */
+export function usePendingSelection(pageNumber: number, pageAnnotations: readonly { id: string }[]): void {
+  const dispatch = useAppDispatch();
+  const session = useDrawingSession();
+  const sessionRef = useRef(session);
+  sessionRef.current = session;
+  const [waiting, setWaiting] = useState<string>();
+
+  const { pendingItem } = session;
+  const request = session.active && pendingItem?.pageNumber === pageNumber && pendingItem.id && !pendingItem.anno ? pendingItem : undefined;
+  useEffect(() => {
+    if (!request) return;
+    const timer = setTimeout(() => {
+      const live = sessionRef.current;
+      live.setPendingItem(undefined);
+      live.setTool('Select');
+      setWaiting(request.id);
+    });
+    return () => clearTimeout(timer);
+  }, [request]);
+
+  useEffect(() => {
+    if (!waiting || !pageAnnotations.some((annotation) => annotation.id === waiting)) return;
+    setWaiting(undefined);
+    dispatch(annotationsActions.setSelectedAnnotation(waiting));
+  }, [waiting, pageAnnotations, dispatch]);
+}
