@@ -18,6 +18,9 @@ declare const __VESSA_STREAM_BASE__: string;
   const INVOKE_URL = 'vessa://localhost/__vessa__/invoke';
   const nativeFetch = window.fetch.bind(window);
   const handlers = new Map<number, { event: string; handler: EventHandler }>();
+  // Calls not yet answered, and when the last one was: a closing window waits for them.
+  let callsInFlight = 0;
+  let lastAnswerAt = 0;
 
   type RawBody = ArrayBuffer | ArrayBufferView;
   interface InvokeOptions {
@@ -62,6 +65,16 @@ declare const __VESSA_STREAM_BASE__: string;
       // fetch sends a view's own bytes, not the rest of the buffer beneath it.
       body = raw as BufferSource;
     }
+    callsInFlight += 1;
+    try {
+      return await send(cmd, headers, body);
+    } finally {
+      callsInFlight -= 1;
+      lastAnswerAt = performance.now();
+    }
+  }
+
+  async function send(cmd: string, headers: Record<string, string>, body: BodyInit): Promise<unknown> {
     let response: Response;
     try {
       response = await nativeFetch(INVOKE_URL, {
@@ -167,10 +180,34 @@ declare const __VESSA_STREAM_BASE__: string;
     }
   }
 
+  // How long no call may have been in flight before a closing page counts as settled. A save's
+  // answer often leads to a further call (the local copy, the outbox) within a few milliseconds.
+  const SETTLED_AFTER_MS = 200;
+
+  // Called by the native side when the user closes the window, which waits (for a few seconds at
+  // most) until this resolves. The page's "pagehide" listeners run as they would when a browser
+  // tab closes, so that saves still waiting out a quiet time are sent now; then this waits until
+  // their calls and the calls that follow them are answered.
+  async function closing(): Promise<void> {
+    try {
+      window.dispatchEvent(new PageTransitionEvent('pagehide', { persisted: false }));
+    } catch (e) {
+      console.error('[vessa] a pagehide listener failed:', e);
+    }
+    let quietSince = performance.now();
+    for (;;) {
+      await new Promise((resolve) => setTimeout(resolve, 20));
+      const now = performance.now();
+      if (callsInFlight > 0) quietSince = now;
+      else if (now - Math.max(quietSince, lastAnswerAt) >= SETTLED_AFTER_MS) return;
+    }
+  }
+
   const api = Object.freeze({
     core: Object.freeze({ invoke, convertFileSrc }),
     event: Object.freeze({ listen, once, unlisten, emit, emitTo }),
   });
   Object.defineProperty(window, '__VESSA__', { value: api, writable: false, configurable: false, enumerable: true });
   Object.defineProperty(window, '__VESSA_DISPATCH__', { value: dispatch, writable: false, configurable: false });
+  Object.defineProperty(window, '__VESSA_CLOSING__', { value: closing, writable: false, configurable: false });
 })(__VESSA_INVOKE_KEY__, __VESSA_STREAM_BASE__);

@@ -1,4 +1,4 @@
-import { useEffect, useRef, useState, type CSSProperties, type TouchEvent as ReactTouchEvent } from 'react';
+import { memo, useEffect, useRef, useState, type CSSProperties, type TouchEvent as ReactTouchEvent } from 'react';
 import { Rnd, type RndResizeCallback } from 'react-rnd';
 import type { OverlayAnnotation } from '@quillmere/data';
 import { cleanRect, framePadding, grabRect, isPadded, minSizeOf } from './geometry';
@@ -75,8 +75,12 @@ function measureText(frame: HTMLElement, width: number): number | undefined {
   return height;
 }
 
-/** One page item in its frame: drawn by its viewer, moved and resized while it is editable. */
-export function AnnotationRNDComponent({ annotation, selected, editable, scale, onSelect, onChange }: AnnotationRNDComponentProps) {
+/**
+ * One page item in its frame: drawn by its viewer, moved and resized while it is editable. Drawn
+ * again only when its own props change, so that a stroke added to a page of many drawings does
+ * not rebuild every other frame.
+ */
+export const AnnotationRNDComponent = memo(function AnnotationRNDComponent({ annotation, selected, editable, scale, onSelect, onChange }: AnnotationRNDComponentProps) {
   const { type, data } = annotation;
   const rect = cleanRect(data?.rect);
   const grab = grabRect(type, rect, data);
@@ -189,4 +193,4 @@ export function AnnotationRNDComponent({ annotation, selected, editable, scale, 
       </div>
     </Rnd>
   );
-}
+});

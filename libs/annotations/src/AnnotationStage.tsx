@@ -1,4 +1,4 @@
-import { Component, type ReactNode } from 'react';
+import { Component, useCallback, useRef, type ReactNode } from 'react';
 import { OverlayAnnotationTypes, type OverlayAnnotation } from '@quillmere/data';
 import { AnnotationRNDComponent } from './AnnotationRNDComponent';
 import { AnnotationsContext, type AnnotationsContextValue } from './AnnotationsContext';
@@ -54,9 +54,13 @@ export function AnnotationStage({
   mediaContent = NO_CONTENT,
 }: AnnotationStageProps) {
   const items = state.annotations.filter((a): a is OverlayAnnotation => ITEM_TYPES.has(a.type) && !!(a as OverlayAnnotation).data);
-  const select = (annotation: OverlayAnnotation) => {
-    if (editable && annotation.id !== selectedAnnotation && canEditAnnotation(annotation)) onSelectedAnnotationChange(annotation.id);
-  };
+  // One function for every render, so that the items' frames (memoised) are not drawn again for it.
+  const latest = useRef({ editable, selectedAnnotation, canEditAnnotation, onSelectedAnnotationChange });
+  latest.current = { editable, selectedAnnotation, canEditAnnotation, onSelectedAnnotationChange };
+  const select = useCallback((annotation: OverlayAnnotation) => {
+    const now = latest.current;
+    if (now.editable && annotation.id !== now.selectedAnnotation && now.canEditAnnotation(annotation)) now.onSelectedAnnotationChange(annotation.id);
+  }, []);
   return (
     <AnnotationsContext.Provider value={mediaContent}>
       <div data-annotation-stage style={{ position: 'absolute', left: 0, top: 0, width: containerWidth, height: containerHeight, pointerEvents: 'none' }}>

@@ -4,6 +4,7 @@
 #include <jsc/jsc.h>
 
 #include <cstdlib>
+#include <mutex>
 #include <thread>
 
 #include <vessa/asset_store.h>
@@ -38,6 +39,10 @@ namespace {
 
 AllowedCommand allow(std::string name) { return AllowedCommand{std::move(name), {}, {}}; }
 
+std::mutex calls_mutex;
+std::vector<AnsweredCall> answered;
+std::vector<Invoke> held;
+
 const AssetStore& test_assets() {
     static AssetStore store = [] {
         auto created = AssetStore::create(embedded_asset_blob());
@@ -67,6 +72,22 @@ bool test_commands(AppHandle& app, Invoke& call) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             call.resolve("late answer");
         }).detach();
+    } else if (name == "answer_after") {
+        // Answered from another thread after `ms`; the answer is noted before the page sees it.
+        auto wait = std::chrono::milliseconds(call.args().value("ms", 0));
+        std::thread([call = std::move(call), wait]() mutable {
+            std::this_thread::sleep_for(wait);
+            auto note = call.args().value("note", std::string());
+            {
+                std::lock_guard lock(calls_mutex);
+                answered.push_back({note, std::chrono::steady_clock::now()});
+            }
+            call.resolve(note);
+        }).detach();
+    } else if (name == "hold") {
+        // Never answered while the test runs.
+        std::lock_guard lock(calls_mutex);
+        held.push_back(std::move(call));
     } else if (name == "emit_from_thread") {
         auto event = call.args().value("event", std::string("tick"));
         std::thread([&app, event] {
@@ -91,6 +112,22 @@ bool test_commands(AppHandle& app, Invoke& call) {
 }
 
 } // namespace
+
+std::vector<AnsweredCall> answered_calls() {
+    std::lock_guard lock(calls_mutex);
+    return answered;
+}
+
+void reset_test_calls() {
+    std::vector<Invoke> released;
+    {
+        std::lock_guard lock(calls_mutex);
+        answered.clear();
+        released.swap(held);
+    }
+    for (auto& call : released)
+        call.reject("released by the test");
+}
 
 Context test_context() {
     Context context;

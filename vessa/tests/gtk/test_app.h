@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <vessa/builder.h>
 
@@ -28,6 +29,15 @@ private:
 };
 
 Context test_context();
+
+// What the test command "answer_after" answered, in the order it did: its note, and when.
+struct AnsweredCall {
+    std::string note;
+    std::chrono::steady_clock::time_point at;
+};
+std::vector<AnsweredCall> answered_calls();
+// Forgets the answered calls, and answers every call "hold" is still holding.
+void reset_test_calls();
 
 class TestApp {
 public:

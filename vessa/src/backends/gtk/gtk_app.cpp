@@ -314,6 +314,8 @@ bool GtkApp::focus_window(std::string_view label) {
     auto it = m_windows.find(label);
     if (it == m_windows.end())
         return false;
+    // A window still saving after the user closed it comes back as it was.
+    it->second->keep_open();
     GtkWindow* window = it->second->gtk_window();
     gtk_widget_show(GTK_WIDGET(window));
     gtk_window_deiconify(window);

@@ -70,8 +70,11 @@ WebWindow::WebWindow(GtkApp& app, WindowConfig config, WebKitWebContext* web_con
 }
 
 WebWindow::~WebWindow() {
+    *m_alive = nullptr;
     if (m_return_source)
         g_source_remove(m_return_source);
+    if (m_close_limit_source)
+        g_source_remove(m_close_limit_source);
     if (m_window) {
         g_signal_handlers_disconnect_by_data(m_window, this);
         g_signal_handlers_disconnect_by_data(m_view, this);
@@ -92,20 +95,88 @@ void WebWindow::show_and_load() {
 }
 
 void WebWindow::close() {
+    if (!m_window)
+        return;
+    begin_closing();
+    destroy_now();
+}
+
+void WebWindow::request_close() {
     if (!m_window || m_closing)
         return;
+    begin_closing();
+    // Only the app's own documents have the bridge that says when the page has settled.
+    if (!m_app_document) {
+        destroy_now();
+        return;
+    }
+    gtk_widget_hide(m_window);
+    const unsigned round = ++m_close_round;
+    m_close_limit_source = g_timeout_add(
+        close_wait_limit_ms,
+        [](gpointer data) -> gboolean {
+            auto& self = *static_cast<WebWindow*>(data);
+            self.m_close_limit_source = 0;
+            self.destroy_now();
+            return G_SOURCE_REMOVE;
+        },
+        this);
+    struct Token {
+        std::weak_ptr<WebWindow*> window;
+        unsigned round;
+    };
+    webkit_web_view_call_async_javascript_function(
+        m_view, "const closing = window.__VESSA_CLOSING__; if (closing) await closing();", -1, nullptr, nullptr,
+        nullptr, nullptr,
+        [](GObject* view, GAsyncResult* result, gpointer data) {
+            std::unique_ptr<Token> token(static_cast<Token*>(data));
+            GError* error = nullptr;
+            if (JSCValue* value =
+                    webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error))
+                g_object_unref(value);
+            // A page whose closing step failed has nothing more to wait for either.
+            g_clear_error(&error);
+            auto alive = token->window.lock();
+            WebWindow* self = alive ? *alive : nullptr;
+            if (self && self->m_closing && self->m_close_round == token->round)
+                self->destroy_now();
+        },
+        new Token{m_alive, round});
+}
+
+void WebWindow::keep_open() {
+    if (!m_window || !m_closing)
+        return;
+    m_closing = false;
+    ++m_close_round;
+    if (m_close_limit_source) {
+        g_source_remove(m_close_limit_source);
+        m_close_limit_source = 0;
+    }
+    gtk_widget_show(m_window);
+}
+
+void WebWindow::begin_closing() {
+    if (m_closing)
+        return;
     m_closing = true;
+    // Observers (the window state) see the window as it was on the screen.
     m_app.window_closing(*this);
-    gtk_widget_destroy(m_window);
+}
+
+void WebWindow::destroy_now() {
+    if (m_close_limit_source) {
+        g_source_remove(m_close_limit_source);
+        m_close_limit_source = 0;
+    }
+    if (m_window)
+        gtk_widget_destroy(m_window);
 }
 
 gboolean WebWindow::on_delete(GtkWidget*, GdkEvent*, gpointer data) {
-    auto& self = *static_cast<WebWindow*>(data);
-    if (!self.m_closing) {
-        self.m_closing = true;
-        self.m_app.window_closing(self);
-    }
-    return FALSE;
+    // The window stays until the page has settled; request_close destroys it then.
+    static_cast<WebWindow*>(data)->request_close();
+    return TRUE;
 }
 
 void WebWindow::on_destroy(GtkWidget*, gpointer data) {
@@ -229,7 +300,7 @@ GtkWidget* WebWindow::on_create(WebKitWebView*, WebKitNavigationAction*, gpointe
     return nullptr;
 }
 
-void WebWindow::on_view_close(WebKitWebView*, gpointer data) { static_cast<WebWindow*>(data)->close(); }
+void WebWindow::on_view_close(WebKitWebView*, gpointer data) { static_cast<WebWindow*>(data)->request_close(); }
 
 std::string WebWindow::title() const {
     const char* title = m_window ? gtk_window_get_title(gtk_window()) : nullptr;

@@ -7,6 +7,7 @@
 #include <webkit2/webkit2.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include <vessa/context.h>
@@ -27,7 +28,15 @@ public:
     GtkWindow* gtk_window() const { return GTK_WINDOW(m_window); }
     // Loads the page and shows the window as its configuration says.
     void show_and_load();
+    // Closes the window as the user does: it leaves the screen at once, and the web view goes when
+    // the page has sent what it still had to save, or after `close_wait_limit_ms` at the most.
+    void request_close();
+    // Closes the window now, without waiting for the page.
     void close();
+    // Whether a close requested by the user is waiting for the page.
+    bool closing() const { return m_closing && m_window; }
+    // Brings back a window whose close is still waiting for the page, as it was.
+    void keep_open();
     // Whether the document now committed in the main frame is one of the app's own pages. Command
     // calls are taken only while it is.
     bool shows_app_document() const { return m_app_document; }
@@ -74,6 +83,8 @@ private:
     static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer self);
     static void on_view_close(WebKitWebView*, gpointer self);
     void open_in_system_browser(const char* uri);
+    void begin_closing();
+    void destroy_now();
 
     GtkApp& m_app;
     WindowConfig m_config;
@@ -84,6 +95,15 @@ private:
     bool m_app_document = false;
     std::string m_last_app_uri;
     guint m_return_source = 0;
+    guint m_close_limit_source = 0;
+    // Counts the closes the page was asked to settle, so that the answer to an abandoned one
+    // (the window was kept open) closes nothing.
+    unsigned m_close_round = 0;
+    // Points at this window until it is destroyed; answers from the page that come later find null.
+    std::shared_ptr<WebWindow*> m_alive = std::make_shared<WebWindow*>(this);
 };
+
+// How long a closing window waits for its page to settle.
+inline constexpr guint close_wait_limit_ms = 5000;
 
 } // namespace vessa::gtk
