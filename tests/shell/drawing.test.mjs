@@ -168,3 +168,30 @@ test('an area highlight dragged in WebKit is kept under the text, and undo takes
   await button(driver, 'Done drawing (Esc)').click();
 });
 
+
+test('the Lasso in WebKit picks two drawings, and Group makes them one', async () => {
+  const { driver } = shell;
+  await button(driver, 'Draw').click();
+  await driver.wait(async () => (await driver.findElements(By.css('[data-drawing-palette]'))).length === 1, 5_000, 'the palette did not open');
+  // The first test left one drawing across the page at a third of its height; a red one goes below it.
+  const [kept] = await paths();
+  await button(driver, 'Pen (P)').click();
+  await button(driver, 'Red pen').click();
+  await drag(driver, [[0.3, 0.45], [0.6, 0.46]]);
+  await waitFor(async () => (await paths()).length === 2 && (await saveLine(driver)) === 'Saved', 'the red stroke was not saved');
+
+  await button(driver, 'Select several (L)').click();
+  await driver.wait(async () => (await driver.findElements(By.css(`[data-lasso-page="${PAGE}"]`))).length === 1, 5_000, 'no lasso layer');
+  await drag(driver, [[0.1, 0.22], [0.9, 0.5]], async () => {
+    await driver.wait(async () => (await driver.findElements(By.css('[data-lasso-preview]'))).length === 1, 2_000, 'no box while dragging');
+  });
+  const bar = await driver.wait(async () => (await driver.findElements(By.css('[role="toolbar"][aria-label="2 items selected"]')))[0], 5_000, 'no bar for the two drawings');
+  assert.equal((await driver.findElements(By.css('[data-multi-outline]'))).length, 2);
+  await bar.findElement(By.xpath('.//button[normalize-space()="Group"]')).click();
+  await waitFor(async () => {
+    const now = await paths();
+    return now.length === 1 && now[0].id === kept.id && now[0].data.paths.length === kept.data.paths.length + 1 && (await saveLine(driver)) === 'Saved';
+  }, 'the two drawings were not made one');
+  await driver.wait(async () => (await driver.findElements(By.css('[role="toolbar"][aria-label="Drawing options"]'))).length === 1, 5_000, 'the drawing made is not selected');
+  await button(driver, 'Done drawing (Esc)').click();
+});

@@ -159,4 +159,62 @@ test.describe('drawing in the reader', () => {
     await expect.poll(() => areas().map((area) => area.type), { timeout: 10_000 }).toEqual(['Rectangle']);
     await expect(saveLine(page)).toHaveText('Saved');
   });
+
+  test('the Lasso picks two drawings, Group makes them one, Ungroup splits it, and undo steps back', async ({ page }) => {
+    await signInStudent(page, app);
+    await openBook(page);
+    await page.getByRole('button', { name: 'Draw', exact: true }).click();
+    await palette(page).getByRole('button', { name: 'Pen (P)' }).click();
+    await drag(page, [
+      [0.15, 0.3],
+      [0.3, 0.32],
+    ]);
+    await palette(page).getByRole('button', { name: 'Red pen' }).click();
+    await drag(page, [
+      [0.6, 0.4],
+      [0.75, 0.42],
+    ]);
+    await expect.poll(() => storedPaths().length, { timeout: 10_000 }).toBe(2);
+    const [older, newer] = [...storedPaths()].sort((a, b) => ((a as { created?: string }).created! < (b as { created?: string }).created! ? -1 : 1));
+
+    await palette(page).getByRole('button', { name: 'Select several (L)' }).click();
+    const lasso = page.locator(`[data-lasso-page="${PAGE}"]`);
+    await expect(lasso).toBeVisible();
+    const box = (await lasso.boundingBox())!;
+    await page.mouse.move(box.x + 0.1 * box.width, box.y + 0.25 * box.height);
+    await page.mouse.down();
+    await page.mouse.move(box.x + 0.8 * box.width, box.y + 0.47 * box.height, { steps: 6 });
+    await expect(lasso.locator('[data-lasso-preview]')).toBeVisible();
+    await page.mouse.up();
+
+    const multiBar = page.getByRole('toolbar', { name: '2 items selected' });
+    await expect(multiBar).toBeVisible();
+    await expect(page.locator('[data-multi-outline]')).toHaveCount(2);
+    await expect(palette(page).getByRole('button', { name: 'Select and move items' })).toHaveAttribute('aria-pressed', 'true');
+    await expect(multiBar.getByRole('button', { name: 'Group' })).toHaveAttribute('title', 'Make them one drawing, in the first one’s colour and width');
+    await multiBar.getByRole('button', { name: 'Group' }).click();
+
+    await expect.poll(() => storedPaths().map((path) => [path.id, path.data.paths.length]), { timeout: 10_000 }).toEqual([[older!.id, 2]]);
+    const itemBar = page.getByRole('toolbar', { name: 'Drawing options' });
+    await expect(itemBar).toBeVisible();
+    // The bar's own presses do not reach the page: the drawing stays selected.
+    await itemBar.getByRole('button', { name: /Who can see this drawing/ }).click();
+    await page.keyboard.press('Escape');
+    await expect(itemBar).toBeVisible();
+
+    await itemBar.getByRole('button', { name: 'Ungroup' }).click();
+    await expect(page.getByRole('toolbar', { name: '2 items selected' })).toBeVisible();
+    await expect.poll(() => storedPaths().map((path) => path.data.paths.length), { timeout: 10_000 }).toEqual([1, 1]);
+    expect(storedPaths().map((path) => path.id)).toContain(older!.id);
+    expect(storedPaths().map((path) => path.id)).not.toContain(newer!.id);
+
+    await palette(page).getByRole('button', { name: 'Undo (Ctrl+Z)' }).click();
+    await expect.poll(() => storedPaths().map((path) => [path.id, path.data.paths.length]), { timeout: 10_000 }).toEqual([[older!.id, 2]]);
+    await expect(page.getByRole('toolbar', { name: '2 items selected' })).toHaveCount(0);
+    await palette(page).getByRole('button', { name: 'Undo (Ctrl+Z)' }).click();
+    // The red drawing comes back; its old id was deleted on the server, so it comes back under a new one.
+    await expect.poll(() => storedPaths().map((path) => path.data.paths.length), { timeout: 10_000 }).toEqual([1, 1]);
+    expect(storedPaths().map((path) => path.id)).toContain(older!.id);
+    await expect(saveLine(page)).toHaveText('Saved');
+  });
 });

@@ -261,9 +261,11 @@ describe('selection and keys in drawing mode', () => {
     press('p');
     document.body.removeEventListener('keydown', handled);
     expect(session.tool).toBe('Select');
-    // The keys of tools the reader does not offer yet do nothing.
-    for (const key of ['l', 't']) press(key);
+    // The key of a tool the reader does not offer yet does nothing.
+    press('t');
     expect(session.tool).toBe('Select');
+    press('l');
+    expect(session.tool).toBe('Lasso');
     press('a');
     expect(session.tool).toBe('Area');
     press('P');
