@@ -7,7 +7,7 @@
 
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { By } from 'selenium-webdriver';
+import { By, Key } from 'selenium-webdriver';
 import { makeHome, startShell } from './harness.mjs';
 import { startFixedPlatform } from './support/platform.mjs';
 import { installSignInStandIn } from './support/sign-in.mjs';
@@ -193,5 +193,38 @@ test('the Lasso in WebKit picks two drawings, and Group makes them one', async (
     return now.length === 1 && now[0].id === kept.id && now[0].data.paths.length === kept.data.paths.length + 1 && (await saveLine(driver)) === 'Saved';
   }, 'the two drawings were not made one');
   await driver.wait(async () => (await driver.findElements(By.css('[role="toolbar"][aria-label="Drawing options"]'))).length === 1, 5_000, 'the drawing made is not selected');
+  await button(driver, 'Done drawing (Esc)').click();
+});
+
+test('a text box typed in WebKit is saved, Tab starts the next below it, and Escape closes it', async () => {
+  const { driver } = shell;
+  const boxes = async () =>
+    ((await platform.records('annotations')) ?? [])
+      .filter((item) => item.type === 'OverlayText' && item.author === DEMO_STUDENT_ID && !item.deleted)
+      .sort((a, b) => a.data.rect.y - b.data.rect.y);
+  const plain = (html) => html.replace(/<[^>]+>/g, '').trim();
+  await button(driver, 'Draw').click();
+  await driver.wait(async () => (await driver.findElements(By.css('[data-drawing-palette]'))).length === 1, 5_000, 'the palette did not open');
+  await button(driver, 'Text box (T)').click();
+  await driver.wait(async () => (await driver.findElements(By.css(`[data-text-page="${PAGE}"]`))).length === 1, 5_000, 'no text layer');
+  await drag(driver, [[0.2, 0.7]]);
+  const typing = () => driver.executeScript(() => !!document.activeElement?.closest('[data-text-box-open]'));
+  await waitFor(typing, 'the new box did not take the caret', 5_000);
+  await driver.actions().sendKeys('Hello from WebKit').perform();
+  await waitFor(async () => (await boxes()).map((box) => plain(box.data.text)).join('|') === 'Hello from WebKit', 'the typed box was not saved');
+  await driver.actions().sendKeys(Key.TAB).perform();
+  await waitFor(typing, 'Tab did not open the next box', 5_000);
+  await driver.actions().sendKeys('Second line').perform();
+  await driver.actions().sendKeys(Key.ESCAPE).perform();
+  await waitFor(async () => (await driver.findElements(By.css('[data-text-box-open]'))).length === 0, 'Escape did not close the box', 5_000);
+  await waitFor(async () => (await boxes()).map((box) => plain(box.data.text)).join('|') === 'Hello from WebKit|Second line' && (await saveLine(driver)) === 'Saved', 'the second box was not saved');
+  const [first, second] = await boxes();
+  assert.ok(second.data.rect.y >= first.data.rect.y + first.data.rect.height, JSON.stringify([first.data.rect, second.data.rect]));
+  // The boxes are shown on the page by their viewer once closed.
+  await driver.wait(
+    () => driver.executeScript((p, id) => !!document.querySelector(`[data-item-layer="${p}"] [data-annotation-id="${id}"] [data-text-box-content]`), PAGE, second.id),
+    5_000,
+    'the closed box is not shown on the page',
+  );
   await button(driver, 'Done drawing (Esc)').click();
 });

@@ -217,4 +217,68 @@ test.describe('drawing in the reader', () => {
     expect(storedPaths().map((path) => path.id)).toContain(older!.id);
     await expect(saveLine(page)).toHaveText('Saved');
   });
+
+  test('text boxes: a tap opens one, Tab starts the next, Enter on an empty line too, Shift+Tab goes back, an empty one is never saved', async ({ page }) => {
+    await signInStudent(page, app);
+    await openBook(page);
+    await page.getByRole('button', { name: 'Draw', exact: true }).click();
+    await palette(page).getByRole('button', { name: 'Text box (T)' }).click();
+    const layer = page.locator(`[data-text-page="${PAGE}"]`);
+    const box = (await layer.boundingBox())!;
+    const perUnit = box.width / 595;
+    const editor = page.locator('[data-text-box-open] [contenteditable="true"]');
+    const boxes = () =>
+      (
+        app.platform
+          .store()
+          .all('annotations')
+          .filter((item) => item.type === 'OverlayText' && item.author === DEMO_STUDENT_ID && !item.deleted) as unknown as {
+          id: string;
+          data: { text: string; rect: { x: number; y: number; width: number; height: number } };
+        }[]
+      ).sort((a, b) => a.data.rect.y - b.data.rect.y);
+    const texts = () => boxes().map((item) => item.data.text.replace(/<[^>]+>/g, '|').replace(/\|+/g, '|'));
+
+    await page.mouse.click(box.x + 100 * perUnit, box.y + 200 * perUnit);
+    await expect(editor).toBeFocused();
+    // The palette's letters (T, E, P) are typed, not taken as tools.
+    await page.keyboard.type('Name: Pete');
+    await expect.poll(() => texts(), { timeout: 10_000 }).toEqual(['|Name: Pete|']);
+    const [first] = boxes();
+    expect(first!.data.rect.x).toBeCloseTo(100, 0);
+    expect(first!.data.rect.width).toBeCloseTo(595 - 595 * 0.08 - 100, 0);
+    expect(first!.data.rect.y).toBeCloseTo(188, 0);
+
+    await page.keyboard.press('Tab');
+    await expect(editor).toBeFocused();
+    await page.keyboard.type('Class 9');
+    await page.keyboard.press('Enter');
+    await page.keyboard.press('Enter');
+    await expect(editor).toBeFocused();
+    await page.keyboard.type('Date');
+    await expect.poll(() => texts(), { timeout: 10_000 }).toEqual(['|Name: Pete|', '|Class 9|', '|Date|']);
+    const [, second, third] = boxes();
+    expect(second!.data.rect.y).toBeCloseTo(first!.data.rect.y + first!.data.rect.height + 8, 0);
+    expect(third!.data.rect.y).toBeCloseTo(second!.data.rect.y + second!.data.rect.height + 8, 0);
+
+    // Shift+Tab goes back to the box before, as it is now.
+    await page.keyboard.press('Shift+Tab');
+    await page.keyboard.press('End');
+    await page.keyboard.type(' and 10');
+    await expect.poll(() => texts(), { timeout: 10_000 }).toEqual(['|Name: Pete|', '|Class 9 and 10|', '|Date|']);
+    await page.keyboard.press('Escape');
+    await expect(editor).toHaveCount(0);
+    // Escape closed the box, not drawing mode.
+    await expect(palette(page)).toBeVisible();
+
+    // A box opened and left without typing saves nothing and adds no step to undo.
+    await page.mouse.click(box.x + 100 * perUnit, box.y + 500 * perUnit);
+    await expect(editor).toBeFocused();
+    await page.mouse.click(box.x + 300 * perUnit, box.y + 600 * perUnit);
+    await expect(editor).toHaveCount(0);
+    await expect(saveLine(page)).toHaveText('Saved');
+    expect(texts()).toHaveLength(3);
+    await palette(page).getByRole('button', { name: 'Undo (Ctrl+Z)' }).click();
+    await expect.poll(() => texts(), { timeout: 10_000 }).toEqual(['|Name: Pete|', '|Class 9|', '|Date|']);
+  });
 });

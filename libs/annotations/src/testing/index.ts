@@ -1,6 +1,6 @@
 import { registerList } from '@lexical/list';
 import { registerRichText } from '@lexical/rich-text';
-import { $getRoot, $getSelection, $isRangeSelection, createEditor, type CreateEditorArgs, type LexicalEditor } from 'lexical';
+import { $createParagraphNode, $getRoot, $getSelection, $isRangeSelection, createEditor, type CreateEditorArgs, type LexicalEditor } from 'lexical';
 
 /**
  * An editor with rich text and lists on a root element of its own in the document, for tests that
@@ -36,4 +36,11 @@ export function typeAtEndOf(element: Element, text: string): void {
     },
     { discrete: true },
   );
+}
+
+/** Deletes everything in the mounted editor whose content element is `element`, leaving one empty line. */
+export function clearTextOf(element: Element): void {
+  const editor = (element as Element & { __lexicalEditor?: LexicalEditor }).__lexicalEditor;
+  if (!editor) throw new Error('The element is not the content of an editor.');
+  editor.update(() => void $getRoot().clear().append($createParagraphNode()).selectEnd(), { discrete: true });
 }

@@ -261,9 +261,8 @@ describe('selection and keys in drawing mode', () => {
     press('p');
     document.body.removeEventListener('keydown', handled);
     expect(session.tool).toBe('Select');
-    // The key of a tool the reader does not offer yet does nothing.
     press('t');
-    expect(session.tool).toBe('Select');
+    expect(session.tool).toBe('Text');
     press('l');
     expect(session.tool).toBe('Lasso');
     press('a');

@@ -15,11 +15,8 @@ const TOOL_KEYS: Record<string, DrawTool> = { p: 'Pen', e: 'Eraser', t: 'Text', 
 /** Every tool of drawing mode. */
 export const ALL_TOOLS: ReadonlySet<DrawTool> = new Set<DrawTool>(['Select', 'Lasso', 'Pen', 'Eraser', 'Text', 'Area']);
 
-/**
- * The tools the reader offers: those whose page layers it has. Text boxes have their rules but no
- * layer yet, so their button and key stay out.
- */
-export const OFFERED_TOOLS: ReadonlySet<DrawTool> = new Set<DrawTool>(['Select', 'Lasso', 'Pen', 'Eraser', 'Area']);
+/** The tools the reader offers: those whose page layers it has. */
+export const OFFERED_TOOLS: ReadonlySet<DrawTool> = new Set<DrawTool>(['Select', 'Lasso', 'Pen', 'Eraser', 'Text', 'Area']);
 
 /** What a key pressed anywhere in the document does while drawing mode is on, if anything. */
 export function paletteShortcut(press: KeyPress, offered: ReadonlySet<DrawTool> = ALL_TOOLS): PaletteAction | undefined {

@@ -4,6 +4,7 @@ import { annotationsActions, authActions, cloudsActions, readerActions, useAppSe
 import { act, cleanup, fireEvent, screen, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { NotesProvider } from '../notes/NotesProvider';
+import { stubToolPage } from '../testing/layoutStubs';
 import { readerStore, renderWithStore } from '../testing/readerStore';
 import { newPathItem } from './drawingItems';
 import { DrawingSessionProvider } from './DrawingSessionProvider';
@@ -78,25 +79,17 @@ function lasso(from: Point, to: Point) {
 const bar = (name: string) => screen.getByRole('toolbar', { name });
 const strokesOf = (id: string) => strokesOnPage((session.itemNow(id) as PathAnnotation).data).length;
 
-// The editor's switch measures its thumb; jsdom has no layout to observe.
-globalThis.ResizeObserver ??= class {
-  observe() {}
-  unobserve() {}
-  disconnect() {}
-} as unknown as typeof ResizeObserver;
-
 beforeEach(() => {
   vi.useFakeTimers();
   vi.setSystemTime(new Date('2026-03-04T09:00:00.000Z'));
   vi.spyOn(console, 'error').mockImplementation(() => {});
-  vi.spyOn(HTMLElement.prototype, 'getBoundingClientRect').mockReturnValue({ left: 0, top: 0, width: 600, height: 800, right: 600, bottom: 800, x: 0, y: 0 } as DOMRect);
-  HTMLElement.prototype.setPointerCapture ??= () => {};
-  HTMLElement.prototype.releasePointerCapture ??= () => {};
+  stubToolPage(600, 800);
 });
 afterEach(() => {
   cleanup();
   vi.useRealTimers();
   vi.restoreAllMocks();
+  vi.unstubAllGlobals();
 });
 
 describe('the lasso and the bars of the selection', () => {

@@ -1,5 +1,5 @@
 import { useCallback, useMemo, useRef } from 'react';
-import { OverlayAnnotationTypes, type OverlayAnnotation } from '@quillmere/data';
+import { OverlayAnnotationTypes, type OverlayAnnotation, type OverlayTextAnnotation } from '@quillmere/data';
 import { annotationsActions, annotationsSelectors, authSelectors, booksSelectors, readerSelectors, tagsSelectors, useAppDispatch, useAppSelector } from '@quillmere/state';
 import { FILTER_LABELS } from '../highlights/filterAnnoByOptions';
 import { canEditAnnotation } from '../core/constants';
@@ -9,6 +9,7 @@ import { ItemBar } from '../drawing/ItemBar';
 import { LassoLayer } from '../drawing/LassoLayer';
 import { MultiSelection } from '../drawing/MultiSelection';
 import { PenLayer } from '../drawing/PenLayer';
+import { TextLayer } from '../drawing/TextLayer';
 import { useSelectedItem } from '../drawing/selection';
 import { useDrawingSession, type DrawingSessionValue } from '../drawing/session';
 import { itemsToShow, type ShowContext } from './showRule';
@@ -17,6 +18,7 @@ import { useGroupSelection } from './useGroupSelection';
 
 const ITEM_TYPES: ReadonlySet<string> = new Set(OverlayAnnotationTypes);
 const NO_ITEMS: readonly OverlayAnnotation[] = [];
+const NO_BOXES: readonly OverlayTextAnnotation[] = [];
 
 type Session = DrawingSessionValue<OverlayAnnotation>;
 
@@ -62,6 +64,7 @@ export function ConnectedShapesRenderer({ pageNumber, width, height, scale, zInd
   const penOut = drawing && (tool === 'Pen' || tool === 'Eraser');
   const areaOut = drawing && tool === 'Area';
   const lassoOut = drawing && tool === 'Lasso';
+  const textOut = drawing && tool === 'Text';
 
   const items = useMemo(
     () => (pageAnnotations as readonly { type?: string }[]).filter((a) => ITEM_TYPES.has(a.type ?? '')) as unknown as readonly OverlayAnnotation[],
@@ -125,6 +128,7 @@ export function ConnectedShapesRenderer({ pageNumber, width, height, scale, zInd
   const mediaContent = useMemo(() => ({ mediaContent: books, tagsContent: tags }), [books, tags]);
 
   const lassoItems = useMemo(() => (lassoOut ? shown.filter(mayEdit) : NO_ITEMS), [lassoOut, shown, mayEdit]);
+  const textBoxes = useMemo(() => (textOut ? (shown.filter((item) => item.type === 'OverlayText') as OverlayTextAnnotation[]) : NO_BOXES), [textOut, shown]);
 
   if (!visible) return null;
   let toolLayer = null;
@@ -140,6 +144,8 @@ export function ConnectedShapesRenderer({ pageNumber, width, height, scale, zInd
     );
   } else if (areaOut) {
     toolLayer = <AreaLayer pageNumber={pageNumber} width={width} height={height} scale={overlayScale} userId={user.id ?? ''} bookId={bookId} />;
+  } else if (textOut) {
+    toolLayer = <TextLayer pageNumber={pageNumber} width={width} height={height} scale={overlayScale} boxes={textBoxes} canEdit={mayEdit} userId={user.id ?? ''} bookId={bookId} />;
   } else if (lassoOut) {
     toolLayer = <LassoLayer pageNumber={pageNumber} width={width} height={height} scale={overlayScale} items={lassoItems} />;
   } else if (editable) {
