@@ -281,4 +281,30 @@ test.describe('drawing in the reader', () => {
     await palette(page).getByRole('button', { name: 'Undo (Ctrl+Z)' }).click();
     await expect.poll(() => texts(), { timeout: 10_000 }).toEqual(['|Name: Pete|', '|Class 9|', '|Date|']);
   });
+
+  test('on a narrow screen the text box’s bar takes the palette’s place at the bottom of the window', async ({ page }) => {
+    await page.setViewportSize({ width: 500, height: 800 });
+    await signInStudent(page, app);
+    await openBook(page);
+    // Narrow windows lay the toolbars over the page: a tap on the page brings them.
+    const sheet = (await page.locator(`[data-pagenumber="${PAGE}"]`).boundingBox())!;
+    await page.mouse.click(sheet.x + sheet.width / 2, sheet.y + 400);
+    await page.getByRole('button', { name: 'Draw', exact: true }).click();
+    await palette(page).getByRole('button', { name: 'Text box (T)' }).click();
+    const layer = (await page.locator(`[data-text-page="${PAGE}"]`).boundingBox())!;
+    await page.mouse.click(layer.x + 60, layer.y + 200);
+    await page.keyboard.type('Narrow');
+    const bar = page.getByRole('toolbar', { name: 'Text format' });
+    await expect(bar).toBeVisible();
+    await expect(palette(page)).toHaveCount(0);
+    const placed = (await bar.boundingBox())!;
+    expect(800 - (placed.y + placed.height)).toBeCloseTo(8, 0);
+    expect(placed.x).toBeCloseTo(8, 0);
+    // Its buttons keep the caret in the box.
+    await bar.getByRole('button', { name: 'Bold' }).click();
+    await expect(page.locator('[data-text-box-open] [contenteditable="true"]')).toBeFocused();
+    await page.keyboard.press('Escape');
+    await expect(bar).toHaveCount(0);
+    await expect(palette(page)).toBeVisible();
+  });
 });

@@ -1,6 +1,6 @@
 import { authSelectors, cloudsSelectors, useAppSelector } from '@quillmere/state';
 import { cn } from '@quillmere/ui';
-import { useMemo, type ReactNode } from 'react';
+import { useLayoutEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { KEEPS_SELECTION_ATTRIBUTE } from '../core/constants';
 import { useOptionalNotes } from '../notes/NotesProvider';
 import { BAR_HEIGHT, type BarPlace, type Viewer } from './barRules';
@@ -36,8 +36,11 @@ export const BAR_DELETE = cn(BAR_BUTTON, 'qm-w-7 qm-px-0 qm-text-red-700 hover:q
  * so that pressing it neither deselects nor starts a drag.
  */
 export function SelectionBar({ label, place, note, dataName, children }: { label: string; place: BarPlace; note?: string; dataName: string; children: ReactNode }) {
+  const ref = useRef<HTMLDivElement>(null);
+  const shift = useKeptOnPage(ref, `${place.top},${place.left},${place.right}`);
   return (
     <div
+      ref={ref}
       role="toolbar"
       aria-label={label}
       {...{ [KEEPS_SELECTION_ATTRIBUTE]: '', [dataName]: '' }}
@@ -48,6 +51,7 @@ export function SelectionBar({ label, place, note, dataName, children }: { label
         ...(place.left !== undefined ? { left: place.left } : { right: `calc(100% - ${place.right ?? 0}px)` }),
         zIndex: BAR_Z,
         pointerEvents: 'auto',
+        transform: shift ? `translateX(${shift}px)` : undefined,
       }}
       onPointerDown={(event) => event.stopPropagation()}
       onMouseDown={(event) => event.stopPropagation()}
@@ -62,6 +66,20 @@ export function SelectionBar({ label, place, note, dataName, children }: { label
       {note && <p className="qm-m-0 qm-max-w-60 qm-rounded-md qm-bg-white/95 qm-px-2 qm-py-1 qm-text-xs qm-text-slate-600 qm-shadow-sm">{note}</p>}
     </div>
   );
+}
+
+/** How far the bar must move across to lie wholly on its page: a wide bar by a narrow item near an edge. */
+function useKeptOnPage(ref: { current: HTMLElement | null }, place: string): number {
+  const [shift, setShift] = useState(0);
+  useLayoutEffect(() => {
+    const bar = ref.current;
+    const page = bar?.offsetParent as HTMLElement | null;
+    if (!bar || !page) return;
+    const left = bar.offsetLeft;
+    const over = left + bar.offsetWidth - page.clientWidth;
+    setShift(left < 0 ? -left : over > 0 ? -Math.min(over, left) : 0);
+  }, [ref, place]);
+  return shift;
 }
 
 export const BarDivider = () => <span aria-hidden className="qm-mx-0.5 qm-h-5 qm-w-px qm-bg-slate-200" />;

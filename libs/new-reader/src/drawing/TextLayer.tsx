@@ -1,7 +1,7 @@
 import { TextBoxEditor, type TextBoxEditorHandle } from '@quillmere/annotations';
 import { useMediaQuery } from '@quillmere/common';
 import { newObjectId, type OverlayAnnotation, type OverlayTextAnnotation, type Rect } from '@quillmere/data';
-import { cn } from '@quillmere/ui';
+import { cn, getPopupContainer } from '@quillmere/ui';
 import { Bold, Italic, List } from 'lucide-react';
 import { useCallback, useEffect, useLayoutEffect, useRef, useState, type CSSProperties, type FocusEvent, type KeyboardEvent, type PointerEvent, type RefObject } from 'react';
 import { createPortal } from 'react-dom';
@@ -440,6 +440,8 @@ function FormatBar({ box, pageWidth, scale, contentHeight, editor, onRestyle }: 
       role="toolbar"
       aria-label="Text format"
       data-text-format-bar=""
+      // It takes the palette's place on narrow screens, where the tours' help tab stands aside too.
+      data-hide-tour-help=""
       className={cn(
         'qm-z-[320] qm-flex qm-flex-wrap qm-items-center qm-gap-0.5 qm-rounded-lg qm-border qm-border-slate-200 qm-bg-white/95 qm-p-1 qm-shadow-lg qm-backdrop-blur',
         narrow ? 'qm-fixed qm-inset-x-2 qm-justify-center' : 'qm-absolute',
@@ -492,5 +494,6 @@ function FormatBar({ box, pageWidth, scale, contentHeight, editor, onRestyle }: 
       ))}
     </div>
   );
-  return narrow ? createPortal(bar, document.body) : bar;
+  // Drawn in the kit's popup root, whose styles it needs, when it is fixed to the window.
+  return narrow ? createPortal(bar, getPopupContainer()) : bar;
 }
