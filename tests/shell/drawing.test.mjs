@@ -7,7 +7,7 @@
 
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { By } from 'selenium-webdriver';
+import { By, Key } from 'selenium-webdriver';
 import { makeHome, startShell } from './harness.mjs';
 import { startFixedPlatform } from './support/platform.mjs';
 import { installSignInStandIn } from './support/sign-in.mjs';
@@ -168,3 +168,63 @@ test('an area highlight dragged in WebKit is kept under the text, and undo takes
   await button(driver, 'Done drawing (Esc)').click();
 });
 
+
+test('the Lasso in WebKit picks two drawings, and Group makes them one', async () => {
+  const { driver } = shell;
+  await button(driver, 'Draw').click();
+  await driver.wait(async () => (await driver.findElements(By.css('[data-drawing-palette]'))).length === 1, 5_000, 'the palette did not open');
+  // The first test left one drawing across the page at a third of its height; a red one goes below it.
+  const [kept] = await paths();
+  await button(driver, 'Pen (P)').click();
+  await button(driver, 'Red pen').click();
+  await drag(driver, [[0.3, 0.45], [0.6, 0.46]]);
+  await waitFor(async () => (await paths()).length === 2 && (await saveLine(driver)) === 'Saved', 'the red stroke was not saved');
+
+  await button(driver, 'Select several (L)').click();
+  await driver.wait(async () => (await driver.findElements(By.css(`[data-lasso-page="${PAGE}"]`))).length === 1, 5_000, 'no lasso layer');
+  await drag(driver, [[0.1, 0.22], [0.9, 0.5]], async () => {
+    await driver.wait(async () => (await driver.findElements(By.css('[data-lasso-preview]'))).length === 1, 2_000, 'no box while dragging');
+  });
+  const bar = await driver.wait(async () => (await driver.findElements(By.css('[role="toolbar"][aria-label="2 items selected"]')))[0], 5_000, 'no bar for the two drawings');
+  assert.equal((await driver.findElements(By.css('[data-multi-outline]'))).length, 2);
+  await bar.findElement(By.xpath('.//button[normalize-space()="Group"]')).click();
+  await waitFor(async () => {
+    const now = await paths();
+    return now.length === 1 && now[0].id === kept.id && now[0].data.paths.length === kept.data.paths.length + 1 && (await saveLine(driver)) === 'Saved';
+  }, 'the two drawings were not made one');
+  await driver.wait(async () => (await driver.findElements(By.css('[role="toolbar"][aria-label="Drawing options"]'))).length === 1, 5_000, 'the drawing made is not selected');
+  await button(driver, 'Done drawing (Esc)').click();
+});
+
+test('a text box typed in WebKit is saved, Tab starts the next below it, and Escape closes it', async () => {
+  const { driver } = shell;
+  const boxes = async () =>
+    ((await platform.records('annotations')) ?? [])
+      .filter((item) => item.type === 'OverlayText' && item.author === DEMO_STUDENT_ID && !item.deleted)
+      .sort((a, b) => a.data.rect.y - b.data.rect.y);
+  const plain = (html) => html.replace(/<[^>]+>/g, '').trim();
+  await button(driver, 'Draw').click();
+  await driver.wait(async () => (await driver.findElements(By.css('[data-drawing-palette]'))).length === 1, 5_000, 'the palette did not open');
+  await button(driver, 'Text box (T)').click();
+  await driver.wait(async () => (await driver.findElements(By.css(`[data-text-page="${PAGE}"]`))).length === 1, 5_000, 'no text layer');
+  await drag(driver, [[0.2, 0.7]]);
+  const typing = () => driver.executeScript(() => !!document.activeElement?.closest('[data-text-box-open]'));
+  await waitFor(typing, 'the new box did not take the caret', 5_000);
+  await driver.actions().sendKeys('Hello from WebKit').perform();
+  await waitFor(async () => (await boxes()).map((box) => plain(box.data.text)).join('|') === 'Hello from WebKit', 'the typed box was not saved');
+  await driver.actions().sendKeys(Key.TAB).perform();
+  await waitFor(typing, 'Tab did not open the next box', 5_000);
+  await driver.actions().sendKeys('Second line').perform();
+  await driver.actions().sendKeys(Key.ESCAPE).perform();
+  await waitFor(async () => (await driver.findElements(By.css('[data-text-box-open]'))).length === 0, 'Escape did not close the box', 5_000);
+  await waitFor(async () => (await boxes()).map((box) => plain(box.data.text)).join('|') === 'Hello from WebKit|Second line' && (await saveLine(driver)) === 'Saved', 'the second box was not saved');
+  const [first, second] = await boxes();
+  assert.ok(second.data.rect.y >= first.data.rect.y + first.data.rect.height, JSON.stringify([first.data.rect, second.data.rect]));
+  // The boxes are shown on the page by their viewer once closed.
+  await driver.wait(
+    () => driver.executeScript((p, id) => !!document.querySelector(`[data-item-layer="${p}"] [data-annotation-id="${id}"] [data-text-box-content]`), PAGE, second.id),
+    5_000,
+    'the closed box is not shown on the page',
+  );
+  await button(driver, 'Done drawing (Esc)').click();
+});

@@ -1659,6 +1659,59 @@ export const SCREENS = [
     leave: stopDrawing,
   },
   {
+    // Two pen strokes picked with the Lasso: a dashed outline round each and the bar of the
+    // selection above them (how many, who sees them, Group, Delete); the palette's hint.
+    name: 'drawing-selection',
+    session: 'drawing',
+    widths: [800, 1100],
+    areas: [{ selector: '[data-drawing-palette]', axis: 'both' }, { selector: '[data-multi-bar]', axis: 'both' }],
+    async setup(screen) {
+      const { driver } = screen;
+      await startDrawing(screen, 'Pen (P)');
+      await dragOnPage(driver, 12, (f) => [0.2 + 0.25 * f, 0.4 + 0.02 * f]);
+      await press(driver, await driver.findElement(By.css('[data-drawing-palette] button[aria-label="Red pen"]')));
+      await dragOnPage(driver, 12, (f) => [0.35 + 0.3 * f, 0.55 - 0.03 * f]);
+      await drawingSaved(driver);
+      await press(driver, await driver.findElement(By.css('[data-drawing-palette] button[aria-label="Select several (L)"]')));
+      await shown(driver, '[data-lasso-page="1"]');
+      await dragOnPage(driver, 10, (f) => [0.12 + 0.62 * f, 0.38 + 0.22 * f]);
+      await shown(driver, '[data-multi-bar]');
+      await drawingSaved(driver);
+    },
+    async leave(screen) {
+      // The two strokes go again, so the next drawing screen starts on a clean page.
+      await press(screen.driver, await screen.driver.findElement(By.css('[data-multi-bar] button[aria-label="Delete 2 items"]')));
+      await drawingSaved(screen.driver);
+      await stopDrawing(screen);
+    },
+  },
+  {
+    // A text box being typed in on the page, with its format bar above it (bold, italic, list,
+    // the size and the colours) and the Text tool out in the palette.
+    name: 'drawing-text',
+    session: 'drawing',
+    widths: [800, 1100],
+    areas: [{ selector: '[data-drawing-palette]', axis: 'both' }, { selector: '[data-text-format-bar]', axis: 'both' }],
+    async setup(screen) {
+      const { driver } = screen;
+      await startDrawing(screen, 'Text box (T)');
+      await shown(driver, '[data-text-page="1"]');
+      await dragOnPage(driver, 0, () => [0.15, 0.5]);
+      await shown(driver, '[data-text-box-open] [contenteditable="true"]');
+      await driver.actions().sendKeys('Name: Ada Lovelace').perform();
+      await drawingSaved(driver);
+    },
+    async leave(screen) {
+      const { driver } = screen;
+      await driver.actions().sendKeys(Key.ESCAPE).perform();
+      await gone(driver, '[data-text-box-open]');
+      // The box is taken away again, so the next drawing screen starts on a clean page.
+      await press(driver, await driver.findElement(By.css('[data-drawing-palette] button[aria-label="Undo (Ctrl+Z)"]')));
+      await drawingSaved(driver);
+      await stopDrawing(screen);
+    },
+  },
+  {
     // The teacher's clouds with students' notes waiting: "To review" on the cards they wait in.
     name: 'home-to-review',
     session: 'teacher-notes',

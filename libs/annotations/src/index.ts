@@ -85,6 +85,7 @@ export { parseCleanHtml, registerHtmlPaste } from './rich-text/pasteHtml';
 export { ListTabPlugin } from './rich-text/plugins/ListTabPlugin';
 export { RichTextAnnotationEditor, type RichTextAnnotationEditorProps } from './rich-text/RichTextAnnotationEditor';
 export { HTMLAnnotationEditor, type HTMLAnnotationEditorProps } from './HTMLAnnotationEditor';
+export { TextBoxEditor, type TextBoxEditorHandle, type TextBoxEditorProps } from './rich-text/TextBoxEditor';
 export { AnnotationEditor, type AnnotationEditorProps } from './AnnotationEditor';
 export { AutoSubmit } from './forms/AutoSubmit';
 export { CommonFields } from './forms/CommonFields';

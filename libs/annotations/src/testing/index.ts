@@ -1,6 +1,6 @@
 import { registerList } from '@lexical/list';
 import { registerRichText } from '@lexical/rich-text';
-import { createEditor, type CreateEditorArgs, type LexicalEditor } from 'lexical';
+import { $createParagraphNode, $getRoot, $getSelection, $isRangeSelection, createEditor, type CreateEditorArgs, type LexicalEditor } from 'lexical';
 
 /**
  * An editor with rich text and lists on a root element of its own in the document, for tests that
@@ -22,4 +22,25 @@ export function headlessEditor({ namespace, nodes, theme }: Pick<CreateEditorArg
   registerRichText(editor);
   registerList(editor);
   return editor;
+}
+
+/** Types `text` at the end of the mounted editor whose content element is `element`, as one discrete update. */
+export function typeAtEndOf(element: Element, text: string): void {
+  const editor = (element as Element & { __lexicalEditor?: LexicalEditor }).__lexicalEditor;
+  if (!editor) throw new Error('The element is not the content of an editor.');
+  editor.update(
+    () => {
+      $getRoot().selectEnd();
+      const selection = $getSelection();
+      if ($isRangeSelection(selection)) selection.insertText(text);
+    },
+    { discrete: true },
+  );
+}
+
+/** Deletes everything in the mounted editor whose content element is `element`, leaving one empty line. */
+export function clearTextOf(element: Element): void {
+  const editor = (element as Element & { __lexicalEditor?: LexicalEditor }).__lexicalEditor;
+  if (!editor) throw new Error('The element is not the content of an editor.');
+  editor.update(() => void $getRoot().clear().append($createParagraphNode()).selectEnd(), { discrete: true });
 }

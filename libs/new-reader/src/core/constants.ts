@@ -1,5 +1,11 @@
 import type { Annotation, Book, PageLabel } from '@quillmere/data';
 
+/**
+ * Marks controls over a page whose presses are their own: the page does not take a click on them
+ * as a click away from the selected item, nor as a reason to show or hide the toolbars.
+ */
+export const KEEPS_SELECTION_ATTRIBUTE = 'data-keeps-selection';
+
 /** The longest selection the dictionary is asked about. */
 export const maxDictionaryQueryLength = 200;
 

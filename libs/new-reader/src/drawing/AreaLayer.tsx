@@ -1,10 +1,8 @@
 import { newObjectId, type OverlayAnnotation, type Rect } from '@quillmere/data';
-import { useEffect, useMemo, useRef, useState } from 'react';
-import { AreaInput } from './areaInput';
 import { areaPaint, newAreaItem, OUTLINE_WIDTH } from './areaRules';
 import { AREA_COLOURS } from './palette';
 import { useDrawingSession, type DrawingSessionValue } from './session';
-import { toolLayerHandlers, toolLayerStyle } from './toolLayer';
+import { toolLayerStyle, useRegionDrag } from './toolLayer';
 
 export interface AreaLayerProps {
   pageNumber: number;
@@ -25,45 +23,15 @@ const outlineShade = (colour: string) => AREA_COLOURS.find((entry) => entry.valu
  */
 export function AreaLayer({ pageNumber, width, height, scale, userId, bookId }: AreaLayerProps) {
   const session = useDrawingSession() as unknown as DrawingSessionValue<OverlayAnnotation>;
-  const layerRef = useRef<HTMLDivElement>(null);
-  const [preview, setPreview] = useState<Rect>();
-  const latest = useRef({ session, pageNumber, width, height, scale, userId, bookId });
-  latest.current = { session, pageNumber, width, height, scale, userId, bookId };
-
-  const input = useMemo(
-    () =>
-      new AreaInput({
-        session: () => latest.current.session,
-        page: () => latest.current,
-        measure: () => layerRef.current?.getBoundingClientRect(),
-        capture: (pointerId) => layerRef.current?.setPointerCapture(pointerId),
-        release: (pointerId) => layerRef.current?.releasePointerCapture(pointerId),
-        preview: setPreview,
-        place: (region) => {
-          const { session: live, pageNumber: page, userId: user, bookId: book } = latest.current;
-          const origin = { id: newObjectId(), now: new Date().toISOString(), userId: user, bookId: book, pageNumber: page };
-          const item = newAreaItem(origin, live.areaShape, region, live.areaStyle, live.areaColour);
-          live.writeExternal(item.id, item as unknown as OverlayAnnotation);
-        },
-      }),
-    [],
-  );
-
-  // One finger on the layer drags a region instead of scrolling the page; two are the reader's
-  // pinch. A listener that is not passive is needed for that; React's are.
-  useEffect(() => {
-    const layer = layerRef.current;
-    if (!layer) return;
-    const stop = (event: TouchEvent) => {
-      if (event.cancelable && event.touches.length < 2) event.preventDefault();
-    };
-    layer.addEventListener('touchmove', stop, { passive: false });
-    return () => layer.removeEventListener('touchmove', stop);
-  }, []);
+  const drag = useRegionDrag({ session, width, height, scale }, (region) => {
+    const origin = { id: newObjectId(), now: new Date().toISOString(), userId, bookId, pageNumber };
+    const item = newAreaItem(origin, session.areaShape, region, session.areaStyle, session.areaColour);
+    session.writeExternal(item.id, item as unknown as OverlayAnnotation);
+  });
 
   return (
-    <div ref={layerRef} data-area-page={pageNumber} style={toolLayerStyle(width, height, 'crosshair')} {...toolLayerHandlers(input)}>
-      {preview && <AreaPreview region={preview} scale={scale} shape={session.areaShape} style={session.areaStyle} colour={session.areaColour} />}
+    <div ref={drag.ref} data-area-page={pageNumber} style={toolLayerStyle(width, height, 'crosshair')} {...drag.handlers}>
+      {drag.preview && <AreaPreview region={drag.preview} scale={scale} shape={session.areaShape} style={session.areaStyle} colour={session.areaColour} />}
     </div>
   );
 }

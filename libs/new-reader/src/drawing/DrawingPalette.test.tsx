@@ -84,10 +84,10 @@ describe('the drawing palette', () => {
   it("offers only the reader's tools, in the column and in the narrow bar", () => {
     const { draw } = setUp({ tools: OFFERED_TOOLS });
     draw();
-    expect(names()).toEqual(['Select and move items', 'Pen (P)', 'Eraser for pen ink (E)', 'Area highlight (A)', 'Undo (Ctrl+Z)', 'Redo (Ctrl+Shift+Z)', 'Done drawing (Esc)']);
+    expect(names()).toEqual(['Select and move items', 'Select several (L)', 'Pen (P)', 'Eraser for pen ink (E)', 'Text box (T)', 'Area highlight (A)', 'Undo (Ctrl+Z)', 'Redo (Ctrl+Shift+Z)', 'Done drawing (Esc)']);
     cleanup();
     setUp({ tools: OFFERED_TOOLS, narrow: true }).draw();
-    expect(names()).toEqual(['Pen (P)', 'Eraser for pen ink (E)', 'Area highlight (A)', 'Pen colour, width and options', 'Undo (Ctrl+Z)', 'Redo (Ctrl+Shift+Z)', 'Done drawing (Esc)']);
+    expect(names()).toEqual(['Pen (P)', 'Eraser for pen ink (E)', 'Text box (T)', 'Area highlight (A)', 'Pen colour, width and options', 'Undo (Ctrl+Z)', 'Redo (Ctrl+Shift+Z)', 'Done drawing (Esc)']);
   });
 
   it('gives the tools as toggles back to Select, and Select pressed on Select changes nothing', () => {

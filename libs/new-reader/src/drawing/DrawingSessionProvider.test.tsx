@@ -261,9 +261,10 @@ describe('selection and keys in drawing mode', () => {
     press('p');
     document.body.removeEventListener('keydown', handled);
     expect(session.tool).toBe('Select');
-    // The keys of tools the reader does not offer yet do nothing.
-    for (const key of ['l', 't']) press(key);
-    expect(session.tool).toBe('Select');
+    press('t');
+    expect(session.tool).toBe('Text');
+    press('l');
+    expect(session.tool).toBe('Lasso');
     press('a');
     expect(session.tool).toBe('Area');
     press('P');

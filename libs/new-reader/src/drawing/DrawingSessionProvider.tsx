@@ -154,6 +154,8 @@ export function DrawingSessionProvider({ children }: { children: ReactNode }) {
   const retrySaves = useCallback(() => void core.queue.flush(), [core]);
 
   const done = useCallback(() => {
+    // A box being typed in is finished first, so what it holds is part of what is sent.
+    textCloser.current?.();
     void core.done();
     dispatch(annotationsActions.updateCurrentTool('Select'));
     dispatch(annotationsActions.setSelectedAnnotation(undefined));

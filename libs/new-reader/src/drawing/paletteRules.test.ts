@@ -43,7 +43,8 @@ describe('docking the wide palette', () => {
   const page = (left: number, right: number, top = 0, bottom = 800) => ({ left, right, top, bottom });
   it.each([
     ['beside the rightmost page in view', [page(100, 700), page(100, 650, 900, 1700)], 1000, 716],
-    ['against the right edge when it does not fit beside', [page(0, 900)], 1000, 884],
+    ['against the right edge when it fits on neither side', [page(0, 900)], 1000, 884],
+    ['left of two pages side by side that run off the right', [page(321, 779), page(795, 1253)], 1100, 205],
     ['a page scrolled out of view does not count', [page(100, 500), page(100, 900, 2000, 2800)], 1000, 516],
   ])('%s', (_name, pages, width, left) => expect(dockedLeft(pages, { width, height: 1000 })).toBe(left));
 

@@ -15,11 +15,8 @@ const TOOL_KEYS: Record<string, DrawTool> = { p: 'Pen', e: 'Eraser', t: 'Text', 
 /** Every tool of drawing mode. */
 export const ALL_TOOLS: ReadonlySet<DrawTool> = new Set<DrawTool>(['Select', 'Lasso', 'Pen', 'Eraser', 'Text', 'Area']);
 
-/**
- * The tools the reader offers: those whose page layers it has. Text boxes and the lasso have their
- * rules but no layers yet, so their buttons and keys stay out.
- */
-export const OFFERED_TOOLS: ReadonlySet<DrawTool> = new Set<DrawTool>(['Select', 'Pen', 'Eraser', 'Area']);
+/** The tools the reader offers: those whose page layers it has. */
+export const OFFERED_TOOLS: ReadonlySet<DrawTool> = new Set<DrawTool>(['Select', 'Lasso', 'Pen', 'Eraser', 'Text', 'Area']);
 
 /** What a key pressed anywhere in the document does while drawing mode is on, if anything. */
 export function paletteShortcut(press: KeyPress, offered: ReadonlySet<DrawTool> = ALL_TOOLS): PaletteAction | undefined {
@@ -46,14 +43,17 @@ const PALETTE_GAP = 16;
 const AREA_MARGIN = 8;
 
 /**
- * Where the wide palette docks: right of the rightmost page in view when it fits, else against the
+ * Where the wide palette docks: right of the rightmost page in view when it fits; else left of the
+ * leftmost one when that fits (two pages side by side leave room only there); else against the
  * reading area's right edge. Boxes are relative to the reading area.
  */
 export function dockedLeft(pages: readonly { left: number; right: number; top: number; bottom: number }[], area: { width: number; height: number }): number | undefined {
   const inView = pages.filter((page) => page.bottom > 0 && page.top < area.height && page.right > 0 && page.left < area.width);
   if (!inView.length) return undefined;
   const beside = Math.max(...inView.map((page) => page.right)) + PALETTE_GAP;
-  return beside + PALETTE_WIDTH <= area.width - AREA_MARGIN ? beside : area.width - PALETTE_WIDTH - PALETTE_GAP;
+  if (beside + PALETTE_WIDTH <= area.width - AREA_MARGIN) return beside;
+  const before = Math.min(...inView.map((page) => page.left)) - PALETTE_GAP - PALETTE_WIDTH;
+  return before >= AREA_MARGIN ? before : area.width - PALETTE_WIDTH - PALETTE_GAP;
 }
 
 export function paletteTop(pinnedToolbars: boolean): number {

@@ -179,10 +179,11 @@ export class DrawingSessionCore {
     const before = this.textBefore.has(id) ? (this.textBefore.get(id) ?? null) : this.itemNow(id);
     this.textBefore.delete(id);
     if (before === null && anno === null) {
-      // A new box that ends empty is never kept: whatever typing created meanwhile is deleted.
+      // A new box that ends empty is never kept: whatever typing created meanwhile is deleted,
+      // and stays hidden even where the store already holds it, until the delete is through.
       if (this.overrides.has(id)) {
         const overrides = new Map(this.overrides);
-        overrides.delete(id);
+        overrides.set(id, null);
         this.overrides = overrides;
         this.queue.set(id, null);
         this.changed();

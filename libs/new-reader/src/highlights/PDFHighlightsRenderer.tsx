@@ -1,4 +1,5 @@
 import type { Annotation } from '@quillmere/data';
+import { KEEPS_SELECTION_ATTRIBUTE } from '../core/constants';
 import { memo, useEffect, useMemo, useRef } from 'react';
 import { skipNextToolbarToggle } from '../toolbars/toolbarToggleGuard';
 import { knownColour } from './highlightRecord';
@@ -75,7 +76,7 @@ export const PDFHighlightsRenderer = memo(function PDFHighlightsRenderer(props: 
     const onClick = (event: MouseEvent) => {
       const { drawn: highlights, scale: zoom, props: p } = latest.current;
       const target = event.target as Element | null;
-      if (!target?.closest?.(`#${ANNOTATION_POPOVER_ID}`) && p.selectedAnnotationId) p.onDeselect();
+      if (!target?.closest?.(`#${ANNOTATION_POPOVER_ID}, [${KEEPS_SELECTION_ATTRIBUTE}]`) && p.selectedAnnotationId) p.onDeselect();
       const root = p.rootContainer;
       if (!root) return;
       // A click that ended a text selection is the selection's, not a highlight's.

@@ -1,11 +1,16 @@
 import { useCallback, useMemo, useRef } from 'react';
-import { OverlayAnnotationTypes, type OverlayAnnotation } from '@quillmere/data';
+import { OverlayAnnotationTypes, type OverlayAnnotation, type OverlayTextAnnotation } from '@quillmere/data';
 import { annotationsActions, annotationsSelectors, authSelectors, booksSelectors, readerSelectors, tagsSelectors, useAppDispatch, useAppSelector } from '@quillmere/state';
 import { FILTER_LABELS } from '../highlights/filterAnnoByOptions';
 import { canEditAnnotation } from '../core/constants';
 import type { PdfPageLayerProps } from '../core/pageLayers';
 import { AreaLayer } from '../drawing/AreaLayer';
+import { ItemBar } from '../drawing/ItemBar';
+import { LassoLayer } from '../drawing/LassoLayer';
+import { MultiSelection } from '../drawing/MultiSelection';
 import { PenLayer } from '../drawing/PenLayer';
+import { TextLayer } from '../drawing/TextLayer';
+import { useSelectedItem } from '../drawing/selection';
 import { useDrawingSession, type DrawingSessionValue } from '../drawing/session';
 import { itemsToShow, type ShowContext } from './showRule';
 import { overlayScaleOf, ShapesRenderer } from './ShapesRenderer';
@@ -14,6 +19,7 @@ import { usePendingSelection } from './usePendingSelection';
 
 const ITEM_TYPES: ReadonlySet<string> = new Set(OverlayAnnotationTypes);
 const NO_ITEMS: readonly OverlayAnnotation[] = [];
+const NO_BOXES: readonly OverlayTextAnnotation[] = [];
 
 type Session = DrawingSessionValue<OverlayAnnotation>;
 
@@ -47,18 +53,19 @@ export function ConnectedShapesRenderer({ pageNumber, width, height, scale, zInd
   const bookId = useAppSelector(readerSelectors.getReaderData).bookId ?? '';
   const user = useAppSelector(authSelectors.getUser);
   const selected = useAppSelector((state) => annotationsSelectors.getSelectedAnnotation(state)?.id);
-  const drawingPage = useAppSelector(annotationsSelectors.getCurrentlyDrawing)?.pageNumber;
-  const storeTool = useAppSelector(annotationsSelectors.getCurrentTool);
+  const selectedItem = useSelectedItem();
   const books = useAppSelector(booksSelectors.getBooks);
   const tags = useAppSelector(tagsSelectors.getTags);
   const filter = useItemFilter();
 
-  const drawingHere = drawingPage === pageNumber;
-  const tool = session.active ? session.tool : storeTool;
-  const editable = drawingHere && tool === 'Select';
-  // Ink and highlights go on any page while drawing mode is on, not only the one it started on.
-  const penOut = session.active && (tool === 'Pen' || tool === 'Eraser');
-  const areaOut = session.active && tool === 'Area';
+  // Drawing mode works on any page shown, not only the one it started on.
+  const drawing = session.active;
+  const { tool } = session;
+  const editable = drawing && tool === 'Select';
+  const penOut = drawing && (tool === 'Pen' || tool === 'Eraser');
+  const areaOut = drawing && tool === 'Area';
+  const lassoOut = drawing && tool === 'Lasso';
+  const textOut = drawing && tool === 'Text';
 
   const items = useMemo(
     () => (pageAnnotations as readonly { type?: string }[]).filter((a) => ITEM_TYPES.has(a.type ?? '')) as unknown as readonly OverlayAnnotation[],
@@ -68,9 +75,9 @@ export function ConnectedShapesRenderer({ pageNumber, width, height, scale, zInd
   const shown = useMemo(
     () =>
       items.length || overrides.size
-        ? itemsToShow(items, { pageNumber, bookId, userId: user.id || undefined, filter, drawing: drawingHere, overrides, multi, multiDrag, editingTextId })
+        ? itemsToShow(items, { pageNumber, bookId, userId: user.id || undefined, filter, drawing, overrides, multi, multiDrag, editingTextId })
         : NO_ITEMS,
-    [items, pageNumber, bookId, user.id, filter, drawingHere, overrides, multi, multiDrag, editingTextId],
+    [items, pageNumber, bookId, user.id, filter, drawing, overrides, multi, multiDrag, editingTextId],
   );
 
   const mayEdit = useCallback((annotation: OverlayAnnotation) => canEditAnnotation(user, annotation), [user]);
@@ -106,11 +113,12 @@ export function ConnectedShapesRenderer({ pageNumber, width, height, scale, zInd
     [dispatch, removeThunk],
   );
 
+  const overlayScale = overlayScaleOf(scale);
   useGroupSelection({
     enabled: editable && visible,
     pageContainer,
     width,
-    overlayScale: overlayScaleOf(scale),
+    overlayScale,
     items: shown,
     mayEdit,
     session,
@@ -122,6 +130,9 @@ export function ConnectedShapesRenderer({ pageNumber, width, height, scale, zInd
 
   const mediaContent = useMemo(() => ({ mediaContent: books, tagsContent: tags }), [books, tags]);
 
+  const lassoItems = useMemo(() => (lassoOut ? shown.filter(mayEdit) : NO_ITEMS), [lassoOut, shown, mayEdit]);
+  const textBoxes = useMemo(() => (textOut ? (shown.filter((item) => item.type === 'OverlayText') as OverlayTextAnnotation[]) : NO_BOXES), [textOut, shown]);
+
   if (!visible) return null;
   let toolLayer = null;
   if (penOut) {
@@ -130,12 +141,23 @@ export function ConnectedShapesRenderer({ pageNumber, width, height, scale, zInd
         pageNumber={pageNumber}
         width={width}
         height={height}
-        scale={overlayScaleOf(scale)}
+        scale={overlayScale}
         scrollContainer={pageContainer?.closest<HTMLElement>('.qm-pdf-scroll')}
       />
     );
   } else if (areaOut) {
-    toolLayer = <AreaLayer pageNumber={pageNumber} width={width} height={height} scale={overlayScaleOf(scale)} userId={user.id ?? ''} bookId={bookId} />;
+    toolLayer = <AreaLayer pageNumber={pageNumber} width={width} height={height} scale={overlayScale} userId={user.id ?? ''} bookId={bookId} />;
+  } else if (textOut) {
+    toolLayer = <TextLayer pageNumber={pageNumber} width={width} height={height} scale={overlayScale} boxes={textBoxes} canEdit={mayEdit} userId={user.id ?? ''} bookId={bookId} />;
+  } else if (lassoOut) {
+    toolLayer = <LassoLayer pageNumber={pageNumber} width={width} height={height} scale={overlayScale} items={lassoItems} />;
+  } else if (editable) {
+    toolLayer = (
+      <>
+        {selectedItem?.location?.pageNumber === pageNumber && !multi.length && <ItemBar anno={selectedItem} scale={overlayScale} pageWidth={width} />}
+        {multi.length > 0 && <MultiSelection pageNumber={pageNumber} scale={overlayScale} pageWidth={width} />}
+      </>
+    );
   }
   if (!shown.length && !editable) return toolLayer;
   return (

@@ -1,8 +1,9 @@
 import { useEffect, useRef } from 'react';
 import { grabRect, rectContains } from '@quillmere/annotations';
-import type { OverlayAnnotation } from '@quillmere/data';
+import type { OverlayAnnotation, OverlayTextAnnotation } from '@quillmere/data';
 import { moveBy } from '../drawing/overrides';
 import type { DrawingSessionValue } from '../drawing/session';
+import { boxAt } from '../drawing/textBoxRules';
 import { groupDragOffset, groupMoved, itemAt, toggleInSelection, unitsPerPixel } from './multiSelect';
 
 export interface GroupSelectionOptions {
@@ -28,9 +29,9 @@ const STAGE = '[data-annotation-stage]';
 const holds = (item: OverlayAnnotation, point: { x: number; y: number }) => rectContains(grabRect(item.type, item.data?.rect, item.data), point);
 
 /**
- * Selecting several of a page's items with Shift, Ctrl or Cmd, and dragging them together. The
- * presses are heard on the document before the frames hear them, so a modifier press never starts
- * a frame's own drag, and a press on one of a group's items drags the group instead. Positions are
+ * Selecting several of a page's items with Shift, Ctrl or Cmd, dragging them together, and
+ * opening a text box with a double-click. The presses are heard on the document before the frames
+ * hear them, so a modifier press never starts a frame's own drag, and a press on one of a group's items drags the group instead. Positions are
  * measured against the pressed stage, since the page may be zoomed by a transform.
  */
 export function useGroupSelection(options: GroupSelectionOptions): void {
@@ -115,6 +116,20 @@ export function useGroupSelection(options: GroupSelectionOptions): void {
       event.stopPropagation();
       taken = false;
     };
+    // A double-click on one of the user's text boxes opens it for typing.
+    const onDoubleClick = (event: MouseEvent) => {
+      const target = event.target instanceof Element ? event.target : null;
+      const stage = target && pageContainer.contains(target) ? target.closest(FRAME)?.closest(STAGE) : null;
+      if (!stage) return;
+      const { items, mayEdit, session, select } = latest.current;
+      const boxes = items.filter((item): item is OverlayTextAnnotation => item.type === 'OverlayText' && mayEdit(item));
+      const box = boxAt(boxes, place(event, stage).point, 0);
+      if (!box) return;
+      event.preventDefault();
+      event.stopPropagation();
+      select(null);
+      session.openTextBox(box.id);
+    };
     const onUp = (event: MouseEvent) => onRelease(event, false);
     const onCancel = (event: MouseEvent) => onRelease(event, true);
 
@@ -126,6 +141,7 @@ export function useGroupSelection(options: GroupSelectionOptions): void {
       ['pointermove', onMove],
       ['pointerup', onUp],
       ['pointercancel', onCancel],
+      ['dblclick', onDoubleClick],
     ];
     for (const [type, listener] of listeners) document.addEventListener(type, listener as EventListener, listen);
     return () => {

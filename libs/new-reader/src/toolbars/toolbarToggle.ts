@@ -1,3 +1,5 @@
+import { KEEPS_SELECTION_ATTRIBUTE } from '../core/constants';
+
 /** The element whose clicks show and hide the toolbars: the reader's document area. */
 export const CLICKAWAY_LISTENER_ID = 'clickaway-listener';
 
@@ -9,6 +11,7 @@ const CONTROLS = [
   'textarea',
   'select',
   'label',
+  `[${KEEPS_SELECTION_ATTRIBUTE}]`,
   '[contenteditable]:not([contenteditable="false"])',
   ...['button', 'link', 'checkbox', 'switch', 'tab', 'menuitem', 'menuitemradio', 'option', 'slider'].map((role) => `[role="${role}"]`),
 ].join(', ');
