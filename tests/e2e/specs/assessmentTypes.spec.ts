@@ -102,21 +102,33 @@ test('an untouched sequence sends no save; a keyboard move saves the new order',
   expect((stored('t-image-sequence') as { id: string }[]).map((item) => item.id)).toEqual(['s3', 's1', 's2']);
 });
 
-test('a mouse drag of an item by its handle onto the third place saves the new order', async ({ page }) => {
+test('a mouse drag reorders: a step by its handle onto the third place, a picture by itself onto the first', async ({ page }) => {
   await signIn(page);
   await openForm(page);
+  // Press at the middle of `from`, pass the sensor's 5 px start distance, then cross to just
+  // below the middle of `onto` in small steps.
+  const drag = async (from: { x: number; y: number; width: number; height: number }, onto: { x: number; y: number; width: number; height: number }) => {
+    const x = from.x + from.width / 2;
+    const y = from.y + from.height / 2;
+    await page.mouse.move(x, y);
+    await page.mouse.down();
+    await page.mouse.move(x, y + (onto.y > from.y ? 10 : -10), { steps: 3 });
+    await page.mouse.move(onto.x + onto.width / 2, onto.y + onto.height / 2 + 4, { steps: 12 });
+    await page.mouse.up();
+  };
   const sequence = question(page, 't-sequence');
   await sequence.getByRole('button', { name: 'Move item 4' }).scrollIntoViewIfNeeded();
-  const from = (await sequence.getByRole('button', { name: 'Move item 1' }).boundingBox())!;
-  const onto = (await sequence.getByRole('button', { name: 'Move item 3' }).boundingBox())!;
-  await page.mouse.move(from.x + from.width / 2, from.y + from.height / 2);
-  await page.mouse.down();
-  // Past the sensor's 5 px start distance, then over the third item in small steps.
-  await page.mouse.move(from.x + from.width / 2, from.y + from.height / 2 + 10, { steps: 3 });
-  await page.mouse.move(onto.x + onto.width / 2, onto.y + onto.height / 2 + 4, { steps: 12 });
-  await page.mouse.up();
+  await drag((await sequence.getByRole('button', { name: 'Move item 1' }).boundingBox())!, (await sequence.getByRole('button', { name: 'Move item 3' }).boundingBox())!);
   await saved(page);
   await expect.poll(() => (stored('t-sequence') as { id: string }[] | undefined)?.map((item) => item.id)).toEqual(['p2', 'p3', 'p1', 'p4']);
+
+  // A pupil takes hold of the picture itself, not the grip beside it.
+  const pictures = question(page, 't-image-sequence').getByRole('img', { name: 'Sequence item' });
+  await pictures.nth(2).scrollIntoViewIfNeeded();
+  await expect(pictures.nth(2)).toHaveJSProperty('complete', true);
+  await drag((await pictures.nth(2).boundingBox())!, (await pictures.nth(0).boundingBox())!);
+  await saved(page);
+  await expect.poll(() => (stored('t-image-sequence') as { id: string }[] | undefined)?.map((item) => item.id)).toEqual(['s2', 's3', 's1']);
 });
 
 test('the puzzles: hangman solved, a word found both ways, a countdown target hit', async ({ page }) => {
