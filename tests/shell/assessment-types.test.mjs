@@ -49,6 +49,9 @@ const scrollTo = (driver, css) => js(driver, (selector) => document.querySelecto
 const orderOf = (driver, id) => js(driver, (css) => [...document.querySelectorAll(css)].map((item) => item.getAttribute('data-sequence-item')), `${question(id)} [data-sequence-item]`);
 const sequenceOrder = (driver) => orderOf(driver, 't-sequence');
 const pictureOrder = (driver) => orderOf(driver, 't-image-sequence');
+const selected = (driver, id, list) => js(driver, (css) => document.querySelector(css)?.value, `${question(id)} select[aria-label="${list}"]`);
+const lettersLeft = (driver) => js(driver, () => document.querySelector('[data-question-id="t-hangman"] [aria-label^="Guesses left"]')?.getAttribute('aria-label'));
+const radioChecked = (driver, id, name) => js(driver, (css, text) => [...document.querySelectorAll(css)].find((radio) => radio.parentElement.textContent.trim() === text)?.getAttribute('aria-checked'), `${question(id)} [role="radio"]`, name);
 
 test('reorder by keyboard, drag a word, a knob and the rose, solve the numbers puzzle; media load; all is back after a restart', async () => {
   const shell = await openDraft();
@@ -79,6 +82,19 @@ test('reorder by keyboard, drag a word, a knob and the rose, solve the numbers p
     const [lastPicture, firstPicture] = [(await driver.findElements(By.css(pictures)))[2], (await driver.findElements(By.css(pictures)))[0]];
     await driver.actions({ async: true }).move({ origin: lastPicture }).press().move({ origin: lastPicture, y: -8, duration: 100 }).move({ origin: firstPicture, y: -4, duration: 400 }).release().perform();
     await waitUntil(driver, async () => (await pictureOrder(driver)).join() === 's2,s3,s1', 10_000, 'the pointer did not move the picture');
+
+    // A choice clicked; a match pair, a drop-down blank and a point of sail picked from their
+    // lists; two letters guessed, one of them wrong.
+    await scrollTo(driver, question('t-choice'));
+    await driver.findElement(By.xpath('//section[@data-question-id="t-choice"]//label[normalize-space(.)="Chloroplast"]')).click();
+    for (const [id, list, value] of [['t-match', 'Match for row 1', 'a'], ['t-blanks', 'Blank 1', 'carbon dioxide'], ['t-sail-label', 'Part 1', 'Close Hauled']]) {
+      await scrollTo(driver, question(id));
+      await driver.findElement(By.css(`${question(id)} select[aria-label="${list}"] option[value="${value}"]`)).click();
+      await waitUntil(driver, async () => (await selected(driver, id, list)) === value, 10_000, `${value} was not picked in ${id}`);
+    }
+    await scrollTo(driver, question('t-hangman'));
+    for (const letter of 'PZ') await driver.findElement(By.css(`${question('t-hangman')} button[aria-label="Guess ${letter}"]`)).click();
+    await waitUntil(driver, async () => (await lettersLeft(driver)) === 'Guesses left: 2 of 3', 10_000, 'the wrong guess did not cost a heart');
 
     // The word search: WALL dragged from its first letter to its last with pointer actions.
     await scrollTo(driver, question('t-wordsearch'));
@@ -141,6 +157,11 @@ test('reorder by keyboard, drag a word, a knob and the rose, solve the numbers p
     await waitUntil(driver, async () => (await saveState(driver)) === 'saved', 15_000, 'the answers were not saved');
     assert.deepEqual((await storedAnswer('t-sequence')).map((item) => item.id), ['p4', 'p2', 'p1', 'p3']);
     assert.deepEqual((await storedAnswer('t-image-sequence')).map((item) => item.id), ['s2', 's3', 's1']);
+    assert.equal(await storedAnswer('t-choice'), 'Chloroplast');
+    assert.deepEqual(Object.entries(await storedAnswer('t-match')).map(([row, pair]) => [row, pair.option.id]), [['1', 'a']]);
+    assert.equal((await storedAnswer('t-blanks')).find((blank) => blank.id === '0')?.value, 'carbon dioxide');
+    assert.deepEqual(await storedAnswer('t-sail-label'), { mode: 'label', labels: { 'close-hauled-starboard': 'Close Hauled' } });
+    assert.deepEqual(await storedAnswer('t-hangman'), { guessedLetters: ['P', 'Z'], solved: false, failed: false, wrongGuessCount: 1 });
     assert.deepEqual(await storedAnswer('t-wordsearch'), { foundWords: ['WALL'], solved: false });
     assert.equal((await storedAnswer('t-countdown')).expression, '75 × 4 + 6');
     assert.equal((await storedAnswer('t-mixer-adjust')).board.channels[0].gain, 80);
@@ -154,11 +175,33 @@ test('reorder by keyboard, drag a word, a knob and the rose, solve the numbers p
     const { driver } = again;
     assert.deepEqual(await sequenceOrder(driver), ['p4', 'p2', 'p1', 'p3']);
     assert.deepEqual(await pictureOrder(driver), ['s2', 's3', 's1']);
+    assert.equal(await radioChecked(driver, 't-choice', 'Chloroplast'), 'true');
+    for (const [id, list, value] of [['t-match', 'Match for row 1', 'a'], ['t-blanks', 'Blank 1', 'carbon dioxide'], ['t-sail-label', 'Part 1', 'Close Hauled']]) assert.equal(await selected(driver, id, list), value, id);
+    assert.equal(await lettersLeft(driver), 'Guesses left: 2 of 3');
     await scrollTo(driver, question('t-wordsearch'));
     assert.equal(await js(driver, () => document.querySelector('[data-question-id="t-wordsearch"] li[data-found]')?.textContent), 'WALL');
     assert.equal(await js(driver, () => document.querySelector('[data-question-id="t-countdown"] [data-countdown-expression]')?.textContent), '75 × 4 + 6 = 306');
     assert.equal(await js(driver, () => document.querySelector('[data-question-id="t-mixer-adjust"] [aria-label="Gain Host"]')?.getAttribute('aria-valuenow')), '80');
     assert.equal(await js(driver, () => document.querySelector('[data-question-id="t-sail-task"] [data-sail-readout]')?.textContent), '045° starboard tack');
+
+    // The marked attempt shows each stored answer for review, its pictures loaded.
+    await js(driver, (address) => {
+      window.history.pushState({}, '', address);
+      window.dispatchEvent(new PopStateEvent('popstate'));
+    }, `/attempt/${TYPES_ATTEMPT_IDS.marked}`);
+    const review = (id) => js(driver, (css) => document.querySelector(css)?.textContent ?? '', question(id));
+    await waitUntil(driver, async () => (await review('t-criterion')).includes('Satisfactory (S)'), 30_000, 'the marked attempt did not show');
+    for (const [id, shown] of [
+      ['t-blanks', 'Plants take in carbon dioxide and give out oxygen during photosynthesis.'],
+      ['t-wordsearch', 'Solved · found 3: WALL, NUCLEUS, MEMBRANE'],
+      ['t-countdown', '75 × 4 + 6 = 306 (target 306)'],
+      ['t-sail-label', '1. Close Hauled'],
+      ['t-mixer-adjust', 'Completed 2 of 2 tasks'],
+    ])
+      assert.ok((await review(id)).includes(shown), `${id} shows "${shown}"`);
+    const reviewPictures = `${question('t-image-sequence')} img[alt="Sequence item"]`;
+    await scrollTo(driver, question('t-image-sequence'));
+    await waitUntil(driver, () => js(driver, (css) => { const all = [...document.querySelectorAll(css)]; return all.length === 3 && all.every((image) => image.complete && image.naturalWidth > 0); }, reviewPictures), 15_000, 'the reviewed pictures did not load');
   } finally {
     await again.stop();
   }

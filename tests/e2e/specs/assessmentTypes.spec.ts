@@ -29,6 +29,11 @@ async function openForm(page: Page, attemptId = DRAFT) {
 const question = (page: Page, id: string) => page.locator(`[data-question-id="${id}"]`);
 const patches = () => app.platform.log.requests({ server: 'api', path: `/api/ab/wc/attempt/${DRAFT}` }).filter((entry) => entry.method === 'PATCH');
 const stored = (contentId: string) => ((app.platform.store().get('attempts', DRAFT) as Record<string, any>).answers as Record<string, any>[]).find((answer) => answer.contentId === contentId)?.answer;
+/** Opens the attempt afresh, so that every input starts from what the platform stored. */
+const reopen = async (page: Page) => {
+  await page.reload();
+  await expect(page.getByTestId('assessment-form')).toHaveAttribute('data-form-phase', 'ready', { timeout: 20_000 });
+};
 const saved = (page: Page) => expect(page.locator('[data-save-state]')).toHaveAttribute('data-save-state', 'saved', { timeout: 10_000 });
 
 test('choice, match and blanks store what was picked: ticking order, a removed pair, both kinds of blank', async ({ page }) => {
@@ -79,6 +84,17 @@ test('choice, match and blanks store what was picked: ticking order, a removed p
   await question(page, 't-blanks-old').scrollIntoViewIfNeeded();
   await expect(question(page, 't-blanks-old')).toContainText("This question's format was changed after you completed your answer");
   await expect(question(page, 't-blanks-old').locator('[contenteditable]').first()).toContainText('photosynthesis');
+
+  // Opened again, each shows what was stored.
+  await reopen(page);
+  await expect(question(page, 't-choice').getByRole('radio', { name: 'Chloroplast' })).toBeChecked();
+  for (const [gas, ticked] of [['Nitrogen', false], ['Oxygen', true], ['Helium-3', false], ['Argon', true]] as const) await expect(multi.getByRole('checkbox', { name: gas })).toBeChecked({ checked: ticked });
+  await expect(match.getByLabel('Match for row 1')).toHaveValue('a');
+  await expect(match.getByLabel('Match for row 2')).toHaveValue('');
+  await expect(blanks.getByLabel('Blank 1')).toHaveValue('carbon dioxide');
+  await expect(blanks.getByLabel('Blank 2')).toHaveValue('oxygen');
+  await typed.scrollIntoViewIfNeeded();
+  await expect(editors).toHaveText(['100', '0'], { timeout: 10_000 });
 });
 
 test('an untouched sequence sends no save; a keyboard move saves the new order', async ({ page }) => {
@@ -100,6 +116,8 @@ test('an untouched sequence sends no save; a keyboard move saves the new order',
   await expect.poll(() => (stored('t-sequence') as { id: string }[] | undefined)?.map((item) => item.id)).toEqual(['p2', 'p1', 'p3', 'p4']);
   // The untouched image sequence went along in its starting order.
   expect((stored('t-image-sequence') as { id: string }[]).map((item) => item.id)).toEqual(['s3', 's1', 's2']);
+  await reopen(page);
+  await expect(question(page, 't-sequence').locator('[data-sequence-item]')).toHaveText(['Light the Bunsen burner', 'Put on safety glasses', 'Heat the test tube gently', 'Turn off the gas'].map((text) => new RegExp(text)));
 });
 
 test('a mouse drag reorders: a step by its handle onto the third place, a picture by itself onto the first', async ({ page }) => {
@@ -187,6 +205,12 @@ test('the puzzles: hangman solved, a word found both ways, a countdown target hi
   await saved(page);
   expect(stored('t-hangman')).toEqual({ guessedLetters: [...'POLENSAC'], solved: true, failed: false, wrongGuessCount: 0 });
   expect(stored('t-wordsearch')).toEqual({ foundWords: ['WALL', 'NUCLEUS'], solved: false });
+
+  await reopen(page);
+  await expect(hangman.getByText('🎉 You solved it!')).toBeVisible();
+  await expect(hangman.getByRole('button', { name: 'Guess Q' })).toBeDisabled();
+  await expect(search.locator('li[data-found]')).toHaveText(['NUCLEUS', 'WALL']);
+  await expect(countdown.locator('[data-countdown-expression]')).toHaveText('75 × 4 + 6 = 306');
 });
 
 test('the media load: pictures from the content host and from a plain address, the local clip, YouTube through the embed page', async ({ page }) => {
@@ -209,11 +233,33 @@ test('the media load: pictures from the content host and from a plain address, t
   await expect(page.getByRole('link', { name: 'Lab safety sheet.pdf' })).toHaveAttribute('rel', 'noopener noreferrer');
 });
 
-test('the marked attempt reviews each type: the criterion judged, the puzzle solved', async ({ page }) => {
+test('the marked attempt reviews each type with what was stored', async ({ page }) => {
   await signIn(page);
   await page.goto(`${app.origin}/attempt/${TYPES_ATTEMPT_IDS.marked}`);
   await expect(page.getByText('Satisfactory (S)')).toBeVisible({ timeout: 20_000 });
-  await expect(page.getByText(/Solved · 8 letters guessed/)).toBeVisible();
+  const reviews: Array<[string, RegExp]> = [
+    ['t-match', /Cat\s*Kitten\s*Frog\s*Caterpillar\s*Butterfly\s*Select\.\.\./],
+    ['t-blanks', /Plants take in carbon dioxide and give out oxygen during photosynthesis\./],
+    ['t-blanks-text', /Water boils at 100 °C and freezes at 0 °C\./],
+    ['t-sequence', /Put on safety glasses\s*Light the Bunsen burner\s*Heat the test tube gently\s*Turn off the gas/],
+    ['t-criterion', /Satisfactory \(S\)/],
+    ['t-hangman', /Solved · 8 letters guessed \(P, O, L, E, N, S, A, C\) · 0 wrong/],
+    ['t-wordsearch', /Solved · found 3: WALL, NUCLEUS, MEMBRANE/],
+    ['t-countdown', /75 × 4 \+ 6 = 306 \(target 306\)/],
+    ['t-mixer-label', /3\. Solo button \(expected: Mute button\)\s*4\. Channel fader\s*5\. Master fader/],
+    ['t-mixer-adjust', /Completed 2 of 2 tasks/],
+    ['t-sail-label', /1\. Close Hauled\s*2\. Beam Reach\s*3\. Running/],
+    ['t-sail-task', /Logged positions: 090° port tack · 045° starboard tack/],
+  ];
+  for (const [id, shown] of reviews) await expect(question(page, id), id).toContainText(shown);
+  const choices = (id: string) => question(page, id).locator('li:has([aria-label="chosen"])');
+  await expect(choices('t-choice')).toHaveText(['Chloroplast']);
+  await expect(choices('t-choice-multi')).toHaveText(['Nitrogen', 'Oxygen']);
+  const pictures = question(page, 't-image-sequence').getByRole('img', { name: 'Sequence item' });
+  await pictures.first().scrollIntoViewIfNeeded();
+  await expect
+    .poll(() => pictures.evaluateAll((images) => (images as HTMLImageElement[]).map((image) => (image.complete && image.naturalWidth > 0 ? image.src.split('/').pop() : 'not loaded'))))
+    .toEqual(['sampler-egg.svg', 'sampler-caterpillar.svg', 'sampler-butterfly.svg']);
 });
 
 test('the simulators: parts named, a knob dragged and a channel muted, a heading logged; the marked answers reviewed', async ({ page }) => {
@@ -249,6 +295,15 @@ test('the simulators: parts named, a knob dragged and a channel muted, a heading
   expect(stored('t-mixer-label')).toEqual({ mode: 'label', labels: { gain: 'Gain knob' } });
   expect(stored('t-mixer-adjust')).toMatchObject({ mode: 'adjust', tasksCompleted: 2, totalTasks: 2 });
   expect(stored('t-sail-task')).toEqual({ mode: 'task', heading: 315, loggedHeadings: [315], achievedTaskIds: ['ch-starboard'], tasksCompleted: 1, totalTasks: 1 });
+
+  await reopen(page);
+  await expect(label.getByLabel('Part 1')).toHaveValue('Gain knob');
+  await expect(knob).toHaveAttribute('aria-valuenow', '80');
+  await expect(mixer.getByRole('button', { name: 'Mute Music' })).toHaveAttribute('aria-pressed', 'true');
+  await expect(mixer.getByText('2 of 2 done')).toBeVisible();
+  await expect(sail.locator('[data-sail-readout]')).toHaveText('045° starboard tack');
+  await expect(sail.locator('[data-yacht="logged"]')).toHaveCount(1);
+  await expect(sail.getByText('1 of 1 done')).toBeVisible();
 
   await page.goto(`${app.origin}/attempt/${TYPES_ATTEMPT_IDS.marked}`);
   await expect(page.getByText('Completed 2 of 2 tasks')).toBeVisible({ timeout: 20_000 });
