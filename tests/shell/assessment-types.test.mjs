@@ -49,8 +49,15 @@ const scrollTo = (driver, css) => js(driver, (selector) => document.querySelecto
 const orderOf = (driver, id) => js(driver, (css) => [...document.querySelectorAll(css)].map((item) => item.getAttribute('data-sequence-item')), `${question(id)} [data-sequence-item]`);
 const sequenceOrder = (driver) => orderOf(driver, 't-sequence');
 const pictureOrder = (driver) => orderOf(driver, 't-image-sequence');
+const picks = [
+  ['t-match', 'Match for row 1', 'a'],
+  ['t-blanks', 'Blank 1', 'carbon dioxide'],
+  ['t-mixer-label', 'Part 1', 'Gain knob'],
+  ['t-sail-label', 'Part 1', 'Close Hauled'],
+];
 const selected = (driver, id, list) => js(driver, (css) => document.querySelector(css)?.value, `${question(id)} select[aria-label="${list}"]`);
 const lettersLeft = (driver) => js(driver, () => document.querySelector('[data-question-id="t-hangman"] [aria-label^="Guesses left"]')?.getAttribute('aria-label'));
+const ticked = (driver, id) => js(driver, (css) => [...document.querySelectorAll(css)].filter((box) => box.getAttribute('aria-checked') === 'true').map((box) => box.parentElement.textContent.trim()), `${question(id)} [role="checkbox"]`);
 const radioChecked = (driver, id, name) => js(driver, (css, text) => [...document.querySelectorAll(css)].find((radio) => radio.parentElement.textContent.trim() === text)?.getAttribute('aria-checked'), `${question(id)} [role="radio"]`, name);
 
 test('reorder by keyboard, drag a word, a knob and the rose, solve the numbers puzzle; media load; all is back after a restart', async () => {
@@ -83,15 +90,22 @@ test('reorder by keyboard, drag a word, a knob and the rose, solve the numbers p
     await driver.actions({ async: true }).move({ origin: lastPicture }).press().move({ origin: lastPicture, y: -8, duration: 100 }).move({ origin: firstPicture, y: -4, duration: 400 }).release().perform();
     await waitUntil(driver, async () => (await pictureOrder(driver)).join() === 's2,s3,s1', 10_000, 'the pointer did not move the picture');
 
-    // A choice clicked; a match pair, a drop-down blank and a point of sail picked from their
-    // lists; two letters guessed, one of them wrong.
+    // A choice clicked and two gases ticked; a match pair, a drop-down blank and the names of a
+    // console part and a point of sail picked from their lists; a typed blank written; two
+    // letters guessed, one of them wrong.
+    const tick = (id, label) => driver.findElement(By.xpath(`//section[@data-question-id="${id}"]//label[normalize-space(.)="${label}"]`)).click();
     await scrollTo(driver, question('t-choice'));
-    await driver.findElement(By.xpath('//section[@data-question-id="t-choice"]//label[normalize-space(.)="Chloroplast"]')).click();
-    for (const [id, list, value] of [['t-match', 'Match for row 1', 'a'], ['t-blanks', 'Blank 1', 'carbon dioxide'], ['t-sail-label', 'Part 1', 'Close Hauled']]) {
+    await tick('t-choice', 'Chloroplast');
+    for (const gas of ['Argon', 'Oxygen']) await tick('t-choice-multi', gas);
+    for (const [id, list, value] of picks) {
       await scrollTo(driver, question(id));
       await driver.findElement(By.css(`${question(id)} select[aria-label="${list}"] option[value="${value}"]`)).click();
       await waitUntil(driver, async () => (await selected(driver, id, list)) === value, 10_000, `${value} was not picked in ${id}`);
     }
+    await scrollTo(driver, question('t-blanks-text'));
+    await waitUntil(driver, () => js(driver, () => document.querySelectorAll('[data-question-id="t-blanks-text"] [contenteditable="true"]').length === 2), 15_000, 'the typed blanks did not start');
+    await driver.findElement(By.css(`${question('t-blanks-text')} [contenteditable="true"]`)).click();
+    await driver.findElement(By.css(`${question('t-blanks-text')} [contenteditable="true"]`)).sendKeys('100');
     await scrollTo(driver, question('t-hangman'));
     for (const letter of 'PZ') await driver.findElement(By.css(`${question('t-hangman')} button[aria-label="Guess ${letter}"]`)).click();
     await waitUntil(driver, async () => (await lettersLeft(driver)) === 'Guesses left: 2 of 3', 10_000, 'the wrong guess did not cost a heart');
@@ -158,6 +172,9 @@ test('reorder by keyboard, drag a word, a knob and the rose, solve the numbers p
     assert.deepEqual((await storedAnswer('t-sequence')).map((item) => item.id), ['p4', 'p2', 'p1', 'p3']);
     assert.deepEqual((await storedAnswer('t-image-sequence')).map((item) => item.id), ['s2', 's3', 's1']);
     assert.equal(await storedAnswer('t-choice'), 'Chloroplast');
+    assert.deepEqual(await storedAnswer('t-choice-multi'), ['Argon', 'Oxygen']);
+    assert.equal((await storedAnswer('t-blanks-text')).find((blank) => blank.id === '0')?.value.replace(/<[^>]+>/g, ''), '100');
+    assert.deepEqual(await storedAnswer('t-mixer-label'), { mode: 'label', labels: { gain: 'Gain knob' } });
     assert.deepEqual(Object.entries(await storedAnswer('t-match')).map(([row, pair]) => [row, pair.option.id]), [['1', 'a']]);
     assert.equal((await storedAnswer('t-blanks')).find((blank) => blank.id === '0')?.value, 'carbon dioxide');
     assert.deepEqual(await storedAnswer('t-sail-label'), { mode: 'label', labels: { 'close-hauled-starboard': 'Close Hauled' } });
@@ -176,7 +193,10 @@ test('reorder by keyboard, drag a word, a knob and the rose, solve the numbers p
     assert.deepEqual(await sequenceOrder(driver), ['p4', 'p2', 'p1', 'p3']);
     assert.deepEqual(await pictureOrder(driver), ['s2', 's3', 's1']);
     assert.equal(await radioChecked(driver, 't-choice', 'Chloroplast'), 'true');
-    for (const [id, list, value] of [['t-match', 'Match for row 1', 'a'], ['t-blanks', 'Blank 1', 'carbon dioxide'], ['t-sail-label', 'Part 1', 'Close Hauled']]) assert.equal(await selected(driver, id, list), value, id);
+    for (const [id, list, value] of picks) assert.equal(await selected(driver, id, list), value, id);
+    assert.deepEqual(await ticked(driver, 't-choice-multi'), ['Oxygen', 'Argon']);
+    await scrollTo(driver, question('t-blanks-text'));
+    await waitUntil(driver, () => js(driver, () => document.querySelector('[data-question-id="t-blanks-text"] [contenteditable="true"]')?.textContent === '100'), 15_000, 'the typed blank was not back');
     assert.equal(await lettersLeft(driver), 'Guesses left: 2 of 3');
     await scrollTo(driver, question('t-wordsearch'));
     assert.equal(await js(driver, () => document.querySelector('[data-question-id="t-wordsearch"] li[data-found]')?.textContent), 'WALL');
@@ -192,11 +212,16 @@ test('reorder by keyboard, drag a word, a knob and the rose, solve the numbers p
     const review = (id) => js(driver, (css) => document.querySelector(css)?.textContent ?? '', question(id));
     await waitUntil(driver, async () => (await review('t-criterion')).includes('Satisfactory (S)'), 30_000, 'the marked attempt did not show');
     for (const [id, shown] of [
+      ['t-match', 'CatKittenFrogCaterpillarButterflySelect...'],
       ['t-blanks', 'Plants take in carbon dioxide and give out oxygen during photosynthesis.'],
+      ['t-sequence', 'Put on safety glassesLight the Bunsen burnerHeat the test tube gentlyTurn off the gas'],
+      ['t-hangman', 'Solved · 8 letters guessed (P, O, L, E, N, S, A, C) · 0 wrong'],
       ['t-wordsearch', 'Solved · found 3: WALL, NUCLEUS, MEMBRANE'],
       ['t-countdown', '75 × 4 + 6 = 306 (target 306)'],
       ['t-sail-label', '1. Close Hauled'],
+      ['t-mixer-label', '3. Solo button (expected: Mute button)'],
       ['t-mixer-adjust', 'Completed 2 of 2 tasks'],
+      ['t-sail-task', 'Logged positions: 090° port tack · 045° starboard tack'],
     ])
       assert.ok((await review(id)).includes(shown), `${id} shows "${shown}"`);
     const reviewPictures = `${question('t-image-sequence')} img[alt="Sequence item"]`;

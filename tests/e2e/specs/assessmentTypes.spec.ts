@@ -4,9 +4,10 @@ import { dismissOpenInAppOffer, withReaderApp } from '../support/readerApp.ts';
 
 /**
  * The question types beyond plain inputs, answered in a browser build against the local
- * platform, each stored answer read back from the platform: choice in ticking order, a match
- * pair removed, both kinds of blank, an untouched sequence that sends nothing, the three puzzles
- * won, the media loading, and the marked attempt's review.
+ * platform, each stored answer read back from the platform and shown again when the attempt is
+ * opened afresh: choice in ticking order, a match pair removed, both kinds of blank, an untouched
+ * sequence that sends nothing, sequences moved by keys and by mouse, the three puzzles won, the
+ * simulators; the media loading, and the marked attempt's review of every type.
  */
 const app = withReaderApp(5197);
 const DRAFT: string = TYPES_ATTEMPT_IDS.draft;
@@ -147,6 +148,9 @@ test('a mouse drag reorders: a step by its handle onto the third place, a pictur
   await drag((await pictures.nth(2).boundingBox())!, (await pictures.nth(0).boundingBox())!);
   await saved(page);
   await expect.poll(() => (stored('t-image-sequence') as { id: string }[] | undefined)?.map((item) => item.id)).toEqual(['s2', 's3', 's1']);
+  await reopen(page);
+  for (const [id, order] of [['t-sequence', ['p2', 'p3', 'p1', 'p4']], ['t-image-sequence', ['s2', 's3', 's1']]] as const)
+    await expect.poll(() => question(page, id).locator('[data-sequence-item]').evaluateAll((items) => items.map((item) => item.getAttribute('data-sequence-item')))).toEqual(order);
 });
 
 test('the puzzles: hangman solved, a word found both ways, a countdown target hit', async ({ page }) => {
@@ -282,6 +286,10 @@ test('the simulators: parts named, a knob dragged and a channel muted, a heading
   await mixer.getByRole('button', { name: 'Mute Music' }).click();
   await expect(mixer.getByText('2 of 2 done')).toBeVisible();
 
+  const sailLabel = question(page, 't-sail-label');
+  await sailLabel.scrollIntoViewIfNeeded();
+  await sailLabel.getByLabel('Part 2').selectOption('Beam Reach');
+
   const sail = question(page, 't-sail-task');
   await sail.scrollIntoViewIfNeeded();
   const rose = sail.getByRole('slider', { name: 'Points of sail' });
@@ -294,10 +302,12 @@ test('the simulators: parts named, a knob dragged and a channel muted, a heading
   await saved(page);
   expect(stored('t-mixer-label')).toEqual({ mode: 'label', labels: { gain: 'Gain knob' } });
   expect(stored('t-mixer-adjust')).toMatchObject({ mode: 'adjust', tasksCompleted: 2, totalTasks: 2 });
+  expect(stored('t-sail-label')).toEqual({ mode: 'label', labels: { 'beam-reach-port': 'Beam Reach' } });
   expect(stored('t-sail-task')).toEqual({ mode: 'task', heading: 315, loggedHeadings: [315], achievedTaskIds: ['ch-starboard'], tasksCompleted: 1, totalTasks: 1 });
 
   await reopen(page);
   await expect(label.getByLabel('Part 1')).toHaveValue('Gain knob');
+  await expect(sailLabel.getByLabel('Part 2')).toHaveValue('Beam Reach');
   await expect(knob).toHaveAttribute('aria-valuenow', '80');
   await expect(mixer.getByRole('button', { name: 'Mute Music' })).toHaveAttribute('aria-pressed', 'true');
   await expect(mixer.getByText('2 of 2 done')).toBeVisible();
