@@ -1,5 +1,5 @@
 import { expect, test, type Page } from '@playwright/test';
-import { DEMO_CLOUD_IDS, TYPES_ATTEMPT_IDS, TYPES_YOUTUBE_ID } from '@quillmere/test-platform/seed';
+import { DEMO_CLOUD_IDS, TYPES_ASSESSMENT_ID, TYPES_ATTEMPT_IDS, TYPES_YOUTUBE_ID } from '@quillmere/test-platform/seed';
 import { dismissOpenInAppOffer, withReaderApp } from '../support/readerApp.ts';
 
 /**
@@ -11,6 +11,7 @@ import { dismissOpenInAppOffer, withReaderApp } from '../support/readerApp.ts';
  */
 const app = withReaderApp(5197);
 const DRAFT: string = TYPES_ATTEMPT_IDS.draft;
+const SAM = '65a0000000000000000000a1';
 
 async function signIn(page: Page) {
   await dismissOpenInAppOffer(page);
@@ -264,6 +265,39 @@ test('the marked attempt reviews each type with what was stored', async ({ page 
   await expect
     .poll(() => pictures.evaluateAll((images) => (images as HTMLImageElement[]).map((image) => (image.complete && image.naturalWidth > 0 ? image.src.split('/').pop() : 'not loaded'))))
     .toEqual(['sampler-egg.svg', 'sampler-caterpillar.svg', 'sampler-butterfly.svg']);
+});
+
+test('a marker judges the checklist criterion: each choice stores the whole answer, the grade as JSON text', async ({ page }) => {
+  // Sam's marked attempt handed back to marking, with the criterion judged satisfactory.
+  const marked = TYPES_ATTEMPT_IDS.marked as string;
+  app.platform.store().write('attempts', { ...(app.platform.store().get('attempts', marked) as Record<string, any>), isMarkingComplete: false });
+  const criterion = () => ((app.platform.store().get('attempts', marked) as Record<string, any>).answers as Record<string, any>[]).find((answer) => answer.contentId === 't-criterion');
+  await page.setViewportSize({ width: 1100, height: 900 });
+  await dismissOpenInAppOffer(page);
+  await page.goto(app.origin + '/');
+  await page.waitForURL((url) => url.origin === app.platform.urls.authority, { timeout: 30_000 });
+  await page.fill('input[name=email]', 'tara.teacher@demo-school.test');
+  await page.fill('input[name=password]', 'teacher-pass');
+  await page.click('button[type=submit]');
+  await expect(page.locator('[data-testid="cloud-card"]').first()).toBeVisible({ timeout: 45_000 });
+  await page.goto(`${app.origin}/assessment/${TYPES_ASSESSMENT_ID}/grade/users/${SAM}/attempts/${marked}`);
+  // The marking screen lays out each question as it comes near.
+  await page.locator('[data-grading-question="t-criterion"]').scrollIntoViewIfNeeded({ timeout: 20_000 });
+  const row = page.locator('[data-criterion-row]');
+  await row.scrollIntoViewIfNeeded({ timeout: 10_000 });
+  await expect(row).toHaveAttribute('data-criterion-row', 'satisfactory');
+  await expect(row).toContainText('Watched during the practical');
+
+  for (const [press, grade, answer, marks] of [
+    ['Mark as not yet satisfactory', 'not_yet_satisfactory', '{"grade":"not_yet_satisfactory"}', 0],
+    ['Mark as satisfactory', 'satisfactory', '{"grade":"satisfactory"}', 1],
+    // The chosen value chosen again clears the judgement.
+    ['Mark as satisfactory', 'undecided', '{}', null],
+  ] as const) {
+    await row.getByRole('radio', { name: press }).click();
+    await expect.poll(() => criterion()).toMatchObject({ id: 'answer_t-criterion_1', contentId: 't-criterion', type: 'CriterionField', answer, marks, notes: '' });
+    await expect(row).toHaveAttribute('data-criterion-row', grade);
+  }
 });
 
 test('the simulators: parts named, a knob dragged and a channel muted, a heading logged; the marked answers reviewed', async ({ page }) => {
