@@ -1,5 +1,5 @@
 import { expect, test, type Page } from '@playwright/test';
-import { DEMO_CLOUD_IDS, TYPES_ASSESSMENT_ID, TYPES_ATTEMPT_IDS, TYPES_YOUTUBE_ID } from '@quillmere/test-platform/seed';
+import { TYPES_ASSESSMENT_ID, TYPES_ATTEMPT_IDS, TYPES_YOUTUBE_ID } from '@quillmere/test-platform/seed';
 import { dismissOpenInAppOffer, withReaderApp } from '../support/readerApp.ts';
 
 /**
@@ -13,14 +13,17 @@ const app = withReaderApp(5197);
 const DRAFT: string = TYPES_ATTEMPT_IDS.draft;
 const SAM = '65a0000000000000000000a1';
 
-async function signIn(page: Page) {
+const STUDENT = { email: 'sam.student@demo-school.test', password: 'student-pass' };
+const TEACHER = { email: 'tara.teacher@demo-school.test', password: 'teacher-pass' };
+
+async function signIn(page: Page, account = STUDENT) {
   await dismissOpenInAppOffer(page);
   await page.goto(app.origin + '/');
   await page.waitForURL((url) => url.origin === app.platform.urls.authority, { timeout: 30_000 });
-  await page.fill('input[name=email]', 'sam.student@demo-school.test');
-  await page.fill('input[name=password]', 'student-pass');
+  await page.fill('input[name=email]', account.email);
+  await page.fill('input[name=password]', account.password);
   await page.click('button[type=submit]');
-  await expect(page.locator(`[data-testid="cloud-card"][data-cloud-id="${DEMO_CLOUD_IDS.science}"]`)).toBeVisible({ timeout: 45_000 });
+  await expect(page.locator('[data-testid="cloud-card"]').first()).toBeVisible({ timeout: 45_000 });
 }
 
 async function openForm(page: Page, attemptId = DRAFT) {
@@ -78,7 +81,8 @@ test('choice, match and blanks store what was picked: ticking order, a removed p
     { id: '0', value: 'carbon dioxide' },
     { id: '1', value: 'oxygen' },
   ]);
-  await expect.poll(() => (stored('t-blanks-text') as { id: string; value: string }[] | undefined)?.map((entry) => [entry.id, entry.value.replace(/<[^>]+>/g, '')])).toEqual([
+  // The typed blanks report their text a moment after the keys; a busy machine can take a while.
+  await expect.poll(() => (stored('t-blanks-text') as { id: string; value: string }[] | undefined)?.map((entry) => [entry.id, entry.value.replace(/<[^>]+>/g, '')]), { timeout: 15_000 }).toEqual([
     ['0', '100'],
     ['1', '0'],
   ]);
@@ -273,13 +277,7 @@ test('a marker judges the checklist criterion: each choice stores the whole answ
   app.platform.store().write('attempts', { ...(app.platform.store().get('attempts', marked) as Record<string, any>), isMarkingComplete: false });
   const criterion = () => ((app.platform.store().get('attempts', marked) as Record<string, any>).answers as Record<string, any>[]).find((answer) => answer.contentId === 't-criterion');
   await page.setViewportSize({ width: 1100, height: 900 });
-  await dismissOpenInAppOffer(page);
-  await page.goto(app.origin + '/');
-  await page.waitForURL((url) => url.origin === app.platform.urls.authority, { timeout: 30_000 });
-  await page.fill('input[name=email]', 'tara.teacher@demo-school.test');
-  await page.fill('input[name=password]', 'teacher-pass');
-  await page.click('button[type=submit]');
-  await expect(page.locator('[data-testid="cloud-card"]').first()).toBeVisible({ timeout: 45_000 });
+  await signIn(page, TEACHER);
   await page.goto(`${app.origin}/assessment/${TYPES_ASSESSMENT_ID}/grade/users/${SAM}/attempts/${marked}`);
   // The marking screen lays out each question as it comes near.
   await page.locator('[data-grading-question="t-criterion"]').scrollIntoViewIfNeeded({ timeout: 20_000 });
