@@ -274,7 +274,7 @@ test('the marked attempt reviews each type with what was stored', async ({ page 
 test('a marker judges the checklist criterion: each choice stores the whole answer, the grade as JSON text', async ({ page }) => {
   // Sam's marked attempt handed back to marking, with the criterion judged satisfactory.
   const marked = TYPES_ATTEMPT_IDS.marked as string;
-  app.platform.store().write('attempts', { ...(app.platform.store().get('attempts', marked) as Record<string, any>), isMarkingComplete: false });
+  app.platform.store().write('attempts', { ...app.platform.store().get('attempts', marked)!, isMarkingComplete: false });
   const criterion = () => ((app.platform.store().get('attempts', marked) as Record<string, any>).answers as Record<string, any>[]).find((answer) => answer.contentId === 't-criterion');
   await page.setViewportSize({ width: 1100, height: 900 });
   await signIn(page, TEACHER);
