@@ -177,11 +177,10 @@ async function showAttemptForm({ driver }, attemptId, ready = '[data-testid="ass
   await shown(driver, ready);
 }
 
-/** Scrolls the answering page so that the question starts a little below the save status. */
 /**
- * Scrolls the form so that the question starts 16 px below the save bar, again until a look a
- * quarter of a second later finds nothing to move: what loads above the question can still push
- * it down after the first scroll.
+ * Scrolls the form so that the question starts 16 px below the save bar, again until three looks
+ * a quarter of a second apart find nothing to move: what loads above the question can still push
+ * it down after the first scroll, and a single still look can come just before that.
  */
 async function scrollToQuestion(driver, id) {
   const place = (questionId) => {
@@ -197,9 +196,9 @@ async function scrollToQuestion(driver, id) {
     return Math.abs(element.scrollTop - before);
   };
   await driver.executeScript(place, id);
-  for (let round = 0; round < 8; round += 1) {
+  for (let round = 0, still = 0; round < 16 && still < 3; round += 1) {
     await new Promise((resolve) => setTimeout(resolve, 250));
-    if ((await driver.executeScript(place, id)) < 1) return;
+    still = (await driver.executeScript(place, id)) < 1 ? still + 1 : 0;
   }
 }
 

@@ -1,6 +1,7 @@
 import { render, screen } from '@testing-library/react';
 import { describe, expect, it } from 'vitest';
 import '../elements/index';
+import { criterionRecord } from '../elements/media/criterionType';
 import type { ElementInstance } from '../elements/types';
 import type { AttemptAnswer } from '../model';
 import { marksForChoice, toggleShown } from '../question-views/QuestionGradingView';
@@ -69,6 +70,20 @@ describe('merging a marker’s update into the stored answer', () => {
   it('takes what the update names, keeps the rest, and sets null where neither has a value', () => {
     const merged = mergeAnswerUpdate(stored, { contentId: 'q', notes: '<p>new</p>' });
     expect(merged).toMatchObject({ id: 'a1', answer: 'text', notes: '<p>new</p>', marks: 1, uploadIds: ['u'], annotations: null, plagiarismReport: null });
+  });
+
+  it('keeps the student’s answer even when an update carries one', () => {
+    expect(mergeAnswerUpdate(stored, { contentId: 'q', type: 'FileUpload', answer: null, uploadIds: ['u', 'f'] })).toMatchObject({ answer: 'text', uploadIds: ['u', 'f'] });
+  });
+
+  it.each([
+    ['judged not yet satisfactory over satisfactory', '{"grade":"satisfactory"}', 'not_yet_satisfactory', { answer: '{"grade":"not_yet_satisfactory"}', marks: 0 }],
+    ['judged satisfactory over not yet', '{"grade":"not_yet_satisfactory"}', 'satisfactory', { answer: '{"grade":"satisfactory"}', marks: 2 }],
+    ['cleared by choosing satisfactory again', '{"grade":"satisfactory"}', undefined, { answer: '{}', marks: null }],
+  ] as const)('takes a criterion’s new judgement from its marker’s record: %s', (_name, held, grade, expected) => {
+    const element = q('CriterionField', {}, { id: 'c', maxMarks: 2 });
+    const criterion: AttemptAnswer = { id: 'a2', contentId: 'c', type: 'CriterionField', answer: held, marks: 1, notes: '<p>seen</p>', isAutofilled: false };
+    expect(mergeAnswerUpdate(criterion, criterionRecord(element, criterion, grade))).toMatchObject({ id: 'a2', ...expected, notes: '' });
   });
 
   it('lets resolve recompute the change from the newest stored answer', () => {

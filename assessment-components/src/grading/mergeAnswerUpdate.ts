@@ -22,7 +22,8 @@ export const newAnswerId = (contentId: string, now = Date.now()) => `answer_${co
  * The answer after a marker's update: a copy of the stored one with the update's `contentId`,
  * and for each changeable field the value the update (or its `resolve`, given the stored answer)
  * names, else the stored value, else null. An answer not stored yet also takes the update's
- * `answer` (null when it has none) and starts with an empty list of uploads.
+ * `answer` (null when it has none) and starts with an empty list of uploads; a stored criterion
+ * takes the `answer` its marker sends.
  */
 export function mergeAnswerUpdate(stored: AttemptAnswer | undefined, update: AnswerUpdate): AttemptAnswer {
   const resolved = update.resolve ? update.resolve(stored) : undefined;
@@ -32,6 +33,9 @@ export function mergeAnswerUpdate(stored: AttemptAnswer | undefined, update: Ans
     else if (has(update, key)) next[key] = update[key];
     else next[key] = has(stored, key) ? (stored as Record<string, unknown>)[key] : null;
   }
+  // A criterion is answered by its marker alone: the judgement is its answer, so the marker's
+  // record replaces it. Every other answer is the student's, which no marking view changes.
+  if (stored && (update.type ?? stored.type) === 'CriterionField' && has(update, 'answer')) next.answer = update.answer;
   if (!stored) {
     next.id = update.id && !update.id.startsWith('temp:') ? update.id : newAnswerId(update.contentId);
     if (update.type !== undefined) next.type = update.type;

@@ -90,13 +90,17 @@ function useKeyboardMoves(order: SequenceItem[], setOrder: (order: SequenceItem[
 
 function SortableRow({ item, index, disabled, lifted, onKeyDown, handleRef, children }: { item: SequenceItem; index: number; disabled: boolean; lifted: boolean; onKeyDown: (event: KeyboardEvent<HTMLButtonElement>) => void; handleRef: (element: HTMLButtonElement | null) => void; children: ReactNode }) {
   const { attributes, listeners, setNodeRef, transform, transition, isDragging } = useSortable({ id: item.id, disabled });
+  // The whole row answers the mouse and touch, so a pupil can take hold of the text or the
+  // picture as well as the grip; the grip is the row's focusable handle for the keys.
   return (
     <li
       ref={setNodeRef}
       style={{ transform: CSS.Transform.toString(transform), transition }}
       data-sequence-item={item.id}
+      {...listeners}
       className={cn(
-        'qm-flex qm-items-center qm-gap-3 qm-rounded-lg qm-border qm-bg-card qm-px-3 qm-py-2 qm-shadow-sm',
+        'qm-flex qm-touch-manipulation qm-select-none qm-items-center qm-gap-3 qm-rounded-lg qm-border qm-bg-card qm-px-3 qm-py-2 qm-shadow-sm',
+        !disabled && (isDragging ? 'qm-cursor-grabbing' : 'qm-cursor-grab'),
         (isDragging || lifted) && 'qm-relative qm-z-10 qm-shadow-md qm-ring-2 qm-ring-primary/40',
       )}
     >
@@ -107,7 +111,6 @@ function SortableRow({ item, index, disabled, lifted, onKeyDown, handleRef, chil
         disabled={disabled}
         className="qm-flex qm-h-8 qm-w-8 qm-shrink-0 qm-cursor-grab qm-touch-none qm-items-center qm-justify-center qm-rounded-md qm-text-muted-foreground hover:qm-bg-muted focus-visible:qm-outline-none focus-visible:qm-ring-2 focus-visible:qm-ring-ring disabled:qm-cursor-default"
         {...attributes}
-        {...listeners}
         aria-pressed={lifted || undefined}
         onKeyDown={onKeyDown}
       >

@@ -376,7 +376,11 @@ function typesAssessment(contentOrigin: string) {
       answers: [
         { id: 'answer_t-choice_1', contentId: 't-choice', type: 'ChoiceField', answer: 'Chloroplast', marks: 1, notes: null },
         { id: 'answer_t-choice-multi_1', contentId: 't-choice-multi', type: 'ChoiceField', answer: ['Oxygen', 'Nitrogen'], marks: 0, notes: '<p>Argon is in air too.</p>' },
+        { id: 'answer_t-match_1', contentId: 't-match', type: 'MatchField', answer: { 1: { item: matchItems[0], option: matchOptions[0] }, 2: { item: matchItems[1], option: matchOptions[2] } }, marks: 0, notes: null },
+        { id: 'answer_t-blanks_1', contentId: 't-blanks', type: 'FillInTheBlankField', answer: [{ id: '0', value: 'carbon dioxide' }, { id: '1', value: 'oxygen' }], marks: 1, notes: null },
+        { id: 'answer_t-blanks-text_1', contentId: 't-blanks-text', type: 'FillInTheBlankField', answer: [{ id: '0', value: '<p>100</p>' }, { id: '1', value: '<p>0</p>' }], marks: 1, notes: null },
         { id: 'answer_t-sequence_1', contentId: 't-sequence', type: 'SequenceField', answer: steps, marks: 1, notes: null },
+        { id: 'answer_t-image-sequence_1', contentId: 't-image-sequence', type: 'ImageSequenceField', answer: lifeCycle, marks: 1, notes: null },
         { id: 'answer_t-criterion_1', contentId: 't-criterion', type: 'CriterionField', answer: '{"grade":"satisfactory"}', marks: 1, notes: '' },
         {
           id: 'answer_t-mixer-adjust_1',
@@ -388,6 +392,24 @@ function typesAssessment(contentOrigin: string) {
         },
         { id: 'answer_t-sail-task_1', contentId: 't-sail-task', type: 'PointsOfSailField', answer: { mode: 'task', heading: 315, loggedHeadings: [90, 315], achievedTaskIds: ['ch-starboard'], tasksCompleted: 1, totalTasks: 1 }, marks: 1, notes: null },
         { id: 'answer_t-hangman_1', contentId: 't-hangman', type: 'HangmanField', answer: { guessedLetters: ['P', 'O', 'L', 'E', 'N', 'S', 'A', 'C'], solved: true, failed: false, wrongGuessCount: 0 }, marks: 1, notes: null },
+        { id: 'answer_t-wordsearch_1', contentId: 't-wordsearch', type: 'WordSearchField', answer: { foundWords: ['WALL', 'NUCLEUS', 'MEMBRANE'], solved: true }, marks: 1, notes: null },
+        {
+          id: 'answer_t-countdown_1',
+          contentId: 't-countdown',
+          type: 'CountdownField',
+          answer: {
+            target: 306,
+            numbers: [75, 25, 4, 6, 2, 9],
+            tokens: [{ kind: 'num', value: 75, index: 0 }, { kind: 'op', op: '×' }, { kind: 'num', value: 4, index: 2 }, { kind: 'op', op: '+' }, { kind: 'num', value: 6, index: 3 }],
+            expression: '75 × 4 + 6',
+            result: 306,
+            solved: true,
+          },
+          marks: 1,
+          notes: null,
+        },
+        { id: 'answer_t-mixer-label_1', contentId: 't-mixer-label', type: 'MixingBoardField', answer: { mode: 'label', labels: { gain: 'Gain knob', pan: 'Pan knob', mute: 'Solo button', fader: 'Channel fader', master: 'Master fader' } }, marks: 0, notes: null },
+        { id: 'answer_t-sail-label_1', contentId: 't-sail-label', type: 'PointsOfSailField', answer: { mode: 'label', labels: { 'close-hauled-starboard': 'Close Hauled', 'beam-reach-port': 'Beam Reach', 'running-port': 'Running' } }, marks: 1, notes: null },
       ],
     },
     {
