@@ -1051,7 +1051,12 @@ export const SCREENS = [
       }
       const comments = await driver.findElement(By.css(`${MEDIA_CARD} button[aria-expanded]`));
       if ((await comments.getAttribute('aria-expanded')) !== 'true') await press(driver, comments);
-      await shown(driver, `${MEDIA_CARD} textarea`);
+      const field = await shown(driver, `${MEDIA_CARD} textarea`);
+      if ((await driver.findElements(By.css(`${MEDIA_CARD} [data-comment-id]`))).length === 0) {
+        await field.sendKeys('Is that the fade at 0:02?');
+        await press(driver, await driver.findElement(By.xpath('//article//button[normalize-space()="Send"]')));
+        await shown(driver, `${MEDIA_CARD} [data-comment-id]`);
+      }
     },
   },
   {
@@ -1065,6 +1070,9 @@ export const SCREENS = [
       await press(driver, await driver.findElement(By.xpath('//*[@data-qm-sidebar]//button[normalize-space()="Create Annotation"]')));
       const note = await shown(driver, '[role="dialog"]:not([data-qm-sidebar]) textarea');
       await note.sendKeys('Where does the second tone start?');
+      // Shared, so that the two pickers' buttons show.
+      await press(driver, await driver.findElement(By.css('[role="dialog"] button[aria-label="Private"]')));
+      await shown(driver, '[role="dialog"] button[aria-label^="Clouds"]');
     },
     async leave(screen) {
       const { driver } = screen;

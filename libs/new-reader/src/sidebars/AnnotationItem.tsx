@@ -47,7 +47,8 @@ export function AnnotationItem({ annotation, author, userId, selected, commentCo
     >
       <button type="button" onClick={onClick} className="qm-flex qm-w-full qm-min-w-0 qm-flex-col qm-gap-1.5 qm-border-0 qm-bg-transparent qm-p-0 qm-text-left">
         <span className="qm-flex qm-w-full qm-items-center qm-gap-2">
-          <IconOfAnnotation type={annotation.type} className="qm-size-4 qm-shrink-0" color={annotation.color || undefined} />
+          <IconOfAnnotation type={annotation.type} className="qm-size-4 qm-shrink-0 qm-text-muted-foreground" />
+          {annotation.color ? <span aria-hidden data-swatch="" className="qm-size-3 qm-shrink-0 qm-rounded-sm qm-ring-1 qm-ring-black/10" style={{ background: annotation.color }} /> : null}
           <span className="qm-min-w-0 qm-flex-1 qm-truncate qm-font-semibold">{name}</span>
           <span className="qm-shrink-0 qm-text-xs qm-text-muted-foreground">{timeAgo(annotation.updated, now)}</span>
         </span>

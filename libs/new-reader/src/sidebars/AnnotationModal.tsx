@@ -142,7 +142,7 @@ function NoteForm({ onSuccess, cloudId, knownClouds, knownUsers, ctaText, initia
             pressed={values.shared}
             onPressedChange={(shared) => change({ shared })}
             aria-label={values.shared ? 'Shared' : 'Private'}
-            className="qm-gap-1.5"
+            className="qm-h-8 qm-gap-1.5 qm-text-xs"
           >
             {values.shared ? <Eye aria-hidden className="qm-size-4" /> : <EyeOff aria-hidden className="qm-size-4" />}
             {values.shared ? 'Shared' : 'Private'}

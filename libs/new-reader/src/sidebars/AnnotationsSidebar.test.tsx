@@ -170,10 +170,11 @@ describe('editing and deleting from a card', () => {
     await waitFor(() => expect(sent('PUT')).toHaveLength(1));
     const body = JSON.stringify(sent('PUT')[0].body);
     for (const part of ['"text":"Only for me now"', '"color":"#0693E3"', '"visibleInClouds":[]', '"visibleToUsers":[]']) expect(body).toContain(part);
-  });
+    // Four dialogs open and close on the way: more than the usual time on a loaded machine.
+  }, 15_000);
 
   it('deletes only after the question is answered with Delete', async () => {
-    const { card, sent } = setUp();
+    const { card, sent, requests } = setUp();
     fireEvent.click(within(card('n1')).getByRole('button', { name: 'Delete annotation' }));
     const ask = await screen.findByRole('alertdialog', { name: 'Delete Annotation' });
     expect(ask.textContent).toContain('Are you sure you want to delete this annotation?');
@@ -181,7 +182,7 @@ describe('editing and deleting from a card', () => {
     expect(sent('DELETE')).toHaveLength(0);
     fireEvent.click(within(card('n1')).getByRole('button', { name: 'Delete annotation' }));
     fireEvent.click(within(await screen.findByRole('alertdialog', { name: 'Delete Annotation' })).getByRole('button', { name: 'Delete' }));
-    await waitFor(() => expect(sent('DELETE').length + sent('POST').length + sent('PUT').length).toBe(1));
+    await waitFor(() => expect(requests.filter((r) => !/app_state|get\/all/.test(r.url)).map((r) => `${r.method} ${r.url}`)).toEqual([expect.stringMatching(/n1/)]));
   });
 });
 

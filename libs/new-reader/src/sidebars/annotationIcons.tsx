@@ -13,7 +13,7 @@ export const ANNOTATION_ICONS: Readonly<Record<string, LucideIcon>> = {
 };
 
 /** The icon of an annotation's type; a note without a type is a text note, an unknown type a cloud. */
-export function IconOfAnnotation({ type, className, color }: { type: string | undefined; className?: string; color?: string }) {
+export function IconOfAnnotation({ type, className }: { type: string | undefined; className?: string }) {
   const Icon = ANNOTATION_ICONS[type ?? 'Text'] ?? Cloud;
-  return <Icon aria-hidden className={className} style={color ? { color } : undefined} />;
+  return <Icon aria-hidden className={className} />;
 }
