@@ -54,6 +54,8 @@ function ClipPlayer({ url, audio, width, height }: { url: string; audio: boolean
       width={width}
       height={height}
       onLoadedMetadata={audio ? undefined : measured}
+      // WebKitGTK knows a clip's size only once its first frame is decoded, after the metadata.
+      onResize={audio ? undefined : measured}
       onError={(error) => console.error('The clip could not be played:', url, error)}
     />
   );
