@@ -7,12 +7,11 @@
 //   xvfb-run -a node bench/page-items/run.mjs [rounds]
 //
 // A program, not a test: it prints its measurements.
-import { execFileSync } from 'node:child_process';
 import { readdirSync, readFileSync } from 'node:fs';
-import { chromium } from 'playwright-core';
-import { makeHome, repo, startShell, waitForPage } from '../../tests/shell/harness.mjs';
+import { repo } from '../../tests/shell/harness.mjs';
 import { bundleForPage } from '../../tests/shell/support/bundle.mjs';
 import { importTypeScript } from '../../tests/shell/support/typescript.mjs';
+import { inChromium, inProgram } from '../support/engines.mjs';
 
 const rounds = Number(process.argv[2] ?? 10);
 if (!Number.isInteger(rounds) || rounds < 1) {
@@ -33,39 +32,19 @@ const css = readdirSync(assets)
   .join('\n');
 const setUp = `(() => { const style = document.createElement('style'); style.textContent = ${JSON.stringify(css)}; document.head.append(style); })();\n${bundle}`;
 
-async function inChromium() {
-  const executablePath = execFileSync('sh', ['-c', 'command -v chromium || command -v chromium-browser'], { encoding: 'utf8' }).trim();
-  const browser = await chromium.launch({ executablePath, args: [...(process.getuid?.() === 0 ? ['--no-sandbox'] : []), '--enable-precise-memory-info', '--js-flags=--expose-gc'] });
-  try {
-    const page = await browser.newPage({ viewport: { width: 1800, height: 2400 } });
-    await page.setContent('<!doctype html><html><body></body></html>');
-    await page.addScriptTag({ content: setUp });
-    const result = await page.evaluate(([count, given]) => window.__pageItemsBench(count, given), [rounds, kinds]);
-    return { engine: `Chromium ${browser.version()}`, ...result };
-  } finally {
-    await browser.close();
-  }
-}
-
-async function inWebKit() {
-  const home = makeHome();
-  const shell = await startShell(home);
-  try {
-    await waitForPage(shell.driver);
-    await shell.driver.manage().setTimeouts({ script: 300_000 });
-    await shell.driver.executeScript(setUp);
-    const agent = await shell.driver.executeScript('return navigator.userAgent');
-    const result = await shell.driver.executeAsyncScript((count, given, done) => window.__pageItemsBench(count, given).then(done), rounds, kinds);
-    return { engine: `WebKitGTK (${agent.match(/AppleWebKit\/[\d.]+/)?.[0] ?? agent})`, ...result };
-  } finally {
-    await shell.stop();
-    home.remove();
-  }
-}
+const inWebKit = () =>
+  inProgram(setUp, (driver) => driver.executeAsyncScript((count, given, done) => window.__pageItemsBench(count, given).then(done), rounds, kinds));
+const inBrowser = () =>
+  inChromium(setUp, (page) => page.evaluate(([count, given]) => window.__pageItemsBench(count, given), [rounds, kinds]), {
+    // A heap reading, collected first.
+    args: ['--enable-precise-memory-info', '--js-flags=--expose-gc'],
+    viewport: { width: 1800, height: 2400 },
+  });
 
 const ms = (value) => `${value.toFixed(1)} ms`;
 const only = process.argv[3];
-for (const run of [inWebKit, inChromium].filter((run) => !only || run.name.toLowerCase().includes(only))) {
+const engines = { webkit: inWebKit, chromium: inBrowser };
+for (const [, run] of Object.entries(engines).filter(([name]) => !only || name === only)) {
   const { engine, count, kinds, items, empty } = await run();
   console.log(`\n${engine}: ${count} items (${kinds.join(', ')}) against the same page empty, median of ${rounds} rounds`);
   const row = (label, key, format) => console.log(`  ${label.padEnd(24)} ${format(items[key]).padStart(12)}   empty ${format(empty[key]).padStart(10)}`);
