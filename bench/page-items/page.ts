@@ -86,8 +86,8 @@ async function onePage(annotations: readonly OverlayAnnotation[]) {
   await frames(2);
   const zoomCommitMs = performance.now() - started;
   // Settled: the canvases have taken their new size (the redraw waits for the resize delay).
-  while (canvasPixels(host) <= pixelsAt1 && pixelsAt1 > 0 && performance.now() - started < 5000) await frames(1);
-  await frames(2);
+  // Polled by timer rather than by frame: a web view may hold its frames back while it is busy.
+  while (canvasPixels(host) <= pixelsAt1 && pixelsAt1 > 0 && performance.now() - started < 20_000) await wait(10);
   const zoomSettleMs = performance.now() - started;
   const pixelsAt2 = canvasPixels(host);
   const heapAfter = heapMiB();

@@ -4,7 +4,7 @@
 // commit and to settle a zoom from 1 to 2, the canvas pixels the pen lines hold, the elements, and
 // (Chromium only, which has a heap reading) the script heap.
 //
-//   xvfb-run -a node bench/page-items/run.mjs [rounds]
+//   xvfb-run -a node bench/page-items/run.mjs [rounds] [webkit|chromium] [--no-clips]
 //
 // A program, not a test: it prints its measurements.
 import { readdirSync, readFileSync } from 'node:fs';
@@ -13,15 +13,21 @@ import { bundleForPage } from '../../tests/shell/support/bundle.mjs';
 import { importTypeScript } from '../../tests/shell/support/typescript.mjs';
 import { inChromium, inProgram } from '../support/engines.mjs';
 
-const rounds = Number(process.argv[2] ?? 10);
-if (!Number.isInteger(rounds) || rounds < 1) {
-  console.error('usage: xvfb-run -a node bench/page-items/run.mjs [rounds]   (rounds: a whole number, at least 1)');
+const args = process.argv.slice(2);
+const rounds = Number(args.find((arg) => /^\d+$/.test(arg)) ?? 10);
+const only = args.find((arg) => arg === 'webkit' || arg === 'chromium');
+// Without the clips, to tell their players' cost from the rest.
+const noClips = args.includes('--no-clips');
+if (!Number.isInteger(rounds) || rounds < 1 || args.some((arg) => !/^\d+$/.test(arg) && arg !== only && arg !== '--no-clips')) {
+  console.error('usage: xvfb-run -a node bench/page-items/run.mjs [rounds] [webkit|chromium] [--no-clips]');
   process.exit(2);
 }
 
 // The local platform's page items of every kind; clips point at a port where nothing answers.
 const { pageItems } = await importTypeScript('tests/platform/src/seed/pageItems.ts');
-const kinds = pageItems({ contentOrigin: 'http://127.0.0.1:9', studentId: 's', teacherId: 't', classmateId: 'c', bookId: 'b', cloudId: 'k', created: new Date(0).toISOString() });
+const kinds = pageItems({ contentOrigin: 'http://127.0.0.1:9', studentId: 's', teacherId: 't', classmateId: 'c', bookId: 'b', cloudId: 'k', created: new Date(0).toISOString() }).filter(
+  (item) => !noClips || item.type !== 'Media',
+);
 
 const bundle = await bundleForPage(readFileSync(new URL('./page.ts', import.meta.url), 'utf8').replace(/\.\.\/\.\.\//g, './'));
 // The client's own style sheets, so that the items are laid out as in the reader.
@@ -42,7 +48,6 @@ const inBrowser = () =>
   });
 
 const ms = (value) => `${value.toFixed(1)} ms`;
-const only = process.argv[3];
 const engines = { webkit: inWebKit, chromium: inBrowser };
 for (const [, run] of Object.entries(engines).filter(([name]) => !only || name === only)) {
   const { engine, count, kinds, items, empty } = await run();
