@@ -7,11 +7,9 @@
 //   xvfb-run -a node bench/note-sanitizer/run.mjs [rounds]
 //
 // A program, not a test: it prints its measurements.
-import { execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
-import { chromium } from 'playwright-core';
-import { makeHome, startShell, waitForPage } from '../../tests/shell/harness.mjs';
 import { bundleForPage } from '../../tests/shell/support/bundle.mjs';
+import { inChromium, inProgram } from '../support/engines.mjs';
 
 const rounds = Number(process.argv[2] ?? 20);
 if (!Number.isInteger(rounds) || rounds < 1) {
@@ -21,38 +19,11 @@ if (!Number.isInteger(rounds) || rounds < 1) {
 
 const bundle = await bundleForPage(readFileSync(new URL('./page.ts', import.meta.url), 'utf8').replace(/\.\.\/\.\.\//g, './'));
 
-async function inChromium() {
-  const executablePath = execFileSync('sh', ['-c', 'command -v chromium || command -v chromium-browser'], { encoding: 'utf8' }).trim();
-  const browser = await chromium.launch({ executablePath, args: process.getuid?.() === 0 ? ['--no-sandbox'] : [] });
-  try {
-    const page = await browser.newPage();
-    await page.setContent('<!doctype html><html><body></body></html>');
-    await page.addScriptTag({ content: bundle });
-    const result = await page.evaluate((count) => window.__noteSanitizerBench(count), rounds);
-    return { engine: `Chromium ${browser.version()}`, ...result };
-  } finally {
-    await browser.close();
-  }
-}
-
-async function inWebKit() {
-  const home = makeHome();
-  const shell = await startShell(home);
-  try {
-    await waitForPage(shell.driver);
-    await shell.driver.manage().setTimeouts({ script: 300_000 });
-    await shell.driver.executeScript(bundle);
-    const agent = await shell.driver.executeScript('return navigator.userAgent');
-    const result = await shell.driver.executeScript((count) => window.__noteSanitizerBench(count), rounds);
-    return { engine: `WebKitGTK (${agent.match(/AppleWebKit\/[\d.]+/)?.[0] ?? agent})`, ...result };
-  } finally {
-    await shell.stop();
-    home.remove();
-  }
-}
+const inWebKit = () => inProgram(bundle, (driver) => driver.executeScript((count) => window.__noteSanitizerBench(count), rounds));
+const inBrowser = () => inChromium(bundle, (page) => page.evaluate((count) => window.__noteSanitizerBench(count), rounds));
 
 const ms = (value) => `${value.toFixed(1)} ms`;
-for (const run of [inWebKit, inChromium]) {
+for (const run of [inWebKit, inBrowser]) {
   const { engine, noteKiB, ours, floor, cachedUs } = await run();
   console.log(`\n${engine}: a ${noteKiB.toFixed(0)} KiB note of the older editor, ${rounds} rounds each`);
   console.log(`  note cleaner        median ${ms(ours.median)}, worst ${ms(ours.worst)}, ${ours.keptKiB.toFixed(0)} KiB kept`);

@@ -14,7 +14,7 @@ import { installSignInStandIn } from './support/sign-in.mjs';
 import { openReader, press, pressInView, setWindowWidth } from './support/reader.mjs';
 import { importTypeScript } from './support/typescript.mjs';
 
-const { DEMO_BOOK_IDS, DEMO_CLOUD_IDS, PAGE_ITEM_IDS, PAGE_ITEMS_PAGE } = await importTypeScript('tests/platform/src/seed/demo-school.ts');
+const { DEMO_BOOK_IDS, DEMO_CLOUD_IDS, PAGE_CLIP_IDS, PAGE_CLIPS_PAGE, PAGE_ITEM_IDS, PAGE_ITEMS_PAGE } = await importTypeScript('tests/platform/src/seed/demo-school.ts');
 
 let platform;
 let home;
@@ -118,6 +118,60 @@ test('the embedded sound loads through the loopback road into an audio element, 
   assert.equal(media.tag, 'AUDIO');
   assert.match(media.src, /^http:\/\/127\.0\.0\.1:\d+\//, media.src);
   assert.ok(media.duration > 1.5 && media.duration < 2.5, `duration ${media.duration}`);
+});
+
+test('the video clips play from the loopback road, the tall one at 9:16 once loaded, and the PNG picture shows', async () => {
+  const { driver } = shell;
+  const clipSelector = (id) => `[data-item-layer="${PAGE_CLIPS_PAGE}"] [data-annotation-id="${id}"]`;
+  await driver.executeScript((page) => document.querySelector(`[data-pagenumber="${page}"]`)?.scrollIntoView({ block: 'start' }), PAGE_CLIPS_PAGE);
+  const loaded = (id) =>
+    driver.wait(
+      () =>
+        driver.executeScript((selector) => {
+          const video = document.querySelector(`${selector} video`);
+          if (!video || video.readyState < 1 || !video.videoWidth) return null;
+          const box = video.getBoundingClientRect();
+          return { src: video.currentSrc || video.src, size: [video.videoWidth, video.videoHeight], ratio: box.width / box.height };
+        }, clipSelector(id)),
+      30_000,
+      `the clip ${id} did not load`,
+    );
+  const wide = await loaded(PAGE_CLIP_IDS.landscape);
+  assert.match(wide.src, /^http:\/\/127\.0\.0\.1:\d+\//, wide.src);
+  assert.deepEqual(wide.size, [320, 180]);
+  assert.ok(Math.abs(wide.ratio - 16 / 9) < 0.05, `the wide clip shows at ${wide.ratio}`);
+  // Stored in a wide frame; the player takes the clip's own shape once its size is known.
+  let tall = await loaded(PAGE_CLIP_IDS.portrait);
+  for (let i = 0; i < 20 && Math.abs(tall.ratio - 9 / 16) >= 0.05; i++) {
+    await new Promise((r) => setTimeout(r, 250));
+    tall = await loaded(PAGE_CLIP_IDS.portrait);
+  }
+  assert.deepEqual(tall.size, [180, 320]);
+  assert.ok(Math.abs(tall.ratio - 9 / 16) < 0.05, `the tall clip shows at ${tall.ratio}`);
+
+  // The web view plays only after a gesture: a real click on the player.
+  const video = await driver.findElement(By.css(`${clipSelector(PAGE_CLIP_IDS.landscape)} video`));
+  await driver.executeScript((element) => element.scrollIntoView({ block: 'center' }), video);
+  await driver.actions().move({ origin: video }).click().perform();
+  await driver.wait(
+    () => driver.executeScript((element) => !element.paused && element.currentTime > 0, video),
+    10_000,
+    'the clip did not play',
+  );
+
+  // A picture is its frame's background: the address it names loads as a PNG in this web view.
+  const picture = await driver.executeAsyncScript((selector, done) => {
+    const frame = document.querySelector(`${selector} [role="img"]`);
+    const src = frame && getComputedStyle(frame).backgroundImage.match(/url\("?(.*?)"?\)/)?.[1];
+    if (!src) return done(null);
+    const img = new Image();
+    img.onload = () => done({ src, width: img.naturalWidth, name: frame.getAttribute('aria-label') });
+    img.onerror = () => done({ src, width: 0 });
+    img.src = src;
+  }, clipSelector(PAGE_CLIP_IDS.png));
+  assert.match(picture?.src ?? '', /clean-workstation\.png$/, JSON.stringify(picture));
+  assert.ok(picture.width > 0, `the PNG did not load: ${JSON.stringify(picture)}`);
+  assert.equal(picture.name, 'A clean workstation');
 });
 
 test("a note's link opens in the system browser", async () => {

@@ -290,6 +290,17 @@ async function openBookmarks(screen) {
   await shown(screen.driver, '[data-qm-sidebar]');
 }
 
+const MEDIA_CARD = '[data-qm-sidebar] article[data-annotation-id]';
+
+/** The annotation sheet of "Tuning Tone", a media book of Year 9 Science. */
+async function openMediaSheet({ driver }) {
+  if ((await path(driver)) !== `/read/${DEMO_CLOUD_IDS.science}/${DEMO_BOOK_IDS.toneWav}`) await openReader(driver, DEMO_CLOUD_IDS.science, DEMO_BOOK_IDS.toneWav, 1);
+  if ((await driver.findElements(By.css('[data-qm-sidebar]'))).length === 0) {
+    await press(driver, await driver.wait(async () => (await driver.findElements(By.css('.top-toolbar button[aria-label="Annotations"]')))[0], 30_000, 'the book has no Annotations button'));
+    await shown(driver, '[data-qm-sidebar]');
+  }
+}
+
 async function closeSheet({ driver }, title) {
   await press(driver, await driver.findElement(By.css(`[data-qm-sidebar] button[aria-label="Close ${title}"]`)));
   await gone(driver, '[data-qm-sidebar]');
@@ -1021,6 +1032,55 @@ export const SCREENS = [
       return pages.includes('Page 3') ? [] : [`the notebook lists pages ${JSON.stringify(pages)}, without the teacher's note on page 3`];
     },
     leave: (screen) => closeSheet(screen, 'Notebook'),
+  },
+  {
+    // The first width makes the note on "Tuning Tone" that every width then lists, with its comments open.
+    name: 'media-sheet',
+    session: 'signed-in',
+    widths: [800, 1100],
+    areas: [AREAS.topBar, SHEET],
+    async setup(screen) {
+      const { driver } = screen;
+      await openMediaSheet(screen);
+      if ((await driver.findElements(By.css(MEDIA_CARD))).length === 0) {
+        await press(driver, await driver.findElement(By.xpath('//*[@data-qm-sidebar]//button[normalize-space()="Create Annotation"]')));
+        const note = await shown(driver, '[role="dialog"]:not([data-qm-sidebar]) textarea');
+        await note.sendKeys('The pitch drops just before the end. Listen for the fade.');
+        await press(driver, await driver.findElement(By.xpath('//*[@role="dialog"]//button[normalize-space()="Add"]')));
+        await shown(driver, MEDIA_CARD);
+      }
+      const comments = await driver.findElement(By.css(`${MEDIA_CARD} button[aria-expanded]`));
+      if ((await comments.getAttribute('aria-expanded')) !== 'true') await press(driver, comments);
+      const field = await shown(driver, `${MEDIA_CARD} textarea`);
+      if ((await driver.findElements(By.css(`${MEDIA_CARD} [data-comment-id]`))).length === 0) {
+        await field.sendKeys('Is that the fade at 0:02?');
+        await press(driver, await driver.findElement(By.xpath('//article//button[normalize-space()="Send"]')));
+        await shown(driver, `${MEDIA_CARD} [data-comment-id]`);
+      }
+    },
+  },
+  {
+    name: 'media-note-dialog',
+    session: 'signed-in',
+    widths: [800, 1100],
+    areas: [DIALOG],
+    async setup(screen) {
+      const { driver } = screen;
+      await openMediaSheet(screen);
+      await press(driver, await driver.findElement(By.xpath('//*[@data-qm-sidebar]//button[normalize-space()="Create Annotation"]')));
+      const note = await shown(driver, '[role="dialog"]:not([data-qm-sidebar]) textarea');
+      await note.sendKeys('Where does the second tone start?');
+      // Shared, so that the two pickers' buttons show.
+      await press(driver, await driver.findElement(By.css('[role="dialog"] button[aria-label="Private"]')));
+      await shown(driver, '[role="dialog"] button[aria-label^="Clouds"]');
+    },
+    async leave(screen) {
+      const { driver } = screen;
+      await press(driver, await driver.findElement(By.xpath('//*[@role="dialog"]//button[normalize-space()="Cancel"]')));
+      await press(driver, await shown(driver, '[role="alertdialog"] button.qm-bg-destructive'));
+      await gone(driver, '[role="dialog"]:not([data-qm-sidebar])');
+      await closeSheet(screen, 'Annotations');
+    },
   },
   {
     name: 'print',

@@ -83,6 +83,10 @@ export { pdfQuery, pdfFindEvent, onlyHighlightAllChanged, type PdfFindEvent, typ
 export { SidebarContainer, type SidebarContainerProps } from './sidebars/SidebarContainer';
 export { ConnectedBookmarkSidebar } from './sidebars/ConnectedBookmarkSidebar';
 export { ConnectedNotebookSidebar } from './notes/ConnectedNotebookSidebar';
+export { ConnectedAnnotationSidebar } from './sidebars/ConnectedAnnotationSidebar';
+export { AnnotationsSidebar, EMPTY_SHEET_TEXT, type AnnotationsSidebarProps } from './sidebars/AnnotationsSidebar';
+export { AnnotationModal, NOTE_COLOURS, type AnnotationModalProps } from './sidebars/AnnotationModal';
+export { ConnectedAnnotationAddModal, ConnectedAnnotationUpdateModal } from './sidebars/ConnectedAnnotationModals';
 export { BookmarksSidebar, type BookmarksSidebarProps } from './sidebars/BookmarksSidebar';
 export { BookmarksList, type BookmarksListProps } from './sidebars/BookmarksList';
 export { sortBookmarks, bookmarkLabel } from './sidebars/bookmarkOrder';

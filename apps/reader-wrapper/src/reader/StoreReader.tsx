@@ -1,7 +1,7 @@
 import {
   AnnotationCard,
   ConnectedBookmarkSidebar,
-  ConnectedNotebookSidebar,
+  ConnectedAnnotationSidebar,
   ConnectedReaderView,
   ConnectedBottom,
   ConnectedPDFHighlightsRenderer,
@@ -45,7 +45,7 @@ const storeSlots: ReaderSlots = {
   modals: <SelectionModalManager />,
   sidebars: (
     <>
-      <ConnectedNotebookSidebar />
+      <ConnectedAnnotationSidebar />
       <ConnectedBookmarkSidebar />
       <ConnectedTOCSidebar />
       <ReaderTourHost />

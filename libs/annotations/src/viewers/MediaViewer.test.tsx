@@ -59,6 +59,20 @@ describe('MediaViewer', () => {
     await waitFor(() => expect([...container.querySelectorAll('video')].map((v) => v.style.width)).toEqual(['180px', '180px']));
   });
 
+  it('takes the shape from the size that arrives after the metadata, as WebKitGTK reports it', async () => {
+    const url = `https://media.example.org/late-${Math.random()}.webm`;
+    const { container } = render(<MediaViewer data={{ url, variant: 'Embedded' }} width={320} height={320} />);
+    const video = await waitFor(() => container.querySelector('video')!);
+    const size = { width: 0, height: 0 };
+    Object.defineProperty(video, 'videoWidth', { get: () => size.width });
+    Object.defineProperty(video, 'videoHeight', { get: () => size.height });
+    act(() => void fireEvent.loadedMetadata(video));
+    expect(video.style.width).toBe('320px');
+    Object.assign(size, { width: 180, height: 320 });
+    act(() => void fireEvent(video, new Event('resize')));
+    await waitFor(() => expect(container.querySelector('video')!.style.width).toBe('180px'));
+  });
+
   it('shows an icon clip as a round play button named by its caption, opening the player in a dialog', () => {
     render(<MediaViewer data={{ url: 'https://www.example.org/clips/river.mp4', variant: 'Icon', description: ' ' }} width={40} height={40} />);
     const button = screen.getByRole('button', { name: 'Play: Video · example.org' });

@@ -1,4 +1,4 @@
-import { useState, type SyntheticEvent } from 'react';
+import { useCallback, useState, type SyntheticEvent } from 'react';
 import { Play, Volume2 } from 'lucide-react';
 import type { MediaAnnotation } from '@quillmere/data';
 import { VessaPlayer } from '@quillmere/fetch-wrapper';
@@ -29,8 +29,24 @@ function withoutExtras(media: HTMLMediaElement | null) {
   media.setAttribute('disablepictureinpicture', '');
 }
 
+/** Tells every frame of the link the video's own shape, once the player knows its size. */
+function measureClip(url: string, video: HTMLVideoElement) {
+  if (video.videoWidth > 0 && video.videoHeight > 0) setMeasuredRatio(url, video.videoWidth / video.videoHeight);
+}
+
 /** The player of a clip: the video site's embed page for its links, else the media player. */
 function ClipPlayer({ url, audio, width, height }: { url: string; audio: boolean; width: number; height: number }) {
+  const playerRef = useCallback(
+    (media: HTMLMediaElement | null) => {
+      withoutExtras(media);
+      if (!media || audio || !(media instanceof HTMLVideoElement)) return;
+      // WebKitGTK knows a clip's size only once its first frame is decoded, after the metadata.
+      const resized = () => measureClip(url, media);
+      media.addEventListener('resize', resized);
+      return () => media.removeEventListener('resize', resized);
+    },
+    [url, audio],
+  );
   const videoId = extractYouTubeId(url);
   if (videoId) return <YouTubeProxyEmbed videoId={videoId} style={{ width, height }} />;
   if (!/^https?:\/\//i.test(url)) {
@@ -41,16 +57,13 @@ function ClipPlayer({ url, audio, width, height }: { url: string; audio: boolean
       </div>
     );
   }
-  const measured = (event: SyntheticEvent<HTMLVideoElement>) => {
-    const video = event.currentTarget;
-    if (video.videoWidth > 0 && video.videoHeight > 0) setMeasuredRatio(url, video.videoWidth / video.videoHeight);
-  };
+  const measured = (event: SyntheticEvent<HTMLVideoElement>) => measureClip(url, event.currentTarget);
   return (
     <VessaPlayer
       src={url}
       controls
       pip={false}
-      ref={withoutExtras}
+      ref={playerRef}
       width={width}
       height={height}
       onLoadedMetadata={audio ? undefined : measured}

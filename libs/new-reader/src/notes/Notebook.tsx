@@ -11,11 +11,12 @@ import {
   useAppSelector,
 } from '@quillmere/state';
 import { Input } from '@quillmere/ui';
-import { Circle, Code, Film, Image, PenLine, Search, Square, Type, type LucideIcon } from 'lucide-react';
+import { Search, Square } from 'lucide-react';
 import { useMemo, useState, type CSSProperties } from 'react';
 import { epubPageOfCfi } from '../epub/pages';
 import { rendererCfiCompare } from '../epub/renderer';
 import { useEpubDocument } from '../epub/EpubDocumentContext';
+import { ANNOTATION_ICONS } from '../sidebars/annotationIcons';
 import { SidebarContainer } from '../sidebars/SidebarContainer';
 import { picksInDrawing, useSelectOnPage } from './showInPage';
 import { commentCount, itemLabel, type LabelledItem } from './itemThreads';
@@ -53,15 +54,6 @@ export interface NotebookProps {
 
 const DEFAULT_SWATCH = '#fde68a';
 
-const ITEM_ICONS: Record<string, LucideIcon> = {
-  Path: PenLine,
-  Rectangle: Square,
-  Circle,
-  OverlayText: Type,
-  Image,
-  Media: Film,
-  HTML: Code,
-};
 
 const STORE_LOAD: Record<string, LoadState> = { loading: 'loading', failed: 'failed', done: 'loaded' };
 
@@ -230,7 +222,7 @@ function HighlightRow({ entry, author, onChoose }: { entry: Entry; author: strin
 
 function ItemRow({ entry, author, onChoose }: { entry: Entry; author: string; onChoose(): void }) {
   const annotation = entryAnnotation(entry);
-  const Icon = ITEM_ICONS[annotation.type ?? ''] ?? Square;
+  const Icon = ANNOTATION_ICONS[annotation.type ?? ''] ?? Square;
   const label = itemLabel({ type: annotation.type, data: annotation.data as LabelledItem['data'] });
   const words = itemWords(annotation);
   return (

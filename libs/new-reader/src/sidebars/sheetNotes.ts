@@ -105,3 +105,17 @@ export function timeAgo(when: string | undefined, now: Date): string {
   }
   return 'a long time ago';
 }
+
+/** A note after the dialog's Update: the new colour and note, and who sees it (nobody unless shared). */
+export function updatedMediaNote(annotation: Annotation, values: MediaNoteValues, now: Date): Annotation {
+  const time = now.toISOString();
+  return {
+    ...annotation,
+    updated: time,
+    clientUpdated: time,
+    color: values.color,
+    text: values.note,
+    visibleInClouds: values.shared ? values.visibleInClouds : [],
+    visibleToUsers: values.shared ? values.visibleToUsers : [],
+  } as Annotation;
+}

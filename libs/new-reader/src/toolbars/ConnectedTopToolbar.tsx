@@ -52,6 +52,7 @@ export function ConnectedTopToolbar() {
         break;
       }
       case 'notebook':
+      case 'annotations':
         dispatch(applicationActions.updateApplication({ annotationsSidebarOpen: true, bookmarksSidebarOpen: false }));
         break;
       case 'bookmarks':

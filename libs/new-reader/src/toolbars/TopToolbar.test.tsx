@@ -32,8 +32,8 @@ describe('the top toolbar', () => {
     // Only the PDF viewer prints.
     ['EPUB', true, ['Notebook', 'Bookmarks', 'Search']],
     ['EPUB', false, ['Notebook', 'Bookmarks', 'Search']],
-    ['PLAYER', false, []],
-    ['IMAGE', true, []],
+    ['PLAYER', false, ['Annotations']],
+    ['IMAGE', true, ['Annotations']],
     // A book that failed to open has no type.
     [undefined, false, []],
   ])('offers a %s book (printable: %s) %j, in the bar on a wide screen and under More actions on a narrow one', (type, printable, actions) => {

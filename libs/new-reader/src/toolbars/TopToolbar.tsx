@@ -1,5 +1,5 @@
 import { Button, Popover, PopoverContent, PopoverTrigger, Tooltip, TooltipContent, TooltipProvider, TooltipTrigger } from '@quillmere/ui';
-import { ArrowLeft, Bookmark, BookOpenText, Ellipsis, NotebookPen, Printer, Search, type LucideIcon } from 'lucide-react';
+import { ArrowLeft, Bookmark, BookOpenText, Ellipsis, MessageSquareText, NotebookPen, Printer, Search, type LucideIcon } from 'lucide-react';
 import { useState, type ReactNode } from 'react';
 import { Link } from 'react-router';
 import { offeredTopToolbarActions, type TopToolbarActionId } from './topToolbarActions';
@@ -10,6 +10,7 @@ export const NARROW_TOOLBAR_QUERY = '(max-width: 767px)';
 const PRESENTATION: Record<TopToolbarActionId, { label: string; icon: LucideIcon }> = {
   immersiveReader: { label: 'Immersive Reader', icon: BookOpenText },
   notebook: { label: 'Notebook', icon: NotebookPen },
+  annotations: { label: 'Annotations', icon: MessageSquareText },
   bookmarks: { label: 'Bookmarks', icon: Bookmark },
   print: { label: 'Print', icon: Printer },
   search: { label: 'Search', icon: Search },

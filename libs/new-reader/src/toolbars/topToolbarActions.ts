@@ -3,7 +3,7 @@
  * is offered for the open book; a new action is one more entry here and one more case where the
  * connected bar carries it out.
  */
-export type TopToolbarActionId = 'immersiveReader' | 'notebook' | 'bookmarks' | 'print' | 'search';
+export type TopToolbarActionId = 'immersiveReader' | 'notebook' | 'annotations' | 'bookmarks' | 'print' | 'search';
 
 export interface TopToolbarOffer {
   /** The document type the reader shows, if known yet. */
@@ -19,6 +19,8 @@ const isPaged = (type: string | undefined) => type === 'PDF' || type === 'EPUB';
 const RULES: { id: TopToolbarActionId; offered(offer: TopToolbarOffer): boolean }[] = [
   { id: 'immersiveReader', offered: ({ type, readerView }) => readerView === true && isPaged(type) },
   { id: 'notebook', offered: ({ type }) => isPaged(type) },
+  // Books without pages (audio, video, images) keep their annotations in the older sheet.
+  { id: 'annotations', offered: ({ type }) => !!type && !isPaged(type) },
   { id: 'bookmarks', offered: ({ type }) => isPaged(type) },
   // Only the PDF viewer prints; elsewhere the button would do nothing.
   { id: 'print', offered: ({ type, printable }) => printable && type === 'PDF' },

@@ -7,6 +7,7 @@ const CONTENT_TYPES: Record<string, string> = {
   wav: 'audio/wav',
   svg: 'image/svg+xml',
   png: 'image/png',
+  webm: 'video/webm',
 };
 
 const contentType = (name: string) => CONTENT_TYPES[name.split('.').pop()!.toLowerCase()] ?? 'application/octet-stream';

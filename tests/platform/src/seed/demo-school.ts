@@ -7,7 +7,7 @@ import { reportAssessment } from './reportAssessment.ts';
 import { pageItems } from './pageItems.ts';
 
 export { DEMO_ASSESSMENT_IDS, DEMO_GROUP_ID, EXTRA_STUDENT_IDS } from './assessments.ts';
-export { PAGE_ITEM_IDS, PAGE_ITEMS_NOTE_HTML, PAGE_ITEMS_PAGE } from './pageItems.ts';
+export { PAGE_CLIP_IDS, PAGE_CLIPS_PAGE, PAGE_ITEM_IDS, PAGE_ITEMS_NOTE_HTML, PAGE_ITEMS_PAGE } from './pageItems.ts';
 export { REPORT_ASSESSMENT_ID, REPORT_ATTEMPT_IDS, REPORT_UPLOAD_ID } from './reportAssessment.ts';
 export { FORM_ASSESSMENT_IDS, FORM_ATTEMPT_IDS, OFFLINE_UPLOAD_IDS, TYPES_ASSESSMENT_ID, TYPES_ATTEMPT_IDS, TYPES_UPLOAD_IDS, TYPES_YOUTUBE_ID } from './formAssessments.ts';
 
@@ -106,7 +106,7 @@ export const ENGLISH_PENDING_NOTE_ID = '65a000000000000000000502';
  * the accounts' answers to the guided tours' offer, where the school is seeded with them;
  * "drawing" gives every user's reading state of the demo PDF version "3", the annotation format
  * that drawing on its pages needs; "page-items" lays drawings, a text box, a picture, clips and
- * notes on page 2 of the demo PDF.
+ * notes on page 2 of the demo PDF, and a wide and a tall video clip and a PNG picture on page 3.
  */
 export type SeedPreset = 'epub-books' | 'selection' | 'notes' | 'first-visit' | 'drawing' | 'page-items';
 export const SEED_PRESETS: readonly SeedPreset[] = ['epub-books', 'selection', 'notes', 'first-visit', 'drawing', 'page-items'];

@@ -4,6 +4,17 @@ import type { StoredRecord } from './demo-school.ts';
 /** The demo PDF's page that the "page-items" preset lays its items on (595 × 842 points). */
 export const PAGE_ITEMS_PAGE = 2;
 
+/** The page after it, with the preset's video clips and a PNG picture. */
+export const PAGE_CLIPS_PAGE = 3;
+
+/** The ids of the clips and the picture on that page. */
+export const PAGE_CLIP_IDS = {
+  landscape: '65a000000000000000000a11',
+  // Stored in a wide frame, as a clip is placed before its size is known.
+  portrait: '65a000000000000000000a12',
+  png: '65a000000000000000000a13',
+} as const;
+
 /** The ids of the preset's items, by what each shows. */
 export const PAGE_ITEM_IDS = {
   rectangle: '65a000000000000000000a01',
@@ -57,7 +68,7 @@ export function pageItems(options: {
   created: string;
 }): StoredRecord[] {
   const { contentOrigin, studentId, teacherId, classmateId, bookId, cloudId, created } = options;
-  const item = (id: string, type: string, author: string, data: Record<string, unknown>, extra: Record<string, unknown> = {}): StoredRecord => ({
+  const item = (id: string, type: string, author: string, data: Record<string, unknown>, extra: Record<string, unknown> = {}, pageNumber = PAGE_ITEMS_PAGE): StoredRecord => ({
     id,
     created,
     updated: created,
@@ -67,7 +78,7 @@ export function pageItems(options: {
     book: bookId,
     bookType: 'PDF',
     color: '#000000',
-    location: { pageNumber: PAGE_ITEMS_PAGE },
+    location: { pageNumber },
     selectedText: '',
     data,
     visibleInClouds: [],
@@ -80,7 +91,19 @@ export function pageItems(options: {
   });
   const shared = { visibleInClouds: [cloudId] };
   const tone = `${contentOrigin}/media/${FIXTURE_FILES.toneWav}`;
+  const clip = (id: string, file: string, rect: Record<string, number>) =>
+    item(id, 'Media', studentId, { rect, url: `${contentOrigin}/media/${file}`, variant: 'Embedded', scaleWithPage: true }, {}, PAGE_CLIPS_PAGE);
   return [
+    clip(PAGE_CLIP_IDS.landscape, FIXTURE_FILES.landscapeWebm, { x: 56, y: 300, width: 240, height: 135 }),
+    clip(PAGE_CLIP_IDS.portrait, FIXTURE_FILES.portraitWebm, { x: 330, y: 300, width: 240, height: 135 }),
+    item(
+      PAGE_CLIP_IDS.png,
+      'Image',
+      studentId,
+      { rect: { x: 56, y: 470, width: 240, height: 160 }, url: `${contentOrigin}/media/${FIXTURE_FILES.workstationPng}`, description: 'A clean workstation', scaleWithPage: true },
+      {},
+      PAGE_CLIPS_PAGE,
+    ),
     item(PAGE_ITEM_IDS.rectangle, 'Rectangle', studentId, {
       rect: { x: 56, y: 186, width: 240, height: 30 },
       fill: '#facc1566',
