@@ -99,7 +99,10 @@ export function installSystemBrowser(home, { forward, keep } = {}) {
 export async function startShell(home) {
   if (!existsSync(binary)) throw new Error(`the program is not built: ${binary} (set QM_BINARY)`);
   const port = await freePort();
-  const env = { ...process.env, ...home.env };
+  // The test displays have no graphics driver, only Mesa's software one, under which the web
+  // view's GPU painting threads crash now and then (a segfault in swrast_dri.so); Skia's CPU
+  // painting draws the same pictures without them.
+  const env = { WEBKIT_SKIA_ENABLE_CPU_RENDERING: '1', ...process.env, ...home.env };
   // The program inherits WebKitWebDriver's output; without a file its standard output is dropped.
   const outputFd = home.outputFile === undefined ? undefined : openSync(home.outputFile, 'a');
   let server;

@@ -1873,8 +1873,21 @@ export const SCREENS = [
         await driver.actions().sendKeys('Good find. Which sentence says so?', Key.ENTER).perform();
         await shown(driver, '[data-thread-page="3"] [data-thread-expanded] [data-comment-id]');
       }
-      // The grid has made room and the strip has scrolled into view.
+      // The grid has made room and the strip has scrolled into view: its smooth scroll can run
+      // long on a busy machine, so the place is taken once three looks apart find it still.
       await driver.sleep(800);
+      let still = 0;
+      let last = '';
+      await driver.wait(async () => {
+        const now = await driver.executeScript(() => {
+          const area = document.querySelector('[data-testid="pdf-scroll"]');
+          return `${area.scrollLeft},${area.scrollTop}`;
+        });
+        still = now === last ? still + 1 : 0;
+        last = now;
+        if (still < 2) await driver.sleep(250);
+        return still >= 2;
+      }, 10_000, 'the pages did not stop scrolling');
       await driver.executeScript(() => document.activeElement?.blur());
     },
     async check({ driver }) {
