@@ -3,7 +3,7 @@ import { annotationsActions, applicationSelectors, authSelectors, booksSelectors
 import { Dialog, DialogContent, DialogDescription, DialogHeader, DialogTitle } from '@quillmere/ui';
 import { isPublisherOfBook } from '../core/constants';
 import { ResourceForm } from './ResourceForm';
-import type { ResourceValues } from './resourceForm';
+import type { ResourceValues } from './resourceFormRules';
 import { useDrawingSession } from './session';
 import { useMediaContent } from './useMediaContent';
 

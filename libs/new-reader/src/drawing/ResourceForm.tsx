@@ -11,7 +11,7 @@ import {
   type ExistingResource,
   type PendingUpload,
   type ResourceValues,
-} from './resourceForm';
+} from './resourceFormRules';
 
 /** A record of the user's own content that can be chosen as a resource. */
 export interface ContentRecord {

@@ -14,7 +14,7 @@ import {
   submitText,
   type ExistingResource,
   type PendingUpload,
-} from './resourceForm';
+} from './resourceFormRules';
 
 const image: ExistingResource = { type: 'Image', data: { url: 'https://example.org/a.png', description: 'A map' } };
 const clip: ExistingResource = {
