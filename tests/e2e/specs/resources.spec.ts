@@ -53,6 +53,18 @@ test.describe('page resources', () => {
     expect(image!.location.pageNumber).toBe(PAGE);
     expect(image!.data.url).toBe(`${app.origin}/missing-map.png`);
     expect(image!.data.rect).toMatchObject({ width: 240, height: 180 });
+
+    // The new image is selected: its bar's Edit swaps the picture, but never for a clip.
+    await page.locator('[data-item-bar]').getByRole('button', { name: 'Edit image' }).click();
+    const edit = page.getByRole('dialog', { name: 'Edit image' });
+    await edit.getByLabel('Link').fill('https://youtu.be/dQw4w9WgXcQ');
+    await expect(edit.getByRole('alert')).toHaveText('This is an image: choose another image.');
+    await edit.getByLabel('Link').fill(`${app.origin}/other-map.png`);
+    await edit.getByLabel('Alt text (optional)').fill('The field trip route');
+    await edit.getByRole('button', { name: 'Save', exact: true }).click();
+    await expect(edit).toHaveCount(0);
+    await expect.poll(() => stored('Image')[0]?.data.url, { timeout: 10_000 }).toBe(`${app.origin}/other-map.png`);
+    expect(stored('Image')[0]!.data.rect).toEqual(image!.data.rect);
   });
 
   test('a teacher uploads a clip; Cancel during the upload adds nothing, and a finished upload is added', async ({ page }) => {

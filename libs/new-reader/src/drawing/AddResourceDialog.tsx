@@ -25,14 +25,21 @@ export function resourceItem(
   return { ...anno, options: values.options ?? anno.options, data } as OverlayAnnotation;
 }
 
+/** Whether the user publishes the open book, and so may keep a resource to its publishers. */
+export function usePublisherOffered(): boolean {
+  const scopeParams = useAppSelector(authSelectors.getScopeParams);
+  const { bookId } = useAppSelector(readerSelectors.getReaderData);
+  const book = useAppSelector((state) => booksSelectors.getBookById(state, bookId ?? undefined));
+  return isPublisherOfBook(book as never, scopeParams as never);
+}
+
 /** Adds an image or clip to the page in view; drawing mode then places it in the middle. */
 export function AddResourceDialog({ open, onOpenChange, pageNumber }: AddResourceDialogProps) {
   const dispatch = useAppDispatch();
   const session = useDrawingSession();
   const user = useAppSelector(authSelectors.getUser);
-  const scopeParams = useAppSelector(authSelectors.getScopeParams);
   const { bookId } = useAppSelector(readerSelectors.getReaderData);
-  const book = useAppSelector((state) => booksSelectors.getBookById(state, bookId ?? undefined));
+  const publisherOffered = usePublisherOffered();
   const annoPrefs = useAppSelector((state) => applicationSelectors.getUserPrefs(state).annoPrefs);
   const { mediaContent, uploadMedia } = useMediaContent();
   const page = Number.isFinite(pageNumber) && pageNumber >= 1 ? Math.floor(pageNumber) : 1;
@@ -59,7 +66,7 @@ export function AddResourceDialog({ open, onOpenChange, pageNumber }: AddResourc
             onCancel={() => onOpenChange(false)}
             mediaContent={mediaContent as never}
             uploadMedia={uploadMedia}
-            publisherOffered={isPublisherOfBook(book as never, scopeParams as never)}
+            publisherOffered={publisherOffered}
           />
         )}
       </DialogContent>

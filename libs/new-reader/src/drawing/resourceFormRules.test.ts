@@ -12,6 +12,7 @@ import {
   formValues,
   initialFormState,
   submitText,
+  withResourceValues,
   type ExistingResource,
   type PendingUpload,
 } from './resourceFormRules';
@@ -98,5 +99,25 @@ describe('an upload run', () => {
     failing.reject(new Error('Upload cancelled'));
     expect(await cancelled).toEqual({ cancelled: true });
     expect(await run.start(() => Promise.resolve('ok'))).toEqual({ done: 'ok' });
+  });
+});
+
+describe('saving an edited resource', () => {
+  const rect = { x: 100, y: 200, width: 320, height: 180 };
+  const values = (variant: 'Embedded' | 'Icon', url = 'https://example.org/a.mp4') => ({ kind: 'Media' as const, url, variant, description: 'New' });
+
+  it('gives a clip switched to an icon the icon frame about the same centre, and keeps the frame otherwise', () => {
+    const clip = { type: 'Media', options: { type: null, status: null }, data: { rect, url: 'https://example.org/a.mp4', variant: 'Embedded' } };
+    expect(withResourceValues(clip, values('Icon'), 'now').data).toMatchObject({ variant: 'Icon', description: 'New', rect: { x: 240, y: 270, width: 40, height: 40 } });
+    expect(withResourceValues(clip, values('Embedded', 'https://example.org/b.mp4'), 'now').data).toMatchObject({ url: 'https://example.org/b.mp4', rect });
+    const icon = { ...clip, data: { ...clip.data, rect: { x: 240, y: 270, width: 40, height: 40 }, variant: 'Icon' } };
+    // Back on the page as an audio bar, when the link is a sound.
+    expect(withResourceValues(icon, values('Embedded', 'https://example.org/a.mp3'), 'now').data.rect).toEqual({ x: 110, y: 263, width: 300, height: 54 });
+  });
+
+  it('keeps an item’s own options unless the form offered them', () => {
+    const image = { type: 'Image', options: { type: 'Publisher', status: 'Draft' }, data: { rect, url: 'https://example.org/a.png' } };
+    expect(withResourceValues(image, { kind: 'Image', url: 'https://example.org/b.png', variant: 'Embedded', description: '' }, 'now').options).toEqual(image.options);
+    expect(withResourceValues(image, { kind: 'Image', url: 'u', variant: 'Embedded', description: '', options: { type: null, status: null } }, 'now').options).toEqual({ type: null, status: null });
   });
 });

@@ -1,5 +1,6 @@
-import { canPlayMedia, checkURLForMediaType } from '@quillmere/annotations';
+import { canPlayMedia, checkURLForMediaType, isAudioUrl, mediaRatioOf } from '@quillmere/annotations';
 import { mediaFileType } from './mediaUpload';
+import { rectForVariant } from './resourceRules';
 
 export type ResourceKind = 'Image' | 'Media';
 export type ResourceVariant = 'Embedded' | 'Icon';
@@ -163,4 +164,26 @@ export class UploadRun<R> {
     this.controller?.abort();
     this.controller = undefined;
   }
+}
+
+interface EditableResource {
+  type: string;
+  options?: unknown;
+  data: { rect?: { x: number; y: number; width: number; height: number }; url?: string | null; variant?: string | null; description?: string | null };
+}
+
+/**
+ * An edited image or clip with the form's values. A clip switched between on the page and as an
+ * icon gets the other frame about the same centre; otherwise the frame stays as the user left it.
+ */
+export function withResourceValues<T extends EditableResource>(anno: T, values: ResourceValues, now: string): T {
+  const data = { ...anno.data, url: values.url, description: values.description };
+  if (anno.type === 'Media') {
+    const variant = values.variant;
+    if (anno.data.rect && (anno.data.variant === 'Icon' ? 'Icon' : 'Embedded') !== variant) {
+      data.rect = rectForVariant(anno.data.rect, variant, mediaRatioOf({ url: values.url }) ?? 16 / 9, isAudioUrl(values.url));
+    }
+    data.variant = variant;
+  }
+  return { ...anno, options: values.options ?? anno.options, data, clientUpdated: now };
 }
