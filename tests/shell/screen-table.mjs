@@ -1686,27 +1686,6 @@ export const SCREENS = [
     },
   },
   {
-    // The teacher's Add resource dialog over the page in drawing mode: the Link, My content and
-    // Upload tabs, a link to a picture typed in, and its alt text field.
-    name: 'add-resource',
-    session: 'drawing-teacher',
-    widths: [800, 1100],
-    areas: [{ selector: '[role="dialog"]', axis: 'both' }],
-    async setup(screen) {
-      const { driver } = screen;
-      await startDrawing(screen, 'Select and move items');
-      await press(driver, await driver.findElement(By.css('[data-drawing-palette] button[aria-label="Add resource"]')));
-      const link = await shown(driver, '[role="dialog"] input[aria-label="Link"]');
-      await link.sendKeys('https://www.example.org/field-trip-map.png');
-      await shown(driver, '[role="dialog"] textarea');
-    },
-    async leave(screen) {
-      await screen.driver.actions().sendKeys(Key.ESCAPE).perform();
-      await gone(screen.driver, '[role="dialog"]');
-      await stopDrawing(screen);
-    },
-  },
-  {
     // A text box being typed in on the page, with its format bar above it (bold, italic, list,
     // the size and the colours) and the Text tool out in the palette.
     name: 'drawing-text',
@@ -1729,6 +1708,27 @@ export const SCREENS = [
       // The box is taken away again, so the next drawing screen starts on a clean page.
       await press(driver, await driver.findElement(By.css('[data-drawing-palette] button[aria-label="Undo (Ctrl+Z)"]')));
       await drawingSaved(driver);
+      await stopDrawing(screen);
+    },
+  },
+  {
+    // The teacher's Add resource dialog over the page in drawing mode: the Link, My content and
+    // Upload tabs, a link to a picture typed in, and its alt text field.
+    name: 'add-resource',
+    session: 'drawing-teacher',
+    widths: [800, 1100],
+    areas: [{ selector: '[role="dialog"]', axis: 'both' }],
+    async setup(screen) {
+      const { driver } = screen;
+      await startDrawing(screen, 'Select and move items');
+      await press(driver, await driver.findElement(By.css('[data-drawing-palette] button[aria-label="Add resource"]')));
+      const link = await shown(driver, '[role="dialog"] input[aria-label="Link"]');
+      await link.sendKeys('https://www.example.org/field-trip-map.png');
+      await shown(driver, '[role="dialog"] textarea');
+    },
+    async leave(screen) {
+      await screen.driver.actions().sendKeys(Key.ESCAPE).perform();
+      await gone(screen.driver, '[role="dialog"]');
       await stopDrawing(screen);
     },
   },
