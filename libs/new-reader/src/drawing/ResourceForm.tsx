@@ -17,6 +17,7 @@ import {
 export interface ContentRecord {
   id: string;
   title?: string | null;
+  authorName?: string | null;
   downloadURI?: string | null;
   updated?: string | null;
   created?: string | null;
@@ -83,7 +84,7 @@ function MediaSourceTabs(props: SourceProps) {
   }, [tab, file, title, agreed, onPendingUpload]);
 
   const needle = query.trim().toLowerCase();
-  const matches = needle ? choices.filter((record) => (record.title ?? '').toLowerCase().includes(needle)) : choices;
+  const matches = needle ? choices.filter((record) => `${record.title ?? ''} ${record.authorName ?? ''}`.toLowerCase().includes(needle)) : choices;
   const shown = matches.slice(0, LIBRARY_LIMIT);
 
   return (
@@ -125,7 +126,7 @@ function MediaSourceTabs(props: SourceProps) {
                     className="qm-w-full qm-rounded-sm qm-px-2 qm-py-1.5 qm-text-left qm-text-sm hover:qm-bg-accent"
                   >
                     {record.title || 'Untitled'}
-                    <span className="qm-block qm-text-xs qm-text-muted-foreground">{checkURLForMediaType(record.downloadURI)?.format}</span>
+                    <span className="qm-block qm-text-xs qm-text-muted-foreground">{[checkURLForMediaType(record.downloadURI)?.format, record.authorName].filter(Boolean).join(' · ')}</span>
                   </button>
                 </li>
               ))}
