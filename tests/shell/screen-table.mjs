@@ -1771,6 +1771,27 @@ export const SCREENS = [
     },
   },
   {
+    // The teacher's Add resource dialog over the page in drawing mode: the Link, My content and
+    // Upload tabs, a link to a picture typed in, and its alt text field.
+    name: 'add-resource',
+    session: 'drawing-teacher',
+    widths: [800, 1100],
+    areas: [{ selector: '[role="dialog"]', axis: 'both' }],
+    async setup(screen) {
+      const { driver } = screen;
+      await startDrawing(screen, 'Select and move items');
+      await press(driver, await driver.findElement(By.css('[data-drawing-palette] button[aria-label="Add resource"]')));
+      const link = await shown(driver, '[role="dialog"] input[aria-label="Link"]');
+      await link.sendKeys('https://www.example.org/field-trip-map.png');
+      await shown(driver, '[role="dialog"] textarea');
+    },
+    async leave(screen) {
+      await screen.driver.actions().sendKeys(Key.ESCAPE).perform();
+      await gone(screen.driver, '[role="dialog"]');
+      await stopDrawing(screen);
+    },
+  },
+  {
     // The teacher's clouds with students' notes waiting: "To review" on the cards they wait in.
     name: 'home-to-review',
     session: 'teacher-notes',

@@ -84,6 +84,12 @@ const SESSIONS = {
     before: (p) => p.reset('drawing'),
     after: (p) => p.reset(),
   },
+  // The demo teacher, whose reading state of the demo PDF allows drawing and adding resources.
+  'drawing-teacher': {
+    home: () => signedInAs(TEACHER),
+    before: (p) => p.reset('drawing'),
+    after: (p) => p.reset(),
+  },
   // A newer version waits on the update endpoint; the program offers it 10 s after it starts.
   'update-offered': {
     home: makeHome,

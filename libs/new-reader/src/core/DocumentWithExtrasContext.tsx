@@ -59,6 +59,11 @@ export interface DocumentWithExtrasValue {
 
 const DocumentWithExtrasContext = createContext<DocumentWithExtrasValue | null>(null);
 
+/** The open document, or null outside the reader (a control that may also stand alone). */
+export function useOptionalDocumentWithExtras(): DocumentWithExtrasValue | null {
+  return useContext(DocumentWithExtrasContext);
+}
+
 export function useDocumentWithExtras(): DocumentWithExtrasValue {
   const value = useContext(DocumentWithExtrasContext);
   if (!value) throw new Error('useDocumentWithExtras is used outside DocumentWithExtrasProvider.');

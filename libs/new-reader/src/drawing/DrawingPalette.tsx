@@ -1,14 +1,16 @@
 import { useMediaQuery } from '@quillmere/common';
 import type { OverlayAnnotation } from '@quillmere/data';
 import { cn } from '@quillmere/ui';
-import { Check, Eraser, GripHorizontal, Lasso, MousePointer2, PenLine, Redo2, Square, Type, Undo2, type LucideIcon } from 'lucide-react';
+import { Check, Eraser, GripHorizontal, ImagePlus, Lasso, MousePointer2, PenLine, Redo2, Square, Type, Undo2, type LucideIcon } from 'lucide-react';
 import { useEffect, useLayoutEffect, useRef, useState, type KeyboardEvent, type PointerEvent, type ReactNode, type RefObject } from 'react';
 import { usePinnedToolbars } from '../toolbars/usePinnedToolbars';
 import { areaColourOf, areaStyleOf } from './areaRules';
+import { AddResourceDialog } from './AddResourceDialog';
 import { AREA_COLOURS, PEN_COLOURS, PEN_WIDTHS } from './palette';
 import { dockedLeft, OFFERED_TOOLS, PALETTE_WIDTH, paletteTop, rovingIndex, saveLine, selectionHint } from './paletteRules';
 import { useSelectedItem, useWriteSelected } from './selection';
 import { colourOf, restyle, styleKind, widthOf, type Restyle } from './selectionRules';
+import { useCanAddResource } from './useCanAddResource';
 import { useDrawingSession, type AreaShape, type AreaStyle, type DrawingSessionValue, type DrawTool } from './session';
 
 /** Screens narrower than this get the bar along the bottom instead of the column beside the pages. */
@@ -166,6 +168,21 @@ function SelectButtons({ session, tools, className }: { session: DrawingSessionV
           <LASSO.icon className="qm-h-5 qm-w-5" aria-hidden />
         </PaletteButton>
       )}
+    </>
+  );
+}
+
+/** "Add resource", for those who may add one: opens the dialog for the page in view. */
+function AddResourceButton({ className }: { className: string }) {
+  const [open, setOpen] = useState(false);
+  const { allowed, page } = useCanAddResource();
+  if (!allowed) return null;
+  return (
+    <>
+      <PaletteButton label="Add resource" className={className} onClick={() => setOpen(true)}>
+        <ImagePlus className="qm-h-5 qm-w-5" aria-hidden />
+      </PaletteButton>
+      <AddResourceDialog open={open} onOpenChange={setOpen} pageNumber={page} />
     </>
   );
 }
@@ -410,6 +427,7 @@ function WidePalette({ session, tools }: { session: DrawingSessionValue; tools: 
         {TOGGLES.filter((toggle) => tools.has(toggle.tool)).map((toggle) => (
           <ToolToggle key={toggle.tool} session={session} {...toggle} className={cell} />
         ))}
+        <AddResourceButton className={cell} />
       </div>
       <div className="qm-grid qm-grid-cols-2 qm-gap-1">
         <UndoRedo session={session} className={cell} />
@@ -456,6 +474,7 @@ function NarrowPalette({ session, tools }: { session: DrawingSessionValue; tools
         <div id={TRAY_ID} role="group" aria-label="Pen colour, width and options" className={cn(SHELL, 'qm-flex qm-max-w-[calc(100vw-16px)] qm-flex-wrap qm-justify-center qm-gap-0.5 qm-p-1')}>
           <StyleControls styling={styling} className={trayCell} wordClassName={cn(trayCell, 'qm-text-xs qm-font-semibold')} />
           <SelectButtons session={session} tools={tools} className={trayCell} />
+          <AddResourceButton className={trayCell} />
         </div>
       )}
       <div data-palette-bar="" className={cn(SHELL, 'qm-flex qm-items-center qm-p-0.5')}>

@@ -4,6 +4,10 @@ import { annotationsActions, useAppDispatch } from '@quillmere/state';
 import { Dialog, DialogContent, DialogDescription, DialogHeader, DialogTitle } from '@quillmere/ui';
 import { GraduationCap, Lock, Pencil, Trash2, Ungroup, Users } from 'lucide-react';
 import { useState } from 'react';
+import { usePublisherOffered } from './AddResourceDialog';
+import { ResourceForm } from './ResourceForm';
+import { withResourceValues } from './resourceFormRules';
+import { useMediaContent } from './useMediaContent';
 import { AudienceMenu } from '../notes/AudienceMenu';
 import { AUDIENCES, audienceOf, audienceOptions, type Audience } from '../notes/audience';
 import { barPlace, withAudience } from './barRules';
@@ -54,8 +58,9 @@ export function ItemBar({ anno, scale, pageWidth }: ItemBarProps) {
     dispatch(annotationsActions.setSelectedAnnotation(undefined));
     session.setMulti(parts.map((part) => part.id));
   };
-  // Pictures and clips are edited in the resource form, which this bar does not offer yet.
-  const editable = anno.type === 'HTML';
+  // Pictures and clips are edited in the resource form, which keeps each its own kind.
+  const resource = anno.type === 'Image' || anno.type === 'Media';
+  const editable = anno.type === 'HTML' || (resource && own);
 
   return (
     <>
@@ -105,7 +110,41 @@ export function ItemBar({ anno, scale, pageWidth }: ItemBarProps) {
           </DialogContent>
         </Dialog>
       )}
+      {editing && resource && (
+        <EditResourceDialog
+          anno={anno}
+          title={`Edit ${lower}`}
+          onDone={(edited) => {
+            setEditing(false);
+            if (edited) write(edited.id, edited);
+          }}
+        />
+      )}
     </>
+  );
+}
+
+function EditResourceDialog({ anno, title, onDone }: { anno: Item; title: string; onDone(edited: Item | undefined): void }) {
+  const { mediaContent, uploadMedia } = useMediaContent();
+  const publisherOffered = usePublisherOffered();
+  return (
+    <Dialog open onOpenChange={(open) => !open && onDone(undefined)}>
+      <DialogContent className="qm-max-w-lg" data-keeps-drawing="">
+        <DialogHeader>
+          <DialogTitle>{title}</DialogTitle>
+          <DialogDescription className="qm-sr-only">Change what it shows and how.</DialogDescription>
+        </DialogHeader>
+        <ResourceForm
+          existing={anno as never}
+          submitLabel="Save"
+          mediaContent={mediaContent as never}
+          uploadMedia={uploadMedia}
+          publisherOffered={publisherOffered}
+          onCancel={() => onDone(undefined)}
+          onSubmit={(values) => onDone(withResourceValues(anno as never, values, new Date().toISOString()) as Item)}
+        />
+      </DialogContent>
+    </Dialog>
   );
 }
 

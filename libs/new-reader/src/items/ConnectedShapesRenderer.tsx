@@ -126,7 +126,8 @@ export function ConnectedShapesRenderer({ pageNumber, width, height, scale, zInd
     select: onSelect,
   });
 
-  usePendingSelection(pageNumber, pageAnnotations);
+  const pageUnits = useMemo(() => ({ width: width / overlayScale, height: height / overlayScale }), [width, height, overlayScale]);
+  usePendingSelection(pageNumber, pageAnnotations, pageUnits);
 
   const mediaContent = useMemo(() => ({ mediaContent: books, tagsContent: tags }), [books, tags]);
 
