@@ -1715,7 +1715,13 @@ export const SCREENS = [
       await drawingSaved(driver);
       await shown(driver, '[data-item-layer="1"] [data-annotation-id]');
     },
-    leave: stopDrawing,
+    async leave(screen) {
+      // The highlight goes again, so the next drawing screen starts on a clean page.
+      const { driver } = screen;
+      await press(driver, await driver.findElement(By.css('[data-drawing-palette] button[aria-label="Undo (Ctrl+Z)"]')));
+      await drawingSaved(driver);
+      await stopDrawing(screen);
+    },
   },
   {
     // Two pen strokes picked with the Lasso: a dashed outline round each and the bar of the
