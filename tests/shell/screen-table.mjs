@@ -293,8 +293,13 @@ async function openBookmarks(screen) {
 const MEDIA_CARD = '[data-qm-sidebar] article[data-annotation-id]';
 
 /** The annotation sheet of "Tuning Tone", a media book of Year 9 Science. */
-async function openMediaSheet({ driver }) {
-  if ((await path(driver)) !== `/read/${DEMO_CLOUD_IDS.science}/${DEMO_BOOK_IDS.toneWav}`) await openReader(driver, DEMO_CLOUD_IDS.science, DEMO_BOOK_IDS.toneWav, 1);
+async function openMediaSheet(screen) {
+  const { driver } = screen;
+  if ((await path(driver)) !== `/read/${DEMO_CLOUD_IDS.science}/${DEMO_BOOK_IDS.toneWav}`) {
+    // From wherever the screens before left the program: a reader address is followed from home.
+    await showHome(screen);
+    await openReader(driver, DEMO_CLOUD_IDS.science, DEMO_BOOK_IDS.toneWav, 1);
+  }
   if ((await driver.findElements(By.css('[data-qm-sidebar]'))).length === 0) {
     await press(driver, await driver.wait(async () => (await driver.findElements(By.css('.top-toolbar button[aria-label="Annotations"]')))[0], 30_000, 'the book has no Annotations button'));
     await shown(driver, '[data-qm-sidebar]');
