@@ -9,6 +9,7 @@ import assert from 'node:assert/strict';
 import { By, Key } from 'selenium-webdriver';
 import { makeHome, startShell } from './harness.mjs';
 import { startFixedPlatform } from './support/platform.mjs';
+import { pressInView } from './support/reader.mjs';
 import { installSignInStandIn } from './support/sign-in.mjs';
 import { waitUntil } from './session-helpers.mjs';
 import { importTypeScript } from './support/typescript.mjs';
@@ -93,7 +94,9 @@ test('reorder by keyboard, drag a word, a knob and the rose, solve the numbers p
     // A choice clicked and two gases ticked; a match pair, a drop-down blank and the names of a
     // console part and a point of sail picked from their lists; a typed blank written; two
     // letters guessed, one of them wrong.
-    const tick = (id, label) => driver.findElement(By.xpath(`//section[@data-question-id="${id}"]//label[normalize-space(.)="${label}"]`)).click();
+    // Pressed once the label stands still under the pointer: the saves after the drags above can
+    // still be moving the form, and a click at a place taken a moment before would miss.
+    const tick = async (id, label) => pressInView(driver, await driver.findElement(By.xpath(`//section[@data-question-id="${id}"]//label[normalize-space(.)="${label}"]`)));
     await scrollTo(driver, question('t-choice'));
     await tick('t-choice', 'Chloroplast');
     for (const gas of ['Argon', 'Oxygen']) await tick('t-choice-multi', gas);
