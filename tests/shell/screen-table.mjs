@@ -1039,55 +1039,6 @@ export const SCREENS = [
     leave: (screen) => closeSheet(screen, 'Notebook'),
   },
   {
-    // The first width makes the note on "Tuning Tone" that every width then lists, with its comments open.
-    name: 'media-sheet',
-    session: 'signed-in',
-    widths: [800, 1100],
-    areas: [AREAS.topBar, SHEET],
-    async setup(screen) {
-      const { driver } = screen;
-      await openMediaSheet(screen);
-      if ((await driver.findElements(By.css(MEDIA_CARD))).length === 0) {
-        await press(driver, await driver.findElement(By.xpath('//*[@data-qm-sidebar]//button[normalize-space()="Create Annotation"]')));
-        const note = await shown(driver, '[role="dialog"]:not([data-qm-sidebar]) textarea');
-        await note.sendKeys('The pitch drops just before the end. Listen for the fade.');
-        await press(driver, await driver.findElement(By.xpath('//*[@role="dialog"]//button[normalize-space()="Add"]')));
-        await shown(driver, MEDIA_CARD);
-      }
-      const comments = await driver.findElement(By.css(`${MEDIA_CARD} button[aria-expanded]`));
-      if ((await comments.getAttribute('aria-expanded')) !== 'true') await press(driver, comments);
-      const field = await shown(driver, `${MEDIA_CARD} textarea`);
-      if ((await driver.findElements(By.css(`${MEDIA_CARD} [data-comment-id]`))).length === 0) {
-        await field.sendKeys('Is that the fade at 0:02?');
-        await press(driver, await driver.findElement(By.xpath('//article//button[normalize-space()="Send"]')));
-        await shown(driver, `${MEDIA_CARD} [data-comment-id]`);
-      }
-    },
-  },
-  {
-    name: 'media-note-dialog',
-    session: 'signed-in',
-    widths: [800, 1100],
-    areas: [DIALOG],
-    async setup(screen) {
-      const { driver } = screen;
-      await openMediaSheet(screen);
-      await press(driver, await driver.findElement(By.xpath('//*[@data-qm-sidebar]//button[normalize-space()="Create Annotation"]')));
-      const note = await shown(driver, '[role="dialog"]:not([data-qm-sidebar]) textarea');
-      await note.sendKeys('Where does the second tone start?');
-      // Shared, so that the two pickers' buttons show.
-      await press(driver, await driver.findElement(By.css('[role="dialog"] button[aria-label="Private"]')));
-      await shown(driver, '[role="dialog"] button[aria-label^="Clouds"]');
-    },
-    async leave(screen) {
-      const { driver } = screen;
-      await press(driver, await driver.findElement(By.xpath('//*[@role="dialog"]//button[normalize-space()="Cancel"]')));
-      await press(driver, await shown(driver, '[role="alertdialog"] button.qm-bg-destructive'));
-      await gone(driver, '[role="dialog"]:not([data-qm-sidebar])');
-      await closeSheet(screen, 'Annotations');
-    },
-  },
-  {
     name: 'print',
     session: 'signed-in',
     areas: [DIALOG],
@@ -1235,6 +1186,56 @@ export const SCREENS = [
       await leaveCard(screen);
       await screen.driver.wait(async () => (await customSelection(screen.driver)).markers.length === 0, 5_000, 'the handles stayed');
       await go(screen.driver, '/');
+    },
+  },
+  {
+    // Last of the student's reader screens, since it leaves the program in another book. The first
+    // width makes the note on "Tuning Tone" that every width then lists, with its comments open.
+    name: 'media-sheet',
+    session: 'signed-in',
+    widths: [800, 1100],
+    areas: [AREAS.topBar, SHEET],
+    async setup(screen) {
+      const { driver } = screen;
+      await openMediaSheet(screen);
+      if ((await driver.findElements(By.css(MEDIA_CARD))).length === 0) {
+        await press(driver, await driver.findElement(By.xpath('//*[@data-qm-sidebar]//button[normalize-space()="Create Annotation"]')));
+        const note = await shown(driver, '[role="dialog"]:not([data-qm-sidebar]) textarea');
+        await note.sendKeys('The pitch drops just before the end. Listen for the fade.');
+        await press(driver, await driver.findElement(By.xpath('//*[@role="dialog"]//button[normalize-space()="Add"]')));
+        await shown(driver, MEDIA_CARD);
+      }
+      const comments = await driver.findElement(By.css(`${MEDIA_CARD} button[aria-expanded]`));
+      if ((await comments.getAttribute('aria-expanded')) !== 'true') await press(driver, comments);
+      const field = await shown(driver, `${MEDIA_CARD} textarea`);
+      if ((await driver.findElements(By.css(`${MEDIA_CARD} [data-comment-id]`))).length === 0) {
+        await field.sendKeys('Is that the fade at 0:02?');
+        await press(driver, await driver.findElement(By.xpath('//article//button[normalize-space()="Send"]')));
+        await shown(driver, `${MEDIA_CARD} [data-comment-id]`);
+      }
+    },
+  },
+  {
+    name: 'media-note-dialog',
+    session: 'signed-in',
+    widths: [800, 1100],
+    areas: [DIALOG],
+    async setup(screen) {
+      const { driver } = screen;
+      await openMediaSheet(screen);
+      await press(driver, await driver.findElement(By.xpath('//*[@data-qm-sidebar]//button[normalize-space()="Create Annotation"]')));
+      const note = await shown(driver, '[role="dialog"]:not([data-qm-sidebar]) textarea');
+      await note.sendKeys('Where does the second tone start?');
+      // Shared, so that the two pickers' buttons show.
+      await press(driver, await driver.findElement(By.css('[role="dialog"] button[aria-label="Private"]')));
+      await shown(driver, '[role="dialog"] button[aria-label^="Clouds"]');
+    },
+    async leave(screen) {
+      const { driver } = screen;
+      await press(driver, await driver.findElement(By.xpath('//*[@role="dialog"]//button[normalize-space()="Cancel"]')));
+      await press(driver, await shown(driver, '[role="alertdialog"] button.qm-bg-destructive'));
+      await gone(driver, '[role="dialog"]:not([data-qm-sidebar])');
+      await closeSheet(screen, 'Annotations');
     },
   },
   {
