@@ -272,6 +272,19 @@ async function stopDrawing({ driver }) {
   await go(driver, '/');
 }
 
+/** The teacher's Add resource dialog, opened from the palette over page 1 of the demo PDF. */
+async function openAddResource(screen) {
+  await startDrawing(screen, 'Select and move items');
+  await press(screen.driver, await screen.driver.findElement(By.css('[data-drawing-palette] button[aria-label="Add resource"]')));
+  return screen;
+}
+
+async function leaveAddResource(screen) {
+  await screen.driver.actions().sendKeys(Key.ESCAPE).perform();
+  await gone(screen.driver, '[role="dialog"]');
+  await stopDrawing(screen);
+}
+
 /** Brings up a screen with `show`, then opens a dialog with the button that `find` answers. */
 async function openDialog(screen, show, find) {
   await show(screen);
@@ -1790,18 +1803,31 @@ export const SCREENS = [
     widths: [800, 1100],
     areas: [{ selector: '[role="dialog"]', axis: 'both' }],
     async setup(screen) {
-      const { driver } = screen;
-      await startDrawing(screen, 'Select and move items');
-      await press(driver, await driver.findElement(By.css('[data-drawing-palette] button[aria-label="Add resource"]')));
+      const { driver } = await openAddResource(screen);
       const link = await shown(driver, '[role="dialog"] input[aria-label="Link"]');
       await link.sendKeys('https://www.example.org/field-trip-map.png');
       await shown(driver, '[role="dialog"] textarea');
     },
-    async leave(screen) {
-      await screen.driver.actions().sendKeys(Key.ESCAPE).perform();
-      await gone(screen.driver, '[role="dialog"]');
-      await stopDrawing(screen);
+    leave: leaveAddResource,
+  },
+  {
+    // The teacher's own content in Add resource: each picture, clip and sound with its icon, the
+    // newest first, and the search field above them.
+    name: 'add-resource-content',
+    session: 'drawing-teacher',
+    widths: [800, 1100],
+    areas: [{ selector: '[role="dialog"]', axis: 'both' }],
+    async setup(screen) {
+      const { driver } = await openAddResource(screen);
+      const tab = await driver.wait(
+        () => driver.executeScript(() => [...document.querySelectorAll('[role="dialog"] button')].find((b) => b.textContent.trim() === 'My content')),
+        10_000,
+        'Add resource has no My content tab',
+      );
+      await press(driver, tab);
+      await shown(driver, '[role="dialog"] li button svg');
     },
+    leave: leaveAddResource,
   },
   {
     // The teacher's clouds with students' notes waiting: "To review" on the cards they wait in.

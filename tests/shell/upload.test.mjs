@@ -1,7 +1,8 @@
 // The upload wizard in the real program, signed in as the demo teacher: files chosen through the
 // file field as WebKit types them (its MIME table names ".wav" "audio/x-wav"), sent with the
 // wizard's own types, and the uploaded PDF opened in the reader; an EPUB's own cover picture
-// read from its package document, sent as the cover and shown on its tile.
+// read from its package document, sent as the cover and shown on its tile; and a WebM clip
+// uploaded from the drawing palette's Add resource, placed on the demo PDF's page and played.
 
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
@@ -12,10 +13,12 @@ import { makeHome, startShell } from './harness.mjs';
 import { startFixedPlatform } from './support/platform.mjs';
 import { installSignInStandIn } from './support/sign-in.mjs';
 import { textLayerOf } from './support/pdf-grid.mjs';
+import { press, setWindowWidth } from './support/reader.mjs';
 import { importTypeScript } from './support/typescript.mjs';
 
 const { ensureFixtures } = await importTypeScript('tests/platform/src/fixtures/index.ts');
-const { DEMO_CLOUD_IDS } = await importTypeScript('tests/platform/src/seed/demo-school.ts');
+const { DEMO_BOOK_IDS, DEMO_CLOUD_IDS, DEMO_TEACHER_ID } = await importTypeScript('tests/platform/src/seed/demo-school.ts');
+const { buildWebmClip } = await importTypeScript('tests/platform/src/fixtures/webm.ts');
 const { buildEpub, DEMO_EPUB_SECTIONS } = await importTypeScript('tests/platform/src/fixtures/epub.ts');
 
 // A 12 × 16 picture of one colour.
@@ -28,11 +31,20 @@ let files;
 
 before(async () => {
   platform = await startFixedPlatform();
+  // Every account's reading state of the demo PDF is of the current version, which drawing needs;
+  // the program reads it when it loads the app states.
+  await platform.reset('drawing');
   home = makeHome();
   installSignInStandIn(home);
   Object.assign(home.env, { QM_BROWSER_USER: 'tara.teacher@demo-school.test', QM_BROWSER_PASSWORD: 'teacher-pass' });
   const fixtures = await ensureFixtures();
-  files = { pdf: join(home.root, 'Field Notes.pdf'), wav: join(home.root, 'tone.wav'), epub: join(home.root, 'Sea Stories.epub') };
+  files = {
+    pdf: join(home.root, 'Field Notes.pdf'),
+    wav: join(home.root, 'tone.wav'),
+    epub: join(home.root, 'Sea Stories.epub'),
+    webm: join(home.root, 'pond_life-clip.webm'),
+  };
+  writeFileSync(files.webm, buildWebmClip(320, 180));
   writeFileSync(files.pdf, fixtures.demoPdf);
   writeFileSync(files.wav, fixtures.toneWav);
   const epub = await buildEpub({
@@ -176,4 +188,92 @@ test('every file type the wizard lists is taken as its own type, whatever name W
   await driver.executeScript(() => document.getElementById('mime-probe')?.remove());
   // What this machine's MIME table says, for the record of the run.
   console.log(JSON.stringify(seen));
+});
+
+test('a WebM clip uploaded from Add resource in drawing mode goes into My content, is placed on the page and plays from the loopback road', async () => {
+  const { driver } = shell;
+  await setWindowWidth(driver, 1100, 800);
+  const since = await platform.mark();
+  await driver.executeScript((to) => {
+    window.history.pushState({}, '', to);
+    window.dispatchEvent(new PopStateEvent('popstate'));
+  }, `/read/${DEMO_CLOUD_IDS.english}/${DEMO_BOOK_IDS.demoPdf}?p=1`);
+  await driver.wait(async () => (await textLayerOf(driver, 1))?.length > 0, 45_000, 'page 1 of the demo PDF did not show its text');
+  await press(driver, await waitFor(driver, By.css('button[aria-label="Draw"]'), 20_000));
+  await press(driver, await waitFor(driver, By.css('[data-drawing-palette] button[aria-label="Add resource"]')));
+  await press(driver, await waitFor(driver, xpathButton('Upload')));
+  await (await waitFor(driver, By.css('[role="dialog"] input[type="file"]'))).sendKeys(files.webm);
+  await press(driver, await waitFor(driver, By.css('[role="dialog"] button[role="checkbox"]')));
+  await press(driver, await waitFor(driver, xpathButton('Upload and add')));
+  await driver.wait(async () => (await driver.findElements(By.css('[role="dialog"]'))).length === 0, 30_000).catch(async () => {
+    const shown = await driver.executeScript(() => document.querySelector('[role="dialog"]')?.innerText);
+    throw new Error(`the dialog did not close; it showed ${JSON.stringify(shown)}`);
+  });
+
+  const sent = (await platform.requests({ server: 'api', method: 'POST', path: '/api/qm/v14/upload/book', since })).map((entry) => [
+    entry.query.qmsResourceType,
+    entry.query.mimeType,
+    entry.query.fileExtension,
+  ]);
+  assert.deepEqual(sent, [['Bookbytes', 'video/webm', 'webm']]);
+  // The title comes from the file's name; the item is the teacher's own, in no cloud.
+  const book = (await platform.records('books')).find((b) => b.title === 'pond life clip');
+  assert.ok(book, 'no content item was made for the clip');
+  assert.equal(book.owner, DEMO_TEACHER_ID);
+  assert.match(book.downloadURI, /^http:\/\/localhost:4300\/.*\.webm$/, book.downloadURI);
+  const clips = async () =>
+    (await platform.records('annotations')).filter((item) => item.type === 'Media' && item.author === DEMO_TEACHER_ID && !item.deleted);
+  let stored = [];
+  await driver.wait(async () => (stored = await clips()).length > 0, 15_000).catch(() => assert.fail('no clip was stored'));
+  assert.equal(stored.length, 1);
+  const [clip] = stored;
+  assert.equal(clip.location.pageNumber, 1);
+  assert.equal(clip.data.url, book.downloadURI);
+  assert.equal(clip.data.variant, 'Embedded');
+
+  // Placed on the page, it loads through the program's loopback road.
+  const frame = `[data-item-layer="1"] [data-annotation-id="${clip.id}"]`;
+  const media = await driver.wait(
+    () =>
+      driver.executeScript((selector) => {
+        const video = document.querySelector(`${selector} video`);
+        return video && video.readyState >= 1 && video.videoWidth ? { src: video.currentSrc || video.src, size: [video.videoWidth, video.videoHeight] } : null;
+      }, frame),
+    30_000,
+    'the uploaded clip did not load on the page',
+  );
+  assert.match(media.src, /^http:\/\/127\.0\.0\.1:\d+\//, media.src);
+  assert.deepEqual(media.size, [320, 180]);
+
+  // Back in Add resource, My content lists it first: the newest, above the sound uploaded in the
+  // first test and the teacher's older picture, clip and sound, each marked by its type.
+  await press(driver, await waitFor(driver, By.css('[data-drawing-palette] button[aria-label="Add resource"]')));
+  await press(driver, await waitFor(driver, xpathButton('My content')));
+  const rows = await driver.wait(
+    () =>
+      driver.executeScript(() => {
+        const buttons = [...document.querySelectorAll('[role="dialog"] li button')];
+        const icon = (row) => [...(row.querySelector('svg')?.classList ?? [])].find((name) => /^lucide-(?!icon$)/.test(name));
+        return buttons.length ? buttons.map((row) => `${icon(row)} ${row.innerText.replace(/\s+/g, ' ').trim()}`) : null;
+      }),
+    10_000,
+    'My content listed nothing',
+  );
+  assert.deepEqual(rows, [
+    'lucide-film pond life clip WEBM',
+    'lucide-volume-2 Tuning fork WAV',
+    'lucide-film Pond ripples WEBM · Demo School',
+    'lucide-image Clean workstation PNG · Demo School',
+    'lucide-volume-2 Tuning Tone WAV · Demo School',
+  ]);
+  await driver.actions().sendKeys('\uE00C').perform();
+  await driver.wait(async () => (await driver.findElements(By.css('[role="dialog"]'))).length === 0, 5_000, 'the dialog did not close');
+
+  // Out of drawing mode the player takes presses; the web view plays after a real click.
+  await press(driver, await waitFor(driver, By.css('[data-drawing-palette] button[aria-label="Done drawing (Esc)"]')));
+  await driver.wait(async () => (await driver.findElements(By.css('[data-drawing-palette]'))).length === 0, 5_000, 'drawing mode did not end');
+  const video = await driver.findElement(By.css(`${frame} video`));
+  await driver.executeScript((element) => element.scrollIntoView({ block: 'center' }), video);
+  await driver.actions().move({ origin: video }).click().perform();
+  await driver.wait(() => driver.executeScript((element) => !element.paused && element.currentTime > 0, video), 10_000, 'the uploaded clip did not play');
 });

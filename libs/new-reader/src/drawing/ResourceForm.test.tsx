@@ -116,6 +116,27 @@ describe('choosing from the user’s content', () => {
     expect(contentChoices(records, 'media').map((record) => record.id)).toEqual(['b']);
   });
 
+  it('lists the newest first, each with an icon by type and its format', () => {
+    // As the books load gives them: the platform's own order, seeded items with one stamp, an
+    // item just uploaded stamped now, and one whose update stamp is empty.
+    const mediaContent = [
+      { id: 'map', title: 'Field map', authorName: 'Tara Teacher', downloadURI: 'https://c/map.png', created: '2024-02-01T08:00:00.000Z', updated: '2024-02-01T08:00:00.000Z' },
+      { id: 'song', title: 'Class song', authorName: '', downloadURI: 'https://c/song.mp3', created: '2025-06-01T08:00:00.000Z', updated: '' },
+      { id: 'new', title: 'pond life clip', authorName: '', downloadURI: 'https://c/pond.webm', created: '2026-12-27T18:40:00.120Z', updated: '2026-12-27T18:40:00.120Z' },
+    ];
+    render(<ResourceForm submitLabel="Add" onSubmit={vi.fn()} onCancel={vi.fn()} mediaContent={mediaContent} uploadMedia={vi.fn()} publisherOffered={false} />);
+    fireEvent.click(screen.getByRole('radio', { name: 'My content' }));
+    const rows = screen.getAllByRole('button', { pressed: false }).map((row) => ({
+      text: row.textContent,
+      icon: [...(row.querySelector('svg')?.classList ?? [])].find((name) => /^lucide-(?!icon$)/.test(name)),
+    }));
+    expect(rows).toEqual([
+      { text: 'pond life clipWEBM', icon: 'lucide-film' },
+      { text: 'Class songMP3', icon: 'lucide-volume-2' },
+      { text: 'Field mapPNG · Tara Teacher', icon: 'lucide-image' },
+    ]);
+  });
+
   it('titles an upload from its file name', () => {
     expect(titleFromFileName('my__class-trip--video.MP4')).toBe('my class trip video');
   });

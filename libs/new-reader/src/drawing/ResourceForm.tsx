@@ -1,5 +1,6 @@
 import { checkURLForMediaType } from '@quillmere/annotations';
 import { Alert, AlertDescription, Button, Checkbox, Input, Label, Switch, Textarea, ToggleGroup, ToggleGroupItem } from '@quillmere/ui';
+import { Film, Image, Volume2, type LucideIcon } from 'lucide-react';
 import { useEffect, useId, useMemo, useRef, useState } from 'react';
 import {
   DESCRIPTION_LIMIT,
@@ -40,6 +41,8 @@ const LINK_HINT: Record<Kinds, string> = {
   media: 'YouTube (Shorts too), Vimeo and other video sites, or a link to an audio or video file.',
 };
 
+const TYPE_ICONS: Partial<Record<string, LucideIcon>> = { IMAGE: Image, VIDEO: Film, AUDIO: Volume2 };
+
 function fitsKinds(record: ContentRecord, kinds: Kinds): boolean {
   const type = checkURLForMediaType(record.downloadURI)?.type;
   if (type === 'IMAGE') return kinds !== 'media';
@@ -50,7 +53,8 @@ function fitsKinds(record: ContentRecord, kinds: Kinds): boolean {
 export function contentChoices(records: readonly ContentRecord[], kinds: Kinds): ContentRecord[] {
   const seen = new Set<string>();
   const kept = records.filter((record) => fitsKinds(record, kinds) && !seen.has(record.id) && seen.add(record.id));
-  const stamp = (record: ContentRecord) => record.updated ?? record.created ?? '';
+  // An empty stamp counts as missing, so such a record falls back to when it was made.
+  const stamp = (record: ContentRecord) => record.updated || record.created || '';
   return kept.sort((a, b) => (stamp(a) < stamp(b) ? 1 : stamp(a) > stamp(b) ? -1 : 0));
 }
 
@@ -117,19 +121,26 @@ function MediaSourceTabs(props: SourceProps) {
             <Input aria-label={`Search your ${things}`} placeholder={`Search your ${things}`} value={query} onChange={(event) => setQuery(event.target.value)} />
             {!shown.length && <p className="qm-text-sm qm-text-muted-foreground">Nothing matches your search.</p>}
             <ul className="qm-max-h-48 qm-overflow-y-auto">
-              {shown.map((record) => (
-                <li key={record.id}>
-                  <button
-                    type="button"
-                    aria-pressed={record.downloadURI === props.url}
-                    onClick={() => props.setUrl(record.downloadURI ?? '')}
-                    className="qm-w-full qm-rounded-sm qm-px-2 qm-py-1.5 qm-text-left qm-text-sm hover:qm-bg-accent"
-                  >
-                    {record.title || 'Untitled'}
-                    <span className="qm-block qm-text-xs qm-text-muted-foreground">{[checkURLForMediaType(record.downloadURI)?.format, record.authorName].filter(Boolean).join(' · ')}</span>
-                  </button>
-                </li>
-              ))}
+              {shown.map((record) => {
+                const type = checkURLForMediaType(record.downloadURI);
+                const Icon = TYPE_ICONS[type?.type ?? ''] ?? Film;
+                return (
+                  <li key={record.id}>
+                    <button
+                      type="button"
+                      aria-pressed={record.downloadURI === props.url}
+                      onClick={() => props.setUrl(record.downloadURI ?? '')}
+                      className="qm-flex qm-w-full qm-items-center qm-gap-2 qm-rounded-sm qm-px-2 qm-py-1.5 qm-text-left qm-text-sm hover:qm-bg-accent"
+                    >
+                      <Icon className="qm-h-4 qm-w-4 qm-shrink-0 qm-text-muted-foreground" aria-hidden />
+                      <span className="qm-min-w-0">
+                        <span className="qm-block qm-truncate">{record.title || 'Untitled'}</span>
+                        <span className="qm-block qm-text-xs qm-text-muted-foreground">{[type?.format, record.authorName].filter(Boolean).join(' · ')}</span>
+                      </span>
+                    </button>
+                  </li>
+                );
+              })}
             </ul>
             {matches.length > shown.length && (
               <p className="qm-text-xs qm-text-muted-foreground">

@@ -68,6 +68,12 @@ export const DEMO_BOOK_IDS = {
   pictureBook: '65a0000000000000000000d5',
 } as const;
 
+/** The demo teacher's own content that the "drawing" preset adds, in no cloud. */
+export const DRAWING_BOOK_IDS = {
+  picture: '65a0000000000000000000dc',
+  clip: '65a0000000000000000000dd',
+} as const;
+
 /** The books the "epub-books" preset adds to Year 9 English. */
 export const EPUB_BOOK_IDS = {
   long: '65a0000000000000000000d5',
@@ -244,6 +250,14 @@ export function demoSchool(contentOrigin: string, options: DemoSchoolOptions = {
     }),
     book(DEMO_BOOK_IDS.toneWav, 'Tuning Tone', FIXTURE_FILES.toneWav, 'media', { type: 'Media' }),
   ];
+  if (preset === 'drawing') {
+    // The teacher's own picture and clip, in no cloud, to choose from when adding a resource;
+    // each saved a day apart, so the newest is plain to see.
+    books.push(
+      book(DRAWING_BOOK_IDS.picture, 'Clean workstation', FIXTURE_FILES.workstationPng, 'media', { type: 'Media', updated: '2024-02-02T08:00:00.000Z' }),
+      book(DRAWING_BOOK_IDS.clip, 'Pond ripples', FIXTURE_FILES.landscapeWebm, 'media', { type: 'Media', updated: '2024-02-03T08:00:00.000Z' }),
+    );
+  }
   if (options.pictureBook) {
     books.push(
       book(DEMO_BOOK_IDS.pictureBook, 'Picture Atlas', PICTURE_BOOK_FILE, 'books', {
