@@ -15,6 +15,7 @@
 #include <vessa/scope.h>
 
 #include "bytes_arg.h"
+#include "curl_global.h"
 #include "transfer.h"
 
 namespace vessa::facilities {
@@ -86,7 +87,7 @@ Json head_json(const httpfac::ResponseHead& head, std::uint32_t rid) {
 
 class HttpFacility final : public Facility {
 public:
-    HttpFacility() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+    HttpFacility() { (void)curl_ready(); }
 
     std::string_view name() const override { return "http"; }
 

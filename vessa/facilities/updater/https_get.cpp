@@ -9,14 +9,11 @@
 
 #include <curl/curl.h>
 
+#include "curl_global.h"
+
 namespace vessa::updater {
 
 namespace {
-
-bool curl_ready() {
-    static const CURLcode code = curl_global_init(CURL_GLOBAL_DEFAULT);
-    return code == CURLE_OK;
-}
 
 bool equals_ignoring_case(std::string_view a, std::string_view b) {
     return std::ranges::equal(a, b,
@@ -232,7 +229,7 @@ private:
 } // namespace
 
 Result<long> https_get(const GetRequest& request, const ResponseSink& sink) {
-    if (!curl_ready())
+    if (!facilities::curl_ready())
         return Error("the HTTP client could not be initialised");
     std::string url = request.url;
     for (int hop = 0;; ++hop) {
@@ -252,7 +249,7 @@ Result<long> https_get(const GetRequest& request, const ResponseSink& sink) {
 }
 
 Result<std::string> ca_bundle_with(const std::filesystem::path& extra_file) {
-    if (!curl_ready())
+    if (!facilities::curl_ready())
         return Error("the HTTP client could not be initialised");
     auto read = [](const std::filesystem::path& file) -> std::optional<std::string> {
         std::ifstream in(file, std::ios::binary);

@@ -6,6 +6,8 @@
 
 #include <curl/curl.h>
 
+#include "curl_global.h"
+
 #include "content_length.h"
 
 namespace quillmere {
@@ -22,13 +24,6 @@ constexpr milliseconds POLL_SLICE{100};
 // enough that a fast connection delivers a book in few pieces, small enough to stay in the
 // processor's cache between the receive and the copy into the body.
 constexpr long RECEIVE_BUFFER_SIZE = 512 * 1024;
-
-bool curl_ready() {
-    // curl_global_init must not race with itself or with any other curl call; a function-local
-    // static runs it exactly once, before the first handle of the process is made.
-    static const CURLcode code = curl_global_init(CURL_GLOBAL_DEFAULT);
-    return code == CURLE_OK;
-}
 
 std::string default_user_agent() { return std::string("libcurl/") + curl_version_info(CURLVERSION_NOW)->version; }
 
@@ -146,7 +141,7 @@ HttpStream::~HttpStream() = default;
 
 vessa::Result<std::unique_ptr<HttpStream>> HttpStream::open(const std::string& url, std::vector<HttpHeader> headers,
                                                             const TransferLimits& limits) {
-    if (!curl_ready())
+    if (!vessa::facilities::curl_ready())
         return vessa::Error("the HTTP client could not be initialised");
     std::unique_ptr<HttpStream> stream(new HttpStream(limits));
     std::string target = url;
