@@ -17,6 +17,7 @@ import { binary, repo } from '../../tests/shell/harness.mjs';
 import { makeSignInHome, startSignedIn } from '../../tests/shell/session-helpers.mjs';
 import { FIXED_PORTS, startPlatformProcess } from '../../tests/shell/support/platform.mjs';
 import { waitForHome } from '../../tests/shell/support/reader.mjs';
+import { treeMemory } from '../support/process-memory.mjs';
 import { buildViewerPages, launchChromium, median, ms, startSiteServer, summary, watchForCanvas } from '../support/viewer-pages.mjs';
 
 const READING_CLUB = '65a0000000000000000000c3';
@@ -52,37 +53,6 @@ console.log(`renderer: ${rendererSetting ? `WEBKIT_DISABLE_DMABUF_RENDERER=${ren
 
 const sleep = (msToWait) => new Promise((r) => setTimeout(r, msToWait));
 const mibText = (value) => `${value.toFixed(0)} MiB`;
-
-/** Resident and proportional memory of a process and all its descendants, in MiB, from /proc. */
-function treeMemory(root) {
-  const children = new Map();
-  for (const name of readdirSync('/proc')) {
-    if (!/^\d+$/.test(name)) continue;
-    try {
-      const ppid = Number(/PPid:\s+(\d+)/.exec(readFileSync(`/proc/${name}/status`, 'utf8'))[1]);
-      children.set(ppid, [...(children.get(ppid) ?? []), Number(name)]);
-    } catch {
-      // The process ended meanwhile.
-    }
-  }
-  const tree = [root];
-  for (let i = 0; i < tree.length; i++) tree.push(...(children.get(tree[i]) ?? []));
-  let rss = 0;
-  let pss = 0;
-  const parts = [];
-  for (const pid of tree) {
-    try {
-      const kib = (text, key) => Number(new RegExp(`${key}:\\s+(\\d+)`).exec(text)?.[1] ?? 0);
-      const processRss = kib(readFileSync(`/proc/${pid}/status`, 'utf8'), 'VmRSS') / 1024;
-      rss += processRss;
-      pss += kib(readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8'), 'Pss') / 1024;
-      parts.push(`${readFileSync(`/proc/${pid}/comm`, 'utf8').trim()} ${processRss.toFixed(0)}`);
-    } catch {
-      // The process ended meanwhile.
-    }
-  }
-  return { rss, pss, processes: parts.length, parts };
-}
 
 /** The program's running instance for this home: its executable, started with this HOME. */
 function programPid(home) {

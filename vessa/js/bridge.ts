@@ -62,6 +62,9 @@ declare const __VESSA_STREAM_BASE__: string;
     } else {
       headers['Content-Type'] = 'application/octet-stream';
       headers['Vessa-Args'] = encodeURIComponent(text);
+      // The scheme's request carries no Content-Length: this lets the native side hold the body
+      // in one buffer of its size.
+      headers['Vessa-Body-Length'] = String(raw.byteLength);
       // fetch sends a view's own bytes, not the rest of the buffer beneath it.
       body = raw as BufferSource;
     }

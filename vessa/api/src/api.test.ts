@@ -1,5 +1,5 @@
 import { Blob as NodeBlob } from 'node:buffer';
-import { afterEach, describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 import { Database, fs, http, isVessa, invoke, onOpenUrl, openUrl, getCurrent, path, BaseDirectory } from './index.ts';
 import { installFakeVessa, removeFakeVessa } from './testing/fakeVessa.ts';
 
@@ -189,6 +189,40 @@ describe('http.fetch', () => {
         `--${boundary}\r\nContent-Disposition: form-data; name="file"; filename="Field %22Notes%22.pdf"\r\nContent-Type: application/pdf\r\n\r\n%P\xff\x00\r\n` +
         `--${boundary}--\r\n`,
     );
+  });
+
+  it("a form's file is read once, as part of the whole body, which goes to the bridge without a copy through a Request", async () => {
+    const fake = fakeServer([]);
+    const fileBytes = Uint8Array.from({ length: (1 << 20) + 123 }, (_, i) => (i * 7 + (i >> 10)) & 0xff);
+    const reads: number[] = [];
+    const original = Blob.prototype.arrayBuffer;
+    const blobRead = vi.spyOn(Blob.prototype, 'arrayBuffer').mockImplementation(function (this: Blob) {
+      reads.push(this.size);
+      return original.call(this);
+    });
+    const requestRead = vi.spyOn(Request.prototype, 'arrayBuffer');
+    try {
+      const form = new FormData();
+      form.append('title', 'Field trip');
+      form.append('file', new Blob([fileBytes], { type: 'video/webm' }), 'field-trip.webm');
+      await http.fetch('https://api.example.org/upload', { method: 'POST', body: form });
+      const [sent] = fake.calls.filter((c) => c.cmd === 'plugin:http|fetch');
+      const body = sent.body as Uint8Array;
+      const head = new TextDecoder('latin1').decode(body.subarray(0, 400));
+      const fileHead = 'filename="field-trip.webm"\r\nContent-Type: video/webm\r\n\r\n';
+      const start = head.indexOf(fileHead) + fileHead.length;
+      expect(head).toMatch(/^--(\S+)\r\nContent-Disposition: form-data; name="title"\r\n\r\nField trip\r\n--\1\r\nContent-Disposition: form-data; name="file"; filename=/);
+      expect(Buffer.compare(body.subarray(start, start + fileBytes.length), fileBytes)).toBe(0);
+      expect(new TextDecoder().decode(body.subarray(start + fileBytes.length))).toMatch(/^\r\n--\S+--\r\n$/);
+      // One read of the whole body: the file is not first copied on its own and then joined.
+      expect(reads).toEqual([body.length]);
+      expect(requestRead).not.toHaveBeenCalled();
+      // A form on a GET is refused as fetch refuses any body there.
+      await expect(http.fetch('https://api.example.org/upload', { body: form })).rejects.toThrow(TypeError);
+    } finally {
+      blobRead.mockRestore();
+      requestRead.mockRestore();
+    }
   });
 
   it('an abort before sending rejects at once; an abort while reading cancels the body', async () => {

@@ -35,15 +35,21 @@ export async function fetch(input: URL | Request | string, init?: RequestInit): 
   if (signal?.aborted) throw abortError();
 
   // A form is encoded here (see multipart.ts); its content type, boundary included, replaces any
-  // the caller gave, which could not name the boundary.
+  // the caller gave, which could not name the boundary. The encoded bytes go to the native side as
+  // they are: a Request would hold a copy of them and reading it back another. The Request gets an
+  // empty body in their place, so that a form on a GET is refused as fetch refuses it.
+  let request: Request;
+  let body: Uint8Array | null;
   if (typeof FormData !== 'undefined' && init?.body instanceof FormData) {
     const { bytes, contentType } = await encodeMultipart(init.body);
     const headers = new Headers(init.headers);
     headers.set('content-type', contentType);
-    init = { ...init, body: bytes as BodyInit, headers };
+    request = new Request(input, { ...init, body: '', headers });
+    body = bytes;
+  } else {
+    request = new Request(input, init);
+    body = await requestBody(request, init);
   }
-  const request = new Request(input, init);
-  const body = await requestBody(request, init);
   const headers: [string, string][] = [];
   request.headers.forEach((value, name) => headers.push([name, value]));
 

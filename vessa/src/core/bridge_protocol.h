@@ -7,7 +7,9 @@
 //   - body: the argument object as JSON text (an empty body means no arguments).
 // A call with a raw body (an upload, a file's contents) sends the bytes as an
 // application/octet-stream body instead and its argument object, as percent-encoded JSON text, in
-// the header "Vessa-Args"; that header's presence is what marks the form.
+// the header "Vessa-Args"; that header's presence is what marks the form. The header
+// "Vessa-Body-Length" gives the raw body's length in bytes (the scheme's requests carry no
+// Content-Length), so that the back end can hold it in one buffer of that size as it arrives.
 // The answer is one HTTP response: 200 with application/json (the promise resolves with the parsed
 // value), 200 with application/octet-stream (an ArrayBuffer), or 400 with text/plain whose body is
 // the rejection text. The back end only carries these bytes; the checks live here.
@@ -35,6 +37,7 @@ inline constexpr std::string_view invoke_path = "/__vessa__/invoke";
 inline constexpr std::string_view key_header = "Vessa-Invoke-Key";
 inline constexpr std::string_view command_header = "Vessa-Command";
 inline constexpr std::string_view args_header = "Vessa-Args";
+inline constexpr std::string_view body_length_header = "Vessa-Body-Length";
 inline constexpr std::size_t max_command_bytes = 256;
 inline constexpr std::string_view answer_url_header = "Vessa-Answer-Url";
 // Raw answers from this size on travel by their one-time address when the back end has one;

@@ -110,6 +110,12 @@ TEST_F(Bridge, CarriesALargeRawBodyIntactBesideItsArguments) {
             auto result = app.eval(std::string("return await __VESSA__.core.") + c.call + ";");
             EXPECT_EQ(result["ok"], c.expected) << c.what << ": " << result.dump();
         }
+        // A large body is read into one buffer of its own length, not grown into one twice as
+        // large by copies along the way.
+        EXPECT_EQ(
+            app.eval("return await __VESSA__.core.invoke('body_buffer', {}, {body: new Uint8Array((12 << 20) + 5)});",
+                     std::chrono::seconds(30))["ok"],
+            (Json{{"length", (12 << 20) + 5}, {"capacity", (12 << 20) + 5}}));
         EXPECT_EQ(app.eval("return await __VESSA__.core.invoke('body_digest', {a: 1});")["error"], "no raw body")
             << "a JSON call has no raw body";
         EXPECT_EQ(app.eval("return await __VESSA__.core.invoke('echo', {a: 1}, {body: 'text'});")["error"],

@@ -103,6 +103,12 @@ bool test_commands(AppHandle& app, Invoke& call) {
         Json answer = {{"args", call.args()}, {"length", body->size()}, {"sha256", digest}};
         g_free(digest);
         call.resolve(answer);
+    } else if (name == "body_buffer") {
+        // How the raw body was held: its length and the size of the buffer it was read into.
+        const auto* body = call.raw_body();
+        if (!body)
+            return call.reject("no raw body"), true;
+        call.resolve(Json{{"length", body->size()}, {"capacity", body->capacity()}});
     } else if (name == "throws") {
         throw std::runtime_error("handler threw");
     } else {

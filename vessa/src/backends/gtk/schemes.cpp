@@ -2,6 +2,7 @@
 
 #include <libsoup/soup.h>
 
+#include <charconv>
 #include <memory>
 #include <string>
 #include <utility>
@@ -78,13 +79,27 @@ struct Body {
     std::string error;
 };
 
+// The length the request announces for its body: its Content-Length, or else the bridge's own
+// length header (WebKit gives a scheme's request no Content-Length). 0 when neither says.
+std::uint64_t announced_length(SoupMessageHeaders* headers) {
+    if (goffset length = headers ? soup_message_headers_get_content_length(headers) : 0; length > 0)
+        return static_cast<std::uint64_t>(length);
+    auto text = header(headers, bridge::body_length_header.data());
+    std::uint64_t length = 0;
+    if (!text || text->empty() ||
+        std::from_chars(text->data(), text->data() + text->size(), length).ptr != text->data() + text->size())
+        return 0;
+    return length;
+}
+
 // The whole request body, up to `limit` bytes. A body that announces or turns out to be longer is
 // refused without being buffered further, and a read that fails part-way is an error, never a
-// shorter body: an upload or a file's contents must arrive whole or not at all.
+// shorter body: an upload or a file's contents must arrive whole or not at all. A body of the
+// announced length is read into one buffer of that size, never into a copy grown along the way.
 Body read_body(WebKitURISchemeRequest* request, SoupMessageHeaders* headers, std::uint64_t limit) {
     Body body;
-    goffset announced = headers ? soup_message_headers_get_content_length(headers) : 0;
-    if (announced > 0 && static_cast<std::uint64_t>(announced) > limit) {
+    const std::uint64_t announced = announced_length(headers);
+    if (announced > limit) {
         body.problem = BodyProblem::TooLarge;
         return body;
     }
