@@ -37,6 +37,17 @@ function canvasPixels(root: HTMLElement): number {
   return sum;
 }
 
+/** Whether every clip frame of `ids` within 200 px of the window holds its media element. */
+function playersMade(root: HTMLElement, ids: readonly string[]): boolean {
+  return ids.every((id) => {
+    const frame = root.querySelector(`[data-annotation-id="${CSS.escape(id)}"]`);
+    if (!frame) return true;
+    const box = frame.getBoundingClientRect();
+    const near = box.bottom > -200 && box.right > -200 && box.top < innerHeight + 200 && box.left < innerWidth + 200;
+    return !near || frame.querySelector('video, audio') !== null;
+  });
+}
+
 function heapMiB(): number | undefined {
   // Collected first where the engine lets the page ask (Chromium with --expose-gc), so the reading is what stays.
   (window as { gc?: () => void }).gc?.();
@@ -47,7 +58,9 @@ function heapMiB(): number | undefined {
 /** Mounts the page with `annotations`, zooms it from 1 to 2, and answers the times and sizes. */
 async function onePage(annotations: readonly OverlayAnnotation[]) {
   const host = document.createElement('div');
-  host.style.cssText = 'position: relative; overflow: hidden; background: white';
+  // At the window's top left, above the program's own page, so that the page is in view as the
+  // reader shows it: the clips make their players only near the window.
+  host.style.cssText = 'position: absolute; left: 0; top: 0; z-index: 2147483647; overflow: hidden; background: white';
   document.body.append(host);
   const root = createRoot(host);
   const render = (zoom: number) => {
@@ -72,6 +85,7 @@ async function onePage(annotations: readonly OverlayAnnotation[]) {
   };
   const heapBefore = heapMiB();
   let started = performance.now();
+  const shownAt = started;
   render(1);
   host.getBoundingClientRect();
   await frames(2);
@@ -90,6 +104,11 @@ async function onePage(annotations: readonly OverlayAnnotation[]) {
   while (canvasPixels(host) <= pixelsAt1 && pixelsAt1 > 0 && performance.now() - started < 20_000) await wait(10);
   const zoomSettleMs = performance.now() - started;
   const pixelsAt2 = canvasPixels(host);
+  // The clips' players: every embedded clip near the window holds its media element.
+  const playerIds = annotations.filter((a) => a.type === 'Media' && (a.data as { variant?: string }).variant !== 'Icon').map((a) => a.id);
+  while (!playersMade(host, playerIds) && performance.now() - shownAt < 30_000) await wait(10);
+  const playersMs = performance.now() - shownAt;
+  const players = host.querySelectorAll('video, audio').length;
   const heapAfter = heapMiB();
   const elements = host.querySelectorAll('*').length;
   root.unmount();
@@ -102,6 +121,8 @@ async function onePage(annotations: readonly OverlayAnnotation[]) {
     canvasMpxAt2: pixelsAt2 / 1e6,
     heapMiB: heapBefore !== undefined && heapAfter !== undefined ? heapAfter - heapBefore : undefined,
     elements,
+    playersMs,
+    players,
   };
 }
 
@@ -125,8 +146,10 @@ async function run(rounds: number, kinds: OverlayAnnotation[]) {
     canvasMpxAt2: list[0].canvasMpxAt2,
     heapMiB: list[0].heapMiB === undefined ? undefined : median(list.map((r) => r.heapMiB ?? 0)),
     elements: list[0].elements,
+    playersMs: median(list.map((r) => r.playersMs)),
+    players: list[0].players,
   });
-  return { count: full.length, kinds: [...new Set(full.map((a) => a.type))], items: summary(results.items), empty: summary(results.empty) };
+  return { windowSize: [innerWidth, innerHeight], count: full.length, kinds: [...new Set(full.map((a) => a.type))], items: summary(results.items), empty: summary(results.empty) };
 }
 
 (window as unknown as { __pageItemsBench: typeof run }).__pageItemsBench = run;

@@ -50,8 +50,8 @@ const inBrowser = () =>
 const ms = (value) => `${value.toFixed(1)} ms`;
 const engines = { webkit: inWebKit, chromium: inBrowser };
 for (const [, run] of Object.entries(engines).filter(([name]) => !only || name === only)) {
-  const { engine, count, kinds, items, empty } = await run();
-  console.log(`\n${engine}: ${count} items (${kinds.join(', ')}) against the same page empty, median of ${rounds} rounds`);
+  const { engine, windowSize, count, kinds, items, empty } = await run();
+  console.log(`\n${engine}, window ${windowSize.join(' × ')}: ${count} items (${kinds.join(', ')}) against the same page empty, median of ${rounds} rounds`);
   const row = (label, key, format) => console.log(`  ${label.padEnd(24)} ${format(items[key]).padStart(12)}   empty ${format(empty[key]).padStart(10)}`);
   row('show the page', 'mountMs', ms);
   row('zoom 1→2, committed', 'zoomCommitMs', ms);
@@ -59,5 +59,7 @@ for (const [, run] of Object.entries(engines).filter(([name]) => !only || name =
   row('canvas pixels at 1', 'canvasMpxAt1', (v) => `${v.toFixed(2)} Mpx`);
   row('canvas pixels at 2', 'canvasMpxAt2', (v) => `${v.toFixed(2)} Mpx`);
   row('elements', 'elements', (v) => `${v}`);
+  // The empty page has no clips to wait for.
+  console.log(`  ${'clip players made'.padEnd(24)} ${`${items.players}`.padStart(12)}   in ${ms(items.playersMs)} from the render`);
   if (items.heapMiB != null) row('script heap added', 'heapMiB', (v) => `${v.toFixed(1)} MiB`);
 }

@@ -62,7 +62,12 @@ describe('MediaViewer', () => {
   it('takes the shape from the size that arrives after the metadata, as WebKitGTK reports it', async () => {
     const url = `https://media.example.org/late-${Math.random()}.webm`;
     const { container } = render(<MediaViewer data={{ url, variant: 'Embedded' }} width={320} height={320} />);
-    const video = await waitFor(() => container.querySelector('video')!);
+    // The player is made a moment after the clip shows.
+    const video = await waitFor(() => {
+      const made = container.querySelector('video');
+      expect(made).not.toBeNull();
+      return made!;
+    });
     const size = { width: 0, height: 0 };
     Object.defineProperty(video, 'videoWidth', { get: () => size.width });
     Object.defineProperty(video, 'videoHeight', { get: () => size.height });

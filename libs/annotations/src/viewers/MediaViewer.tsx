@@ -1,10 +1,11 @@
-import { useCallback, useState, type SyntheticEvent } from 'react';
+import { useCallback, useRef, useState, type SyntheticEvent } from 'react';
 import { Play, Volume2 } from 'lucide-react';
 import type { MediaAnnotation } from '@quillmere/data';
 import { VessaPlayer } from '@quillmere/fetch-wrapper';
 import { Dialog, DialogContent, DialogTitle } from '@quillmere/ui';
 import { AUDIO_BAR_HEIGHT, VIDEO_RATIO, checkURLForMediaType, extractYouTubeId, mediaCaption, setMeasuredRatio } from '../media';
 import { useMediaRatio } from '../useMediaRatio';
+import { usePlayerTurn, useNearView } from './playerTurns';
 import { InteractionPreventer } from './ScaleWithPageContainer';
 import { YouTubeProxyEmbed } from './YouTubeProxyEmbed';
 
@@ -34,22 +35,34 @@ function measureClip(url: string, video: HTMLVideoElement) {
   if (video.videoWidth > 0 && video.videoHeight > 0) setMeasuredRatio(url, video.videoWidth / video.videoHeight);
 }
 
+interface ClipPlayerProps {
+  url: string;
+  audio: boolean;
+  width: number;
+  height: number;
+  /** Told once the media element is in the page. */
+  onMade?: () => void;
+}
+
+const isWebLink = (url: string) => /^https?:\/\//i.test(url);
+
 /** The player of a clip: the video site's embed page for its links, else the media player. */
-function ClipPlayer({ url, audio, width, height }: { url: string; audio: boolean; width: number; height: number }) {
+function ClipPlayer({ url, audio, width, height, onMade }: ClipPlayerProps) {
   const playerRef = useCallback(
     (media: HTMLMediaElement | null) => {
       withoutExtras(media);
+      if (media) onMade?.();
       if (!media || audio || !(media instanceof HTMLVideoElement)) return;
       // WebKitGTK knows a clip's size only once its first frame is decoded, after the metadata.
       const resized = () => measureClip(url, media);
       media.addEventListener('resize', resized);
       return () => media.removeEventListener('resize', resized);
     },
-    [url, audio],
+    [url, audio, onMade],
   );
   const videoId = extractYouTubeId(url);
   if (videoId) return <YouTubeProxyEmbed videoId={videoId} style={{ width, height }} />;
-  if (!/^https?:\/\//i.test(url)) {
+  if (!isWebLink(url)) {
     // Not a web link: it is never handed to the player.
     return (
       <div className="qm-flex qm-items-center qm-justify-center qm-p-2 qm-text-center qm-text-xs qm-text-white/80" style={{ width, height }}>
@@ -70,6 +83,19 @@ function ClipPlayer({ url, audio, width, height }: { url: string; audio: boolean
       onError={(error) => console.error('The clip could not be played:', url, error)}
     />
   );
+}
+
+/**
+ * A clip's player on the page: the media element is made only once the clip comes near the
+ * window, and one clip at a time (see `usePlayerTurn`); until then its place is kept empty.
+ */
+function PagePlayer(props: ClipPlayerProps) {
+  const place = useRef<HTMLDivElement>(null);
+  const mediaElement = isWebLink(props.url) && !extractYouTubeId(props.url);
+  const near = useNearView(place);
+  const { granted, done } = usePlayerTurn(mediaElement && near);
+  if (!mediaElement || granted) return <ClipPlayer {...props} onMade={done} />;
+  return <div ref={place} data-clip-waiting style={{ width: props.width, height: props.height }} />;
 }
 
 /** A video or audio clip: its player in the frame, or a round play button opening it in a dialog. */
@@ -115,7 +141,7 @@ export function MediaViewer({ data, width, height, editing = false }: MediaViewe
   if (audio) {
     return (
       <div className="qm-relative qm-flex qm-items-center" style={{ width, height, pointerEvents: 'auto' }}>
-        <ClipPlayer url={url} audio width={width} height={Math.min(height, AUDIO_BAR_HEIGHT)} />
+        <PagePlayer url={url} audio width={width} height={Math.min(height, AUDIO_BAR_HEIGHT)} />
         <InteractionPreventer enabled={editing} />
       </div>
     );
@@ -126,7 +152,7 @@ export function MediaViewer({ data, width, height, editing = false }: MediaViewe
       className="qm-relative qm-flex qm-items-center qm-justify-center qm-overflow-hidden qm-rounded-md qm-bg-black qm-shadow"
       style={{ width, height, pointerEvents: 'auto' }}
     >
-      <ClipPlayer url={url} audio={false} width={video.width} height={video.height} />
+      <PagePlayer url={url} audio={false} width={video.width} height={video.height} />
       <InteractionPreventer enabled={editing} />
     </div>
   );
