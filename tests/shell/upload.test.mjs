@@ -8,12 +8,12 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { By } from 'selenium-webdriver';
+import { By, Key } from 'selenium-webdriver';
 import { makeHome, startShell } from './harness.mjs';
 import { startFixedPlatform } from './support/platform.mjs';
 import { installSignInStandIn } from './support/sign-in.mjs';
 import { textLayerOf } from './support/pdf-grid.mjs';
-import { press, setWindowWidth } from './support/reader.mjs';
+import { openReader, press, setWindowWidth } from './support/reader.mjs';
 import { importTypeScript } from './support/typescript.mjs';
 
 const { ensureFixtures } = await importTypeScript('tests/platform/src/fixtures/index.ts');
@@ -194,10 +194,7 @@ test('a WebM clip uploaded from Add resource in drawing mode goes into My conten
   const { driver } = shell;
   await setWindowWidth(driver, 1100, 800);
   const since = await platform.mark();
-  await driver.executeScript((to) => {
-    window.history.pushState({}, '', to);
-    window.dispatchEvent(new PopStateEvent('popstate'));
-  }, `/read/${DEMO_CLOUD_IDS.english}/${DEMO_BOOK_IDS.demoPdf}?p=1`);
+  await openReader(driver, DEMO_CLOUD_IDS.english, DEMO_BOOK_IDS.demoPdf, 1);
   await driver.wait(async () => (await textLayerOf(driver, 1))?.length > 0, 45_000, 'page 1 of the demo PDF did not show its text');
   await press(driver, await waitFor(driver, By.css('button[aria-label="Draw"]'), 20_000));
   await press(driver, await waitFor(driver, By.css('[data-drawing-palette] button[aria-label="Add resource"]')));
@@ -266,7 +263,7 @@ test('a WebM clip uploaded from Add resource in drawing mode goes into My conten
     'lucide-image Clean workstation PNG · Demo School',
     'lucide-volume-2 Tuning Tone WAV · Demo School',
   ]);
-  await driver.actions().sendKeys('\uE00C').perform();
+  await driver.actions().sendKeys(Key.ESCAPE).perform();
   await driver.wait(async () => (await driver.findElements(By.css('[role="dialog"]'))).length === 0, 5_000, 'the dialog did not close');
 
   // Out of drawing mode the player takes presses; the web view plays after a real click.
